@@ -49,7 +49,7 @@ TEST(File, ClockIsMonotonicAndStartsAtZero)
         EXPECT_EQ(now, static_cast<double>(static_cast<long long>(now)));
         previous = now;
     }
-    EXPECT_GE(z::GetMilliseconds() * 1000.0, previous);
+    EXPECT_GE(z::GetMilliseconds(), previous / 1000.0);
 }
 
 TEST(File, ReadableAndWritableTests)

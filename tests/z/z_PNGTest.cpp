@@ -3,6 +3,7 @@
 #include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
 
 #include <cstdio>
 #include <vector>
@@ -102,6 +103,14 @@ TEST(PNG, EveryComponentCountReadsBackInPython)
         ASSERT_GT(png->size(), 8u);
         EXPECT_EQ(CheckWithPython(*png), "5 3 8 " + std::to_string(c.colourType) + " " + Hex(pixels));
     }
+}
+
+TEST(PNG, EncodingSetsTheSharedWriterToLevel9)
+{
+    const unsigned char pixel[3] = {1, 2, 3};
+    stbi_write_png_compression_level = 8;
+    z::EncodePNG(pixel, 1, 1, 3);
+    EXPECT_EQ(stbi_write_png_compression_level, 9);
 }
 
 TEST(PNG, InvalidArgumentsGiveEmptyBuffer)
