@@ -17,8 +17,8 @@ namespace
 // Clamped, so that every channel gives exactly two digits; NaN becomes 0.
 int ChannelToByte(float channel)
 {
-    const double clamped = std::clamp(static_cast<double>(channel), 0.0, 1.0);
-    return SaturatingCast<int>(std::round(clamped * 255.0));
+    const float clamped = std::clamp(channel, 0.0f, 1.0f);
+    return SaturatingCast<int>(std::round(clamped * 255.0f));
 }
 
 }

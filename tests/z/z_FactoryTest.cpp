@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 // Two kinds of created objects, each with its own registry, as views and layouts have.
 namespace
@@ -111,11 +112,13 @@ TEST(Factory, ALaterFactoryReplacesTheOneOfTheSameName)
         gadgetFactory() : FactoryBase("gadget", typeid(Gadget)) {}
         Gadget* Create() override { return new Gadget(); }
     };
-    // Never deleted, like the static factories: the registry keeps pointing at them.
-    const auto* first = new gadgetFactory();
-    EXPECT_EQ(z::FactoryBase<Gadget>::FindFactory("gadget"), first);
-    const auto* second = new gadgetFactory();
-    EXPECT_EQ(z::FactoryBase<Gadget>::FindFactory("gadget"), second);
+    // Static, like the framework's factories: the registry keeps pointing at them.
+    static std::optional<gadgetFactory> first;
+    static std::optional<gadgetFactory> second;
+    first.emplace();
+    EXPECT_EQ(z::FactoryBase<Gadget>::FindFactory("gadget"), &*first);
+    second.emplace();
+    EXPECT_EQ(z::FactoryBase<Gadget>::FindFactory("gadget"), &*second);
     EXPECT_EQ(z::FactoryBase<Gadget>::GetRegisteredNames(), (std::vector<std::string>{"gadget"}));
     EXPECT_EQ(z::FactoryBase<Gadget>::FindName(typeid(Gadget)), "gadget");
 }
