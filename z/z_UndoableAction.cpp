@@ -1,0 +1,8 @@
+#include "z_UndoableAction.h"
+
+namespace z
+{
+
+UndoableAction::~UndoableAction() = default;
+
+}
