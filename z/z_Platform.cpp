@@ -174,6 +174,21 @@ bool CreateExclusively(const std::string& path, const std::string& text)
     return true;
 }
 
+// ---- File dialogs ----
+
+std::string ProposedPath(const FileDialogOptions& options)
+{
+    return options.directory.empty() ? options.fileName : options.directory + "/" + options.fileName;
+}
+
+std::vector<std::string> FilterPatterns(const FileDialogOptions& options)
+{
+    std::vector<std::string> patterns;
+    for (const std::string& extension : options.extensions)
+        patterns.push_back("*." + extension);
+    return patterns;
+}
+
 // ---- Clipboard ----
 
 // The calling thread's render context has the window; false when there is no context.
@@ -280,24 +295,6 @@ void ShowMessageBox(const std::string& title, const std::string& message)
     logger.information(title);
     logger.information(message);
     DesktopMessageBox(title, message);
-}
-
-namespace
-{
-
-std::string ProposedPath(const FileDialogOptions& options)
-{
-    return options.directory.empty() ? options.fileName : options.directory + "/" + options.fileName;
-}
-
-std::vector<std::string> FilterPatterns(const FileDialogOptions& options)
-{
-    std::vector<std::string> patterns;
-    for (const std::string& extension : options.extensions)
-        patterns.push_back("*." + extension);
-    return patterns;
-}
-
 }
 
 std::string SaveFileDialog(const FileDialogOptions& options)
