@@ -273,11 +273,11 @@ TEST(Event, QueuedHandlerFailuresAreLoggedAndDeliveryGoesOn)
     ASSERT_NO_THROW(queue.DispatchAll());
     EXPECT_EQ(f.calls, (Calls{"a:1", "c:1", "a:2", "c:2"}));
 
-    ASSERT_EQ(log.Lines().size(), 6u);
-    EXPECT_EQ(log.Lines()[0].getPriority(), Poco::Message::PRIO_ERROR);
-    EXPECT_NE(log.Lines()[0].getText().find("bad value"), std::string::npos);
-    EXPECT_NE(log.Lines()[1].getText().find("std failure"), std::string::npos);
-    EXPECT_EQ(log.Lines()[0].getSource(), "z");
+    ASSERT_EQ(log.Messages().size(), 6u);
+    EXPECT_EQ(log.Messages()[0].getPriority(), Poco::Message::PRIO_ERROR);
+    EXPECT_NE(log.Messages()[0].getText().find("bad value"), std::string::npos);
+    EXPECT_NE(log.Messages()[1].getText().find("std failure"), std::string::npos);
+    EXPECT_EQ(log.Messages()[0].getSource(), "z");
 }
 
 TEST(Event, UnboundHandlerFailureReachesTheRaiser)

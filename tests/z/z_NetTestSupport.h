@@ -1,5 +1,6 @@
 #pragma once
 #include "z_EventQueue.h"
+#include "LogCapture.h"
 #include "z_Log.h"
 
 #include <Poco/AutoPtr.h>
@@ -58,61 +59,6 @@ inline void PumpFor(z::EventQueue& queue, int ms)
 {
     PumpUntil(queue, [] { return false; }, ms);
 }
-
-// Collects the texts logged on "z" (and its children) while it lives.
-class LogCapture
-{
-public:
-    LogCapture() : logger(z::GetFrameworkLogger()), channel(new Collector(*this)), previous(logger.getChannel())
-    {
-        logger.setChannel(channel);
-    }
-
-    ~LogCapture()
-    {
-        logger.setChannel(previous);
-    }
-
-    std::vector<std::string> Lines()
-    {
-        Poco::Mutex::ScopedLock lock(mutex);
-        return lines;
-    }
-
-    bool Contains(const std::string& text)
-    {
-        for (const std::string& line : Lines())
-        {
-            if (line.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    class Collector : public Poco::Channel
-    {
-    public:
-        explicit Collector(LogCapture& owner) : owner(owner)
-        {
-        }
-
-        void log(const Poco::Message& msg) override
-        {
-            Poco::Mutex::ScopedLock lock(owner.mutex);
-            owner.lines.push_back(msg.getText());
-        }
-
-    private:
-        LogCapture& owner;
-    };
-
-    Poco::Logger& logger;
-    Poco::AutoPtr<Poco::Channel> channel;
-    Poco::AutoPtr<Poco::Channel> previous;
-    Poco::Mutex mutex;
-    std::vector<std::string> lines;
-};
 
 // A child process (python peer, oscdump) whose standard output lines are collected by a reader
 // thread. The destructor ends the process when it is still running.

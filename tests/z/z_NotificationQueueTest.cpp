@@ -214,10 +214,10 @@ TEST(NotificationQueue, FailingHandlersAreLoggedAndDispatchGoesOn)
     EXPECT_EQ(destroyed, (Names{"poco", "std", "other"}));
     EXPECT_TRUE(queue.IsEmpty());
 
-    ASSERT_EQ(log.Lines().size(), 3u);
-    EXPECT_EQ(log.Lines()[0].getPriority(), Poco::Message::PRIO_ERROR);
-    EXPECT_NE(log.Lines()[0].getText().find("disk gone"), std::string::npos);
-    EXPECT_NE(log.Lines()[1].getText().find("std failure"), std::string::npos);
+    ASSERT_EQ(log.Messages().size(), 3u);
+    EXPECT_EQ(log.Messages()[0].getPriority(), Poco::Message::PRIO_ERROR);
+    EXPECT_NE(log.Messages()[0].getText().find("disk gone"), std::string::npos);
+    EXPECT_NE(log.Messages()[1].getText().find("std failure"), std::string::npos);
 }
 
 TEST(NotificationQueue, ClearAndDestructionReleaseWithoutDelivering)
