@@ -199,6 +199,11 @@ BVControl::TouchState& BVControl::GetTouchState()
     return touch;
 }
 
+const BVControl::TouchState& BVControl::GetTouchState() const
+{
+    return touch;
+}
+
 bool BVControl::IsChanged() const
 {
     return changed;
@@ -443,6 +448,26 @@ BVControl::MessageList<BVLocalMessageDesc>& BVControl::GetLocalMessages()
 }
 
 BVControl::MessageList<BVGamePadMessageDesc>& BVControl::GetGamePadMessages()
+{
+    return gamepadMessages;
+}
+
+const BVControl::MessageList<BVMIDIMessageDesc>& BVControl::GetMIDIMessages() const
+{
+    return midiMessages;
+}
+
+const BVControl::MessageList<BVOSCMessageDesc>& BVControl::GetOSCMessages() const
+{
+    return oscMessages;
+}
+
+const BVControl::MessageList<BVLocalMessageDesc>& BVControl::GetLocalMessages() const
+{
+    return localMessages;
+}
+
+const BVControl::MessageList<BVGamePadMessageDesc>& BVControl::GetGamePadMessages() const
 {
     return gamepadMessages;
 }

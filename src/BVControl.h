@@ -3,6 +3,7 @@
 #include "BVProperty.h"
 #include "BVValue.h"
 #include "BVValueEventData.h"
+#include "BVValueSource.h"
 
 #include "../z/z_Event.h"
 #include "../z/z_Link.h"
@@ -81,6 +82,7 @@ public:
     int GetPointerCount() const;
     void SetPointerCount(int count);
     TouchState& GetTouchState();
+    const TouchState& GetTouchState() const;
     // Set by every property change, SetFrame, InsertChild and RemoveChild: the control needs
     // a layout.
     bool IsChanged() const;
@@ -183,6 +185,10 @@ public:
     MessageList<BVOSCMessageDesc>& GetOSCMessages();
     MessageList<BVLocalMessageDesc>& GetLocalMessages();
     MessageList<BVGamePadMessageDesc>& GetGamePadMessages();
+    const MessageList<BVMIDIMessageDesc>& GetMIDIMessages() const;
+    const MessageList<BVOSCMessageDesc>& GetOSCMessages() const;
+    const MessageList<BVLocalMessageDesc>& GetLocalMessages() const;
+    const MessageList<BVGamePadMessageDesc>& GetGamePadMessages() const;
     void ClearMessages();
     void RebuildMessageRegistries();
     void UpdateValueDependentMessages(const std::string& key);
