@@ -129,7 +129,7 @@ BVControl::~BVControl()
     // parent whose registries they would have to clean.
     for (Poco::AutoPtr<BVControl>& child : children)
     {
-        if (child)
+        if (child && child->GetParent() == this)
             child->parent.Set(nullptr);
     }
     children.clear();

@@ -263,6 +263,17 @@ TEST_F(BVControlTreeTest, RemoveChildOfSomeoneElse)
     EXPECT_EQ(target->GetReferenceCount(), 1);
 }
 
+TEST_F(BVControlTreeTest, MovedChildKeepsItsNewParent)
+{
+    // Inserted elsewhere before being removed here, as a careless caller might.
+    a->AddChild(target);
+    EXPECT_EQ(target->GetParent(), a.get());
+    root->RemoveChild(target);
+    EXPECT_EQ(target->GetParent(), a.get());
+    a->RemoveChild(target);
+    EXPECT_EQ(target->GetParent(), nullptr);
+}
+
 TEST_F(BVControlTreeTest, CurrentPage)
 {
     pager->AddChild(Make(BVControlType::GROUP));
