@@ -7,6 +7,9 @@
 #include "BVScript.h"
 #include "Brev.h"
 
+#include "../z/LogCapture.h"
+#include "z_Log.h"
+
 #include <gtest/gtest.h>
 
 #include <Poco/Exception.h>
@@ -239,6 +242,17 @@ TEST_F(BVControlTest, ParentDiesBeforeViewedChild)
     EXPECT_EQ(viewOfChild.Get(), held.get());
     EXPECT_EQ(held->GetParent(), nullptr);
     EXPECT_EQ(held->GetReferenceCount(), 1);
+}
+
+TEST_F(BVControlTest, DestructionIsLoggedAtDebugLevel)
+{
+    z::GetLogger("z");
+    quorbel::test::LogCapture capture("z");
+    Poco::AutoPtr<BVControl> box = Make(BVControlType::BOX, "box-1");
+    box = nullptr;
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(capture.Lines()[0].getText(), "BVControl[box-1]: DESTROY");
+    EXPECT_EQ(capture.Lines()[0].getPriority(), Poco::Message::PRIO_DEBUG);
 }
 
 TEST_F(BVControlTest, TypePredicates)
