@@ -6,7 +6,7 @@
 #include "BVOSCMessageDesc.h"
 #include "BVScript.h"
 
-#include "../z/z_Log.h"
+#include "z_Log.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Logger.h>

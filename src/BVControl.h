@@ -5,9 +5,9 @@
 #include "BVValueEventData.h"
 #include "BVValueSource.h"
 
-#include "../z/z_Event.h"
-#include "../z/z_Link.h"
-#include "../z/z_RefCounted.h"
+#include "z_Event.h"
+#include "z_Link.h"
+#include "z_RefCounted.h"
 
 #include <Poco/AutoPtr.h>
 

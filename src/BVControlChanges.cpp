@@ -7,7 +7,7 @@
 #include "BVScript.h"
 #include "Brev.h"
 
-#include "../z/z_MIDIMessage.h"
+#include "z_MIDIMessage.h"
 
 #include <Poco/Exception.h>
 

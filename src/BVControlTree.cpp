@@ -5,7 +5,7 @@
 #include "BVOSCMessageDesc.h"
 #include "Brev.h"
 
-#include "../z/z_EventHandler.h"
+#include "z_EventHandler.h"
 
 #include <Poco/Exception.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "../z/z_RefCounted.h"
+#include "z_RefCounted.h"
 
 // A mapping of a gamepad input to a value or property of the owning control. Owned by the
 // control's GAMEPAD list through Poco::AutoPtr.

@@ -1,5 +1,5 @@
 #pragma once
-#include "../z/z_RefCounted.h"
+#include "z_RefCounted.h"
 
 // A message from a control to a value or property of another control of the same document.
 // Owned by the control's LOCAL list through Poco::AutoPtr.

@@ -1,8 +1,8 @@
 #pragma once
 #include "BVMIDIValue.h"
 
-#include "../z/z_MIDIMessage.h"
-#include "../z/z_RefCounted.h"
+#include "z_MIDIMessage.h"
+#include "z_RefCounted.h"
 
 // How a control sends and receives one MIDI message: a template message and, for channel,
 // data 1 and data 2, how each is made. Owned by the control's MIDI list through Poco::AutoPtr;

@@ -1,7 +1,7 @@
 #pragma once
 #include "BVMessagePartial.h"
 
-#include "../z/z_RefCounted.h"
+#include "z_RefCounted.h"
 
 #include <vector>
 

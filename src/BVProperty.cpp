@@ -1,6 +1,6 @@
 #include "BVProperty.h"
 
-#include "../z/z_Numeric.h"
+#include "z_Numeric.h"
 
 #include <Poco/Format.h>
 #include <Poco/NumberFormatter.h>

@@ -3,9 +3,9 @@
 #include "BVControlType.h"
 #include "BVOutlineStyle.h"
 
-#include "../z/z_Align.h"
-#include "../z/z_Color.h"
-#include "../z/z_Rectangle.h"
+#include "z_Align.h"
+#include "z_Color.h"
+#include "z_Rectangle.h"
 
 #include <Poco/Dynamic/Var.h>
 

@@ -7,7 +7,7 @@
 #include "BVScript.h"
 #include "Brev.h"
 
-#include "../z/LogCapture.h"
+#include "LogCapture.h"
 #include "z_Log.h"
 
 #include <gtest/gtest.h>
