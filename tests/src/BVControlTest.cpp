@@ -247,12 +247,12 @@ TEST_F(BVControlTest, ParentDiesBeforeViewedChild)
 TEST_F(BVControlTest, DestructionIsLoggedAtDebugLevel)
 {
     z::GetLogger("z");
-    quorbel::test::LogCapture capture("z");
+    quorbel::test::LogCapture capture("z", Poco::Message::PRIO_DEBUG);
     Poco::AutoPtr<BVControl> box = Make(BVControlType::BOX, "box-1");
     box = nullptr;
-    ASSERT_EQ(capture.Lines().size(), 1u);
-    EXPECT_EQ(capture.Lines()[0].getText(), "BVControl[box-1]: DESTROY");
-    EXPECT_EQ(capture.Lines()[0].getPriority(), Poco::Message::PRIO_DEBUG);
+    ASSERT_EQ(capture.Messages().size(), 1u);
+    EXPECT_EQ(capture.Messages()[0].getText(), "BVControl[box-1]: DESTROY");
+    EXPECT_EQ(capture.Messages()[0].getPriority(), Poco::Message::PRIO_DEBUG);
 }
 
 TEST_F(BVControlTest, TypePredicates)

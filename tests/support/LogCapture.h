@@ -11,20 +11,24 @@
 namespace quorbel::test
 {
 
-// Routes one logger ("z" unless named) to memory while it lives and restores its channel
-// afterwards. Lines may arrive from any thread.
+// Routes one logger ("z" unless named) to memory while it lives, optionally at another level,
+// and restores its channel and level afterwards. Lines may arrive from any thread.
 class LogCapture
 {
 public:
-    explicit LogCapture(const std::string& name = "z")
-        : logger(Poco::Logger::get(name)), channel(new Recorder(*this)), saved(logger.getChannel())
+    explicit LogCapture(const std::string& name = "z", int level = 0)
+        : logger(Poco::Logger::get(name)), channel(new Recorder(*this)), saved(logger.getChannel()),
+          savedLevel(logger.getLevel())
     {
         logger.setChannel(channel);
+        if (level > 0)
+            logger.setLevel(level);
     }
 
     ~LogCapture()
     {
         logger.setChannel(saved);
+        logger.setLevel(savedLevel);
     }
 
     LogCapture(const LogCapture&) = delete;
@@ -76,6 +80,7 @@ private:
     Poco::Logger& logger;
     Poco::AutoPtr<Poco::Channel> channel;
     Poco::AutoPtr<Poco::Channel> saved;
+    int savedLevel;
     mutable Poco::Mutex mutex;
     std::vector<Poco::Message> messages;
 };
