@@ -59,6 +59,9 @@ int CallSet(lua_State* state)
 int Collect(lua_State* state)
 {
     static_cast<BVLuaHolder*>(lua_touserdata(state, 1))->~BVLuaHolder();
+    // Without its metatable the block is no object of ours any more, should anything still see it.
+    lua_pushnil(state);
+    lua_setmetatable(state, 1);
     return 0;
 }
 

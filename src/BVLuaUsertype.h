@@ -19,17 +19,34 @@ template <class T>
 class BVLuaUsertype
 {
 public:
-    BVLuaUsertype(BVLuaState& lua, const std::string& name) : state(lua.GetState())
+    // Whether the class table becomes a global: types that scripts only receive (such as list
+    // types, named in error messages) need no global.
+    struct Global
+    {
+        enum Type
+        {
+            SET,
+            NONE
+        };
+    };
+
+    BVLuaUsertype(BVLuaState& lua, const std::string& name, typename Global::Type global = Global::SET)
+        : state(lua.GetState())
     {
         BVLuaUserdata::PushRecord<T>(state);
         record = lua_gettop(state);
         BVLuaUserdata::SetName(state, record, name);
-        BVLuaUserdata::PushClassTable(state, record);
-        lua_setfield(state, LUA_GLOBALSINDEX, name.c_str());
+        if (global == Global::SET)
+        {
+            BVLuaUserdata::PushClassTable(state, record);
+            lua_setfield(state, LUA_GLOBALSINDEX, name.c_str());
+        }
     }
     ~BVLuaUsertype()
     {
-        lua_remove(state, record);
+        // A panic on the way empties the stack; then there is nothing left to remove.
+        if (lua_gettop(state) >= record)
+            lua_remove(state, record);
     }
     BVLuaUsertype(const BVLuaUsertype&) = delete;
     BVLuaUsertype& operator=(const BVLuaUsertype&) = delete;

@@ -95,7 +95,8 @@ TEST(BVLuaContainer, FixedSizeBooleanSetsTakeTruthAndRefuseToGrow)
     BVLuaState lua;
     lua.OpenLibraries();
     using Switches = std::bitset<5>;
-    BVLuaUsertype<Switches>(lua, "Switches");
+    BVLuaUsertype<Switches>(lua, "Switches", BVLuaUsertype<Switches>::Global::NONE);
+    EXPECT_EQ(Eval(lua, "Switches"), "nil");
     Switches switches;
     lua.SetGlobal("switches", &switches);
     ASSERT_EQ(RunScript(lua, "switches[1] = true switches[3] = 1 switches[5] = 'yes' switches[1] = nil"), "");
