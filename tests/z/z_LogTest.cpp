@@ -1,0 +1,100 @@
+#include "z_Log.h"
+
+#include "TemporaryDirectory.h"
+
+#include <Poco/AutoPtr.h>
+#include <Poco/Channel.h>
+#include <Poco/Logger.h>
+#include <Poco/Message.h>
+#include <Poco/SimpleFileChannel.h>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+namespace
+{
+
+// Keeps the formatted lines it receives.
+class CollectingChannel : public Poco::Channel
+{
+public:
+    void log(const Poco::Message& msg) override { lines.push_back(msg.getText()); }
+    std::vector<std::string> lines;
+};
+
+// Points std::clog at a string for the lifetime of the object.
+class CaptureClog
+{
+public:
+    CaptureClog() : previous(std::clog.rdbuf(captured.rdbuf())) {}
+    ~CaptureClog() { std::clog.rdbuf(previous); }
+    std::string Text() const { return captured.str(); }
+
+private:
+    std::ostringstream captured;
+    std::streambuf* previous;
+};
+
+const std::regex kLine(R"(\[\d\d:\d\d:\d\d\.\d\d\d\]\[N\]\[z\.App\] Init\.\.\.)");
+
+TEST(Log, SameNameGivesSameLoggerAndFrameworkChannelIsZ)
+{
+    EXPECT_EQ(&z::GetLogger("z.Config"), &z::GetLogger("z.Config"));
+    EXPECT_EQ(&z::GetFrameworkLogger(), &z::GetLogger("z"));
+    EXPECT_EQ(z::GetFrameworkLogger().name(), "z");
+    EXPECT_EQ(z::GetLogger("bv.Document").getLevel(), Poco::Message::PRIO_INFORMATION);
+}
+
+TEST(Log, LinesReachStandardLogStreamAndLateFileChannelInPattern)
+{
+    Poco::Logger& app = z::GetLogger("z.App");
+    {
+        CaptureClog clog;
+        app.notice("Init...");
+        EXPECT_TRUE(std::regex_match(clog.Text(), std::regex(R"(\[\d\d:\d\d:\d\d\.\d\d\d\]\[N\]\[z\.App\] Init\.\.\.\n)")))
+            << clog.Text();
+    }
+
+    // Set up as the application base sets up "app.log": a logger obtained earlier writes there too.
+    quorbel::test::TemporaryDirectory dir;
+    const std::string logPath = dir.File("app.log");
+    auto* file = new Poco::SimpleFileChannel;
+    file->setProperty("path", logPath);
+    file->setProperty("rotation", "256 K");
+    file->open();
+    app.information("before the file");
+    z::AddLogChannel(file);
+    app.notice("Init...");
+
+    const std::string content = quorbel::test::ReadWholeFile(logPath);
+    EXPECT_EQ(content.find("before the file"), std::string::npos);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(content, match, kLine)) << content;
+    EXPECT_EQ(match.position(0), 0);
+}
+
+TEST(Log, DebugLinesAreDroppedAtDefaultLevel)
+{
+    Poco::AutoPtr<CollectingChannel> channel(new CollectingChannel);
+    channel->duplicate();
+    z::AddLogChannel(channel.get());
+
+    Poco::Logger& logger = z::GetLogger("bv.Quiet");
+    EXPECT_FALSE(logger.debug());
+    logger.debug("dropped %s", std::string("text"));
+    logger.information("kept %s", std::string("text"));
+    EXPECT_EQ(channel->lines.size(), 1u);
+    ASSERT_FALSE(channel->lines.empty());
+    EXPECT_NE(channel->lines.back().find("[I][bv.Quiet] kept text"), std::string::npos);
+
+    logger.setLevel(Poco::Message::PRIO_DEBUG);
+    logger.debug("now kept");
+    ASSERT_EQ(channel->lines.size(), 2u);
+    EXPECT_NE(channel->lines.back().find("[D][bv.Quiet] now kept"), std::string::npos);
+}
+
+}
