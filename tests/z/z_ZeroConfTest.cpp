@@ -1,0 +1,410 @@
+#include "NetServicesTestSupport.h"
+#include "z_ZeroConf.h"
+#include "z_ZeroConf_AVAHI.h"
+
+#include <Poco/File.h>
+#include <Poco/Process.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/utsname.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+
+using quorbel::test::NetLogCapture;
+using quorbel::test::NetTestApp;
+using quorbel::test::PumpUntil;
+using quorbel::test::TemporaryDirectory;
+using z::ZeroConfServiceInfo;
+
+namespace
+{
+
+const std::vector<std::string> kAvahiNames = {"libavahi-client.so", "libavahi-client.so.3"};
+
+// A private D-Bus system bus and an avahi daemon inside a network namespace of its own, so
+// nothing reaches the real network. This process
+// talks to the daemon through the private bus.
+class PrivateAvahi
+{
+public:
+    PrivateAvahi()
+    {
+        const std::string bus = dir.File("bus");
+        WriteFile("bus.conf",
+                  "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                  " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                  "<busconfig><type>system</type><listen>unix:path=" + bus + "</listen><auth>EXTERNAL</auth>"
+                  "<policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/>"
+                  "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow receive_sender=\"*\"/></policy>"
+                  "</busconfig>\n");
+        WriteFile("avahi.conf", "[server]\nuse-ipv4=yes\nuse-ipv6=no\nallow-interfaces=lo,zqa,zqb\n"
+                                "ratelimit-interval-usec=1000000\nratelimit-burst=1000\n"
+                                "[wide-area]\nenable-wide-area=no\n"
+                                "[publish]\npublish-hinfo=no\npublish-workstation=no\n");
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + bus).c_str(), 1);
+        dbus = Launch("/usr/bin/dbus-daemon", {"--config-file=" + dir.File("bus.conf"), "--nofork", "--nopidfile"});
+        WaitFor([&] { return Poco::File(bus).exists(); });
+        // A private mount namespace gives the daemon its own /run for its pid file.
+        // Besides loopback, a veth pair inside the namespace, so that the daemon reports each
+        // service once per interface.
+        const std::string script = "ip link set lo up && ip link set lo multicast on"
+                                   " && ip link add zqa type veth peer name zqb"
+                                   " && ip addr add 10.231.0.1/24 dev zqa && ip addr add 10.231.0.2/24 dev zqb"
+                                   " && ip link set zqa up && ip link set zqb up && mount -t tmpfs tmpfs /run"
+                                   " && mkdir -p /run/avahi-daemon && exec /usr/sbin/avahi-daemon --no-drop-root"
+                                   " --no-chroot --no-rlimits --no-proc-title -f " + dir.File("avahi.conf")
+                                   + " >" + dir.File("avahi.log") + " 2>&1";
+        avahi = Launch("/usr/bin/unshare", {"--net", "--mount", "/bin/sh", "-c", script});
+        ready = WaitFor([&] { return ReadLog().find("Server startup complete") != std::string::npos; });
+    }
+
+    // A second daemon in the same namespace, without D-Bus or address records, that publishes
+    // one service from a service file: another host on the network, as far as the first
+    // daemon can tell.
+    bool StartPeer(const std::string& name, const std::string& type, int port)
+    {
+        WriteFile("peer.conf", "[server]\nhost-name=zqpeer\nuse-ipv4=yes\nuse-ipv6=no\nallow-interfaces=lo,zqa,zqb\n"
+                               "enable-dbus=no\n[wide-area]\nenable-wide-area=no\n[publish]\npublish-hinfo=no\n"
+                               "publish-workstation=no\npublish-addresses=no\n");
+        WriteFile("peer.service", "<?xml version=\"1.0\"?>\n<service-group><name>" + name + "</name><service><type>"
+                                      + type + "</type><port>" + std::to_string(port)
+                                      + "</port></service></service-group>\n");
+        const std::string script = "mount -t tmpfs tmpfs /run && mkdir -p /run/avahi-daemon"
+                                   " && mount -t tmpfs tmpfs /etc/avahi/services && cp " + dir.File("peer.service")
+                                   + " /etc/avahi/services/ && exec /usr/sbin/avahi-daemon --no-drop-root --no-chroot"
+                                   " --no-rlimits --no-proc-title -f " + dir.File("peer.conf") + " >"
+                                   + dir.File("peer.log") + " 2>&1";
+        peer = Launch("/usr/bin/nsenter", {"-t", std::to_string(avahi->id()), "-n", "/usr/bin/unshare", "--mount",
+                                           "/bin/sh", "-c", script});
+        return WaitFor([&] { return ReadFile("peer.log").find("successfully established") != std::string::npos; });
+    }
+
+    ~PrivateAvahi()
+    {
+        for (auto* handle : {peer.get(), avahi.get(), dbus.get()})
+        {
+            if (!handle)
+                continue;
+            Poco::Process::kill(*handle);
+            handle->wait();
+        }
+    }
+
+    bool IsReady() const { return ready; }
+
+    std::string ReadLog() const
+    {
+        return ReadFile("avahi.log");
+    }
+
+    std::string ReadFile(const std::string& name) const
+    {
+        std::ifstream in(dir.File(name));
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+private:
+    void WriteFile(const std::string& name, const std::string& text) const
+    {
+        quorbel::test::WriteWholeFile(dir.File(name), text);
+    }
+
+    static std::unique_ptr<Poco::ProcessHandle> Launch(const std::string& command,
+                                                       const std::vector<std::string>& args)
+    {
+        return std::make_unique<Poco::ProcessHandle>(Poco::Process::launch(command, args));
+    }
+
+    static bool WaitFor(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 300; ++i)
+        {
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    TemporaryDirectory dir;
+    std::unique_ptr<Poco::ProcessHandle> dbus;
+    std::unique_ptr<Poco::ProcessHandle> avahi;
+    std::unique_ptr<Poco::ProcessHandle> peer;
+    bool ready = false;
+};
+
+// Records a browser's events on the main thread.
+struct BrowserLog
+{
+    explicit BrowserLog(z::ZeroConfBrowser& browser)
+    {
+        using Handler = z::EventHandler<BrowserLog, ZeroConfServiceInfo>;
+        browser.foundEvent.AddHandler(Handler(this, &BrowserLog::OnFound));
+        browser.updatedEvent.AddHandler(Handler(this, &BrowserLog::OnUpdated));
+        browser.removedEvent.AddHandler(Handler(this, &BrowserLog::OnRemoved));
+    }
+
+    bool OnFound(const void*, const ZeroConfServiceInfo& info)
+    {
+        found.push_back(info);
+        return false;
+    }
+
+    bool OnUpdated(const void*, const ZeroConfServiceInfo& info)
+    {
+        updated.push_back(info);
+        return false;
+    }
+
+    bool OnRemoved(const void*, const ZeroConfServiceInfo& info)
+    {
+        removed.push_back(info);
+        return false;
+    }
+
+    static bool Has(const std::vector<ZeroConfServiceInfo>& list, const std::string& name)
+    {
+        return std::any_of(list.begin(), list.end(), [&](const ZeroConfServiceInfo& s) { return s.name == name; });
+    }
+
+    std::vector<ZeroConfServiceInfo> found;
+    std::vector<ZeroConfServiceInfo> updated;
+    std::vector<ZeroConfServiceInfo> removed;
+};
+
+std::unordered_map<std::string, std::string> PeerTXT(const std::string& peer)
+{
+    return {{"IID", peer}};
+}
+
+class ZeroConfDaemonTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        NetTestApp();
+        z::SetAvahiLibraryNames(kAvahiNames);
+        daemon = new PrivateAvahi;
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete daemon;
+        daemon = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(daemon->IsReady()) << daemon->ReadLog();
+    }
+
+    static PrivateAvahi* daemon;
+};
+
+PrivateAvahi* ZeroConfDaemonTest::daemon = nullptr;
+
+TEST_F(ZeroConfDaemonTest, BrowserReportsFoundUpdatedAndRemovedServices)
+{
+    z::ZeroConfBrowser browser("_osc._udp");
+    BrowserLog events(browser);
+    browser.Start();
+
+    auto txt = PeerTXT("peer-1");
+    txt["mode"] = "fast";
+    txt["flag"] = "";
+    auto advertiser = std::make_unique<z::ZeroConfAdvertiser>("_osc._udp", 9000, "Studio A", "", txt);
+    advertiser->Start();
+
+    // The daemon reports the service once per interface (loopback and both veth ends): the
+    // first resolution is found, the later ones are updates.
+    ASSERT_TRUE(PumpUntil([&] { return !events.found.empty() && events.updated.size() >= 2; }))
+        << events.found.size() << " found, " << events.updated.size() << " updated\n";
+    ASSERT_EQ(events.found.size(), 1u);
+    const ZeroConfServiceInfo& found = events.found[0];
+    EXPECT_EQ(found.name, "Studio A");
+    EXPECT_EQ(found.type, "_osc._udp");
+    EXPECT_EQ(found.domain, "local");
+    ASSERT_EQ(found.addresses.size(), 1u);
+    EXPECT_EQ(found.addresses[0].port(), 9000);
+    const std::vector<std::string> hostAddresses = {"127.0.0.1", "10.231.0.1", "10.231.0.2"};
+    EXPECT_NE(std::find(hostAddresses.begin(), hostAddresses.end(), found.addresses[0].host().toString()),
+              hostAddresses.end())
+        << found.addresses[0].toString();
+    EXPECT_EQ(found.txt.at("mode"), "fast");
+    EXPECT_EQ(found.txt.at("flag"), "");
+    EXPECT_EQ(found.txt.at("IID"), "peer-1");
+    EXPECT_EQ(events.updated[0].name, "Studio A");
+    EXPECT_EQ(events.updated[0].addresses.size(), 1u);
+    // The entry holds the address of the latest resolution only.
+    const std::vector<ZeroConfServiceInfo> services = browser.GetServices();
+    ASSERT_EQ(services.size(), 1u);
+    ASSERT_EQ(services[0].addresses.size(), 1u);
+    EXPECT_EQ(services[0].addresses[0], events.updated.back().addresses.at(0));
+
+    advertiser.reset();
+    ASSERT_TRUE(PumpUntil([&] { return !events.removed.empty(); }));
+    EXPECT_EQ(events.removed[0].name, "Studio A");
+    EXPECT_EQ(events.removed[0].type, "_osc._udp");
+    EXPECT_TRUE(events.removed[0].addresses.empty());
+    EXPECT_TRUE(events.removed[0].txt.empty());
+    EXPECT_TRUE(browser.GetServices().empty());
+    browser.Stop();
+}
+
+TEST_F(ZeroConfDaemonTest, OwnServicesAreNeverReported)
+{
+    z::ZeroConfBrowser browser("_bveditor._tcp");
+    BrowserLog events(browser);
+    NetLogCapture log("z.ZeroConfBrowser(_bveditor._tcp)");
+    browser.Start();
+
+    z::ZeroConfAdvertiser own("_bveditor._tcp", 7000, "Own", "", {{"NPV", "3"}});
+    EXPECT_EQ(own.GetTXT().at("IID"), NetTestApp().GetInstanceID());
+    z::ZeroConfAdvertiser foreign("_bveditor._tcp", 7001, "Foreign", "", PeerTXT("another-process"));
+    z::ZeroConfAdvertiser without("_bveditor._tcp", 7002, "Anonymous", "", {{"NPV", "3"}});
+    own.Start();
+    foreign.Start();
+    without.Start();
+
+    ASSERT_TRUE(PumpUntil([&] {
+        return BrowserLog::Has(events.found, "Foreign") && log.Contains("Skipping ZeroConfServiceInfo with own app instance ID!");
+    }));
+    // Both advertisers of this process carry its ID; the caller's own "IID" stays.
+    EXPECT_FALSE(BrowserLog::Has(events.found, "Own"));
+    EXPECT_FALSE(BrowserLog::Has(events.found, "Anonymous"));
+    EXPECT_FALSE(BrowserLog::Has(browser.GetServices(), "Own"));
+    browser.Stop();
+}
+
+TEST_F(ZeroConfDaemonTest, TakenNamesAreRenamedAndEmptyNameIsTheNodeName)
+{
+    z::ZeroConfBrowser browser("_osc._tcp");
+    BrowserLog events(browser);
+    browser.Start();
+
+    std::vector<std::unique_ptr<z::ZeroConfAdvertiser>> advertisers;
+    for (int i = 0; i < 3; ++i)
+    {
+        advertisers.push_back(
+            std::make_unique<z::ZeroConfAdvertiser>("_osc._tcp", 8000 + i, "Studio", "", PeerTXT("peer")));
+        advertisers.back()->Start();
+    }
+    z::ZeroConfAdvertiser unnamed("_osc._tcp", 8100, "", "", PeerTXT("peer"));
+    unnamed.Start();
+    struct utsname node
+    {
+    };
+    ASSERT_EQ(uname(&node), 0);
+
+    ASSERT_TRUE(PumpUntil([&] { return events.found.size() == 4; }));
+    for (const char* name : {"Studio", "Studio-1", "Studio-2"})
+        EXPECT_TRUE(BrowserLog::Has(events.found, name)) << name;
+    EXPECT_TRUE(BrowserLog::Has(events.found, node.nodename));
+    for (const ZeroConfServiceInfo& info : events.found)
+    {
+        if (info.name == "Studio-2")
+        {
+            EXPECT_EQ(info.addresses.at(0).port(), 8002);
+        }
+    }
+    browser.Stop();
+}
+
+TEST_F(ZeroConfDaemonTest, CollisionOnTheNetworkRenamesThePublishedService)
+{
+    ASSERT_TRUE(daemon->StartPeer("Mixer", "_osc._udp", 9999)) << daemon->ReadFile("peer.log");
+    z::ZeroConfBrowser browser("_osc._udp");
+    BrowserLog events(browser);
+    browser.Start();
+
+    // The local daemon accepts the name; its probe then meets the peer's record, and the entry
+    // group's callback renames.
+    NetLogCapture log("z");
+    z::ZeroConfAdvertiser advertiser("_osc._udp", 9100, "Mixer", "", PeerTXT("peer"));
+    advertiser.Start();
+    ASSERT_TRUE(PumpUntil([&] { return BrowserLog::Has(events.found, "Mixer-1"); }));
+    EXPECT_TRUE(log.Contains("Service name collision, renaming to 'Mixer-1'"));
+    const auto renamed = std::find_if(events.found.begin(), events.found.end(),
+                                      [](const ZeroConfServiceInfo& info) { return info.name == "Mixer-1"; });
+    EXPECT_EQ(renamed->addresses.at(0).port(), 9100);
+    browser.Stop();
+}
+
+TEST_F(ZeroConfDaemonTest, StartAndStopAreIdempotentAndStopForgets)
+{
+    z::ZeroConfBrowser browser("_quorbelbridge._udp");
+    BrowserLog events(browser);
+    NetLogCapture backEnd("z.avahi.PdrZeroConfBrowser(_quorbelbridge._udp)");
+
+    browser.Stop();
+    EXPECT_TRUE(backEnd.Lines().empty());
+
+    z::ZeroConfAdvertiser bridge("_quorbelbridge._udp", 5000, "Bridge", "", PeerTXT("peer"));
+    bridge.Start();
+    browser.Start();
+    browser.Start();
+    ASSERT_TRUE(PumpUntil([&] { return !events.found.empty(); }));
+    const std::vector<std::string> backEndLines = backEnd.Texts(Poco::Message::PRIO_DEBUG);
+    EXPECT_EQ(std::count(backEndLines.begin(), backEndLines.end(), "Start..."), 1);
+
+    browser.Stop();
+    EXPECT_FALSE(browser.IsRunning());
+    EXPECT_TRUE(browser.GetServices().empty());
+
+    // Browsing again finds the service again.
+    events.found.clear();
+    browser.Start();
+    ASSERT_TRUE(PumpUntil([&] { return !events.found.empty(); }));
+    EXPECT_EQ(browser.GetServices().size(), 1u);
+}
+
+TEST(ZeroConfLibraryTest, WithoutTheLibraryNothingHappens)
+{
+    NetTestApp();
+    NetLogCapture log("z");
+    z::SetAvahiLibraryNames({"/nonexistent/libavahi-client.so", "libavahi-client-missing.so.3"});
+
+    z::ZeroConfBrowser browser("_osc._udp");
+    EXPECT_FALSE(z::IsAvahiLibraryLoaded());
+    z::ZeroConfAdvertiser advertiser("_osc._udp", 9000, "Studio", "", {});
+    const std::vector<std::string> expected = {
+        "Loading avahi shared library...", "Trying '/nonexistent/libavahi-client.so'...",
+        "Trying 'libavahi-client-missing.so.3'...", "FAILED!",
+    };
+    std::vector<std::string> texts;
+    for (const Poco::Message& line : log.Lines())
+        texts.push_back(line.getText());
+    std::vector<std::string> twice = expected;
+    twice.insert(twice.end(), expected.begin(), expected.end());
+    EXPECT_EQ(texts, twice);
+
+    browser.Start();
+    EXPECT_TRUE(browser.IsRunning());
+    advertiser.Start();
+    advertiser.Stop();
+    browser.Stop();
+    EXPECT_TRUE(browser.GetServices().empty());
+}
+
+TEST(ZeroConfLibraryTest, LibraryMissingAFunctionDoesNotCount)
+{
+    NetTestApp();
+    NetLogCapture log("z");
+    // The common library has some of the functions but not the client's.
+    z::SetAvahiLibraryNames({"libavahi-common.so.3"});
+    z::LoadAvahiLibrary();
+    EXPECT_FALSE(z::IsAvahiLibraryLoaded());
+    EXPECT_TRUE(log.Contains("SUCCESS!"));
+    EXPECT_TRUE(log.Contains("Loading avahi functions..."));
+    EXPECT_EQ(log.Lines().back().getText(), "FAILED!");
+
+    z::SetAvahiLibraryNames(kAvahiNames);
+    z::LoadAvahiLibrary();
+    EXPECT_TRUE(z::IsAvahiLibraryLoaded());
+    EXPECT_EQ(log.Lines().back().getText(), "Loading avahi shared library... DONE!");
+}
+
+}

@@ -1,0 +1,527 @@
+#include "z_ZeroConf_AVAHI.h"
+
+#include "z_Log.h"
+#include "z_ZeroConf.h"
+
+#include <Poco/Exception.h>
+#include <Poco/Format.h>
+#include <Poco/Logger.h>
+#include <Poco/SharedLibrary.h>
+
+#include <avahi-common/address.h>
+#include <avahi-common/error.h>
+#include <avahi-common/malloc.h>
+#include <avahi-common/strlst.h>
+
+#include <sys/utsname.h>
+
+#include <memory>
+
+namespace z
+{
+namespace
+{
+
+// The functions looked up by name, in lookup order; all are needed for the table to count.
+#define Z_AVAHI_FUNCTIONS(X)                                                                                 \
+    X(avahi_free)                                                                                            \
+    X(avahi_client_new)                                                                                      \
+    X(avahi_client_free)                                                                                     \
+    X(avahi_client_errno)                                                                                    \
+    X(avahi_entry_group_new)                                                                                 \
+    X(avahi_entry_group_is_empty)                                                                            \
+    X(avahi_entry_group_add_service)                                                                         \
+    X(avahi_entry_group_add_service_strlst)                                                                  \
+    X(avahi_entry_group_get_client)                                                                          \
+    X(avahi_entry_group_commit)                                                                              \
+    X(avahi_entry_group_reset)                                                                               \
+    X(avahi_strerror)                                                                                        \
+    X(avahi_simple_poll_new)                                                                                 \
+    X(avahi_simple_poll_get)                                                                                 \
+    X(avahi_simple_poll_loop)                                                                                \
+    X(avahi_simple_poll_iterate)                                                                             \
+    X(avahi_simple_poll_quit)                                                                                \
+    X(avahi_simple_poll_free)                                                                                \
+    X(avahi_service_browser_new)                                                                             \
+    X(avahi_service_browser_free)                                                                            \
+    X(avahi_service_browser_get_client)                                                                      \
+    X(avahi_service_resolver_new)                                                                            \
+    X(avahi_service_resolver_get_client)                                                                     \
+    X(avahi_service_resolver_free)                                                                           \
+    X(avahi_address_snprint)                                                                                 \
+    X(avahi_string_list_new)                                                                                 \
+    X(avahi_string_list_free)                                                                                \
+    X(avahi_string_list_add_pair)                                                                            \
+    X(avahi_string_list_get_next)                                                                            \
+    X(avahi_string_list_get_pair)
+
+struct AvahiTable
+{
+#define Z_AVAHI_MEMBER(fn) decltype(&::fn) fn = nullptr;
+    Z_AVAHI_FUNCTIONS(Z_AVAHI_MEMBER)
+#undef Z_AVAHI_MEMBER
+};
+
+struct AvahiLibrary
+{
+    AvahiTable table;
+    std::atomic<bool> loaded{false};
+    std::vector<std::string> names{"libavahi-client.so", "libavahi-client.so.3"};
+    // Loaded libraries are kept: the library is never unloaded.
+    std::vector<std::unique_ptr<Poco::SharedLibrary>> kept;
+};
+
+AvahiLibrary& Library()
+{
+    static AvahiLibrary library;
+    return library;
+}
+
+const AvahiTable& Avahi()
+{
+    return Library().table;
+}
+
+std::unique_ptr<Poco::SharedLibrary> OpenFirst(const std::vector<std::string>& names, Poco::Logger& log)
+{
+    for (const std::string& name : names)
+    {
+        if (log.debug())
+            log.debug("Trying '" + name + "'...");
+        try
+        {
+            return std::make_unique<Poco::SharedLibrary>(name);
+        }
+        catch (const Poco::Exception&)
+        {
+        }
+    }
+    return nullptr;
+}
+
+bool LookUp(Poco::SharedLibrary& library, AvahiTable& table)
+{
+#define Z_AVAHI_LOOKUP(fn)                                                                                   \
+    if (!library.hasSymbol(#fn))                                                                             \
+        return false;                                                                                        \
+    table.fn = reinterpret_cast<decltype(table.fn)>(library.getSymbol(#fn));
+    Z_AVAHI_FUNCTIONS(Z_AVAHI_LOOKUP)
+#undef Z_AVAHI_LOOKUP
+    return true;
+}
+
+std::string NodeName()
+{
+    struct utsname info
+    {
+    };
+    if (uname(&info) != 0)
+        return std::string();
+    return info.nodename;
+}
+
+std::string ErrorText(int error)
+{
+    const char* text = Avahi().avahi_strerror(error);
+    return text ? text : "";
+}
+
+}
+
+void LoadAvahiLibrary()
+{
+    Poco::Logger& log = GetFrameworkLogger();
+    AvahiLibrary& state = Library();
+    log.information("Loading avahi shared library...");
+    std::unique_ptr<Poco::SharedLibrary> library = OpenFirst(state.names, log);
+    if (!library)
+    {
+        log.information("FAILED!");
+        return;
+    }
+    log.information("SUCCESS!");
+    log.information("Loading avahi functions...");
+    AvahiTable table;
+    const bool complete = LookUp(*library, table);
+    state.kept.push_back(std::move(library));
+    if (!complete)
+    {
+        log.information("FAILED!");
+        return;
+    }
+    state.table = table;
+    state.loaded.store(true);
+    log.information("Loading avahi shared library... DONE!");
+}
+
+bool IsAvahiLibraryLoaded()
+{
+    return Library().loaded.load();
+}
+
+void SetAvahiLibraryNames(const std::vector<std::string>& names)
+{
+    AvahiLibrary& state = Library();
+    state.loaded.store(false);
+    state.names = names;
+}
+
+// --- Browser back end ---
+
+PdrZeroConfBrowser::PdrZeroConfBrowser(ZeroConfBrowser& owner)
+    : owner(owner),
+      logger(GetLogger("z.avahi.PdrZeroConfBrowser(" + owner.GetType() + ")")),
+      client(nullptr),
+      poll(nullptr),
+      serviceBrowser(nullptr)
+{
+    if (!IsAvahiLibraryLoaded())
+        LoadAvahiLibrary();
+}
+
+PdrZeroConfBrowser::~PdrZeroConfBrowser()
+{
+    // The owner stopped first; this only covers a back end that was never stopped.
+    wake.set();
+    if (thread.isRunning())
+        thread.join();
+    if (IsAvahiLibraryLoaded())
+        Release();
+}
+
+void PdrZeroConfBrowser::Start()
+{
+    if (logger.debug())
+        logger.debug("Start...");
+    if (!IsAvahiLibraryLoaded())
+        return;
+    const AvahiTable& avahi = Avahi();
+    poll = avahi.avahi_simple_poll_new();
+    if (!poll)
+    {
+        logger.error("Failed to create simple poll object.");
+        return;
+    }
+    int error = 0;
+    client = avahi.avahi_client_new(avahi.avahi_simple_poll_get(poll), static_cast<AvahiClientFlags>(0), nullptr,
+                                    nullptr, &error);
+    if (!client)
+    {
+        logger.error(Poco::format("Failed to create client: %s", ErrorText(error)));
+        return;
+    }
+    serviceBrowser = avahi.avahi_service_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
+                                                     owner.GetType().c_str(), nullptr,
+                                                     static_cast<AvahiLookupFlags>(0), &BrowseCallback, this);
+    if (!serviceBrowser)
+    {
+        logger.error(Poco::format("Failed to create service browser: %s",
+                                  ErrorText(avahi.avahi_client_errno(client))));
+        return;
+    }
+    thread.start(*this);
+}
+
+void PdrZeroConfBrowser::Stop()
+{
+    if (logger.debug())
+        logger.debug("Stop...");
+    if (IsAvahiLibraryLoaded())
+    {
+        // The thread polls without waiting, so ending it needs no quit request from here; the
+        // objects are released only after it is gone.
+        wake.set();
+        if (thread.isRunning())
+            thread.join();
+        Release();
+    }
+    if (logger.debug())
+        logger.debug("Stop... DONE!");
+}
+
+void PdrZeroConfBrowser::Release()
+{
+    const AvahiTable& avahi = Avahi();
+    if (serviceBrowser)
+        avahi.avahi_service_browser_free(serviceBrowser);
+    // Frees the resolvers still open as well.
+    if (client)
+        avahi.avahi_client_free(client);
+    if (poll)
+        avahi.avahi_simple_poll_free(poll);
+    serviceBrowser = nullptr;
+    client = nullptr;
+    poll = nullptr;
+}
+
+void PdrZeroConfBrowser::run()
+{
+    const AvahiTable& avahi = Avahi();
+    while (owner.IsRunning())
+    {
+        if (avahi.avahi_simple_poll_iterate(poll, 0) != 0)
+            break;
+        wake.tryWait(30);
+    }
+}
+
+void PdrZeroConfBrowser::BrowseCallback(AvahiServiceBrowser* serviceBrowser, AvahiIfIndex interface,
+                                        AvahiProtocol protocol, AvahiBrowserEvent event, const char* name,
+                                        const char* type, const char* domain, AvahiLookupResultFlags /*flags*/,
+                                        void* userData)
+{
+    auto* self = static_cast<PdrZeroConfBrowser*>(userData);
+    const AvahiTable& avahi = Avahi();
+    Poco::Logger& log = GetFrameworkLogger();
+    try
+    {
+        AvahiClient* client = avahi.avahi_service_browser_get_client(serviceBrowser);
+        switch (event)
+        {
+        case AVAHI_BROWSER_NEW:
+            if (!avahi.avahi_service_resolver_new(client, interface, protocol, name, type, domain,
+                                                  AVAHI_PROTO_UNSPEC, static_cast<AvahiLookupFlags>(0),
+                                                  &ResolveCallback, self))
+            {
+                if (log.debug())
+                    log.debug(Poco::format("Failed to resolve service '%s': %s", std::string(name ? name : ""),
+                                           ErrorText(avahi.avahi_client_errno(client))));
+            }
+            break;
+        case AVAHI_BROWSER_REMOVE:
+        {
+            ZeroConfServiceInfo removal;
+            removal.type = type ? type : "";
+            removal.name = name ? name : "";
+            removal.domain = domain ? domain : "";
+            self->owner.OnServiceRemoved(removal);
+            break;
+        }
+        case AVAHI_BROWSER_FAILURE:
+            if (log.debug())
+                log.debug(Poco::format("(Browser) %s", ErrorText(avahi.avahi_client_errno(client))));
+            break;
+        default:
+            break;
+        }
+    }
+    catch (const Poco::Exception& e)
+    {
+        log.error(e.displayText());
+    }
+}
+
+void PdrZeroConfBrowser::ResolveCallback(AvahiServiceResolver* resolver, AvahiIfIndex /*interface*/,
+                                         AvahiProtocol /*protocol*/, AvahiResolverEvent event, const char* name,
+                                         const char* type, const char* domain, const char* /*hostName*/,
+                                         const AvahiAddress* address, uint16_t port, AvahiStringList* txt,
+                                         AvahiLookupResultFlags /*flags*/, void* userData)
+{
+    auto* self = static_cast<PdrZeroConfBrowser*>(userData);
+    const AvahiTable& avahi = Avahi();
+    if (event == AVAHI_RESOLVER_FOUND)
+    {
+        try
+        {
+            ZeroConfServiceInfo info;
+            char text[AVAHI_ADDRESS_STR_MAX] = {};
+            avahi.avahi_address_snprint(text, sizeof(text), address);
+            info.addresses.emplace_back(std::string(text), port);
+            info.type = type ? type : "";
+            info.name = name ? name : "";
+            info.domain = domain ? domain : "";
+            for (AvahiStringList* item = txt; item; item = avahi.avahi_string_list_get_next(item))
+            {
+                char* key = nullptr;
+                char* value = nullptr;
+                size_t size = 0;
+                if (avahi.avahi_string_list_get_pair(item, &key, &value, &size) != 0)
+                    continue;
+                if (key)
+                    info.txt[key] = (value && size > 0) ? std::string(value, size) : std::string();
+                avahi.avahi_free(key);
+                avahi.avahi_free(value);
+            }
+            self->owner.OnServiceResolved(info);
+        }
+        catch (const Poco::Exception& e)
+        {
+            GetFrameworkLogger().error(e.displayText());
+        }
+    }
+    // One answer is all a resolver is for; keeping it open would hold it until Stop.
+    avahi.avahi_service_resolver_free(resolver);
+}
+
+// --- Advertiser back end ---
+
+PdrZeroConfAdvertiser::PdrZeroConfAdvertiser(ZeroConfAdvertiser& owner)
+    : owner(owner),
+      logger(GetLogger("z.avahi.PdrZeroConfAdvertiser(" + owner.GetType() + ":" + std::to_string(owner.GetPort())
+                       + ")")),
+      client(nullptr),
+      group(nullptr),
+      poll(nullptr),
+      polling(false),
+      renames(0)
+{
+    if (!IsAvahiLibraryLoaded())
+        LoadAvahiLibrary();
+    if (!IsAvahiLibraryLoaded())
+        return;
+    const AvahiTable& avahi = Avahi();
+    poll = avahi.avahi_simple_poll_new();
+    if (!poll)
+    {
+        logger.error("Failed to create simple poll object.");
+        return;
+    }
+    int error = 0;
+    client = avahi.avahi_client_new(avahi.avahi_simple_poll_get(poll), static_cast<AvahiClientFlags>(0), nullptr,
+                                    nullptr, &error);
+    if (!client)
+    {
+        logger.error(Poco::format("Failed to create client: %s", ErrorText(error)));
+        return;
+    }
+    group = avahi.avahi_entry_group_new(client, &EntryGroupCallback, this);
+    if (!group)
+        logger.error(Poco::format("avahi_entry_group_new() failed: %s", ErrorText(avahi.avahi_client_errno(client))));
+}
+
+PdrZeroConfAdvertiser::~PdrZeroConfAdvertiser()
+{
+    polling.store(false);
+    wake.set();
+    if (thread.isRunning())
+        thread.join();
+    if (!IsAvahiLibraryLoaded())
+        return;
+    // Frees the entry group as well.
+    if (client)
+        Avahi().avahi_client_free(client);
+    if (poll)
+        Avahi().avahi_simple_poll_free(poll);
+}
+
+void PdrZeroConfAdvertiser::Start()
+{
+    if (logger.debug())
+        logger.debug("Start...");
+    if (!IsAvahiLibraryLoaded() || !group || polling.load())
+        return;
+    {
+        Poco::Mutex::ScopedLock lock(clientMutex);
+        baseName = owner.GetName().empty() ? NodeName() : owner.GetName();
+        renames = 0;
+        if (!Publish())
+            return;
+    }
+    if (logger.debug())
+        logger.debug("Start... DONE!");
+    polling.store(true);
+    thread.start(*this);
+}
+
+void PdrZeroConfAdvertiser::Stop()
+{
+    if (logger.debug())
+        logger.debug("Stop...");
+    if (!IsAvahiLibraryLoaded() || !client)
+        return;
+    polling.store(false);
+    wake.set();
+    if (thread.isRunning())
+        thread.join();
+    Poco::Mutex::ScopedLock lock(clientMutex);
+    if (group)
+        Avahi().avahi_entry_group_reset(group);
+    if (logger.debug())
+        logger.debug("Stop... DONE!");
+}
+
+void PdrZeroConfAdvertiser::run()
+{
+    const AvahiTable& avahi = Avahi();
+    while (polling.load())
+    {
+        {
+            Poco::Mutex::ScopedLock lock(clientMutex);
+            if (avahi.avahi_simple_poll_iterate(poll, 0) != 0)
+                break;
+        }
+        wake.tryWait(30);
+    }
+}
+
+bool PdrZeroConfAdvertiser::Publish()
+{
+    const AvahiTable& avahi = Avahi();
+    AvahiStringList* list = nullptr;
+    for (const auto& [key, value] : owner.GetTXT())
+        list = avahi.avahi_string_list_add_pair(list, key.c_str(), value.c_str());
+    const char* domain = owner.GetDomain().empty() ? nullptr : owner.GetDomain().c_str();
+    const uint16_t port = static_cast<uint16_t>(owner.GetPort());
+    int result = 0;
+    for (;;)
+    {
+        const std::string name = renames == 0 ? baseName : Poco::format("%s-%?d", baseName, renames);
+        result = avahi.avahi_entry_group_add_service_strlst(group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
+                                                            static_cast<AvahiPublishFlags>(0), name.c_str(),
+                                                            owner.GetType().c_str(), domain, nullptr, port, list);
+        if (result != AVAHI_ERR_COLLISION || renames >= kMaxRenames)
+            break;
+        ++renames;
+    }
+    avahi.avahi_string_list_free(list);
+    if (result < 0)
+    {
+        logger.error(Poco::format("Failed to add service: %s", ErrorText(result)));
+        return false;
+    }
+    result = avahi.avahi_entry_group_commit(group);
+    if (result < 0)
+    {
+        logger.error(Poco::format("Failed to commit entry group: %s\n", ErrorText(result)));
+        return false;
+    }
+    return true;
+}
+
+void PdrZeroConfAdvertiser::OnCollision(AvahiEntryGroup* collided)
+{
+    Poco::Logger& log = GetFrameworkLogger();
+    if (renames >= kMaxRenames)
+    {
+        logger.error(Poco::format("Failed to add service: %s", ErrorText(AVAHI_ERR_COLLISION)));
+        return;
+    }
+    ++renames;
+    log.information(Poco::format("Service name collision, renaming to '%s-%?d'", baseName, renames));
+    Avahi().avahi_entry_group_reset(collided);
+    Publish();
+}
+
+void PdrZeroConfAdvertiser::EntryGroupCallback(AvahiEntryGroup* group, AvahiEntryGroupState state, void* userData)
+{
+    auto* self = static_cast<PdrZeroConfAdvertiser*>(userData);
+    try
+    {
+        if (state == AVAHI_ENTRY_GROUP_COLLISION)
+        {
+            self->OnCollision(group);
+        }
+        else if (state == AVAHI_ENTRY_GROUP_FAILURE)
+        {
+            const AvahiTable& avahi = Avahi();
+            GetFrameworkLogger().error(Poco::format(
+                "Entry group failure: %s", ErrorText(avahi.avahi_client_errno(avahi.avahi_entry_group_get_client(group)))));
+        }
+    }
+    catch (const Poco::Exception& e)
+    {
+        GetFrameworkLogger().error(e.displayText());
+    }
+}
+
+}
