@@ -1,9 +1,7 @@
 #include "z_UDPSocket.h"
 
-#include "z_Log.h"
-#if __has_include("z_App.h")
 #include "z_App.h"
-#endif
+#include "z_Log.h"
 
 #include <Poco/Logger.h>
 #include <Poco/Net/MulticastSocket.h>
@@ -16,16 +14,11 @@
 namespace z
 {
 
-// Built without the application module (this branch until it merges), nothing can be bound
-// and events deliver at once.
+// Without an application object nothing can be bound, and events deliver at once.
 EventQueue* GetAppEventQueue()
 {
-#if __has_include("z_App.h")
     App* app = App::GetInstance();
     return app ? app->GetEventQueue() : nullptr;
-#else
-    return nullptr;
-#endif
 }
 
 void LogDroppedReceiveItems(const char* owner, long count)
