@@ -1,0 +1,427 @@
+#include "z_Event.h"
+#include "LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+// Records every call as "name:value" and answers with what it was told.
+class Listener
+{
+public:
+    explicit Listener(std::string name, bool consume = false) : name(std::move(name)), consume(consume)
+    {
+    }
+
+    bool OnInt(const void* sender, const int& value)
+    {
+        lastSender = sender;
+        calls->push_back(name + ":" + std::to_string(value));
+        return consume;
+    }
+
+    bool OnThrowPoco(const void*, const int& value)
+    {
+        calls->push_back(name + ":" + std::to_string(value));
+        throw Poco::InvalidArgumentException("bad value");
+    }
+
+    bool OnThrowStd(const void*, const int&)
+    {
+        throw std::runtime_error("std failure");
+    }
+
+    bool OnThrowOther(const void*, const int&)
+    {
+        throw 42;
+    }
+
+    std::string name;
+    bool consume;
+    const void* lastSender = nullptr;
+    std::vector<std::string>* calls = nullptr;
+};
+
+using IntHandler = z::EventHandler<Listener, int>;
+
+struct Fixture
+{
+    Fixture() : a("a"), b("b", true), c("c")
+    {
+        for (Listener* l : {&a, &b, &c})
+            l->calls = &calls;
+    }
+
+    void AddAll(z::Event<int>& event)
+    {
+        for (Listener* l : {&a, &b, &c})
+            event.AddHandler(IntHandler(l, &Listener::OnInt));
+    }
+
+    std::vector<std::string> calls;
+    Listener a;
+    Listener b;
+    Listener c;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST(Event, EqualHandlerIsAddedOnce)
+{
+    Listener a("a");
+    z::Event<int> event;
+    event.AddHandler(IntHandler(&a, &Listener::OnInt));
+    event.AddHandler(IntHandler(&a, &Listener::OnInt));
+    EXPECT_EQ(event.GetHandlerCount(), 1u);
+    // Another member function of the same target is a different handler.
+    event.AddHandler(IntHandler(&a, &Listener::OnThrowStd));
+    EXPECT_EQ(event.GetHandlerCount(), 2u);
+    event.RemoveHandler(IntHandler(&a, &Listener::OnInt));
+    event.RemoveHandler(IntHandler(&a, &Listener::OnInt));
+    EXPECT_EQ(event.GetHandlerCount(), 1u);
+}
+
+TEST(Event, UnboundDeliversAtOnceUntilConsumed)
+{
+    Fixture f;
+    z::Event<int> event;
+    f.AddAll(event);
+    int sender = 0;
+    event.Notify(&sender, 7);
+    EXPECT_EQ(f.calls, (Calls{"a:7", "b:7"}));
+    EXPECT_EQ(f.a.lastSender, &sender);
+}
+
+TEST(Event, NullTargetIsSkipped)
+{
+    Fixture f;
+    z::Event<int> event;
+    event.AddHandler(IntHandler(nullptr, &Listener::OnInt));
+    event.AddHandler(IntHandler(&f.a, &Listener::OnInt));
+    event.Notify(nullptr, 1);
+    EXPECT_EQ(f.calls, (Calls{"a:1"}));
+}
+
+TEST(Event, BoundRegistersOncePerBatchAndDeliversInOrder)
+{
+    Fixture f;
+    z::EventQueue queue;
+    z::Event<int> event;
+    event.SetQueue(&queue);
+    event.AddHandler(IntHandler(&f.a, &Listener::OnInt));
+    event.AddHandler(IntHandler(&f.c, &Listener::OnInt));
+    event.Notify(nullptr, 1);
+    event.Notify(nullptr, 2);
+    event.Notify(nullptr, 3);
+    EXPECT_TRUE(f.calls.empty());
+    EXPECT_EQ(queue.GetCount(), 1u);
+    EXPECT_EQ(event.GetLinkCount(), 1u);
+
+    queue.DispatchAll();
+    EXPECT_EQ(f.calls, (Calls{"a:1", "c:1", "a:2", "c:2", "a:3", "c:3"}));
+    EXPECT_EQ(queue.GetCount(), 0u);
+    EXPECT_EQ(event.GetLinkCount(), 0u);
+
+    // The next batch registers again.
+    f.calls.clear();
+    event.Notify(nullptr, 4);
+    EXPECT_EQ(queue.GetCount(), 1u);
+    queue.DispatchAll();
+    EXPECT_EQ(f.calls, (Calls{"a:4", "c:4"}));
+}
+
+TEST(Event, ConsumedItemStopsOnlyItself)
+{
+    Fixture f;
+    z::EventQueue queue;
+    z::Event<int> event;
+    event.SetQueue(&queue);
+    f.AddAll(event);
+    event.Notify(nullptr, 1);
+    event.Notify(nullptr, 2);
+    queue.DispatchAll();
+    EXPECT_EQ(f.calls, (Calls{"a:1", "b:1", "a:2", "b:2"}));
+}
+
+TEST(Event, EventsDeliverInRegistrationOrder)
+{
+    Fixture f;
+    z::EventQueue queue;
+    z::Event<int> first, second;
+    first.SetQueue(&queue);
+    second.SetQueue(&queue);
+    first.AddHandler(IntHandler(&f.a, &Listener::OnInt));
+    second.AddHandler(IntHandler(&f.c, &Listener::OnInt));
+    second.Notify(nullptr, 1);
+    first.Notify(nullptr, 2);
+    second.Notify(nullptr, 3);
+    queue.DispatchAll();
+    EXPECT_EQ(f.calls, (Calls{"c:1", "c:3", "a:2"}));
+}
+
+TEST(Event, DestroyedEventIsSkipped)
+{
+    Fixture f;
+    z::EventQueue queue;
+    auto doomed = std::make_unique<z::Event<int>>();
+    z::Event<int> survivor;
+    doomed->SetQueue(&queue);
+    survivor.SetQueue(&queue);
+    doomed->AddHandler(IntHandler(&f.a, &Listener::OnInt));
+    survivor.AddHandler(IntHandler(&f.c, &Listener::OnInt));
+    doomed->Notify(nullptr, 1);
+    survivor.Notify(nullptr, 2);
+    doomed.reset();
+    queue.DispatchAll();
+    EXPECT_EQ(f.calls, (Calls{"c:2"}));
+}
+
+// Destroys another event from inside a delivery.
+class Destroyer
+{
+public:
+    bool OnInt(const void*, const int&)
+    {
+        victim.reset();
+        return false;
+    }
+
+    std::unique_ptr<z::Event<int>> victim;
+};
+
+TEST(Event, EventDestroyedByAnEarlierHandlerIsSkipped)
+{
+    Fixture f;
+    z::EventQueue queue;
+    Destroyer destroyer;
+    destroyer.victim = std::make_unique<z::Event<int>>();
+    z::Event<int> first;
+    first.SetQueue(&queue);
+    destroyer.victim->SetQueue(&queue);
+    first.AddHandler(z::EventHandler<Destroyer, int>(&destroyer, &Destroyer::OnInt));
+    destroyer.victim->AddHandler(IntHandler(&f.a, &Listener::OnInt));
+    first.Notify(nullptr, 1);
+    destroyer.victim->Notify(nullptr, 2);
+    queue.DispatchAll();
+    EXPECT_EQ(destroyer.victim, nullptr);
+    EXPECT_TRUE(f.calls.empty());
+}
+
+// Raises the event it listens to once more.
+class Repeater
+{
+public:
+    bool OnInt(const void*, const int& value)
+    {
+        seen.push_back(value);
+        if (value < 3)
+            event->Notify(nullptr, value + 1);
+        return false;
+    }
+
+    z::Event<int>* event = nullptr;
+    std::vector<int> seen;
+};
+
+TEST(Event, BoundHandlerRaisingAgainWaitsForTheNextDispatch)
+{
+    z::EventQueue queue;
+    z::Event<int> event;
+    event.SetQueue(&queue);
+    Repeater repeater;
+    repeater.event = &event;
+    event.AddHandler(z::EventHandler<Repeater, int>(&repeater, &Repeater::OnInt));
+    event.Notify(nullptr, 1);
+    queue.DispatchAll();
+    EXPECT_EQ(repeater.seen, (std::vector<int>{1}));
+    queue.DispatchAll();
+    EXPECT_EQ(repeater.seen, (std::vector<int>{1, 2}));
+}
+
+TEST(Event, UnboundHandlerRaisingAgainNests)
+{
+    z::Event<int> event;
+    Repeater repeater;
+    repeater.event = &event;
+    event.AddHandler(z::EventHandler<Repeater, int>(&repeater, &Repeater::OnInt));
+    event.Notify(nullptr, 1);
+    EXPECT_EQ(repeater.seen, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(Event, QueuedHandlerFailuresAreLoggedAndDeliveryGoesOn)
+{
+    quorbel::test::LogCapture log("z");
+    Fixture f;
+    z::EventQueue queue;
+    z::Event<int> event;
+    event.SetQueue(&queue);
+    event.AddHandler(IntHandler(&f.a, &Listener::OnThrowPoco));
+    event.AddHandler(IntHandler(&f.a, &Listener::OnThrowStd));
+    event.AddHandler(IntHandler(&f.a, &Listener::OnThrowOther));
+    event.AddHandler(IntHandler(&f.c, &Listener::OnInt));
+    event.Notify(nullptr, 1);
+    event.Notify(nullptr, 2);
+    ASSERT_NO_THROW(queue.DispatchAll());
+    EXPECT_EQ(f.calls, (Calls{"a:1", "c:1", "a:2", "c:2"}));
+
+    ASSERT_EQ(log.Lines().size(), 6u);
+    EXPECT_EQ(log.Lines()[0].getPriority(), Poco::Message::PRIO_ERROR);
+    EXPECT_NE(log.Lines()[0].getText().find("bad value"), std::string::npos);
+    EXPECT_NE(log.Lines()[1].getText().find("std failure"), std::string::npos);
+    EXPECT_EQ(log.Lines()[0].getSource(), "z");
+}
+
+TEST(Event, UnboundHandlerFailureReachesTheRaiser)
+{
+    Fixture f;
+    z::Event<int> event;
+    event.AddHandler(IntHandler(&f.a, &Listener::OnThrowPoco));
+    event.AddHandler(IntHandler(&f.c, &Listener::OnInt));
+    EXPECT_THROW(event.Notify(nullptr, 1), Poco::InvalidArgumentException);
+    EXPECT_EQ(f.calls, (Calls{"a:1"}));
+    // The event is still usable afterwards.
+    event.RemoveHandler(IntHandler(&f.a, &Listener::OnThrowPoco));
+    event.Notify(nullptr, 2);
+    EXPECT_EQ(f.calls, (Calls{"a:1", "c:2"}));
+}
+
+// Removes a handler of the event it listens to.
+class Remover
+{
+public:
+    bool OnInt(const void*, const int&)
+    {
+        event->RemoveHandler(IntHandler(target, &Listener::OnInt));
+        return false;
+    }
+
+    z::Event<int>* event = nullptr;
+    Listener* target = nullptr;
+};
+
+TEST(Event, HandlerRemovedDuringDeliveryIsNotCalled)
+{
+    for (bool bound : {false, true})
+    {
+        SCOPED_TRACE(bound ? "bound" : "unbound");
+        Fixture f;
+        z::EventQueue queue;
+        z::Event<int> event;
+        if (bound)
+            event.SetQueue(&queue);
+        Remover remover;
+        remover.event = &event;
+        remover.target = &f.c;
+        event.AddHandler(z::EventHandler<Remover, int>(&remover, &Remover::OnInt));
+        event.AddHandler(IntHandler(&f.c, &Listener::OnInt));
+        event.Notify(nullptr, 1);
+        queue.DispatchAll();
+        EXPECT_TRUE(f.calls.empty());
+        EXPECT_EQ(event.GetHandlerCount(), 1u);
+    }
+}
+
+TEST(Event, DisabledEventKeepsItsItemsUntilEnabled)
+{
+    Fixture f;
+    z::EventQueue queue;
+    z::Event<int> event;
+    event.SetQueue(&queue);
+    event.AddHandler(IntHandler(&f.a, &Listener::OnInt));
+    event.Notify(nullptr, 1);
+    event.SetEnabled(false);
+    event.Notify(nullptr, 2);
+    queue.DispatchAll();
+    EXPECT_TRUE(f.calls.empty());
+
+    event.SetEnabled(true);
+    EXPECT_EQ(queue.GetCount(), 1u);
+    queue.DispatchAll();
+    EXPECT_EQ(f.calls, (Calls{"a:1"}));
+
+    z::Event<int> unbound;
+    unbound.AddHandler(IntHandler(&f.c, &Listener::OnInt));
+    unbound.SetEnabled(false);
+    unbound.Notify(nullptr, 3);
+    EXPECT_EQ(f.calls, (Calls{"a:1"}));
+}
+
+TEST(Event, UnbindingMakesDeliveryImmediate)
+{
+    Fixture f;
+    z::EventQueue queue;
+    z::Event<int> event;
+    event.SetQueue(&queue);
+    EXPECT_EQ(event.GetQueue(), &queue);
+    event.AddHandler(IntHandler(&f.a, &Listener::OnInt));
+    event.SetQueue(nullptr);
+    event.Notify(nullptr, 5);
+    EXPECT_EQ(f.calls, (Calls{"a:5"}));
+    EXPECT_EQ(queue.GetCount(), 0u);
+}
+
+// Collects the values that reach the main thread.
+class Collector
+{
+public:
+    bool OnInt(const void* sender, const int& value)
+    {
+        bySender[reinterpret_cast<std::uintptr_t>(sender)].push_back(value);
+        return false;
+    }
+
+    std::map<std::uintptr_t, std::vector<int>> bySender;
+};
+
+TEST(Event, WorkerThreadsHandOverToTheDispatchingThread)
+{
+    z::EventQueue queue;
+    z::Event<int> event;
+    event.SetQueue(&queue);
+    Collector collector;
+    event.AddHandler(z::EventHandler<Collector, int>(&collector, &Collector::OnInt));
+
+    constexpr int kThreads = 4;
+    constexpr int kItems = 500;
+    std::vector<std::thread> workers;
+    for (std::uintptr_t t = 1; t <= kThreads; ++t)
+    {
+        workers.emplace_back([&event, t] {
+            for (int i = 0; i < kItems; ++i)
+                event.Notify(reinterpret_cast<const void*>(t), i);
+        });
+    }
+    // Dispatch while the workers raise; each frame takes what has arrived so far.
+    bool running = true;
+    while (running)
+    {
+        queue.DispatchAll();
+        running = false;
+        for (std::uintptr_t t = 1; t <= kThreads; ++t)
+            running = running || collector.bySender[t].size() < static_cast<size_t>(kItems);
+        if (running)
+            std::this_thread::yield();
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    queue.DispatchAll();
+
+    for (std::uintptr_t t = 1; t <= kThreads; ++t)
+    {
+        const std::vector<int>& values = collector.bySender[t];
+        ASSERT_EQ(values.size(), static_cast<size_t>(kItems));
+        for (int i = 0; i < kItems; ++i)
+            ASSERT_EQ(values[i], i);
+    }
+}
+
+}

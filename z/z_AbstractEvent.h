@@ -1,0 +1,24 @@
+#pragma once
+#include "z_Link.h"
+
+#include <string>
+
+namespace z
+{
+
+// The untyped face of every event, so that the pending-event queue can link to events of any
+// argument type and see the link turn null when an event is destroyed before delivery.
+class AbstractEvent : public LinkTarget<AbstractEvent>
+{
+public:
+    ~AbstractEvent() override;
+
+    // Delivers what was raised since the last delivery; called by the queue on the main thread.
+    virtual void DispatchPending() = 0;
+
+protected:
+    // A handler that throws during a queued delivery is logged and skipped.
+    static void LogHandlerFailure(const std::string& what);
+};
+
+}

@@ -1,0 +1,249 @@
+#pragma once
+#include "z_AbstractEvent.h"
+#include "z_EventHandler.h"
+#include "z_EventQueue.h"
+
+#include <Poco/Exception.h>
+#include <Poco/Mutex.h>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <utility>
+#include <vector>
+
+namespace z
+{
+
+// Argument of events that carry nothing.
+struct VoidEventArg
+{
+};
+
+// A typed event, a member of the object that raises it. Unbound, Notify runs the handlers at once
+// on the raising thread and an exception from a handler reaches the raiser. Bound to a queue
+// (SetQueue), Notify stores a copy of the argument and the main thread delivers it later through
+// EventQueue::DispatchAll; a handler that throws there is logged and the delivery goes on.
+// Handlers run in the order they were added until one returns true (consumed).
+template <class Arg>
+class Event : public AbstractEvent
+{
+public:
+    Event() : queue(nullptr), queued(false), enabled(true), delivering(0)
+    {
+    }
+
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    ~Event() override
+    {
+        // Empty the queue's link first, so a registration never reaches a half-destroyed event.
+        DetachLinks();
+        Poco::Mutex::ScopedLock lock(handlerMutex);
+        for (AbstractEventHandler<Arg>* handler : handlers)
+            delete handler;
+        for (AbstractEventHandler<Arg>* handler : retired)
+            delete handler;
+    }
+
+    // --- Handlers ---
+
+    // Stores a clone unless an equal handler is already there; the caller keeps its object.
+    void AddHandler(const AbstractEventHandler<Arg>& handler)
+    {
+        Poco::Mutex::ScopedLock lock(handlerMutex);
+        if (Find(handler) != handlers.end())
+            return;
+        handlers.push_back(handler.Clone());
+    }
+
+    // Removes the first equal handler. One removed while a delivery of this event runs on the
+    // same thread is no longer called and is deleted when the delivery ends.
+    void RemoveHandler(const AbstractEventHandler<Arg>& handler)
+    {
+        Poco::Mutex::ScopedLock lock(handlerMutex);
+        auto it = Find(handler);
+        if (it == handlers.end())
+            return;
+        AbstractEventHandler<Arg>* removed = *it;
+        handlers.erase(it);
+        if (delivering > 0)
+            retired.push_back(removed);
+        else
+            delete removed;
+    }
+
+    size_t GetHandlerCount() const
+    {
+        Poco::Mutex::ScopedLock lock(handlerMutex);
+        return handlers.size();
+    }
+
+    // --- Raising and delivery ---
+
+    // Callable from any thread; the argument is copied when the event is bound.
+    void Notify(const void* sender, const Arg& arg)
+    {
+        if (!enabled.load())
+            return;
+        Poco::Mutex::ScopedLock notifyLock(notifyMutex);
+        if (queue)
+        {
+            Poco::Mutex::ScopedLock pendingLock(pendingMutex);
+            pending.emplace_back(sender, arg);
+            if (!queued.load())
+            {
+                queued.store(true);
+                queue->Add(this);
+            }
+            return;
+        }
+        Poco::Mutex::ScopedLock handlerLock(handlerMutex);
+        DeliveryScope scope(*this);
+        const std::vector<AbstractEventHandler<Arg>*> current = handlers;
+        for (AbstractEventHandler<Arg>* handler : current)
+        {
+            if (!IsRetired(handler) && handler->Invoke(sender, arg))
+                break;
+        }
+    }
+
+    void DispatchPending() override
+    {
+        std::vector<std::pair<const void*, Arg>> items;
+        {
+            Poco::Mutex::ScopedLock pendingLock(pendingMutex);
+            if (!enabled.load())
+            {
+                // The items wait; SetEnabled registers the event again.
+                queued.store(false);
+                return;
+            }
+            if (pending.empty())
+            {
+                queued.store(false);
+                return;
+            }
+            items.swap(pending);
+            queued.store(false);
+        }
+        Poco::Mutex::ScopedLock handlerLock(handlerMutex);
+        DeliveryScope scope(*this);
+        const std::vector<AbstractEventHandler<Arg>*> current = handlers;
+        for (const auto& item : items)
+        {
+            for (AbstractEventHandler<Arg>* handler : current)
+            {
+                if (!IsRetired(handler) && InvokeGuarded(*handler, item.first, item.second))
+                    break;
+            }
+        }
+    }
+
+    // --- Binding ---
+
+    // Null delivers at once. Owners bind before handlers are added.
+    void SetQueue(EventQueue* eventQueue)
+    {
+        Poco::Mutex::ScopedLock notifyLock(notifyMutex);
+        queue = eventQueue;
+    }
+
+    EventQueue* GetQueue() const
+    {
+        Poco::Mutex::ScopedLock notifyLock(notifyMutex);
+        return queue;
+    }
+
+    // While disabled, Notify and DispatchPending do nothing; items raised before stay pending
+    // and are delivered after the event is enabled again.
+    void SetEnabled(bool on)
+    {
+        Poco::Mutex::ScopedLock notifyLock(notifyMutex);
+        enabled.store(on);
+        if (!on || !queue)
+            return;
+        Poco::Mutex::ScopedLock pendingLock(pendingMutex);
+        if (!pending.empty() && !queued.load())
+        {
+            queued.store(true);
+            queue->Add(this);
+        }
+    }
+
+    bool IsEnabled() const
+    {
+        return enabled.load();
+    }
+
+private:
+    // Counts nested deliveries so that removed handlers outlive every running copy of the list.
+    class DeliveryScope
+    {
+    public:
+        explicit DeliveryScope(Event& event) : event(event)
+        {
+            ++event.delivering;
+        }
+
+        ~DeliveryScope()
+        {
+            if (--event.delivering == 0)
+            {
+                for (AbstractEventHandler<Arg>* handler : event.retired)
+                    delete handler;
+                event.retired.clear();
+            }
+        }
+
+    private:
+        Event& event;
+    };
+
+    typename std::vector<AbstractEventHandler<Arg>*>::iterator Find(const AbstractEventHandler<Arg>& handler)
+    {
+        return std::find_if(handlers.begin(), handlers.end(),
+                            [&handler](const AbstractEventHandler<Arg>* stored) { return stored->Equals(handler); });
+    }
+
+    bool IsRetired(const AbstractEventHandler<Arg>* handler) const
+    {
+        return !retired.empty() && std::find(retired.begin(), retired.end(), handler) != retired.end();
+    }
+
+    static bool InvokeGuarded(const AbstractEventHandler<Arg>& handler, const void* sender, const Arg& arg)
+    {
+        try
+        {
+            return handler.Invoke(sender, arg);
+        }
+        catch (const Poco::Exception& e)
+        {
+            LogHandlerFailure(e.displayText());
+        }
+        catch (const std::exception& e)
+        {
+            LogHandlerFailure(e.what());
+        }
+        catch (...)
+        {
+            LogHandlerFailure("unknown exception");
+        }
+        return false;
+    }
+
+    std::vector<AbstractEventHandler<Arg>*> handlers;
+    std::vector<std::pair<const void*, Arg>> pending;
+    EventQueue* queue;
+    mutable Poco::Mutex handlerMutex;
+    Poco::Mutex pendingMutex;
+    mutable Poco::Mutex notifyMutex;
+    std::atomic<bool> queued;
+    std::atomic<bool> enabled;
+    // Guarded by handlerMutex.
+    int delivering;
+    std::vector<AbstractEventHandler<Arg>*> retired;
+};
+
+}

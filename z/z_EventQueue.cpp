@@ -1,0 +1,38 @@
+#include "z_EventQueue.h"
+
+namespace z
+{
+
+EventQueue::EventQueue() = default;
+
+EventQueue::~EventQueue() = default;
+
+void EventQueue::Add(AbstractEvent* event)
+{
+    Poco::Mutex::ScopedLock lock(mutex);
+    registrations.emplace_back(event);
+}
+
+void EventQueue::DispatchAll()
+{
+    std::list<Link<AbstractEvent>> taken;
+    {
+        Poco::Mutex::ScopedLock lock(mutex);
+        // Splicing moves the nodes, so the links stay where they are in their events' lists.
+        taken.splice(taken.end(), registrations);
+    }
+    for (Link<AbstractEvent>& link : taken)
+    {
+        // Null once the event is gone, also when an earlier handler of this run destroyed it.
+        if (AbstractEvent* event = link.Get())
+            event->DispatchPending();
+    }
+}
+
+size_t EventQueue::GetCount() const
+{
+    Poco::Mutex::ScopedLock lock(mutex);
+    return registrations.size();
+}
+
+}
