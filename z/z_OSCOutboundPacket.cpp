@@ -1,0 +1,10 @@
+#include "z_OSCOutboundPacket.h"
+
+namespace z
+{
+
+OSCOutboundPacket::OSCOutboundPacket(std::size_t capacity) : buffer(capacity), stream(buffer.begin(), capacity)
+{
+}
+
+}

@@ -1,0 +1,55 @@
+#include "z_OSCTCPServerSocket.h"
+
+#include <Poco/Net/StreamSocket.h>
+
+namespace z
+{
+
+OSCTCPServerSocket::OSCTCPServerSocket(int port, int addressFamily, int framing) : OSCTCPSocket(framing)
+{
+    connectEvent.SetQueue(GetAppEventQueue());
+    socket = std::make_unique<TCPServerSocket>(port, addressFamily);
+    socket->receiveEvent.SetQueue(nullptr);
+    socket->receiveEvent.AddHandler(
+        EventHandler<OSCTCPServerSocket, VoidEventArg>(this, &OSCTCPServerSocket::OnSocketReceiveEvent));
+    socket->connectEvent.SetQueue(nullptr);
+    socket->connectEvent.AddHandler(EventHandler<OSCTCPServerSocket, Poco::Net::SocketAddress>(
+        this, &OSCTCPServerSocket::OnSocketConnectEvent));
+    socket->disconnectEvent.SetQueue(nullptr);
+    socket->disconnectEvent.AddHandler(
+        EventHandler<OSCTCPSocket, VoidEventArg>(this, &OSCTCPSocket::OnSocketDisconnectEvent));
+}
+
+OSCTCPServerSocket::~OSCTCPServerSocket()
+{
+    socket.reset();
+}
+
+void OSCTCPServerSocket::Send(const OSCOutboundPacket& packet)
+{
+    SendFramed(packet, [this](const char* bytes, unsigned length) { socket->Send(bytes, length); });
+}
+
+TCPServerSocket& OSCTCPServerSocket::GetSocket()
+{
+    return *socket;
+}
+
+bool OSCTCPServerSocket::OnSocketReceiveEvent(const void* sender, const VoidEventArg& arg)
+{
+    // Runs on the receive thread, the only writer of clientSocket.
+    const Poco::Net::SocketAddress peer =
+        socket->clientSocket ? socket->clientSocket->peerAddress() : Poco::Net::SocketAddress();
+    OnReceiveEvent(socket->receiveBuffer, peer);
+    return true;
+}
+
+bool OSCTCPServerSocket::OnSocketConnectEvent(const void* sender, const Poco::Net::SocketAddress& address)
+{
+    // Raised on the receive thread before the client's first read.
+    ResetDecoder();
+    connectEvent.Notify(this, address);
+    return true;
+}
+
+}

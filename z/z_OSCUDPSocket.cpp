@@ -1,0 +1,43 @@
+#include "z_OSCUDPSocket.h"
+
+namespace z
+{
+
+OSCUDPSocket::OSCUDPSocket(int port, int addressFamily) : socket(std::make_unique<UDPSocket>(port, addressFamily))
+{
+    socket->receiveEvent.SetQueue(nullptr);
+    socket->receiveEvent.AddHandler(
+        EventHandler<OSCUDPSocket, Poco::SharedPtr<UDPReceivedPacket>>(this, &OSCUDPSocket::OnReceiveEvent));
+}
+
+OSCUDPSocket::~OSCUDPSocket()
+{
+    socket.reset();
+}
+
+void OSCUDPSocket::SendTo(const Poco::Net::SocketAddress& address, const OSCOutboundPacket& packet)
+{
+    socket->SendTo(address, packet.stream.Data(), static_cast<unsigned>(packet.stream.Size()));
+}
+
+void OSCUDPSocket::SendTo(const std::string& host, int port, const OSCOutboundPacket& packet)
+{
+    socket->SendTo(host, port, packet.stream.Data(), static_cast<unsigned>(packet.stream.Size()));
+}
+
+bool OSCUDPSocket::OnReceiveEvent(const void* sender, const Poco::SharedPtr<UDPReceivedPacket>& packet)
+{
+    if (receiveEvent.GetHandlerCount() == 0)
+        return true;
+    try
+    {
+        DispatchPacket(packet->data.begin(), packet->data.size(), packet->sender, packet);
+    }
+    catch (const osc::Exception& e)
+    {
+        LogParseFailure("z::OSCUDPSocket::OnReceiveEvent", e);
+    }
+    return true;
+}
+
+}

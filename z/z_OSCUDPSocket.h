@@ -1,0 +1,30 @@
+#pragma once
+#include "z_OSCOutboundPacket.h"
+#include "z_OSCSocket.h"
+
+#include <memory>
+
+namespace z
+{
+
+// OSC over UDP: owns a UDPSocket whose datagrams are parsed on its receive thread; messages
+// reach receiveEvent's handlers on the main thread. SendTo sends one packet as one datagram.
+class OSCUDPSocket : public OSCSocket
+{
+public:
+    // A negative port gives a send-only socket.
+    OSCUDPSocket(int port, int addressFamily);
+    // Joins the receive thread; messages still queued are never delivered.
+    ~OSCUDPSocket();
+
+    void SendTo(const Poco::Net::SocketAddress& address, const OSCOutboundPacket& packet);
+    void SendTo(const std::string& host, int port, const OSCOutboundPacket& packet);
+
+    // Runs on the receive thread.
+    bool OnReceiveEvent(const void* sender, const Poco::SharedPtr<UDPReceivedPacket>& packet);
+
+private:
+    std::unique_ptr<UDPSocket> socket;
+};
+
+}

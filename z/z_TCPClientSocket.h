@@ -1,0 +1,71 @@
+#pragma once
+#include "z_Event.h"
+
+#include <Poco/FIFOBuffer.h>
+#include <Poco/Mutex.h>
+#include <Poco/Net/SocketAddress.h>
+#include <Poco/Runnable.h>
+
+#include <memory>
+#include <string>
+
+namespace Poco
+{
+class Thread;
+namespace Net
+{
+class StreamSocket;
+}
+}
+
+namespace z
+{
+
+// An outgoing TCP connection with a receive thread that appends what arrives to receiveBuffer
+// (64 KiB) and raises receiveEvent; connectEvent and disconnectEvent tell the outcome of
+// Connect and the end of a connection. Events are bound to the application's queue until the
+// owner unbinds them. Operations belong to the owner's thread; none reconnects by itself.
+class TCPClientSocket : public Poco::Runnable
+{
+public:
+    explicit TCPClientSocket(int addressFamily);
+    TCPClientSocket(const TCPClientSocket&) = delete;
+    TCPClientSocket& operator=(const TCPClientSocket&) = delete;
+    // Must not run on the receive thread.
+    ~TCPClientSocket() override;
+
+    // --- Connection ---
+
+    // Ends any current connection, then tries the address for up to 1 second.
+    void Connect(const Poco::Net::SocketAddress& address);
+    void Connect(const std::string& host, int port);
+    void Disconnect();
+    bool IsConnected();
+    // 0.0.0.0:0 when not connected; throws when the system cannot tell the peer.
+    Poco::Net::SocketAddress GetPeerAddress();
+
+    // --- Data ---
+
+    // Writes every byte; a failed write ends the connection.
+    void Send(const char* bytes, unsigned length);
+
+    void run() override;
+
+    Event<VoidEventArg> connectEvent;
+    Event<VoidEventArg> disconnectEvent;
+    Event<VoidEventArg> receiveEvent;
+    // Emptied when a connection ends, so its leftovers never precede the next one's bytes.
+    Poco::FIFOBuffer receiveBuffer;
+
+private:
+    void JoinReceiveThread();
+
+    Poco::Mutex socketMutex;
+    std::unique_ptr<Poco::Thread> thread;
+    // The receive loop holds its own handle on the connection it reads, so releasing this one
+    // never frees the socket under a blocked read.
+    std::unique_ptr<Poco::Net::StreamSocket> socket;
+    int addressFamily;
+};
+
+}

@@ -1,0 +1,166 @@
+#include "z_UDPSocket.h"
+
+#include "z_Log.h"
+#if __has_include("z_App.h")
+#include "z_App.h"
+#endif
+
+#include <Poco/Logger.h>
+#include <Poco/Net/MulticastSocket.h>
+#include <Poco/Thread.h>
+
+#include <netinet/in.h>
+
+#include <cstring>
+
+namespace z
+{
+
+EventQueue* GetAppEventQueue()
+{
+#if __has_include("z_App.h")
+    App* app = App::GetInstance();
+    return app ? app->GetEventQueue() : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
+void LogDroppedReceiveItems(const char* owner, long count)
+{
+    Poco::Logger& logger = GetFrameworkLogger();
+    if (logger.notice())
+        logger.notice(Poco::format("%s: dropped %ld received items while the main thread was busy", std::string(owner),
+                                   count));
+}
+
+Poco::Net::IPAddress MapToIPv6(const Poco::Net::IPAddress& address)
+{
+    if (address.family() == Poco::Net::IPAddress::IPv6)
+        return address;
+    return Poco::Net::IPAddress("::FFFF:" + address.toString());
+}
+
+Poco::Net::SocketAddress MapToIPv6(const Poco::Net::SocketAddress& address)
+{
+    if (address.family() == Poco::Net::SocketAddress::IPv6)
+        return address;
+    return Poco::Net::SocketAddress(MapToIPv6(address.host()), address.port());
+}
+
+UDPReceivedPacket::UDPReceivedPacket(const char* bytes, std::size_t length, const Poco::Net::SocketAddress& sender)
+    : data(bytes, length), sender(sender)
+{
+}
+
+UDPSocket::UDPSocket(int port, int addressFamily) : receiveEvent("z::UDPSocket"), stopping(false)
+{
+    receiveEvent.SetQueue(GetAppEventQueue());
+    try
+    {
+        const bool v6 = addressFamily == 1;
+        socket = std::make_unique<Poco::Net::MulticastSocket>(v6 ? Poco::Net::SocketAddress::IPv6
+                                                                 : Poco::Net::SocketAddress::IPv4);
+        if (v6)
+            socket->impl()->setOption(IPPROTO_IPV6, IPV6_V6ONLY, 0);
+        socket->setReusePort(true);
+        socket->setBroadcast(true);
+        if (port >= 0)
+        {
+            const Poco::Net::IPAddress wildcard =
+                Poco::Net::IPAddress::wildcard(v6 ? Poco::Net::IPAddress::IPv6 : Poco::Net::IPAddress::IPv4);
+            socket->bind(Poco::Net::SocketAddress(wildcard, static_cast<Poco::UInt16>(port)), false);
+            thread = std::make_unique<Poco::Thread>();
+            thread->start(*this);
+        }
+    }
+    catch (const Poco::Exception&)
+    {
+        socket.reset();
+    }
+}
+
+UDPSocket::~UDPSocket()
+{
+    // Shutting down wakes the blocked read; the socket is closed only after the reader is gone.
+    stopping.store(true);
+    if (socket)
+    {
+        try
+        {
+            socket->impl()->shutdown();
+        }
+        catch (const Poco::Exception&)
+        {
+        }
+    }
+    if (thread)
+        thread->join();
+    if (socket)
+    {
+        try
+        {
+            socket->close();
+        }
+        catch (const Poco::Exception&)
+        {
+        }
+    }
+    socket.reset();
+    thread.reset();
+}
+
+void UDPSocket::SendTo(const Poco::Net::SocketAddress& address, const char* bytes, unsigned length)
+{
+    Poco::Mutex::ScopedLock lock(socketMutex);
+    if (!socket)
+        return;
+    try
+    {
+        socket->sendTo(bytes, static_cast<int>(length), address, 0);
+    }
+    catch (const Poco::Exception&)
+    {
+    }
+}
+
+void UDPSocket::SendTo(const std::string& host, int port, const char* bytes, unsigned length)
+{
+    Poco::Net::SocketAddress address;
+    try
+    {
+        address = Poco::Net::SocketAddress(host, static_cast<Poco::UInt16>(port));
+    }
+    catch (const Poco::Exception&)
+    {
+        return;
+    }
+    SendTo(address, bytes, length);
+}
+
+void UDPSocket::run()
+{
+    if (!socket)
+        return;
+    char buffer[65536];
+    try
+    {
+        while (!stopping.load())
+        {
+            Poco::Net::SocketAddress sender;
+            const int count = socket->receiveFrom(buffer, sizeof(buffer), sender, 0);
+            if (count < 0 || stopping.load())
+                break;
+            if (count == 0 || receiveEvent.GetHandlerCount() == 0)
+                continue;
+            Poco::SharedPtr<UDPReceivedPacket> packet(
+                new UDPReceivedPacket(buffer, static_cast<std::size_t>(count), sender));
+            receiveEvent.Raise(this, packet);
+        }
+    }
+    catch (const Poco::Exception&)
+    {
+    }
+}
+
+}

@@ -1,0 +1,123 @@
+#pragma once
+#include "z_Event.h"
+
+#include <Poco/Buffer.h>
+#include <Poco/Net/IPAddress.h>
+#include <Poco/Net/SocketAddress.h>
+#include <Poco/Runnable.h>
+#include <Poco/SharedPtr.h>
+#include <Poco/Timestamp.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+namespace Poco
+{
+class Thread;
+namespace Net
+{
+class MulticastSocket;
+}
+}
+
+namespace z
+{
+
+// The running application's pending-event queue; null while no application exists, so that
+// events built then deliver at once on the raising thread.
+EventQueue* GetAppEventQueue();
+
+// IPv4 addresses as IPv4-mapped IPv6 ones, so that both families compare on IPv6 sockets.
+Poco::Net::IPAddress MapToIPv6(const Poco::Net::IPAddress& address);
+Poco::Net::SocketAddress MapToIPv6(const Poco::Net::SocketAddress& address);
+
+// Logs on the framework channel how many received items were dropped for the named owner.
+void LogDroppedReceiveItems(const char* owner, long count);
+
+// An event for items that receive threads raise faster than the main thread may take them:
+// while bound, at most kMaxPending items wait; further ones are dropped, counted, and the count
+// is logged on the main thread at the next delivery.
+template <class Arg>
+class ReceiveEvent : public Event<Arg>
+{
+public:
+    static constexpr int kMaxPending = 4096;
+
+    explicit ReceiveEvent(const char* owner) : owner(owner), waiting(0), dropped(0)
+    {
+    }
+
+    // Callable from any thread; returns false when the item was dropped.
+    bool Raise(const void* sender, const Arg& arg)
+    {
+        if (this->IsEnabled() && this->GetQueue())
+        {
+            if (waiting.fetch_add(1) >= kMaxPending)
+            {
+                waiting.fetch_sub(1);
+                dropped.fetch_add(1);
+                return false;
+            }
+        }
+        this->Notify(sender, arg);
+        return true;
+    }
+
+    void DispatchPending() override
+    {
+        // Reset before the items are taken: a raise in between is delivered now and counted
+        // again, which only errs towards dropping later.
+        waiting.store(0);
+        const long lost = dropped.exchange(0);
+        if (lost > 0)
+            LogDroppedReceiveItems(owner, lost);
+        Event<Arg>::DispatchPending();
+    }
+
+private:
+    const char* owner;
+    std::atomic<int> waiting;
+    std::atomic<long> dropped;
+};
+
+// One received datagram: its bytes, its sender and its wall-clock time of receipt. Built by a
+// receive thread, shared by reference counting and never changed afterwards.
+class UDPReceivedPacket
+{
+public:
+    UDPReceivedPacket(const char* bytes, std::size_t length, const Poco::Net::SocketAddress& sender);
+
+    Poco::Buffer<char> data;
+    Poco::Net::SocketAddress sender;
+    Poco::Timestamp timestamp;
+};
+
+// A UDP socket (both families; broadcast on, port reuse on). Bound to a port it owns a receive
+// thread that raises every datagram on receiveEvent, which is bound to the application's queue
+// until the owner unbinds it. SendTo may be called from any thread; failures are never reported.
+class UDPSocket : public Poco::Runnable
+{
+public:
+    // A negative port gives a send-only socket.
+    UDPSocket(int port, int addressFamily);
+    UDPSocket(const UDPSocket&) = delete;
+    UDPSocket& operator=(const UDPSocket&) = delete;
+    // Must not run on the receive thread.
+    ~UDPSocket() override;
+
+    void SendTo(const Poco::Net::SocketAddress& address, const char* bytes, unsigned length);
+    void SendTo(const std::string& host, int port, const char* bytes, unsigned length);
+
+    void run() override;
+
+    ReceiveEvent<Poco::SharedPtr<UDPReceivedPacket>> receiveEvent;
+
+private:
+    Poco::Mutex socketMutex;
+    std::unique_ptr<Poco::Thread> thread;
+    std::unique_ptr<Poco::Net::MulticastSocket> socket;
+    std::atomic<bool> stopping;
+};
+
+}
