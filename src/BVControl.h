@@ -1,0 +1,242 @@
+#pragma once
+#include "BVControlType.h"
+#include "BVProperty.h"
+#include "BVValue.h"
+#include "BVValueEventData.h"
+
+#include "../z/z_Event.h"
+#include "../z/z_Link.h"
+#include "../z/z_RefCounted.h"
+
+#include <Poco/AutoPtr.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class BVGamePadMessageDesc;
+class BVLocalMessageDesc;
+class BVMIDIMessageDesc;
+class BVOSCMessageDesc;
+class BVScript;
+
+// Orders value keys byte-wise, except that "touch" comes after every other key.
+struct BVValueKeyLess
+{
+    bool operator()(const std::string& a, const std::string& b) const;
+};
+
+using BVValueMap = std::map<std::string, BVValue, BVValueKeyLess>;
+
+// A node of a document's control tree; one class for every control type, which differ only
+// in the properties and values the constructor gives them. Shared through Poco::AutoPtr: the
+// parent owns its children, views and undo steps hold z::Link<BVControl>. Each control owns
+// its script and its message descriptions. Main thread only.
+class BVControl : public z::RefCounted, public z::LinkTarget<BVControl>
+{
+public:
+    template <class D>
+    using MessageList = std::vector<Poco::AutoPtr<D>>;
+    // Key to the (control, description) pairs whose receive pattern uses that key.
+    template <class D>
+    using MessageRegistry = std::unordered_map<std::string, std::vector<std::pair<BVControl*, Poco::AutoPtr<D>>>>;
+
+    struct Point
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+
+    // Pointer that drives the control (-1 none) and its last position; kept by the player.
+    struct TouchState
+    {
+        int pointerID = -1;
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+
+    // --- construction, copy, destruction
+    // An empty ID gets a new time-based UUID.
+    BVControl(BVControlType::Type type, const z::Rectangle<float>& frame, const z::ColorRGBA& color,
+              const std::string& ID = std::string());
+    // A deep copy with new IDs throughout; handlers, registries and script state stay behind.
+    BVControl(const BVControl& other);
+    BVControl& operator=(const BVControl&) = delete;
+    ~BVControl() override;
+
+    // --- identity and state
+    const std::string& GetID() const;
+    BVControlType::Type GetType() const;
+    bool IsContainer() const;
+    bool IsGroupOrPager() const;
+    bool IsPage() const;
+    bool IsSquare() const;
+    float GetMinimumWidth() const;
+    float GetMinimumHeight() const;
+    void SetMinimumSize(float width, float height);
+    int GetPointerCount() const;
+    void SetPointerCount(int count);
+    TouchState& GetTouchState();
+    // Set by every property change, SetFrame, InsertChild and RemoveChild: the control needs
+    // a layout.
+    bool IsChanged() const;
+    void SetChanged(bool changed);
+    BVScript& GetScriptObject();
+
+    // --- tree structure
+    BVControl* GetParent() const;
+    const std::vector<Poco::AutoPtr<BVControl>>& GetChildren() const;
+    // Refuses (Poco::InvalidArgumentException) a null child, an index past the end, a child
+    // already in the list and a child that is this control or one of its ancestors. A child
+    // this control does not accept is ignored.
+    void InsertChild(const Poco::AutoPtr<BVControl>& child, size_t index);
+    void AddChild(const Poco::AutoPtr<BVControl>& child);
+    void RemoveChild(const Poco::AutoPtr<BVControl>& child);
+
+    // --- searches, depth-first pre-order below this control
+    Poco::AutoPtr<BVControl> FindByType(BVControlType::Type type, bool recursive) const;
+    Poco::AutoPtr<BVControl> FindByID(const std::string& ID, bool recursive) const;
+    Poco::AutoPtr<BVControl> FindByProperty(const std::string& key, const BVProperty& value, bool recursive) const;
+    Poco::AutoPtr<BVControl> FindByName(const std::string& name, bool recursive) const;
+    std::vector<Poco::AutoPtr<BVControl>> FindAllByType(BVControlType::Type type, bool recursive) const;
+    std::vector<Poco::AutoPtr<BVControl>> FindAllByProperty(const std::string& key, const BVProperty& value,
+                                                            bool recursive) const;
+    std::vector<Poco::AutoPtr<BVControl>> FindAllByName(const std::string& name, bool recursive) const;
+
+    // --- indexes and paths
+    int GetChildIndex(const BVControl* child) const;
+    int GetIndexInParent() const;
+    Poco::AutoPtr<BVControl> GetDescendantByIndexPath(const std::vector<size_t>& path) const;
+    std::vector<size_t> GetIndexPath(const Poco::AutoPtr<BVControl>& root) const;
+    std::string GetPath(const std::string& separator) const;
+
+    // --- properties
+    // "parent." prefixes move up, a "." and a component letter select a component.
+    bool ResolvePropertyPath(const std::string& key, BVControl*& outControl, std::string& outKey,
+                             int& outComponent) const;
+    // A copy; FLOAT 0.0 when the key does not resolve to a property.
+    BVProperty GetProperty(const std::string& key) const;
+    std::map<std::string, BVProperty>& GetProperties();
+    const std::map<std::string, BVProperty>& GetProperties() const;
+    int GetPropertyInt(const std::string& key, const int& fallback) const;
+    bool GetPropertyBool(const std::string& key, const bool& fallback) const;
+    float GetPropertyFloat(const std::string& key, float defaultValue) const;
+    std::string GetScript() const;
+    int GetOrientation() const;
+
+    // Creates the property when absent (no reaction), else writes it and reacts to a change.
+    void SetProperty(const std::string& key, bool value, int component = -1);
+    void SetProperty(const std::string& key, int value, int component = -1);
+    void SetProperty(const std::string& key, float value, int component = -1);
+    void SetProperty(const std::string& key, const std::string& value, int component = -1);
+    void SetProperty(const std::string& key, const char* value, int component = -1);
+    void SetProperty(const std::string& key, const z::ColorRGBA& value, int component = -1);
+    void SetProperty(const std::string& key, const z::Rectangle<float>& value, int component = -1);
+    void SetProperty(const std::string& key, z::AlignH::Type value, int component = -1);
+    void SetProperty(const std::string& key, z::AlignV::Type value, int component = -1);
+    void SetProperty(const std::string& key, z::Orientation::Type value, int component = -1);
+    void SetProperty(const std::string& key, BVControlShape::Type value, int component = -1);
+    void SetProperty(const std::string& key, BVOutlineStyle::Type value, int component = -1);
+    void SetProperty(const std::string& key, BVControlType::Type value, int component = -1);
+    // The reaction to a changed property; also called by code that writes a property in place.
+    void OnPropertyChanged(const std::string& key);
+
+    // --- placement
+    z::Rectangle<float> GetFrame() const;
+    // Rounds, keeps the minimum size and, for square controls, equal sides.
+    void SetFrame(const z::Rectangle<float>& frame);
+    Point LocalToGlobal(const Point& point) const;
+    Point GlobalToLocal(const Point& point) const;
+    int GetCurrentPage() const;
+    void SetPage(int page, int source);
+
+    // --- values
+    // Each writes CURRENT; on a change: onValueChanged, the value event, then (in play mode)
+    // the descriptions that depend on the value are filed again.
+    void SetValue(const std::string& key, bool value, int source);
+    void SetValue(const std::string& key, int value, int source);
+    void SetValue(const std::string& key, float value, int source);
+    void SetValue(const std::string& key, const std::string& value, int source);
+    void SetValue(const std::string& key, const char* value, int source);
+    void SetValue(const std::string& key, const BVValue& value, int source);
+    bool GetValueBool(const std::string& key) const;
+    int GetValueInt(const std::string& key) const;
+    float GetValueFloat(const std::string& key) const;
+    std::string GetValueText(const std::string& key) const;
+    // A GRID answers for its first cell.
+    std::vector<std::string> GetValueKeys() const;
+    std::string GetFirstValueKey() const;
+    BVValueMap& GetValueMap();
+    const BVValueMap& GetValueMap() const;
+    // All values back to their defaults and scripts reloaded, recursively; nothing is sent.
+    void Reset();
+
+    // --- scripts
+    void SetScriptFromProperty(bool run);
+
+    // --- messages
+    MessageList<BVMIDIMessageDesc>& GetMIDIMessages();
+    MessageList<BVOSCMessageDesc>& GetOSCMessages();
+    MessageList<BVLocalMessageDesc>& GetLocalMessages();
+    MessageList<BVGamePadMessageDesc>& GetGamePadMessages();
+    void ClearMessages();
+    void RebuildMessageRegistries();
+    void UpdateValueDependentMessages(const std::string& key);
+    const MessageRegistry<BVMIDIMessageDesc>& GetMIDIValueRegistry() const;
+    const MessageRegistry<BVMIDIMessageDesc>& GetMIDIPropertyRegistry() const;
+    const MessageRegistry<BVOSCMessageDesc>& GetOSCValueRegistry() const;
+    const MessageRegistry<BVOSCMessageDesc>& GetOSCPropertyRegistry() const;
+
+    // --- grids
+    // Lays out a GRID or PAGER; clears the changed flag of any control.
+    void UpdateGrid();
+    // The grid's handler on each cell's value event.
+    bool OnGridCellValueChanged(const void* sender, const BVValueEventData& data);
+
+    // Raised with {key, source} when a value changes; handlers run at once, inside the setter.
+    z::Event<BVValueEventData> valueEvent;
+
+private:
+    template <class T>
+    void SetPropertyValue(const std::string& key, const T& value, int component);
+    template <class T>
+    void SetValueOf(const std::string& key, const T& value, int source);
+    template <class Read>
+    void ReadProperty(const std::string& key, Read read) const;
+    void AddCommonProperties(const z::Rectangle<float>& frame, const z::ColorRGBA& color);
+    void AddTypeProperties();
+    void SetRangedProperty(const std::string& key, int value, int min, int max);
+    bool Accepts(const BVControl& child) const;
+    void SetPageRange();
+    void Find(const std::function<bool(const BVControl&)>& match, bool recursive, bool firstOnly,
+              std::vector<Poco::AutoPtr<BVControl>>& found) const;
+    void ForgetRegistryEntriesOf(const std::vector<const BVControl*>& controls);
+    template <class D>
+    void FileAgain(MessageRegistry<D>& registry, const std::string& key);
+
+    std::string ID;
+    BVControlType::Type type;
+    float minimumWidth = 10.0f;
+    float minimumHeight = 10.0f;
+    int pointerCount = 0;
+    bool square = false;
+    z::Link<BVControl> parent;
+    std::vector<Poco::AutoPtr<BVControl>> children;
+    bool changed = true;
+    TouchState touch;
+    MessageList<BVMIDIMessageDesc> midiMessages;
+    MessageList<BVOSCMessageDesc> oscMessages;
+    MessageList<BVLocalMessageDesc> localMessages;
+    MessageList<BVGamePadMessageDesc> gamepadMessages;
+    MessageRegistry<BVOSCMessageDesc> oscPropertyRegistry;
+    MessageRegistry<BVOSCMessageDesc> oscValueRegistry;
+    MessageRegistry<BVMIDIMessageDesc> midiPropertyRegistry;
+    MessageRegistry<BVMIDIMessageDesc> midiValueRegistry;
+    std::map<std::string, BVProperty> properties;
+    BVValueMap values;
+    std::unique_ptr<BVScript> script;
+};

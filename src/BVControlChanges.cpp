@@ -1,0 +1,304 @@
+// Value and property changes of a control and what follows them: the script, the value event
+// and filing receive descriptions again.
+#include "BVControl.h"
+
+#include "BVMIDIMessageDesc.h"
+#include "BVOSCMessageDesc.h"
+#include "BVScript.h"
+#include "Brev.h"
+
+#include "../z/z_MIDIMessage.h"
+
+#include <Poco/Exception.h>
+
+namespace
+{
+
+// Script callbacks.
+constexpr int kInit = 0;
+constexpr int kOnValueChanged = 3;
+
+bool IsEditorActive()
+{
+    return Brev::IsEditorActive();
+}
+
+// A client of the editor network gets its scripts compiled when a whole update has arrived.
+bool IsEditorNetworkClient()
+{
+    return Brev::GetEditorNetwork().GetMode() == BVEditorNetworkState::CLIENT;
+}
+
+// How many of channel, data 1 and data 2 identify a received message of this type; the
+// field after them carries the value.
+int PatternFieldCount(int midiType)
+{
+    switch (midiType)
+    {
+    case z::MIDIMessageType::NOTE_OFF:
+    case z::MIDIMessageType::NOTE_ON:
+    case z::MIDIMessageType::POLYPRESSURE:
+    case z::MIDIMessageType::CONTROLCHANGE:
+        return 2;
+    case z::MIDIMessageType::PROGRAMCHANGE:
+    case z::MIDIMessageType::CHANNELPRESSURE:
+    case z::MIDIMessageType::PITCHBEND:
+    case z::MIDIMessageType::SONGSELECT:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+}
+
+// --- properties
+
+template <class T>
+void BVControl::SetPropertyValue(const std::string& key, const T& value, int component)
+{
+    auto it = properties.find(key);
+    if (it == properties.end())
+    {
+        properties.emplace(key, BVProperty(value));
+        changed = true;
+        return;
+    }
+    if (!it->second.Set(value, component))
+        return;
+    changed = true;
+    OnPropertyChanged(key);
+}
+
+void BVControl::SetProperty(const std::string& key, bool value, int component)
+{
+    SetPropertyValue(key, value, component);
+}
+
+void BVControl::SetProperty(const std::string& key, int value, int component)
+{
+    SetPropertyValue(key, value, component);
+}
+
+void BVControl::SetProperty(const std::string& key, float value, int component)
+{
+    SetPropertyValue(key, value, component);
+}
+
+void BVControl::SetProperty(const std::string& key, const std::string& value, int component)
+{
+    SetPropertyValue(key, value, component);
+}
+
+void BVControl::SetProperty(const std::string& key, const char* value, int component)
+{
+    SetPropertyValue(key, std::string(value), component);
+}
+
+void BVControl::SetProperty(const std::string& key, const z::ColorRGBA& value, int component)
+{
+    SetPropertyValue(key, value, component);
+}
+
+void BVControl::SetProperty(const std::string& key, const z::Rectangle<float>& value, int component)
+{
+    SetPropertyValue(key, value, component);
+}
+
+void BVControl::SetProperty(const std::string& key, z::AlignH::Type value, int component)
+{
+    SetPropertyValue(key, static_cast<int>(value), component);
+}
+
+void BVControl::SetProperty(const std::string& key, z::AlignV::Type value, int component)
+{
+    SetPropertyValue(key, static_cast<int>(value), component);
+}
+
+void BVControl::SetProperty(const std::string& key, z::Orientation::Type value, int component)
+{
+    SetPropertyValue(key, static_cast<int>(value), component);
+}
+
+void BVControl::SetProperty(const std::string& key, BVControlShape::Type value, int component)
+{
+    SetPropertyValue(key, static_cast<int>(value), component);
+}
+
+void BVControl::SetProperty(const std::string& key, BVOutlineStyle::Type value, int component)
+{
+    SetPropertyValue(key, static_cast<int>(value), component);
+}
+
+void BVControl::SetProperty(const std::string& key, BVControlType::Type value, int component)
+{
+    SetPropertyValue(key, static_cast<int>(value), component);
+}
+
+void BVControl::OnPropertyChanged(const std::string& key)
+{
+    if (key == "script")
+    {
+        if (IsEditorActive())
+        {
+            script->SetText(GetScript());
+            return;
+        }
+        if (IsEditorNetworkClient())
+        {
+            script->SetText(GetScript());
+        }
+        else if (script->IsRunning())
+        {
+            // Recompiling now would tear down the state the running call lives in.
+            script->SetText(GetScript());
+            script->RecompileWhenIdle();
+        }
+        else
+        {
+            SetScriptFromProperty(true);
+            script->Call(kInit);
+        }
+    }
+    else if (IsEditorActive())
+    {
+        return;
+    }
+    if (!midiPropertyRegistry.empty())
+        FileAgain(midiPropertyRegistry, key);
+    if (!oscPropertyRegistry.empty())
+        FileAgain(oscPropertyRegistry, key);
+}
+
+void BVControl::SetScriptFromProperty(bool run)
+{
+    script->SetText(GetScript());
+    script->Recompile(run);
+}
+
+// --- values
+
+template <class T>
+void BVControl::SetValueOf(const std::string& key, const T& value, int source)
+{
+    auto it = values.find(key);
+    if (it == values.end())
+        return;
+    if (!it->second.Set(value, BVValue::CURRENT, -1))
+        return;
+    // Handlers may drop the last other reference to this control or to the key's owner.
+    const Poco::AutoPtr<BVControl> self(this, true);
+    const std::string changedKey = key;
+    if (!script->CallWithKey(kOnValueChanged, changedKey, source))
+        valueEvent.Notify(this, BVValueEventData{changedKey, source});
+    if (!IsEditorActive())
+        UpdateValueDependentMessages(changedKey);
+}
+
+void BVControl::SetValue(const std::string& key, bool value, int source)
+{
+    SetValueOf(key, value, source);
+}
+
+void BVControl::SetValue(const std::string& key, int value, int source)
+{
+    SetValueOf(key, value, source);
+}
+
+void BVControl::SetValue(const std::string& key, float value, int source)
+{
+    SetValueOf(key, value, source);
+}
+
+void BVControl::SetValue(const std::string& key, const std::string& value, int source)
+{
+    SetValueOf(key, value, source);
+}
+
+void BVControl::SetValue(const std::string& key, const char* value, int source)
+{
+    SetValueOf(key, std::string(value), source);
+}
+
+void BVControl::SetValue(const std::string& key, const BVValue& value, int source)
+{
+    SetValueOf(key, value, source);
+}
+
+void BVControl::SetPage(int page, int source)
+{
+    if (type == BVControlType::PAGER)
+        SetValue("page", page, source);
+    else if (IsPage())
+        GetParent()->SetValue("page", page, source);
+}
+
+void BVControl::Reset()
+{
+    for (auto& entry : values)
+        entry.second.Reset();
+    script->SetText(GetScript());
+    script->Recompile(false);
+    for (Poco::AutoPtr<BVControl>& child : children)
+    {
+        if (!child)
+            throw Poco::NullPointerException("null child in a control");
+        child->Reset();
+    }
+}
+
+// --- receive registries
+
+void BVControl::RebuildMessageRegistries()
+{
+    if (type == BVControlType::GRID)
+        return;
+
+    midiPropertyRegistry.clear();
+    midiValueRegistry.clear();
+    for (const Poco::AutoPtr<BVMIDIMessageDesc>& description : midiMessages)
+    {
+        if (!description)
+            throw Poco::NullPointerException("null MIDI message description");
+        const int count = PatternFieldCount(description->message.type);
+        for (int i = 0; i < count; ++i)
+        {
+            const BVMIDIValue& field = description->values[i];
+            if (field.type == BVMessagePartial::VALUE)
+            {
+                midiValueRegistry[field.key].emplace_back(this, description);
+            }
+            else if (field.type == BVMessagePartial::PROPERTY)
+            {
+                BVControl* owner = nullptr;
+                std::string base;
+                int component = -1;
+                if (ResolvePropertyPath(field.key, owner, base, component))
+                    owner->midiPropertyRegistry[base].emplace_back(this, description);
+            }
+        }
+    }
+
+    oscPropertyRegistry.clear();
+    oscValueRegistry.clear();
+    for (const Poco::AutoPtr<BVOSCMessageDesc>& description : oscMessages)
+    {
+        if (!description)
+            throw Poco::NullPointerException("null OSC message description");
+        for (const BVMessagePartial& part : description->path)
+        {
+            if (part.type == BVMessagePartial::VALUE)
+            {
+                oscValueRegistry[part.value].emplace_back(this, description);
+            }
+            else if (part.type == BVMessagePartial::PROPERTY)
+            {
+                BVControl* owner = nullptr;
+                std::string base;
+                int component = -1;
+                if (ResolvePropertyPath(part.value, owner, base, component))
+                    owner->oscPropertyRegistry[base].emplace_back(this, description);
+            }
+        }
+    }
+}
