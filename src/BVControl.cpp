@@ -129,7 +129,7 @@ BVControl::~BVControl()
     // parent whose registries they would have to clean.
     for (Poco::AutoPtr<BVControl>& child : children)
     {
-        if (child)
+        if (child && child->GetParent() == this)
             child->parent.Set(nullptr);
     }
     children.clear();
@@ -195,6 +195,11 @@ void BVControl::SetPointerCount(int count)
 }
 
 BVControl::TouchState& BVControl::GetTouchState()
+{
+    return touch;
+}
+
+const BVControl::TouchState& BVControl::GetTouchState() const
 {
     return touch;
 }
@@ -443,6 +448,26 @@ BVControl::MessageList<BVLocalMessageDesc>& BVControl::GetLocalMessages()
 }
 
 BVControl::MessageList<BVGamePadMessageDesc>& BVControl::GetGamePadMessages()
+{
+    return gamepadMessages;
+}
+
+const BVControl::MessageList<BVMIDIMessageDesc>& BVControl::GetMIDIMessages() const
+{
+    return midiMessages;
+}
+
+const BVControl::MessageList<BVOSCMessageDesc>& BVControl::GetOSCMessages() const
+{
+    return oscMessages;
+}
+
+const BVControl::MessageList<BVLocalMessageDesc>& BVControl::GetLocalMessages() const
+{
+    return localMessages;
+}
+
+const BVControl::MessageList<BVGamePadMessageDesc>& BVControl::GetGamePadMessages() const
 {
     return gamepadMessages;
 }

@@ -4,6 +4,7 @@
 #include "BVProperty.h"
 #include "BVValue.h"
 #include "BVValueEventData.h"
+#include "BVValueSource.h"
 
 #include "../z/z_Event.h"
 #include "../z/z_Link.h"
@@ -94,6 +95,7 @@ public:
     int GetPointerCount() const;
     void SetPointerCount(int count);
     TouchState& GetTouchState();
+    const TouchState& GetTouchState() const;
     // Set by every property change, SetFrame, InsertChild and RemoveChild: the control needs
     // a layout.
     bool IsChanged() const;
@@ -196,6 +198,10 @@ public:
     MessageList<BVOSCMessageDesc>& GetOSCMessages();
     MessageList<BVLocalMessageDesc>& GetLocalMessages();
     MessageList<BVGamePadMessageDesc>& GetGamePadMessages();
+    const MessageList<BVMIDIMessageDesc>& GetMIDIMessages() const;
+    const MessageList<BVOSCMessageDesc>& GetOSCMessages() const;
+    const MessageList<BVLocalMessageDesc>& GetLocalMessages() const;
+    const MessageList<BVGamePadMessageDesc>& GetGamePadMessages() const;
     void ClearMessages();
     void RebuildMessageRegistries();
     void UpdateValueDependentMessages(const std::string& key);

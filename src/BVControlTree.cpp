@@ -122,7 +122,9 @@ void BVControl::RemoveChild(const Poco::AutoPtr<BVControl>& child)
     ForgetRegistryEntriesOf(leaving);
 
     Poco::AutoPtr<BVControl> keep = child;
-    keep->parent.Set(nullptr);
+    // A child moved elsewhere before it was removed here keeps its new parent.
+    if (keep->GetParent() == this)
+        keep->parent.Set(nullptr);
     children.erase(it);
     if (type == BVControlType::PAGER)
         SetPageRange();

@@ -1,0 +1,411 @@
+#include "BVControl.h"
+
+#include "BVMIDIMessageDesc.h"
+#include "BVOSCMessageDesc.h"
+#include "BVScript.h"
+#include "Brev.h"
+
+#include <gtest/gtest.h>
+
+#include <Poco/Exception.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Node = Poco::AutoPtr<BVControl>;
+
+Node Make(BVControlType::Type type)
+{
+    return new BVControl(type, z::Rectangle<float>(0, 0, 50, 50), z::ColorRGBA(0.2f, 0.2f, 0.2f, 1));
+}
+
+// Records value events in order; can consume them.
+struct Recorder
+{
+    bool On(const void* sender, const BVValueEventData& data)
+    {
+        events.push_back(data.key + ":" + std::to_string(data.source));
+        senders.push_back(sender);
+        return consume;
+    }
+
+    void Attach(BVControl& control)
+    {
+        control.valueEvent.AddHandler(z::EventHandler<Recorder, BVValueEventData>(this, &Recorder::On));
+    }
+
+    std::vector<std::string> events;
+    std::vector<const void*> senders;
+    bool consume = false;
+};
+
+Poco::AutoPtr<BVOSCMessageDesc> OSCAddress(std::initializer_list<BVMessagePartial> parts)
+{
+    Poco::AutoPtr<BVOSCMessageDesc> description = new BVOSCMessageDesc;
+    description->path = parts;
+    return description;
+}
+
+class BVControlChangesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Brev::SetEditorActive(false);
+        Brev::GetDocument() = new BVDocument;
+    }
+
+    void TearDown() override
+    {
+        Brev::GetDocument() = nullptr;
+        Brev::SetEditorActive(true);
+        Brev::GetEditorNetwork().SetMode(BVEditorNetworkState::OFF);
+    }
+
+    static BVOSCTree& OSCTree()
+    {
+        return Brev::GetDocument()->GetRouter().GetOSCTree();
+    }
+
+    static BVMIDITree& MIDITree()
+    {
+        return Brev::GetDocument()->GetRouter().GetMIDITree();
+    }
+};
+
+TEST_F(BVControlChangesTest, ValueChangeRunsScriptThenEvent)
+{
+    Node fader = Make(BVControlType::FADER);
+    std::vector<std::string> order;
+    Recorder recorder;
+    recorder.Attach(*fader);
+    fader->GetScriptObject().Recompile(false);
+    fader->GetScriptObject().SetCallback(3,
+                                         [&](const std::string& key, int source)
+                                         {
+                                             order.push_back("script " + key + ":" + std::to_string(source));
+                                             return false;
+                                         });
+
+    fader->SetValue("x", 0.5f, BVValueSource::OSC);
+    ASSERT_EQ(order, (std::vector<std::string>{"script x:2"}));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"x:2"}));
+    EXPECT_EQ(recorder.senders[0], fader.get());
+
+    // The same number again is no change.
+    fader->SetValue("x", 0.5f, BVValueSource::OSC);
+    fader->SetValue("x", std::string("0.5"), BVValueSource::OSC);
+    EXPECT_EQ(recorder.events.size(), 1u);
+    // An unknown key and a locked value do nothing.
+    fader->SetValue("nope", 1.0f, BVValueSource::TOUCH);
+    fader->GetValueMap().at("x").locked = true;
+    fader->SetValue("x", 0.9f, BVValueSource::TOUCH);
+    EXPECT_EQ(recorder.events.size(), 1u);
+    EXPECT_EQ(fader->GetValueFloat("x"), 0.5f);
+}
+
+TEST_F(BVControlChangesTest, SetterOverloadsConvert)
+{
+    Node radio = Make(BVControlType::RADIO);
+    Recorder recorder;
+    recorder.Attach(*radio);
+    radio->SetValue("x", 2.6f, BVValueSource::MIDI);
+    EXPECT_EQ(radio->GetValueInt("x"), 3);
+    radio->SetValue("x", "7", BVValueSource::LOCAL);
+    EXPECT_EQ(radio->GetValueInt("x"), 7);
+    radio->SetValue("x", true, BVValueSource::LOCAL);
+    EXPECT_EQ(radio->GetValueInt("x"), 1);
+    radio->SetValue("x", "junk", BVValueSource::LOCAL);
+    EXPECT_EQ(radio->GetValueInt("x"), 1);
+
+    BVValue source(BVProperty::FLOAT);
+    source.SetUnbounded();
+    source.Set(4.4f);
+    radio->SetValue("x", source, BVValueSource::GAMEPAD);
+    EXPECT_EQ(radio->GetValueInt("x"), 4);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"x:1", "x:3", "x:3", "x:4"}));
+}
+
+TEST_F(BVControlChangesTest, ConsumingScriptStopsTheEventButNotTheRefiling)
+{
+    Node fader = Make(BVControlType::FADER);
+    auto description = OSCAddress({{BVMessagePartial::CONSTANT, "/f/"}, {BVMessagePartial::VALUE, "x"}});
+    fader->GetOSCMessages().push_back(description);
+    fader->RebuildMessageRegistries();
+    OSCTree().Insert(description, fader.get());
+
+    Recorder recorder;
+    recorder.Attach(*fader);
+    int answer = 0;
+    fader->GetScriptObject().Recompile(false);
+    fader->GetScriptObject().SetCallback(3, [&](const std::string&, int) { return answer == 1; });
+
+    answer = 1;
+    fader->SetValue("x", 0.3f, BVValueSource::TOUCH);
+    EXPECT_TRUE(recorder.events.empty());
+    ASSERT_EQ(OSCTree().GetEntries().size(), 1u);
+    EXPECT_EQ(OSCTree().GetEntries()[0].second, description);
+
+    answer = 0;
+    fader->SetValue("x", 0.4f, BVValueSource::TOUCH);
+    EXPECT_EQ(recorder.events.size(), 1u);
+}
+
+TEST_F(BVControlChangesTest, FirstConsumingHandlerStopsTheOthers)
+{
+    Node fader = Make(BVControlType::FADER);
+    Recorder first, second;
+    first.consume = true;
+    first.Attach(*fader);
+    second.Attach(*fader);
+    fader->SetValue("x", 1.0f, BVValueSource::SCRIPT);
+    EXPECT_EQ(first.events.size(), 1u);
+    EXPECT_TRUE(second.events.empty());
+}
+
+TEST_F(BVControlChangesTest, NestedChangesDoNotReenterOnValueChanged)
+{
+    Node xy = Make(BVControlType::XY);
+    std::vector<std::string> calls;
+    BVControl* raw = xy.get();
+    xy->GetScriptObject().Recompile(false);
+    xy->GetScriptObject().SetCallback(3,
+                                      [&](const std::string& key, int)
+                                      {
+                                          calls.push_back(key);
+                                          if (key == "x")
+                                              raw->SetValue("y", 0.5f, BVValueSource::SCRIPT);
+                                          return false;
+                                      });
+    Recorder recorder;
+    recorder.Attach(*xy);
+    xy->SetValue("x", 0.5f, BVValueSource::TOUCH);
+    EXPECT_EQ(calls, (std::vector<std::string>{"x"}));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"y:-1", "x:0"}));
+}
+
+TEST_F(BVControlChangesTest, HandlerMayReleaseTheControl)
+{
+    Node group = Make(BVControlType::GROUP);
+    Node fader = Make(BVControlType::FADER);
+    group->AddChild(fader);
+    struct Remover
+    {
+        bool On(const void*, const BVValueEventData&)
+        {
+            group->RemoveChild(child);
+            child = nullptr;
+            return false;
+        }
+        Node group, child;
+    } remover{group, fader};
+    fader->valueEvent.AddHandler(z::EventHandler<Remover, BVValueEventData>(&remover, &Remover::On));
+    BVControl* raw = fader.get();
+    fader = nullptr;
+    raw->SetValue("x", 0.5f, BVValueSource::TOUCH);
+    EXPECT_TRUE(group->GetChildren().empty());
+}
+
+TEST_F(BVControlChangesTest, EditorModeStoresWithoutRefiling)
+{
+    Node fader = Make(BVControlType::FADER);
+    fader->GetOSCMessages().push_back(OSCAddress({{BVMessagePartial::VALUE, "x"}}));
+    fader->RebuildMessageRegistries();
+    Brev::SetEditorActive(true);
+    Brev::GetDocument() = nullptr;
+    Recorder recorder;
+    recorder.Attach(*fader);
+    fader->SetValue("x", 0.5f, BVValueSource::SCRIPT);
+    EXPECT_EQ(fader->GetValueFloat("x"), 0.5f);
+    EXPECT_EQ(recorder.events.size(), 1u);
+
+    // Play mode without a document: the registry entry has nowhere to go.
+    Brev::SetEditorActive(false);
+    EXPECT_THROW(fader->SetValue("x", 0.7f, BVValueSource::SCRIPT), Poco::NullPointerException);
+}
+
+TEST_F(BVControlChangesTest, PropertyCreationAndChange)
+{
+    Node fader = Make(BVControlType::FADER);
+    fader->SetChanged(false);
+    fader->SetProperty("custom", 3);
+    EXPECT_TRUE(fader->IsChanged());
+    EXPECT_EQ(fader->GetProperties().at("custom").GetType(), BVProperty::INTEGER);
+
+    fader->SetChanged(false);
+    fader->SetProperty("custom", 3);
+    EXPECT_FALSE(fader->IsChanged()) << "unchanged";
+    fader->SetProperty("shape", 9);
+    EXPECT_EQ(fader->GetPropertyInt("shape", 0), 6) << "clamped to its range";
+    EXPECT_TRUE(fader->IsChanged());
+
+    fader->SetProperty("frame", 25, 2);
+    EXPECT_EQ(fader->GetFrame().w, 25.0f);
+    fader->SetProperty("textAlignH", z::AlignH::RIGHT);
+    fader->SetProperty("label", "text");
+    EXPECT_EQ(fader->GetProperties().at("label").GetType(), BVProperty::STRING);
+    EXPECT_EQ(fader->GetPropertyInt("textAlignH", 0), 3);
+}
+
+TEST_F(BVControlChangesTest, ScriptPropertyByMode)
+{
+    Node fader = Make(BVControlType::FADER);
+    BVScript& script = fader->GetScriptObject();
+    int inits = 0;
+    script.SetCallback(0, [&](const std::string&, int) { return ++inits, false; });
+
+    fader->SetProperty("script", std::string("-- play"));
+    EXPECT_EQ(script.GetText(), "-- play");
+    EXPECT_EQ(script.GetCompileCount(), 1);
+    EXPECT_EQ(script.GetChunkRunCount(), 1);
+    EXPECT_EQ(inits, 1);
+    EXPECT_FALSE(script.IsChanged());
+
+    Brev::SetEditorActive(true);
+    fader->SetProperty("script", std::string("-- editor"));
+    EXPECT_EQ(script.GetText(), "-- editor");
+    EXPECT_TRUE(script.IsChanged());
+    EXPECT_EQ(script.GetCompileCount(), 1);
+
+    Brev::SetEditorActive(false);
+    Brev::GetEditorNetwork().SetMode(BVEditorNetworkState::CLIENT);
+    fader->SetProperty("script", std::string("-- client"));
+    EXPECT_EQ(script.GetText(), "-- client");
+    EXPECT_EQ(script.GetCompileCount(), 1);
+    EXPECT_EQ(inits, 1);
+}
+
+TEST_F(BVControlChangesTest, ScriptReplacingItselfRecompilesAfterItReturns)
+{
+    Node fader = Make(BVControlType::FADER);
+    BVControl* raw = fader.get();
+    BVScript& script = fader->GetScriptObject();
+    std::vector<std::string> log;
+    script.Recompile(false);
+    script.SetCallback(0, [&](const std::string&, int) { return log.push_back("init"), false; });
+    script.SetCallback(3,
+                       [&](const std::string&, int)
+                       {
+                           raw->SetProperty("script", std::string("-- new"));
+                           log.push_back("compiles " + std::to_string(script.GetCompileCount()));
+                           return false;
+                       });
+    fader->SetValue("x", 1.0f, BVValueSource::TOUCH);
+    EXPECT_EQ(log, (std::vector<std::string>{"compiles 1", "init"}));
+    EXPECT_EQ(script.GetCompileCount(), 2);
+    EXPECT_EQ(script.GetChunkRunCount(), 1);
+    EXPECT_EQ(script.GetText(), "-- new");
+    EXPECT_FALSE(script.IsRunning());
+}
+
+TEST_F(BVControlChangesTest, ResetRestoresDefaultsSilently)
+{
+    Node group = Make(BVControlType::GROUP);
+    Node fader = Make(BVControlType::FADER);
+    group->AddChild(fader);
+    fader->SetValue("x", 0.6f, BVValueSource::TOUCH);
+    fader->SetValue("x", 0.8f, BVValueSource::TOUCH);
+    fader->GetProperties().at("script") = BVProperty(std::string("-- s"));
+    Recorder recorder;
+    recorder.Attach(*fader);
+    group->Reset();
+    const BVValue& x = fader->GetValueMap().at("x");
+    EXPECT_EQ(x.GetFloat(BVValue::CURRENT), 0.0f);
+    EXPECT_EQ(x.GetFloat(BVValue::LAST), 0.0f);
+    EXPECT_TRUE(recorder.events.empty());
+    EXPECT_EQ(fader->GetScriptObject().GetText(), "-- s");
+    EXPECT_EQ(fader->GetScriptObject().GetCompileCount(), 1);
+    EXPECT_EQ(fader->GetScriptObject().GetChunkRunCount(), 0);
+}
+
+TEST_F(BVControlChangesTest, SetPageFromAPage)
+{
+    Node pager = Make(BVControlType::PAGER);
+    Node pages[3] = {Make(BVControlType::GROUP), Make(BVControlType::GROUP), Make(BVControlType::GROUP)};
+    for (Node& p : pages)
+        pager->AddChild(p);
+    Recorder recorder;
+    recorder.Attach(*pager);
+    pages[0]->SetPage(2, BVValueSource::TOUCH);
+    EXPECT_EQ(pager->GetValueInt("page"), 2);
+    pager->SetPage(7, BVValueSource::SCRIPT);
+    EXPECT_EQ(pager->GetValueInt("page"), 2) << "held to the pages";
+    Make(BVControlType::GROUP)->SetPage(1, BVValueSource::TOUCH);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"page:0"}));
+}
+
+TEST_F(BVControlChangesTest, RegistriesFollowPropertyPaths)
+{
+    Node group = Make(BVControlType::GROUP);
+    Node fader = Make(BVControlType::FADER);
+    group->AddChild(fader);
+    auto description = OSCAddress({{BVMessagePartial::PROPERTY, "parent.color.r"},
+                                   {BVMessagePartial::VALUE, "x"},
+                                   {BVMessagePartial::INDEX, ""},
+                                   {BVMessagePartial::PROPERTY, "parent.parent.name"},
+                                   {BVMessagePartial::VALUE, "x"}});
+    fader->GetOSCMessages().push_back(description);
+    fader->RebuildMessageRegistries();
+    ASSERT_EQ(group->GetOSCPropertyRegistry().count("color"), 1u);
+    EXPECT_EQ(group->GetOSCPropertyRegistry().at("color")[0].first, fader.get());
+    EXPECT_EQ(fader->GetOSCValueRegistry().at("x").size(), 2u) << "once per part";
+    EXPECT_EQ(group->GetOSCPropertyRegistry().size(), 1u) << "unresolved paths are skipped";
+    OSCTree().Insert(description, fader.get());
+
+    group->SetProperty("color", z::ColorRGBA(0.9f, 0, 0, 1));
+    ASSERT_EQ(OSCTree().GetEntries().size(), 1u);
+    EXPECT_EQ(OSCTree().GetEntries()[0].first, fader.get());
+
+    // Unchanged or unrelated properties touch nothing; nor does a change in editor mode.
+    Brev::GetDocument() = nullptr;
+    group->SetProperty("color", z::ColorRGBA(0.9f, 0, 0, 1));
+    group->SetProperty("tag", std::string("t"));
+    Brev::SetEditorActive(true);
+    group->SetProperty("color", z::ColorRGBA(0.1f, 0, 0, 1));
+    Brev::SetEditorActive(false);
+    EXPECT_THROW(group->SetProperty("color", z::ColorRGBA(0.5f, 0, 0, 1)), Poco::NullPointerException);
+
+    // The entries leave the parent with the child.
+    group->RemoveChild(fader);
+    EXPECT_TRUE(group->GetOSCPropertyRegistry().empty());
+    group->SetProperty("color", z::ColorRGBA(0.2f, 0, 0, 1));
+}
+
+TEST_F(BVControlChangesTest, MIDIPatternUsesChannelAndFirstDataByte)
+{
+    Node fader = Make(BVControlType::FADER);
+    fader->SetProperty("note", 60);
+    Poco::AutoPtr<BVMIDIMessageDesc> note = new BVMIDIMessageDesc(0x90);
+    note->values[0] = BVMIDIValue{BVMessagePartial::VALUE, "touch"};
+    note->values[1] = BVMIDIValue{BVMessagePartial::PROPERTY, "note"};
+    note->values[2] = BVMIDIValue{BVMessagePartial::VALUE, "x"};
+    Poco::AutoPtr<BVMIDIMessageDesc> program = new BVMIDIMessageDesc(0xC0);
+    program->values[1] = BVMIDIValue{BVMessagePartial::VALUE, "x"};
+    Poco::AutoPtr<BVMIDIMessageDesc> clock = new BVMIDIMessageDesc(0xF8);
+    clock->values[0] = BVMIDIValue{BVMessagePartial::VALUE, "x"};
+    fader->GetMIDIMessages() = {note, program, clock};
+    fader->RebuildMessageRegistries();
+    EXPECT_EQ(fader->GetMIDIValueRegistry().count("x"), 0u) << "data 2 carries the value";
+    EXPECT_EQ(fader->GetMIDIValueRegistry().at("touch").size(), 1u);
+    EXPECT_EQ(fader->GetMIDIPropertyRegistry().at("note").size(), 1u);
+
+    MIDITree().Insert(note, fader.get());
+    fader->SetValue("touch", true, BVValueSource::TOUCH);
+    ASSERT_EQ(MIDITree().GetEntries().size(), 1u);
+    fader->SetProperty("note", 61);
+    ASSERT_EQ(MIDITree().GetEntries().size(), 1u);
+    EXPECT_EQ(MIDITree().GetEntries()[0].second, note);
+
+    fader->GetMIDIMessages().push_back(Poco::AutoPtr<BVMIDIMessageDesc>());
+    EXPECT_THROW(fader->RebuildMessageRegistries(), Poco::NullPointerException);
+
+    Node grid = Make(BVControlType::GRID);
+    grid->GetMIDIMessages().push_back(note);
+    grid->RebuildMessageRegistries();
+    EXPECT_TRUE(grid->GetMIDIValueRegistry().empty());
+}
+
+}
