@@ -18,13 +18,18 @@ const Poco::SharedPtr<UDPReceivedPacket>& Require(const Poco::SharedPtr<UDPRecei
     return packet;
 }
 
-std::size_t PaddedStringEnd(const char* data, std::size_t at, std::size_t size)
+// oscpack's own string scan: a string ends in the first 4-byte slot whose last byte is 0; a
+// leading 0 is a 4-byte integer address. Null when the string does not end in time.
+const char* FindStringEnd(const char* p, const char* end)
 {
-    while (at < size && data[at] != '\0')
-        ++at;
-    if (at >= size)
-        throw osc::MalformedMessageException("unterminated string argument");
-    return (at + 4) & ~static_cast<std::size_t>(3);
+    if (p >= end)
+        return nullptr;
+    if (p[0] == '\0')
+        return p + 4;
+    p += 3;
+    while (p < end && *p != '\0')
+        p += 4;
+    return p >= end ? nullptr : p + 1;
 }
 
 std::uint32_t ReadBigEndian32(const char* p)
@@ -33,49 +38,61 @@ std::uint32_t ReadBigEndian32(const char* p)
     return (std::uint32_t(u[0]) << 24) | (std::uint32_t(u[1]) << 16) | (std::uint32_t(u[2]) << 8) | u[3];
 }
 
-// oscpack's own walk lets a blob whose size runs past the message through (and may read its
-// size bytes past the end), so every argument's extent is checked again here.
-void CheckArgumentBounds(const char* data, std::size_t size)
+// oscpack (1.1.0) lets a blob whose size runs past the message through, reading beyond the
+// bytes and possibly at wild addresses for a second blob. This walk mirrors its own and rejects
+// such blobs before oscpack sees the message; every other fault is left for oscpack to report.
+void CheckBlobBounds(const char* data, std::size_t size)
 {
-    std::size_t at = PaddedStringEnd(data, 0, size);
-    if (at >= size || data[at] != ',')
+    const char* end = data + size;
+    const char* tags = FindStringEnd(data, end);
+    if (!tags || tags == end || *tags != ',' || tags[1] == '\0')
         return;
-    const std::size_t tags = at + 1;
-    std::size_t argument = PaddedStringEnd(data, at, size);
-    for (std::size_t t = tags; t < size && data[t] != '\0'; ++t)
+    const char* argument = FindStringEnd(tags, end);
+    if (!argument)
+        return;
+    for (const char* tag = tags + 1; *tag != '\0'; ++tag)
     {
-        std::size_t extent = 0;
-        switch (data[t])
+        const std::size_t left = static_cast<std::size_t>(end - argument);
+        switch (*tag)
         {
         case 'i': case 'f': case 'c': case 'r': case 'm':
-            extent = 4;
+            if (left < 4)
+                return;
+            argument += 4;
             break;
         case 'h': case 't': case 'd':
-            extent = 8;
+            if (left < 8)
+                return;
+            argument += 8;
             break;
         case 's': case 'S':
-            argument = PaddedStringEnd(data, argument, size);
-            continue;
+            argument = FindStringEnd(argument, end);
+            if (!argument)
+                return;
+            break;
         case 'b':
-            if (size - argument < 4)
+        {
+            if (left < 4)
                 throw osc::MalformedMessageException("arguments exceed message size");
-            extent = 4 + ((static_cast<std::size_t>(ReadBigEndian32(data + argument)) + 3) & ~std::size_t(3));
+            const std::size_t padded = (static_cast<std::size_t>(ReadBigEndian32(argument)) + 3) & ~std::size_t(3);
+            if (left - 4 < padded)
+                throw osc::MalformedMessageException("arguments exceed message size");
+            argument += 4 + padded;
+            break;
+        }
+        case 'T': case 'F': case 'N': case 'I': case '[': case ']':
             break;
         default:
-            continue;
+            return;
         }
-        if (argument > size || size - argument < extent)
-            throw osc::MalformedMessageException("arguments exceed message size");
-        argument += extent;
     }
 }
 
 osc::ReceivedMessage Parse(const char* bytes, std::size_t length)
 {
     OSCReceivedMessage::ValidatePacketSize(length);
-    osc::ReceivedMessage message(osc::ReceivedPacket(bytes, length));
-    CheckArgumentBounds(bytes, length);
-    return message;
+    CheckBlobBounds(bytes, length);
+    return osc::ReceivedMessage(osc::ReceivedPacket(bytes, length));
 }
 
 }

@@ -10,6 +10,20 @@
 
 namespace z
 {
+namespace
+{
+
+// Reading into the buffer holds its lock, so the wait for data happens outside it; otherwise a
+// reader on another thread would block until the next bytes arrive.
+bool WaitReadable(Poco::Net::StreamSocket& connection)
+{
+    while (!connection.poll(Poco::Timespan(1, 0), Poco::Net::Socket::SELECT_READ | Poco::Net::Socket::SELECT_ERROR))
+    {
+    }
+    return true;
+}
+
+}
 
 TCPClientSocket::TCPClientSocket(int addressFamily)
     : receiveBuffer(65536, false), thread(std::make_unique<Poco::Thread>()), addressFamily(addressFamily)
@@ -127,7 +141,7 @@ void TCPClientSocket::run()
     }
     try
     {
-        while (connection.receiveBytes(receiveBuffer) > 0)
+        while (WaitReadable(connection) && connection.receiveBytes(receiveBuffer) > 0)
             receiveEvent.Notify(this, VoidEventArg());
     }
     catch (const Poco::Exception&)

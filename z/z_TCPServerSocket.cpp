@@ -10,6 +10,20 @@
 
 namespace z
 {
+namespace
+{
+
+// Reading into the buffer holds its lock, so the wait for data happens outside it; otherwise a
+// reader on another thread would block until the next bytes arrive.
+bool WaitReadable(Poco::Net::StreamSocket& connection)
+{
+    while (!connection.poll(Poco::Timespan(1, 0), Poco::Net::Socket::SELECT_READ | Poco::Net::Socket::SELECT_ERROR))
+    {
+    }
+    return true;
+}
+
+}
 
 TCPServerSocket::TCPServerSocket(int port, int addressFamily) : receiveBuffer(65536, false), closing(false)
 {
@@ -30,6 +44,8 @@ TCPServerSocket::TCPServerSocket(int port, int addressFamily) : receiveBuffer(65
             const Poco::Net::IPAddress any = Poco::Net::IPAddress::wildcard(Poco::Net::IPAddress::IPv4);
             serverSocket->bind(Poco::Net::SocketAddress(any, static_cast<Poco::UInt16>(port)), true, true);
         }
+        // Listening before the constructor returns: a client that connects at once is not refused.
+        serverSocket->listen(64);
         thread = std::make_unique<Poco::Thread>();
         thread->start(*this);
     }
@@ -105,14 +121,6 @@ bool TCPServerSocket::HasClient()
 
 void TCPServerSocket::run()
 {
-    try
-    {
-        serverSocket->listen(64);
-    }
-    catch (const Poco::Exception&)
-    {
-        return;
-    }
     while (!closing.load())
     {
         Poco::Net::SocketAddress clientAddress;
@@ -140,7 +148,7 @@ void TCPServerSocket::Serve(Poco::Net::StreamSocket& client, const Poco::Net::So
     try
     {
         connectEvent.Notify(this, address);
-        while (client.receiveBytes(receiveBuffer) > 0)
+        while (WaitReadable(client) && client.receiveBytes(receiveBuffer) > 0)
             receiveEvent.Notify(this, VoidEventArg());
     }
     catch (const Poco::Exception&)

@@ -16,6 +16,8 @@
 namespace z
 {
 
+// Built without the application module (this branch until it merges), nothing can be bound
+// and events deliver at once.
 EventQueue* GetAppEventQueue()
 {
 #if __has_include("z_App.h")

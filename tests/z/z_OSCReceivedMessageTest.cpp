@@ -60,6 +60,8 @@ TEST(OSCReceivedMessageTest, MalformedMessagesThrowOscpackExceptions)
         {"unterminated string", std::string("/a\0\0,s\0\0abcd", 12), ""},
         {"blob size past the end", std::string("/a\0\0,b\0\0\0\0\0\x10", 12), "arguments exceed message size"},
         {"blob without its size", std::string("/a\0\0,b\0\0", 8), "arguments exceed message size"},
+        {"second blob after a wild one", std::string("/a\0\0,bb\0\xFF\xFF\xFF\xF0\0\0\0\0", 16),
+         "arguments exceed message size"},
         {"huge blob size", std::string("/a\0\0,b\0\0\xFF\xFF\xFF\xFF", 12), "arguments exceed message size"},
     };
     for (const Case& c : cases)
