@@ -1,0 +1,27 @@
+#pragma once
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+class BVLuaState;
+struct lua_State;
+
+// Read-only enumeration tables: an empty proxy table whose metatable reads the names from a
+// hidden table (__index), refuses every assignment with the enumeration error (__newindex) and
+// offers the entries to a __pairs-aware iteration (Lua 5.1's pairs does not look, so scripts see
+// nothing when they iterate).
+class BVLuaEnum
+{
+public:
+    using Entries = std::initializer_list<std::pair<const char*, double>>;
+
+    // Pushes a new enumeration table.
+    static void Push(lua_State* state, Entries entries);
+    // Sets it as a global of the given name.
+    static void SetGlobal(BVLuaState& lua, const std::string& name, Entries entries);
+
+private:
+    static int RefuseChange(lua_State* state);
+    static int Pairs(lua_State* state);
+    static int Next(lua_State* state);
+};
