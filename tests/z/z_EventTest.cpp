@@ -1,9 +1,6 @@
 #include "z_Event.h"
+#include "LogCapture.h"
 
-#include <Poco/AutoPtr.h>
-#include <Poco/Channel.h>
-#include <Poco/Logger.h>
-#include <Poco/Message.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,46 +13,6 @@
 
 namespace
 {
-
-// Records what reaches the logger "z" while it lives.
-class CapturedLog : public Poco::Channel
-{
-public:
-    void log(const Poco::Message& message) override
-    {
-        lines.push_back(message);
-    }
-
-    std::vector<Poco::Message> lines;
-};
-
-class LogCapture
-{
-public:
-    LogCapture() : logger(Poco::Logger::get("z")), channel(new CapturedLog), saved(logger.getChannel())
-    {
-        savedLevel = logger.getLevel();
-        logger.setChannel(channel);
-        logger.setLevel(Poco::Message::PRIO_DEBUG);
-    }
-
-    ~LogCapture()
-    {
-        logger.setChannel(saved);
-        logger.setLevel(savedLevel);
-    }
-
-    const std::vector<Poco::Message>& Lines() const
-    {
-        return channel->lines;
-    }
-
-private:
-    Poco::Logger& logger;
-    Poco::AutoPtr<CapturedLog> channel;
-    Poco::AutoPtr<Poco::Channel> saved;
-    int savedLevel;
-};
 
 // Records every call as "name:value" and answers with what it was told.
 class Listener
@@ -302,7 +259,7 @@ TEST(Event, UnboundHandlerRaisingAgainNests)
 
 TEST(Event, QueuedHandlerFailuresAreLoggedAndDeliveryGoesOn)
 {
-    LogCapture log;
+    quorbel::test::LogCapture log("z");
     Fixture f;
     z::EventQueue queue;
     z::Event<int> event;
