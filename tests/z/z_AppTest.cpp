@@ -1,0 +1,482 @@
+#include "z_App.h"
+
+#include "z_Display.h"
+#include "z_Event.h"
+#include "z_EventHandler.h"
+#include "z_EventQueue.h"
+#include "z_Factory.h"
+#include "z_Monitors.h"
+#include "z_NotificationHandler.h"
+#include "z_NotificationQueue.h"
+#include "z_PdrDisplay.h"
+#include "z_RenderDevice.h"
+#include "z_Updateable.h"
+
+#include "PrivateXServer.h"
+#include "TemporaryDirectory.h"
+
+#include <Poco/Exception.h>
+#include <Poco/File.h>
+#include <Poco/Path.h>
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+namespace
+{
+
+using quorbel::test::ReadWholeFile;
+using quorbel::test::TemporaryDirectory;
+
+const char* const kName = "QuorbelTest";
+
+// Every step the frame and render steps take, in order, as text.
+using Journal = std::vector<std::string>;
+
+// An application whose clock the test sets and whose hooks write to a journal.
+class TestApp : public z::App
+{
+public:
+    explicit TestApp(Journal& journal)
+        : z::App({"org.quorbel.test", kName, z::Version(1, 2, 8, 194)}), journal(journal)
+    {
+    }
+
+    double now = 0.0;
+    bool failUpdate = false;
+    bool failAbout = false;
+
+    using z::App::GetArgs;
+
+    void OnInit() override { journal.push_back("init"); }
+    void OnUpdate() override
+    {
+        journal.push_back("update");
+        if (failUpdate)
+            throw Poco::IllegalStateException("update failed");
+    }
+    void OnRender(z::PdrDisplay* display) override
+    {
+        journal.push_back("render " + std::to_string(display->GetWidth()) +
+                          (z::Display::GetRendering() == display ? " rendering" : "") +
+                          (z::Display::GetCurrent() == display ? " current" : ""));
+    }
+    std::function<void()> onExit;
+    void OnExit() override
+    {
+        if (onExit)
+            onExit();
+    }
+    void OnAbout(z::AboutNotification*) override
+    {
+        journal.push_back("about");
+        if (failAbout)
+            throw std::runtime_error("about failed");
+    }
+    void OnConfig(z::ConfigNotification* notification) override { journal.push_back("config " + notification->GetKey()); }
+
+protected:
+    double GetTime() const override { return now; }
+
+private:
+    Journal& journal;
+};
+
+class Probe : public z::Updateable
+{
+public:
+    Probe(Journal& journal, const std::string& name, double interval, bool fail = false)
+        : journal(journal), name(name), fail(fail)
+    {
+        SetInterval(interval);
+    }
+
+    void Update(double interval) override
+    {
+        journal.push_back(name + " " + std::to_string(static_cast<int>(interval)));
+        if (fail)
+            throw std::runtime_error(name + " failed");
+    }
+
+private:
+    Journal& journal;
+    std::string name;
+    bool fail;
+};
+
+class EventProbe
+{
+public:
+    explicit EventProbe(Journal& journal) : journal(journal) {}
+    bool OnValue(const void*, const int& value)
+    {
+        journal.push_back("event " + std::to_string(value));
+        if (value < 0)
+            throw Poco::RangeException("negative");
+        return false;
+    }
+
+private:
+    Journal& journal;
+};
+
+// A private home folder for the application, and the environment put back afterwards.
+class AppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        quorbel::test::RequirePrivateXServer();
+        const char* home = std::getenv("HOME");
+        if (home != nullptr)
+            savedHome = home;
+        hadHome = home != nullptr;
+        setenv("HOME", dir.Path().c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        app.reset();
+        if (hadHome)
+            setenv("HOME", savedHome.c_str(), 1);
+        else
+            unsetenv("HOME");
+    }
+
+    TestApp& MakeApp()
+    {
+        app = std::make_unique<TestApp>(journal);
+        return *app;
+    }
+
+    TemporaryDirectory dir;
+    Journal journal;
+    std::unique_ptr<TestApp> app;
+
+private:
+    std::string savedHome;
+    bool hadHome = false;
+};
+
+std::string ConfDir(const std::string& home)
+{
+    return home + "/." + kName;
+}
+
+TEST_F(AppTest, FirstRunMakesTheFoldersAndTheLogFile)
+{
+    Poco::File(dir.File("Documents")).createDirectories();
+    TestApp& first = MakeApp();
+    EXPECT_EQ(z::App::GetInstance(), &first);
+    EXPECT_EQ(first.GetConfPath(), ConfDir(dir.Path()));
+    EXPECT_EQ(first.GetLogPath(), first.GetConfPath());
+    EXPECT_EQ(first.GetDocPath(), dir.Path() + "/Documents/" + kName);
+    EXPECT_EQ(first.GetResPath(), Poco::Path::current());
+    EXPECT_EQ(first.GetAppName(), kName);
+    EXPECT_EQ(first.GetAppID(), "org.quorbel.test");
+    EXPECT_EQ(first.GetAppVersionString(), "1.2.8.194");
+    EXPECT_TRUE(first.GetProperty("FIRST_RUN").convert<bool>());
+    EXPECT_TRUE(Poco::File(first.GetConfPath()).isDirectory());
+    EXPECT_TRUE(Poco::File(first.GetDocPath()).isDirectory());
+    // A time-based (version 1) UUID.
+    ASSERT_EQ(first.GetInstanceID().size(), 36u);
+    EXPECT_EQ(first.GetInstanceID()[14], '1');
+
+    const std::string log = ReadWholeFile(ConfDir(dir.Path()) + "/app.log");
+    EXPECT_NE(log.find("[N][z.App] " + std::string(80, '/') + "\n"), std::string::npos);
+    EXPECT_NE(log.find("[N][z.App] BUILD TYPE       : Release\n"), std::string::npos);
+    EXPECT_NE(log.find("[N][z.App] OS NAME          : Linux ("), std::string::npos);
+    EXPECT_NE(log.find("[N][z.App] APP VERSION      : '1.2.8.194'\n"), std::string::npos);
+    EXPECT_NE(log.find("[N][z.App] CONFIG DIRECTORY : '" + ConfDir(dir.Path()) + "'\n"), std::string::npos);
+    EXPECT_NE(log.find("[I][z.App] Creating instance... DONE!\n"), std::string::npos);
+    // Lines from before the file was opened stay on the standard log stream only.
+    EXPECT_EQ(log.find("Creating instance...\n"), std::string::npos);
+
+    // The second start finds the folder: no FIRST_RUN at all, not false.
+    TestApp& second = MakeApp();
+    EXPECT_FALSE(second.HasProperty("FIRST_RUN"));
+    EXPECT_EQ(second.GetInstanceID().size(), first.GetInstanceID().size());
+}
+
+TEST_F(AppTest, WithoutHomeOrDocumentsTheWorkingFolderServes)
+{
+    const std::string saved = Poco::Path::current();
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    unsetenv("HOME");
+    TestApp& app = MakeApp();
+    // Relative to the working folder.
+    EXPECT_EQ(app.GetConfPath(), "." + std::string(kName));
+    EXPECT_EQ(app.GetDocPath(), app.GetResPath());
+    EXPECT_EQ(app.GetResPath(), dir.Path() + "/");
+    EXPECT_TRUE(Poco::File(dir.File("." + std::string(kName) + "/app.log")).exists());
+    EXPECT_FALSE(Poco::File(dir.File("Documents")).exists());
+    ASSERT_EQ(chdir(saved.c_str()), 0);
+}
+
+TEST_F(AppTest, InitStoresTheArgumentsAndCallsOnInit)
+{
+    TestApp& app = MakeApp();
+    app.Init({"quorbel", "--general.lang=1", "doc.qrbl"});
+    EXPECT_EQ(app.GetArgs(), (std::vector<std::string>{"quorbel", "--general.lang=1", "doc.qrbl"}));
+    EXPECT_EQ(journal, Journal{"init"});
+    EXPECT_NE(juce::MessageManager::getInstanceWithoutCreating(), nullptr);
+    const std::string log = ReadWholeFile(ConfDir(dir.Path()) + "/app.log");
+    const auto init = log.find("[N][z.App] Init...\n");
+    ASSERT_NE(init, std::string::npos);
+    EXPECT_NE(log.find("[N][z.App] Init... DONE!\n", init), std::string::npos);
+}
+
+TEST_F(AppTest, FrameStepRunsItsStagesInOrder)
+{
+    TestApp& app = MakeApp();
+    Probe probe(journal, "probe", 0);
+    EventProbe eventProbe(journal);
+    z::Event<int> event;
+    event.SetQueue(app.GetEventQueue());
+    event.AddHandler(z::EventHandler<EventProbe, int>(&eventProbe, &EventProbe::OnValue));
+    app.AddUpdateable(&probe);
+
+    app.GetQueue()->Enqueue(new z::AboutNotification());
+    event.Notify(nullptr, 7);
+    app.GetConfig().Set("general.lang", 1);
+    app.Update();
+    EXPECT_EQ(journal, (Journal{"probe 0", "about", "config general.lang", "event 7", "update"}));
+    app.RemoveUpdateable(&probe);
+}
+
+TEST_F(AppTest, UpdateablesRunWhenTheirIntervalHasPassed)
+{
+    TestApp& app = MakeApp();
+    Probe everyFrame(journal, "every", 0);
+    Probe paced(journal, "paced", 100);
+    Probe first(journal, "first", -1);
+    app.AddUpdateable(&everyFrame);
+    app.AddUpdateable(&paced);
+    app.AddUpdateable(&everyFrame); // already listed: neither moved nor doubled
+    app.AddUpdateableFirst(&first);
+    app.AddUpdateableFirst(&paced); // already listed: stays where it is
+
+    struct Frame
+    {
+        double now;
+        Journal expected;
+    };
+    const Frame frames[] = {
+        {50, {"first -1", "every 0"}},
+        {100, {"first -1", "every 0", "paced 100"}},
+        {199.5, {"first -1", "every 0"}},
+        {450, {"first -1", "every 0", "paced 100"}}, // late: once, not twice
+        {549, {"first -1", "every 0"}},
+    };
+    for (const Frame& frame : frames)
+    {
+        SCOPED_TRACE(frame.now);
+        journal.clear();
+        app.now = frame.now;
+        app.Update();
+        journal.pop_back(); // OnUpdate
+        EXPECT_EQ(journal, frame.expected);
+    }
+    EXPECT_DOUBLE_EQ(paced.GetLastUpdate(), 450);
+
+    app.RemoveUpdateable(&first);
+    app.RemoveUpdateable(&first); // absent: nothing happens
+    app.RemoveUpdateable(&everyFrame);
+    app.RemoveUpdateable(&paced);
+    journal.clear();
+    app.Update();
+    EXPECT_EQ(journal, Journal{"update"});
+}
+
+TEST_F(AppTest, OneFailingHandlerDoesNotStopTheFrame)
+{
+    TestApp& app = MakeApp();
+    Probe failing(journal, "failing", 0, true);
+    Probe after(journal, "after", 0);
+    EventProbe eventProbe(journal);
+    z::Event<int> event;
+    event.SetQueue(app.GetEventQueue());
+    event.AddHandler(z::EventHandler<EventProbe, int>(&eventProbe, &EventProbe::OnValue));
+    app.AddUpdateable(&failing);
+    app.AddUpdateable(&after);
+    app.failAbout = true;
+    app.failUpdate = true;
+
+    app.GetQueue()->Enqueue(new z::AboutNotification());
+    app.GetQueue()->Enqueue(new z::AboutNotification());
+    event.Notify(nullptr, -1);
+    event.Notify(nullptr, 2);
+    EXPECT_NO_THROW(app.Update());
+    EXPECT_EQ(journal,
+              (Journal{"failing 0", "after 0", "about", "about", "event -1", "event 2", "update"}));
+    EXPECT_TRUE(app.GetQueue()->IsEmpty());
+    app.RemoveUpdateable(&failing);
+    app.RemoveUpdateable(&after);
+}
+
+TEST_F(AppTest, MonitorsRefreshOnlyAfterThreeSeconds)
+{
+    // The monitor list is process-wide and never deleted: look at it in a fresh process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TestApp& app = MakeApp();
+            app.now = 1000;
+            app.Update();
+            app.now = 4000;
+            app.Update();
+            if (z::Monitors::GetInstance(false) != nullptr)
+                std::exit(2);
+            app.now = 4000.5;
+            app.Update();
+            std::exit(z::Monitors::GetInstance(false) != nullptr ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// Hooks of the render step, to watch the frame bracket.
+class TestDevice : public z::RenderDevice
+{
+public:
+    TestDevice() : z::RenderDevice("TEST")
+    {
+        information["VERSION"] = "1.0";
+        information["RENDERER"] = "Test renderer";
+    }
+    static Journal* journal;
+    void OnBeginFrame() override { journal->push_back("begin"); }
+    void OnEndFrame() override { journal->push_back("end"); }
+};
+Journal* TestDevice::journal = nullptr;
+
+class TestDeviceFactory : public z::FactoryBase<z::RenderDevice>
+{
+public:
+    TestDeviceFactory() : z::FactoryBase<z::RenderDevice>("TEST", typeid(TestDevice)) {}
+    z::RenderDevice* Create() override { return new TestDevice(); }
+};
+
+TEST_F(AppTest, RenderDrawsEveryDisplayOnceADeviceExists)
+{
+    TestApp& app = MakeApp();
+    z::PdrDisplay* wide = app.CreateDisplay(300, 200);
+    z::PdrDisplay* narrow = app.CreateDisplay(100, 200);
+    EXPECT_EQ(app.GetDisplays(), (std::vector<z::PdrDisplay*>{wide, narrow}));
+    EXPECT_EQ(z::Display::GetCurrent(), narrow);
+
+    z::RenderDevice::ReleaseInstance();
+    app.Render();
+    EXPECT_TRUE(journal.empty());
+
+    static TestDeviceFactory factory;
+    TestDevice::journal = &journal;
+    z::RenderDevice::PreferredNames = {"NONE", "TEST"};
+    const std::string info = app.GetBuildInfo();
+    z::RenderDevice* device = z::RenderDevice::GetInstance(false);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(info.substr(info.rfind('\n') + 1), "TEST 1.0 Test renderer  ");
+    EXPECT_EQ(info.find("org.quorbel.test 1.2.8.194 Release "), 0u);
+
+    z::Display::SetCurrent(wide);
+    app.Render();
+    EXPECT_EQ(journal, (Journal{"begin", "render 300 rendering current", "render 100 rendering current", "end"}));
+    EXPECT_EQ(device->GetFrameCounter(), 1);
+    EXPECT_EQ(z::Display::GetCurrent(), wide);
+    EXPECT_EQ(z::Display::GetRendering(), narrow);
+    z::RenderDevice::ReleaseInstance();
+    z::RenderDevice::PreferredNames.clear();
+}
+
+TEST_F(AppTest, ClosedDisplayGoesAtOnceAndIsDeletedWithThePendingEvents)
+{
+    TestApp& app = MakeApp();
+    z::PdrDisplay* mainDisplay = app.CreateDisplay(300, 200);
+    z::PdrDisplay* second = app.CreateDisplay(100, 100);
+    second->Show();
+    EXPECT_TRUE(second->IsVisible());
+
+    app.CloseDisplay(second);
+    EXPECT_FALSE(second->IsVisible()); // still alive until the events are delivered
+    EXPECT_EQ(app.GetDisplays(), std::vector<z::PdrDisplay*>{mainDisplay});
+    EXPECT_TRUE(mainDisplay->IsVisible());
+    EXPECT_EQ(z::Display::GetCurrent(), mainDisplay);
+    EXPECT_EQ(app.GetEventQueue()->GetCount(), 1u);
+
+    app.CloseDisplay(second); // no longer listed: nothing happens
+    EXPECT_EQ(app.GetEventQueue()->GetCount(), 1u);
+    app.DispatchPendingEvents();
+    EXPECT_EQ(app.GetEventQueue()->GetCount(), 0u);
+    app.CloseDisplay(mainDisplay);
+    EXPECT_TRUE(app.GetDisplays().empty());
+    app.DispatchPendingEvents();
+}
+
+// Counts its own destruction, to see a notification released.
+class CountedNotification : public z::Notification
+{
+public:
+    explicit CountedNotification(int& count) : count(count) {}
+    ~CountedNotification() override { ++count; }
+
+private:
+    int& count;
+};
+
+class QueueRecorder
+{
+public:
+    void OnConfig(z::ConfigNotification* n) { seen.push_back("config " + n->GetKey()); }
+    void OnQuit(z::QuitNotification* n) { seen.push_back("quit " + std::to_string(n->GetCode())); }
+    std::vector<std::string> seen;
+};
+
+TEST_F(AppTest, NotificationQueueReceivesPostsQuitsAndConfigChanges)
+{
+    TestApp& app = MakeApp();
+    int released = 0;
+    app.PostNotification(new CountedNotification(released));
+    EXPECT_EQ(released, 1); // no queue yet: dropped at once
+
+    z::NotificationQueue helper;
+    QueueRecorder recorder;
+    helper.AddHandler(z::NotificationHandler<QueueRecorder, z::ConfigNotification>(&recorder, &QueueRecorder::OnConfig));
+    helper.AddHandler(z::NotificationHandler<QueueRecorder, z::QuitNotification>(&recorder, &QueueRecorder::OnQuit));
+    app.SetNotificationQueue(&helper);
+    EXPECT_EQ(app.GetNotificationQueue(), &helper);
+
+    app.GetConfig().Set("general.debug", true);
+    z::QuitNotification request(0);
+    app.OnQuit(&request);
+    helper.Dispatch();
+    EXPECT_EQ(recorder.seen, (std::vector<std::string>{"config general.debug", "quit 1"}));
+
+    app.SetNotificationQueue(nullptr);
+    app.GetConfig().Set("general.debug", false);
+    EXPECT_TRUE(helper.IsEmpty());
+    app.Update();
+    EXPECT_EQ(journal, (Journal{"config general.debug", "config general.debug", "update"}));
+}
+
+TEST_F(AppTest, ExitRunsOnExitAndEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TestApp& app = MakeApp();
+            app.Init({"quorbel"});
+            app.onExit = [&app] { std::cerr << "OnExit, exiting " << app.IsExiting() << std::endl; };
+            app.Exit();
+        },
+        ::testing::ExitedWithCode(0),
+        "Exit\\.\\.\\.\n(.|\n)*OnExit, exiting 1\n(.|\n)*Exit\\.\\.\\. DONE!\n(.|\n)*Calling exit\\(\\)\\.\\.\\.");
+}
+
+}

@@ -1,0 +1,537 @@
+#include "z_App.h"
+
+#include "z_Audio.h"
+#include "z_Display.h"
+#include "z_EventQueue.h"
+#include "z_File.h"
+#include "z_Log.h"
+#include "z_MapValue.h"
+#include "z_Monitors.h"
+#include "z_NotificationQueue.h"
+#include "z_PdrDisplay.h"
+#include "z_Platform.h"
+#include "z_RenderDevice.h"
+#include "z_Resources.h"
+#include "z_Updateable.h"
+
+#include <GLFW/glfw3.h>
+#include <Poco/AutoPtr.h>
+#include <Poco/Environment.h>
+#include <Poco/Exception.h>
+#include <Poco/File.h>
+#include <Poco/Format.h>
+#include <Poco/Logger.h>
+#include <Poco/Path.h>
+#include <Poco/SimpleFileChannel.h>
+#include <Poco/String.h>
+#include <Poco/URI.h>
+#include <Poco/UUIDGenerator.h>
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace z
+{
+namespace
+{
+
+App* instance = nullptr;
+
+const char* const kContactURL = "https://quorbel.org/contact";
+const char* const kBuildType = "Release";
+const double kMonitorRefreshInterval = 3000.0;
+
+// "Mmm dd yyyy hh:mm:ss" of this build; __DATE__ already pads the day with a space.
+std::string BuildDateTime()
+{
+    return std::string(__DATE__) + " " + __TIME__;
+}
+
+std::string ExceptionText(const std::exception& e)
+{
+    if (const auto* poco = dynamic_cast<const Poco::Exception*>(&e))
+        return poco->displayText();
+    return e.what();
+}
+
+}
+
+App::App(const AppIdentity& identity)
+    : logger(z::GetLogger("z.App"))
+{
+    if (logger.information())
+        logger.information("Creating instance...");
+    instance = this;
+    instanceID = Poco::UUIDGenerator::defaultGenerator().createOne().toString();
+
+    if (glfwInit() != GLFW_TRUE)
+    {
+        if (logger.fatal())
+            logger.fatal("ERROR: glfwInit() failed!");
+        ShowMessageBox("Error", std::string("Failed to initialize application!\nPlease contact us at ") + kContactURL);
+        std::exit(1);
+    }
+
+    properties["appID"] = identity.id;
+    properties["appName"] = identity.name;
+    properties["appVersion"] = identity.version;
+
+    // Every path is worked out before any folder is made.
+    const char* homeVariable = std::getenv("HOME");
+    const std::string home = homeVariable != nullptr ? homeVariable : ".";
+    const std::string confDir = JoinPath(home, "." + identity.name);
+    const std::string resDir = JoinPath(Poco::Path::current(), "");
+    const std::string documents = JoinPath(home, "Documents");
+    std::string docDir = resDir;
+    {
+        const Poco::File documentsFolder(documents);
+        if (documentsFolder.exists() && documentsFolder.isDirectory())
+            docDir = JoinPath(documents, identity.name);
+    }
+    properties["confPath"] = confDir;
+    properties["logPath"] = confDir;
+    properties["docPath"] = docDir;
+    properties["resPath"] = resDir;
+
+    SetUpDirectories(GetConfPath(), GetLogPath(), GetDocPath());
+    OpenLogFile(GetLogPath());
+    LogBanner();
+
+    eventQueue = new EventQueue();
+    config.AddObserver(GetQueue());
+    displayClosed.SetQueue(eventQueue);
+    displayClosed.AddHandler(EventHandler<App, Display*>(this, &App::OnDisplayClosed));
+
+    if (logger.information())
+        logger.information("Creating instance... DONE!");
+}
+
+App::~App()
+{
+    config.RemoveObserver(GetQueue());
+    if (notificationQueue != nullptr)
+        config.RemoveObserver(notificationQueue);
+    delete eventQueue;
+    eventQueue = nullptr;
+}
+
+App* App::GetInstance()
+{
+    return instance;
+}
+
+void App::SetUpDirectories(const std::string& confPath, const std::string& logPath, const std::string& docPath)
+{
+    auto create = [this](const std::string& path, bool firstRun) {
+        try
+        {
+            Poco::File folder(path);
+            if (folder.exists())
+                return;
+            if (firstRun)
+                properties["FIRST_RUN"] = true;
+            folder.createDirectories();
+        }
+        catch (const std::exception& e)
+        {
+            if (logger.error())
+                logger.error(Poco::format("Cannot create directories '%s': %s", path, std::string(e.what())));
+        }
+    };
+    create(confPath, true);
+    create(logPath, false);
+    create(docPath, false);
+}
+
+void App::OpenLogFile(const std::string& logPath)
+{
+    const std::string path = JoinPath(logPath, "app.log");
+    try
+    {
+        Poco::AutoPtr<Poco::SimpleFileChannel> channel(new Poco::SimpleFileChannel(path));
+        channel->setProperty("rotation", "256 K");
+        channel->open();
+        // The splitter takes over this reference.
+        AddLogChannel(channel.duplicate());
+    }
+    catch (const std::exception& e)
+    {
+        if (logger.error())
+            logger.error(Poco::format("Cannot access log file at '%s': %s", path, std::string(e.what())));
+    }
+}
+
+void App::LogBanner() const
+{
+    if (!logger.notice())
+        return;
+    const std::string rule(80, '/');
+    logger.notice(rule);
+    logger.notice(Poco::format("BUILD DATE       : %s", BuildDateTime()));
+    logger.notice(Poco::format("BUILD TYPE       : %s", std::string(kBuildType)));
+    logger.notice(rule);
+    logger.notice(Poco::format("OS NAME          : %s (%s)", GetPlatformName(), Poco::Environment::osName()));
+    logger.notice(Poco::format("OS VERSION       : %s (%s)", GetOSDescription(), Poco::Environment::osVersion()));
+    logger.notice(Poco::format("OS ARCH          : %s", GetOSArchitecture()));
+    logger.notice(Poco::format("OS LANG          : %s", GetOSLanguage()));
+    logger.notice(Poco::format("CPU COUNT        : %?d", Poco::Environment::processorCount()));
+    logger.notice(rule);
+    logger.notice(Poco::format("APP ID           : '%s'", GetAppID()));
+    logger.notice(Poco::format("APP NAME         : '%s'", GetAppName()));
+    logger.notice(Poco::format("APP VERSION      : '%s'", GetVersionProperty("appVersion", Version()).ToString()));
+    logger.notice(Poco::format("CONFIG DIRECTORY : '%s'", GetConfPath()));
+    logger.notice(Poco::format("LOG DIRECTORY    : '%s'", GetLogPath()));
+    logger.notice(Poco::format("DOC DIRECTORY    : '%s'", GetDocPath()));
+    logger.notice(Poco::format("RES DIRECTORY    : '%s'", GetResPath()));
+    logger.notice(rule);
+}
+
+// ---- Lifecycle ----
+
+void App::Init(const std::vector<std::string>& arguments)
+{
+    Poco::Mutex::ScopedLock lock(mutex);
+    if (logger.notice())
+        logger.notice("Init...");
+    Resources::GetInstance()->LoadShaderLibraryFromMemory(kFrameworkShaderLibrary, kFrameworkShaderLibrarySize);
+    // Created here so that the main thread is the audio and MIDI library's message thread.
+    juce::MessageManager::getInstance();
+    args = arguments;
+    OnInit();
+    if (logger.notice())
+        logger.notice("Init... DONE!");
+}
+
+void App::Update()
+{
+    Poco::Mutex::ScopedLock lock(mutex);
+    const double now = GetTime();
+    glfwPollEvents();
+    RefreshMonitors(now);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    RunUpdateables(now);
+    DispatchNotifications();
+    try
+    {
+        eventQueue->DispatchAll();
+    }
+    catch (const std::exception& e)
+    {
+        LogFailure("Pending events", e);
+    }
+    try
+    {
+        OnUpdate();
+    }
+    catch (const std::exception& e)
+    {
+        LogFailure("OnUpdate", e);
+    }
+}
+
+void App::RefreshMonitors(double now)
+{
+    if (!monitorClockStarted)
+    {
+        monitorClockStarted = true;
+        lastMonitorRefresh = now;
+        return;
+    }
+    if (now - lastMonitorRefresh > kMonitorRefreshInterval)
+    {
+        lastMonitorRefresh = now;
+        Monitors::GetInstance(true)->Update();
+    }
+}
+
+void App::RunUpdateables(double now)
+{
+    for (Updateable* updateable : updateables)
+    {
+        const double interval = updateable->GetInterval();
+        if (interval > 0.0 && now - updateable->GetLastUpdate() < interval)
+            continue;
+        updateable->SetLastUpdate(now);
+        try
+        {
+            updateable->Update(interval);
+        }
+        catch (const std::exception& e)
+        {
+            LogFailure("Updateable", e);
+        }
+    }
+}
+
+void App::DispatchNotifications()
+{
+    // The queue already keeps one failing handler from the others; this guards the frame.
+    try
+    {
+        GetQueue()->Dispatch();
+    }
+    catch (const std::exception& e)
+    {
+        LogFailure("Notifications", e);
+    }
+}
+
+void App::Render()
+{
+    Poco::Mutex::ScopedLock lock(mutex);
+    RenderDevice* device = RenderDevice::GetInstance(false);
+    if (device == nullptr)
+        return;
+    Display* previous = Display::GetCurrent();
+    device->IncrementFrameCounter();
+    device->OnBeginFrame();
+    for (PdrDisplay* display : displays)
+    {
+        Display::SetCurrent(display);
+        Display::SetRendering(display);
+        // Displays get their render context, and with it the frame bracket and the present,
+        // from the display layer.
+        try
+        {
+            OnRender(display);
+        }
+        catch (const std::exception& e)
+        {
+            LogFailure("OnRender", e);
+        }
+    }
+    device->OnEndFrame();
+    Display::SetCurrent(previous);
+}
+
+void App::Exit()
+{
+    exiting.store(true);
+    // Never released: the process ends while it is held.
+    mutex.lock();
+    if (logger.notice())
+        logger.notice("Exit...");
+    // The process must still end when the application's last words fail.
+    try
+    {
+        OnExit();
+    }
+    catch (const std::exception& e)
+    {
+        LogFailure("OnExit", e);
+    }
+    Audio::DeleteInstance();
+    glfwTerminate();
+    if (logger.notice())
+    {
+        logger.notice("Exit... DONE!");
+        logger.notice("Calling exit()...");
+    }
+    std::exit(0);
+}
+
+double App::GetTime() const
+{
+    return GetMilliseconds();
+}
+
+void App::LogFailure(const std::string& where, const std::exception& e) const
+{
+    if (logger.error())
+        logger.error(Poco::format("%s failed: %s", where, ExceptionText(e)));
+}
+
+// ---- Displays ----
+
+PdrDisplay* App::CreateDisplay(int width, int height)
+{
+    Poco::Mutex::ScopedLock lock(mutex);
+    PdrDisplay* display = Display::Create(width, height);
+    displays.push_back(display);
+    return display;
+}
+
+void App::CloseDisplay(PdrDisplay* display)
+{
+    Poco::Mutex::ScopedLock lock(mutex);
+    const auto it = std::find(displays.begin(), displays.end(), display);
+    if (it == displays.end())
+        return;
+    displayClosed.Notify(this, display);
+    display->Hide();
+    displays.erase(it);
+    if (!displays.empty())
+        displays.front()->Show();
+}
+
+std::vector<PdrDisplay*> App::GetDisplays() const
+{
+    Poco::Mutex::ScopedLock lock(mutex);
+    return displays;
+}
+
+bool App::OnDisplayClosed(const void*, Display* const& display)
+{
+    delete display;
+    return true;
+}
+
+// ---- Updateables ----
+
+void App::AddUpdateable(Updateable* updateable)
+{
+    Poco::Mutex::ScopedLock lock(mutex);
+    if (std::find(updateables.begin(), updateables.end(), updateable) == updateables.end())
+        updateables.push_back(updateable);
+}
+
+void App::AddUpdateableFirst(Updateable* updateable)
+{
+    Poco::Mutex::ScopedLock lock(mutex);
+    if (std::find(updateables.begin(), updateables.end(), updateable) == updateables.end())
+        updateables.insert(updateables.begin(), updateable);
+}
+
+void App::RemoveUpdateable(Updateable* updateable)
+{
+    Poco::Mutex::ScopedLock lock(mutex);
+    const auto it = std::find(updateables.begin(), updateables.end(), updateable);
+    if (it != updateables.end())
+        updateables.erase(it);
+}
+
+// ---- Notifications and events ----
+
+void App::SetNotificationQueue(NotificationQueue* queue)
+{
+    if (notificationQueue != nullptr)
+        config.RemoveObserver(notificationQueue);
+    notificationQueue = queue;
+    if (notificationQueue != nullptr)
+        config.AddObserver(notificationQueue);
+}
+
+void App::PostNotification(Notification* notification)
+{
+    if (notificationQueue != nullptr)
+        notificationQueue->Enqueue(notification);
+    else if (notification != nullptr)
+        notification->release();
+}
+
+void App::DispatchPendingEvents()
+{
+    eventQueue->DispatchAll();
+}
+
+void App::OnQuit(QuitNotification*)
+{
+    PostNotification(new QuitNotification(1));
+}
+
+void App::OnContact(ContactNotification* notification)
+{
+    std::string info = GetBuildInfo();
+    if (notification != nullptr && !notification->GetText().empty())
+        info = Poco::format("%s\n%s", info, notification->GetText());
+    Poco::URI uri(kContactURL);
+    uri.addQueryParameter("app", Poco::toLower(GetAppName()));
+    uri.addQueryParameter("os", Poco::toLower(GetPlatformName()));
+    uri.addQueryParameter("hw", info);
+    OpenURL(uri.toString());
+}
+
+// ---- Properties ----
+
+std::string App::GetText(const std::string& key) const
+{
+    return GetMapValueString(properties, key, "");
+}
+
+std::string App::GetResPath() const
+{
+    return GetText("resPath");
+}
+
+std::string App::GetConfPath() const
+{
+    return GetText("confPath");
+}
+
+std::string App::GetLogPath() const
+{
+    return GetText("logPath");
+}
+
+std::string App::GetDocPath() const
+{
+    return GetText("docPath");
+}
+
+std::string App::GetAppID() const
+{
+    return GetText("appID");
+}
+
+std::string App::GetAppName() const
+{
+    return GetText("appName");
+}
+
+Version App::GetVersionProperty(const std::string& key, const Version& def) const
+{
+    const auto it = properties.find(key);
+    if (it == properties.end())
+        return def;
+    if (it->second.isEmpty())
+        throw Poco::InvalidAccessException("Can not convert empty value.");
+    return it->second.extract<Version>();
+}
+
+Version App::GetAppVersion() const
+{
+    return GetVersionProperty("appVersion", Version());
+}
+
+std::string App::GetAppVersionString() const
+{
+    return GetAppVersion().ToString();
+}
+
+bool App::HasProperty(const std::string& key) const
+{
+    return properties.find(key) != properties.end();
+}
+
+Poco::Dynamic::Var App::GetProperty(const std::string& key) const
+{
+    const auto it = properties.find(key);
+    return it != properties.end() ? it->second : Poco::Dynamic::Var();
+}
+
+void App::SetProperty(const std::string& key, const Poco::Dynamic::Var& value)
+{
+    properties[key] = value;
+}
+
+std::string App::GetBuildInfo() const
+{
+    std::string info = Poco::format("%s %s %s %s\n", GetAppID(), GetAppVersionString(), std::string(kBuildType),
+                                    BuildDateTime());
+    info += Poco::format("%s %s %s %?d-bit %s\n", GetPlatformName(), GetOSDescription(), GetOSArchitecture(),
+                         GetPlatformBits(), GetOSLanguage());
+    std::string name;
+    std::vector<std::string> entries(4);
+    if (const RenderDevice* device = RenderDevice::GetInstance(true))
+    {
+        name = device->GetName();
+        const char* keys[] = {"VERSION", "RENDERER", "MTLDevice", "ADAPTER"};
+        for (size_t i = 0; i < entries.size(); ++i)
+            entries[i] = device->GetInformation(keys[i]);
+    }
+    info += Poco::format("%s %s %s %s %s", name, entries[0], entries[1], entries[2], entries[3]);
+    return info;
+}
+
+}
