@@ -1,10 +1,9 @@
 #include "BVScriptBind.h"
-#include "BVControl.h"
-#include "BVLua.h"
+#include "BVScriptControlAccess.h"
 #include "BVScriptJSON.h"
 
 void BindBV(BVLuaState& lua)
 {
-    BVLuaUsertype<BVControl>(lua, "Control");
+    BVScriptControlAccess::Register(lua);
     BVScriptJSON::Register(lua);
 }
