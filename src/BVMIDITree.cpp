@@ -180,3 +180,17 @@ void BVMIDITree::DumpNode(const BVMIDITreeNode& node, int depth)
         DumpNode(*child, depth + 1);
     }
 }
+
+std::vector<BVMIDITree::Entry> BVMIDITree::GetEntries() const
+{
+    std::vector<Entry> result;
+    CollectEntries(*root, result);
+    return result;
+}
+
+void BVMIDITree::CollectEntries(const BVMIDITreeNode& node, std::vector<Entry>& result)
+{
+    result.insert(result.end(), node.entries.begin(), node.entries.end());
+    for (const auto& child : node.children)
+        CollectEntries(*child.second, result);
+}

@@ -4,12 +4,6 @@
 
 #include <cmath>
 
-BVMIDIValue::BVMIDIValue(BVMessagePartial::Type type, const std::string& key, std::uint32_t scaleMin,
-                         std::uint32_t scaleMax)
-    : type(type), key(key), scaleMin(scaleMin), scaleMax(scaleMax)
-{
-}
-
 bool BVMIDIValue::operator==(const BVMIDIValue& other) const
 {
     return type == other.type && key == other.key && scaleMin == other.scaleMin && scaleMax == other.scaleMax;

@@ -6,13 +6,9 @@
 
 // How one variable field of a MIDI message (channel, data1 or data2) is made: the template's
 // number (CONSTANT), or a value, a property or the control's index scaled to scaleMin..scaleMax.
-// A plain value held by BVMIDIMessageDesc.
-class BVMIDIValue
+// A plain aggregate held by BVMIDIMessageDesc.
+struct BVMIDIValue
 {
-public:
-    BVMIDIValue() = default;
-    BVMIDIValue(BVMessagePartial::Type type, const std::string& key, std::uint32_t scaleMin, std::uint32_t scaleMax);
-
     bool operator==(const BVMIDIValue& other) const;
     bool operator!=(const BVMIDIValue& other) const;
 

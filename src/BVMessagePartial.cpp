@@ -1,11 +1,5 @@
 #include "BVMessagePartial.h"
 
-BVMessagePartial::BVMessagePartial(Type type, const std::string& value, BVProperty::Type conversion, float scaleMin,
-                                   float scaleMax)
-    : type(type), value(value), conversion(conversion), scaleMin(scaleMin), scaleMax(scaleMax)
-{
-}
-
 bool BVMessagePartial::operator==(const BVMessagePartial& other) const
 {
     return type == other.type && value == other.value && conversion == other.conversion &&

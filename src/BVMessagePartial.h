@@ -8,10 +8,10 @@
 
 // One part of an OSC address, of an OSC argument list or of a local message's source: a
 // constant, a value or property of the control, or the control's index, converted to a type
-// and scaled. A plain value kept in vectors; the control evaluates it (BVControl::EvaluatePartial).
-class BVMessagePartial
+// and scaled. A plain aggregate kept in vectors; the control evaluates it
+// (BVControl::EvaluatePartial).
+struct BVMessagePartial
 {
-public:
     enum Type : std::int32_t
     {
         CONSTANT = 0,
@@ -19,10 +19,6 @@ public:
         INDEX = 2,
         PROPERTY = 3
     };
-
-    BVMessagePartial() = default;
-    BVMessagePartial(Type type, const std::string& value, BVProperty::Type conversion, float scaleMin = 0.0f,
-                     float scaleMax = 1.0f);
 
     // The floats compare as floats: a NaN scale is never equal.
     bool operator==(const BVMessagePartial& other) const;
@@ -40,7 +36,7 @@ public:
     Type type = CONSTANT;
     // CONSTANT: the text; VALUE: a value key; PROPERTY: a property path; INDEX: unused.
     std::string value;
-    BVProperty::Type conversion = BVProperty::STRING;
+    BVProperty::Type conversion = BVProperty::FLOAT;
     float scaleMin = 0.0f;
     float scaleMax = 1.0f;
 };

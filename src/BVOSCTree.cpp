@@ -363,3 +363,17 @@ void BVOSCTree::DumpNode(const BVOSCTreeNode& node, int depth)
         DumpNode(*child, depth + 1);
     }
 }
+
+std::vector<BVOSCTree::Entry> BVOSCTree::GetEntries() const
+{
+    std::vector<Entry> result;
+    CollectEntries(*root, result);
+    return result;
+}
+
+void BVOSCTree::CollectEntries(const BVOSCTreeNode& node, std::vector<Entry>& result)
+{
+    result.insert(result.end(), node.entries.begin(), node.entries.end());
+    for (const auto& child : node.children)
+        CollectEntries(*child.second, result);
+}

@@ -55,11 +55,14 @@ public:
     std::vector<Entry> Match(const std::string& address) const;
     // Logs the tree on "z" (diagnostics).
     void Dump() const;
+    // Every filed pair, depth first (diagnostics).
+    std::vector<Entry> GetEntries() const;
 
     // True when the text holds "*", "?" or "[" and no line break.
     bool HasWildcard(const std::string& text) const;
 
 private:
+    static void CollectEntries(const BVOSCTreeNode& node, std::vector<Entry>& result);
     static void DumpNode(const BVOSCTreeNode& node, int depth);
 
     Poco::AutoPtr<BVOSCTreeNode> root;
