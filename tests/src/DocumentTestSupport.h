@@ -55,7 +55,8 @@ inline Poco::AutoPtr<BVDocument> MakeRichDocument()
 {
     Poco::AutoPtr<BVDocument> document(new BVDocument);
     BVControl& root = *document->root;
-    root.SetProperty("routing", std::string("1111000011110000"));
+    root.SetName("root");
+    root.SetProperty("routing", std::string("11110000111100001111"));
 
     Poco::AutoPtr<BVControl> fader = NewControl(BVControlType::FADER, "11111111-2222-3333-4444-555555555555");
     fader->SetName("fader ünï 日本");
@@ -131,6 +132,8 @@ inline Poco::AutoPtr<BVDocument> MakeRichDocument()
     grid->SetProperty("gridY", 2);
     grid->UpdateGrid();
     root.AddChild(grid);
+    // Laid out and resolved as a loaded document is.
+    document->RebuildRoutes();
     return document;
 }
 
