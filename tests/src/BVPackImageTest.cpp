@@ -165,3 +165,30 @@ TEST(BVPackImageTest, HostileBytesRaiseErrorsAndNothingWorse)
         EXPECT_TRUE(document->root->GetChildren().empty());
     }
 }
+
+TEST(BVPackImageTest, EqualDocumentsGiveEqualImagesWhateverTheTriggerMapOrder)
+{
+    Poco::AutoPtr<BVControl> first = NewControl(BVControlType::FADER, "same");
+    Poco::AutoPtr<BVControl> second = NewControl(BVControlType::FADER, "same");
+    Poco::AutoPtr<BVOSCMessageDesc> a(new BVOSCMessageDesc);
+    Poco::AutoPtr<BVOSCMessageDesc> b(new BVOSCMessageDesc);
+    for (int i = 0; i < 200; ++i)
+        a->triggers["key" + std::to_string(i)] = BVTriggerCondition::RISE;
+    // Grown in the other order and through a rehash, so the buckets differ.
+    b->triggers.reserve(4096);
+    for (int i = 199; i >= 0; --i)
+        b->triggers["key" + std::to_string(i)] = BVTriggerCondition::RISE;
+    first->GetOSCMessages().push_back(a);
+    second->GetOSCMessages().push_back(b);
+    EXPECT_TRUE(Image(*first) == Image(*second));
+
+    // An unchanged document, once stored, never reads as modified; playing it neither.
+    Poco::AutoPtr<BVDocument> document = MakeRichDocument();
+    document->StoreSavedState(false);
+    EXPECT_FALSE(document->IsModified());
+    Poco::AutoPtr<BVControl> fader = document->root->GetChildren()[1];
+    fader->GetValueMap().at("x").Set(1.0f);
+    EXPECT_FALSE(document->IsModified());
+    fader->GetValueMap().at("x").defaultPull = 7;
+    EXPECT_TRUE(document->IsModified());
+}
