@@ -134,11 +134,6 @@ static_assert(kGamePadInputs.size() == z::GamePadInput::COUNT);
 
 }
 
-std::string ControlTypeToString(int type)
-{
-    return ToText(kControlTypes, type, "BOX");
-}
-
 int ControlTypeFromString(const std::string& text)
 {
     return FromText(kControlTypes, text, BVControlType::BOX);

@@ -6,8 +6,8 @@
 // inputs. Reading upper-cases ASCII letters and compares whole texts; an unknown text gives
 // the enumeration's fallback, an unknown value the fallback text. Never throw; any thread.
 
-// "BOX" ... "GRID"; "BOX" and 0 (BOX) outside the table.
-std::string ControlTypeToString(int type);
+// "BOX" ... "GRID" to the type, 0 (BOX) for any other text; the other direction is
+// ControlTypeToString of the control defaults.
 int ControlTypeFromString(const std::string& text);
 
 // "BOOLEAN" ... "RECTANGLE"; "BOOLEAN" and 0 outside the table.

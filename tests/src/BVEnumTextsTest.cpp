@@ -1,5 +1,7 @@
 #include "BVEnumTexts.h"
 
+#include "BVControlDefaults.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -31,7 +33,7 @@ std::vector<int> Range(int first, int last)
 std::vector<TextTable> Tables()
 {
     return {
-        {"control", ControlTypeToString, ControlTypeFromString, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 100, 101, 102}, "BOX", 0},
+        {"control", [](int v) { return ControlTypeToString(static_cast<BVControlType::Type>(v)); }, ControlTypeFromString, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 100, 101, 102}, "BOX", 0},
         {"property", PropertyTypeToString, PropertyTypeFromString, Range(0, 5), "BOOLEAN", 0},
         {"trigger", TriggerConditionToString, TriggerConditionFromString, Range(0, 2), "ANY", 0},
         {"partial", PartialTypeToString, PartialTypeFromString, Range(0, 3), "CONSTANT", 0},
@@ -79,8 +81,8 @@ TEST(BVEnumTextsTest, KnownTexts)
 {
     EXPECT_EQ(ControlTypeFromString("grid"), 102);
     EXPECT_EQ(ControlTypeFromString("Group"), 100);
-    EXPECT_EQ(ControlTypeToString(10), "BOX");
-    EXPECT_EQ(ControlTypeToString(4), "FADER");
+    EXPECT_EQ(ControlTypeToString(static_cast<BVControlType::Type>(10)), "BOX");
+    EXPECT_EQ(ControlTypeToString(BVControlType::FADER), "FADER");
     EXPECT_EQ(MIDIMessageTypeFromString("note_off"), 128);
     EXPECT_EQ(MIDIMessageTypeFromString("NOTEOFF"), 0);
     EXPECT_EQ(MIDIMessageTypeToString(0x90), "NOTE_ON");
