@@ -253,6 +253,8 @@ void BVControl::RebuildMessageRegistries()
 {
     if (type == BVControlType::GRID)
         return;
+    // Entries filed above by an earlier rebuild would otherwise pile up.
+    ForgetRegistryEntriesOf({this});
 
     midiPropertyRegistry.clear();
     midiValueRegistry.clear();
