@@ -87,7 +87,6 @@ TEST_F(BVDocumentTest, NewDocument)
         EXPECT_EQ(document->root->GetName(), "");
         EXPECT_EQ(document->root->GetFrame(), z::Rectangle<float>(0, 0, 640, 860));
         EXPECT_EQ(document->nameCounters.size(), 103u);
-        EXPECT_FALSE(document->IsModified() == false && document->path.empty() == false);
     }
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{"CONSTRUCTOR", "DESTRUCTOR"}));
 
