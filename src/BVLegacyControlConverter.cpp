@@ -127,14 +127,14 @@ std::size_t CountControls(const BVControl& control)
 }
 
 // The model has no type change, so a GROUP with the grid's identity, properties and cells
-// takes its place.
+// takes its place. It keeps a GROUP's own values: the grid's mirror its cells, and a GROUP
+// read back from a document file would not have them.
 Control ReplaceGridByGroup(Control grid)
 {
     z::ColorRGBA color;
     grid->GetProperty("color").GetColor(color);
     Control group = new BVControl(BVControlType::GROUP, grid->GetFrame(), color, grid->GetID());
     group->GetProperties() = grid->GetProperties();
-    group->GetValueMap() = grid->GetValueMap();
     const std::vector<Control> cells = grid->GetChildren();
     for (Control cell : cells)
     {

@@ -53,6 +53,19 @@ inline std::string LuacErrors(const std::string& script)
     return code == 0 ? std::string() : text.empty() ? std::string("luac5.1 failed") : text;
 }
 
+// luac5.1's complaints about any of the scripts, checked in one run; empty when all compile.
+inline std::string LuacErrors(const std::vector<std::string>& scripts)
+{
+    std::vector<std::string> arguments{"-p"};
+    for (std::size_t i = 0; i < scripts.size(); ++i)
+    {
+        arguments.push_back(ScratchDirectory().File("script" + std::to_string(i) + ".lua"));
+        quorbel::test::WriteWholeFile(arguments.back(), scripts[i]);
+    }
+    const auto [code, text] = RunProgram("/usr/bin/luac5.1", arguments);
+    return code == 0 ? std::string() : text.empty() ? std::string("luac5.1 failed") : text;
+}
+
 // What the chunk writes to standard output under lua5.1.
 inline std::string RunLua(const std::string& chunk)
 {
