@@ -1,0 +1,302 @@
+#include "BVDocumentLoaderLegacy.h"
+
+#include "BVControl.h"
+#include "BVDocument.h"
+#include "BVLegacyConversion.h"
+#include "BVLegacyImportOptions.h"
+#include "BVLegacyPagerConverter.h"
+#include "BVLegacyScripts.h"
+
+#include "z_File.h"
+#include "z_Log.h"
+#include "z_Text.h"
+#include "z_XML.h"
+
+#include <Poco/DOM/DOMBuilder.h>
+#include <Poco/DOM/Document.h>
+#include <Poco/DOM/Element.h>
+#include <Poco/Exception.h>
+#include <Poco/File.h>
+#include <Poco/FileStream.h>
+#include <Poco/Format.h>
+#include <Poco/Logger.h>
+#include <Poco/Mutex.h>
+#include <Poco/Path.h>
+#include <Poco/SAX/SAXException.h>
+#include <Poco/SAX/SAXParser.h>
+#include <Poco/SAX/XMLFilterImpl.h>
+#include <Poco/XML/XMLException.h>
+#include <Poco/Zip/ZipArchive.h>
+#include <Poco/Zip/ZipStream.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+
+// Stops the parse at the first element nested deeper than the limit, before the DOM and every
+// recursive walk over it would need that much stack.
+class DepthLimitFilter : public Poco::XML::XMLFilterImpl
+{
+public:
+    DepthLimitFilter(Poco::XML::XMLReader* parent, int maxDepth) : Poco::XML::XMLFilterImpl(parent), maxDepth(maxDepth)
+    {
+    }
+
+    void startElement(const Poco::XML::XMLString& uri, const Poco::XML::XMLString& localName,
+                      const Poco::XML::XMLString& qname, const Poco::XML::Attributes& attributes) override
+    {
+        if (++depth > maxDepth)
+            throw Poco::XML::SAXException(Poco::format("elements nested deeper than %?d", maxDepth));
+        Poco::XML::XMLFilterImpl::startElement(uri, localName, qname, attributes);
+    }
+
+    void endElement(const Poco::XML::XMLString& uri, const Poco::XML::XMLString& localName,
+                    const Poco::XML::XMLString& qname) override
+    {
+        --depth;
+        Poco::XML::XMLFilterImpl::endElement(uri, localName, qname);
+    }
+
+private:
+    int maxDepth;
+    int depth = 0;
+};
+
+// The DOM parser's set-up, with external entities off: a layout must not pull in other files.
+Poco::AutoPtr<Poco::XML::Document> ParseLayout(const std::string& text)
+{
+    Poco::XML::SAXParser parser;
+    parser.setFeature(Poco::XML::XMLReader::FEATURE_NAMESPACES, true);
+    parser.setFeature(Poco::XML::XMLReader::FEATURE_NAMESPACE_PREFIXES, true);
+    parser.setFeature(Poco::XML::XMLReader::FEATURE_EXTERNAL_GENERAL_ENTITIES, false);
+    parser.setFeature(Poco::XML::XMLReader::FEATURE_EXTERNAL_PARAMETER_ENTITIES, false);
+    DepthLimitFilter filter(&parser, BVDocumentLoaderLegacy::kMaxXMLDepth);
+    Poco::XML::DOMBuilder builder(filter);
+    return Poco::AutoPtr<Poco::XML::Document>(builder.parseMemoryNP(text.data(), text.size()));
+}
+
+bool IsSaneSize(float value)
+{
+    return std::isfinite(value) && value >= 1.0f && value <= 100000.0f;
+}
+
+const Poco::Zip::ZipFileInfo* FindInfo(const Poco::Zip::ZipArchive& archive, const std::string& name)
+{
+    for (auto it = archive.fileInfoBegin(); it != archive.fileInfoEnd(); ++it)
+    {
+        if (it->second.getFileName() == name)
+            return &it->second;
+    }
+    return nullptr;
+}
+
+}
+
+BVDocumentLoaderLegacy& BVDocumentLoaderLegacy::Instance()
+{
+    static Poco::Mutex mutex;
+    // Destroyed at exit, before the mutex that was built first.
+    static std::unique_ptr<BVDocumentLoaderLegacy> instance;
+    Poco::Mutex::ScopedLock lock(mutex);
+    if (!instance)
+        instance.reset(new BVDocumentLoaderLegacy());
+    return *instance;
+}
+
+BVDocumentLoaderLegacy::BVDocumentLoaderLegacy() : logger(z::GetLogger("bv.DocumentLoaderLegacy"))
+{
+}
+
+z::ColorRGBA BVDocumentLoaderLegacy::GetColor(const std::string& name) const
+{
+    return tables.GetColor(name);
+}
+
+std::uint32_t BVDocumentLoaderLegacy::GetMIDIStatus(std::uint32_t legacyType) const
+{
+    return tables.GetMIDIStatus(legacyType);
+}
+
+BVLegacyType::Type BVDocumentLoaderLegacy::GetLegacyType(const std::string& name) const
+{
+    return tables.GetLegacyType(name);
+}
+
+BVControlType::Type BVDocumentLoaderLegacy::GetControlType(int legacyType) const
+{
+    return tables.GetControlType(legacyType);
+}
+
+// --- archives and files
+
+Poco::AutoPtr<BVDocument> BVDocumentLoaderLegacy::LoadFromZipFile(const std::string& path)
+{
+    if (logger.notice())
+        logger.notice(Poco::format("LoadFromZipFile: '%s'", path));
+    if (path.empty() || !z::IsReadableFile(path))
+    {
+        logger.error("Cannot open file!");
+        return nullptr;
+    }
+    try
+    {
+        Poco::FileInputStream stream(path, std::ios::in | std::ios::binary);
+        return LoadFromZipStream(stream, Poco::Path(path).getFileName());
+    }
+    catch (const std::exception& error)
+    {
+        logger.error(Poco::format("Error loading: '%s'", std::string(error.what())));
+        return nullptr;
+    }
+}
+
+Poco::AutoPtr<BVDocument> BVDocumentLoaderLegacy::LoadFromZipStream(std::istream& stream, const std::string& fileName)
+{
+    const std::string text = ReadLayoutEntry(stream, fileName);
+    return LoadFromXMLText(text);
+}
+
+std::string BVDocumentLoaderLegacy::ReadLayoutEntry(std::istream& stream, const std::string& fileName)
+{
+    const Poco::Zip::ZipArchive archive(stream);
+    std::string name = "index.xml";
+    auto header = archive.findHeader(name);
+    if (header == archive.headerEnd())
+    {
+        name = fileName + "/index.xml";
+        logger.error(Poco::format("Couldn't find 'index.xml', trying: '%s'", name));
+        header = archive.findHeader(name);
+        if (header == archive.headerEnd())
+            throw Poco::NotFoundException("no layout in the archive", name);
+    }
+
+    // A ZIP bomb is refused by what it declares and, should it lie, by what it inflates to.
+    const Poco::Zip::ZipFileInfo* info = FindInfo(archive, name);
+    const std::uint64_t declared = std::max<std::uint64_t>(header->second.getUncompressedSize(),
+                                                          info ? info->getUncompressedSize() : 0);
+    if (declared > kMaxLayoutSize)
+    {
+        logger.error(Poco::format("'%s' declares %s bytes, more than the %s a layout may have", name,
+                                  std::to_string(declared), std::to_string(kMaxLayoutSize)));
+        throw Poco::DataFormatException("layout too large", name);
+    }
+
+    stream.clear();
+    stream.seekg(0);
+    Poco::Zip::ZipInputStream entry(stream, header->second);
+    std::string text;
+    char buffer[8192];
+    while (entry)
+    {
+        entry.read(buffer, sizeof(buffer));
+        const std::streamsize count = entry.gcount();
+        if (count <= 0)
+            break;
+        if (text.size() + static_cast<std::size_t>(count) > kMaxLayoutSize)
+        {
+            logger.error(Poco::format("'%s' inflates to more than %s bytes", name, std::to_string(kMaxLayoutSize)));
+            throw Poco::DataFormatException("layout too large", name);
+        }
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    return text;
+}
+
+Poco::AutoPtr<BVDocument> BVDocumentLoaderLegacy::LoadFromXMLFile(const std::string& path)
+{
+    if (logger.notice())
+        logger.notice(Poco::format("LoadFromXMLFile: '%s'", path));
+    if (path.empty() || !z::IsReadableFile(path))
+    {
+        logger.error("Cannot open file!");
+        return nullptr;
+    }
+    if (Poco::File(path).getSize() > kMaxLayoutSize)
+    {
+        logger.error(Poco::format("'%s' is larger than the %s bytes a layout may have", path,
+                                  std::to_string(kMaxLayoutSize)));
+        return nullptr;
+    }
+    return LoadFromXMLText(z::ReadFileText(path));
+}
+
+// --- the conversion
+
+Poco::AutoPtr<BVDocument> BVDocumentLoaderLegacy::LoadFromXMLText(const std::string& text)
+{
+    BVLegacyConversion conversion{tables, logger, BVLegacyImportOptions::Read()};
+
+    Poco::AutoPtr<Poco::XML::Document> xml;
+    try
+    {
+        xml = ParseLayout(text);
+    }
+    catch (const Poco::XML::XMLException& error)
+    {
+        logger.error(Poco::format("Error parsing XML: %s", error.message().empty() ? error.displayText()
+                                                                                    : error.message()));
+        return nullptr;
+    }
+    const Poco::XML::Element* layout = xml->documentElement();
+
+    Poco::AutoPtr<BVDocument> document = new BVDocument();
+    if (conversion.options.ping || conversion.options.accelerometer)
+        BVLegacyScripts::AppendScript(*document->root, BVLegacyScripts::RootUpdateScript(
+                                                           conversion.options.ping, conversion.options.accelerometer));
+
+    std::int32_t version = 0;
+    std::string orientation;
+    std::int32_t mode = 1;
+    z::XMLGetAttributeInt(layout, "version", version);
+    z::XMLGetAttribute(layout, "orientation", orientation);
+    z::XMLGetAttributeInt(layout, "mode", mode);
+    conversion.version = version;
+
+    switch (mode)
+    {
+    case 0:
+        document->SetSize(480.0f, 320.0f);
+        break;
+    case 1:
+        document->SetSize(1024.0f, 768.0f);
+        break;
+    case 2:
+        document->SetSize(568.0f, 320.0f);
+        break;
+    case 3:
+    {
+        // Custom sizes are stored for the portrait screen: width and height cross over. A
+        // missing one keeps the new document's size.
+        const z::Rectangle<float> frame = document->root->GetFrame();
+        float width = frame.w;
+        float height = frame.h;
+        z::XMLGetAttributeFloat(layout, "h", width);
+        z::XMLGetAttributeFloat(layout, "w", height);
+        if (IsSaneSize(width) && IsSaneSize(height))
+            document->SetSize(width, height);
+        else if (logger.warning())
+            logger.warning(Poco::format("Ignoring the layout size %hf x %hf", width, height));
+        break;
+    }
+    default:
+        break;
+    }
+
+    conversion.vertical = orientation != "horizontal";
+    if (!conversion.vertical)
+    {
+        const z::Rectangle<float> frame = document->root->GetFrame();
+        document->SetSize(frame.h, frame.w);
+    }
+    const z::Rectangle<float> root = document->root->GetFrame();
+    conversion.rootWidth = root.w;
+    conversion.rootHeight = root.h;
+
+    BVLegacyPagerConverter::ConvertLegacyPager(*xml, *document, conversion);
+
+    logger.notice("Done Loading");
+    document->RebuildRoutes();
+    return document;
+}

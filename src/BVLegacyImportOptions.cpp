@@ -1,0 +1,18 @@
+#include "BVLegacyImportOptions.h"
+
+#include "Brev.h"
+
+BVLegacyImportOptions BVLegacyImportOptions::Read()
+{
+    const z::Config& config = Brev::GetConfig();
+    BVLegacyImportOptions options;
+    options.classicStyle = config.Get<bool>("import.style.classic", false);
+    options.ping = config.Get<bool>("import.osc.ping", false);
+    options.accelerometer = config.Get<bool>("import.osc.accelerometer", false);
+    options.touch = config.Get<bool>("import.osc.touch", false);
+    options.visibility = config.Get<bool>("import.osc.visibility", false);
+    options.position = config.Get<bool>("import.osc.position", false);
+    options.size = config.Get<bool>("import.osc.size", false);
+    options.color = config.Get<bool>("import.osc.color", false);
+    return options;
+}
