@@ -1,4 +1,5 @@
 #include "BVDocumentLoaderLegacy.h"
+#include "BVScript.h"
 
 #include "BVDocumentLoader.h"
 #include "BVLegacyScripts.h"
@@ -51,16 +52,25 @@ protected:
         RemoveOptions();
     }
 
-    // Every generated script compiles under Lua 5.1.
+    // Every generated script compiles in the script engine, and its chunk runs there.
     static void ExpectScriptsCompile(const Document& document)
     {
-        std::vector<std::pair<std::string, std::string>> scripts;
-        CollectScripts(document->root, scripts);
-        EXPECT_FALSE(scripts.empty());
-        std::vector<std::string> texts;
-        for (const auto& entry : scripts)
-            texts.push_back(entry.second);
-        EXPECT_EQ(LuacErrors(texts), "");
+        int compiled = 0;
+        ExpectScriptsCompileIn(document->root, compiled);
+        EXPECT_GT(compiled, 0);
+    }
+
+    static void ExpectScriptsCompileIn(Poco::AutoPtr<BVControl> control, int& compiled)
+    {
+        if (!control->GetScript().empty())
+        {
+            BVScript& script = control->GetScriptObject();
+            script.Recompile(true);
+            EXPECT_EQ(script.GetErrorStatus(), -1) << script.GetErrorMessage() << "\n" << control->GetScript();
+            ++compiled;
+        }
+        for (const Control& child : control->GetChildren())
+            ExpectScriptsCompileIn(child, compiled);
     }
 
     // The document saved as a document file loads back the same.
