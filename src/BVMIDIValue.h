@@ -3,12 +3,19 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 // How one variable field of a MIDI message (channel, data1 or data2) is made: the template's
 // number (CONSTANT), or a value, a property or the control's index scaled to scaleMin..scaleMax.
-// A plain aggregate held by BVMIDIMessageDesc.
+// A plain value held by BVMIDIMessageDesc.
 struct BVMIDIValue
 {
+    BVMIDIValue() = default;
+    BVMIDIValue(BVMessagePartial::Type type, std::string key, std::uint32_t scaleMin = 0, std::uint32_t scaleMax = 127)
+        : type(type), key(std::move(key)), scaleMin(scaleMin), scaleMax(scaleMax)
+    {
+    }
+
     bool operator==(const BVMIDIValue& other) const;
     bool operator!=(const BVMIDIValue& other) const;
 

@@ -5,10 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 // One part of an OSC address, of an OSC argument list or of a local message's source: a
 // constant, a value or property of the control, or the control's index, converted to a type
-// and scaled. A plain aggregate kept in vectors; the control evaluates it
+// and scaled. A plain value kept in vectors; the control evaluates it
 // (BVControl::EvaluatePartial).
 struct BVMessagePartial
 {
@@ -19,6 +20,13 @@ struct BVMessagePartial
         INDEX = 2,
         PROPERTY = 3
     };
+
+    BVMessagePartial() = default;
+    BVMessagePartial(Type type, std::string value, BVProperty::Type conversion = BVProperty::FLOAT,
+                     float scaleMin = 0.0f, float scaleMax = 1.0f)
+        : type(type), value(std::move(value)), conversion(conversion), scaleMin(scaleMin), scaleMax(scaleMax)
+    {
+    }
 
     // The floats compare as floats: a NaN scale is never equal.
     bool operator==(const BVMessagePartial& other) const;
