@@ -1,5 +1,6 @@
 #pragma once
 #include "BVControlType.h"
+#include "BVMessagePartial.h"
 #include "BVProperty.h"
 #include "BVValue.h"
 #include "BVValueEventData.h"
@@ -12,6 +13,7 @@
 #include <Poco/AutoPtr.h>
 
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +26,17 @@ class BVLocalMessageDesc;
 class BVMIDIMessageDesc;
 class BVOSCMessageDesc;
 class BVScript;
+
+namespace osc
+{
+class OutboundPacketStream;
+}
+
+namespace z
+{
+class MIDIMessage;
+class OSCOutboundPacket;
+}
 
 // Orders value keys byte-wise, except that "touch" comes after every other key.
 struct BVValueKeyLess
@@ -196,6 +209,18 @@ public:
     const MessageRegistry<BVMIDIMessageDesc>& GetMIDIPropertyRegistry() const;
     const MessageRegistry<BVOSCMessageDesc>& GetOSCValueRegistry() const;
     const MessageRegistry<BVOSCMessageDesc>& GetOSCPropertyRegistry() const;
+
+    // --- outgoing messages (BVControlOSC.cpp, BVControlMIDI.cpp)
+    // One message part evaluated on this control; never fails, never changes the control.
+    BVProperty EvaluatePartial(BVMessagePartial::Type type, const std::string& value, BVProperty::Type conversion,
+                               float scaleMin, float scaleMax) const;
+    // Clears the packet's stream, then writes the message; an empty address writes nothing.
+    void BuildOSCMessage(const BVOSCMessageDesc& description, z::OSCOutboundPacket& packet) const;
+    void WriteOSCArgument(const BVMessagePartial& part, osc::OutboundPacketStream& stream) const;
+    // The text of one address part as this control would send it.
+    void WritePartialText(const BVMessagePartial& part, std::ostream& stream) const;
+    // The message this control sends for the description now; nothing is clamped.
+    z::MIDIMessage BuildMIDIMessage(const BVMIDIMessageDesc& description) const;
 
     // --- grids
     // Lays out a GRID or PAGER; clears the changed flag of any control.

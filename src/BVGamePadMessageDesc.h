@@ -1,12 +1,35 @@
 #pragma once
-#include "z_RefCounted.h"
+#include "BVConnectionBits.h"
+#include "BVMessagePartial.h"
 
-// A mapping of a gamepad input to a value or property of the owning control. Owned by the
-// control's GAMEPAD list through Poco::AutoPtr.
-// Its fields come with the message descriptions; the control tree only owns and copies it.
+#include "../z/z_GamePadInput.h"
+#include "../z/z_RefCounted.h"
+
+#include <string>
+
+// A mapping from one gamepad input, on the selected gamepad connections, to a value or
+// property of the owning control, converted and scaled. Owned by its control through
+// Poco::AutoPtr; main thread only.
 class BVGamePadMessageDesc : public z::RefCounted
 {
 public:
-    BVGamePadMessageDesc() = default;
-    BVGamePadMessageDesc(const BVGamePadMessageDesc& other) = default;
+    BVGamePadMessageDesc();
+    BVGamePadMessageDesc(const BVGamePadMessageDesc& other);
+    BVGamePadMessageDesc& operator=(const BVGamePadMessageDesc& other);
+
+    bool operator==(const BVGamePadMessageDesc& other) const;
+    bool operator!=(const BVGamePadMessageDesc& other) const;
+
+    // "input → target" for the editor's message list.
+    std::string GetText() const;
+
+    bool enabled = true;
+    BVConnectionBits<4> connections = BVConnectionBits<4>::GetDefault();
+    z::GamePadInput::Type input = z::GamePadInput::BUTTON_A;
+    BVProperty::Type conversion = BVProperty::FLOAT;
+    float scaleMin = 0.0f;
+    float scaleMax = 1.0f;
+    // VALUE: targetVar is a value key of the owning control; PROPERTY: a property key.
+    BVMessagePartial::Type targetType = BVMessagePartial::VALUE;
+    std::string targetVar;
 };

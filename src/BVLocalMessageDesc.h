@@ -1,12 +1,49 @@
 #pragma once
-#include "z_RefCounted.h"
+#include "BVMessagePartial.h"
+#include "BVOSCMessageDesc.h"
 
-// A message from a control to a value or property of another control of the same document.
-// Owned by the control's LOCAL list through Poco::AutoPtr.
-// Its fields come with the message descriptions; the control tree only owns and copies it.
+#include "../z/z_Link.h"
+#include "../z/z_RefCounted.h"
+
+#include <Poco/AutoPtr.h>
+
+#include <string>
+
+class BVControl;
+
+// A message from a control to another control of the same document: when a trigger holds, the
+// source evaluated on the owning control is written into a value or property of the target.
+// The target is a non-owning link, so a control pointing at itself, an ancestor or a sibling
+// never keeps a closed document alive; it reads empty once the target dies. Owned by its
+// control through Poco::AutoPtr; main thread only.
 class BVLocalMessageDesc : public z::RefCounted
 {
 public:
-    BVLocalMessageDesc() = default;
-    BVLocalMessageDesc(const BVLocalMessageDesc& other) = default;
+    using TriggerMap = BVOSCMessageDesc::TriggerMap;
+
+    BVLocalMessageDesc();
+    // Copies share the target and keep dstID.
+    BVLocalMessageDesc(const BVLocalMessageDesc& other);
+    BVLocalMessageDesc& operator=(const BVLocalMessageDesc& other);
+
+    // The same target object (or both empty); dstID takes no part.
+    bool operator==(const BVLocalMessageDesc& other) const;
+    bool operator!=(const BVLocalMessageDesc& other) const;
+
+    // "source → target" for the editor's message list.
+    std::string GetText() const;
+
+    // --- the target, resolved through the link when used
+    Poco::AutoPtr<BVControl> GetTarget() const;
+    void SetTarget(BVControl* control);
+
+    bool enabled = true;
+    TriggerMap triggers;
+    BVMessagePartial source;
+    z::Link<BVControl> target;
+    // VALUE: dstVar is a value key of the target; PROPERTY: a property key.
+    BVMessagePartial::Type dstType = BVMessagePartial::VALUE;
+    std::string dstVar;
+    // The target's ID as read from a document, until the document resolves it into target.
+    std::string dstID;
 };

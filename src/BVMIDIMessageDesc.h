@@ -1,23 +1,54 @@
 #pragma once
+#include "BVConnectionBits.h"
 #include "BVMIDIValue.h"
+#include "BVOSCMessageDesc.h"
 
 #include "z_MIDIMessage.h"
 #include "z_RefCounted.h"
 
-// How a control sends and receives one MIDI message: a template message and, for channel,
-// data 1 and data 2, how each is made. Owned by the control's MIDI list through Poco::AutoPtr;
-// main thread only.
-// Holds only the fields the control tree reads so far; flags, triggers, connections and the
-// receive-tree record come with the message descriptions.
+#include <string>
+#include <vector>
+
+class BVControl;
+
+// One MIDI message of a control: a template message and, for channel, data1 and data2, whether
+// the field keeps the template's number or is computed (BVControl::BuildMIDIMessage). Owned by
+// its control through Poco::AutoPtr; the MIDI receive tree and the editor hold further
+// references. Main thread only.
 class BVMIDIMessageDesc : public z::RefCounted
 {
 public:
-    explicit BVMIDIMessageDesc(int status) : message(0, status, 0, 0)
-    {
-    }
-    BVMIDIMessageDesc(const BVMIDIMessageDesc& other) = default;
+    using TriggerMap = BVOSCMessageDesc::TriggerMap;
 
+    // A template of that type on channel 0 with data 0; every field CONSTANT.
+    explicit BVMIDIMessageDesc(int status);
+    // A copy starts unfiled; assignment keeps the target's filing.
+    BVMIDIMessageDesc(const BVMIDIMessageDesc& other);
+    BVMIDIMessageDesc& operator=(const BVMIDIMessageDesc& other);
+
+    bool operator==(const BVMIDIMessageDesc& other) const;
+    bool operator!=(const BVMIDIMessageDesc& other) const;
+
+    // The editor's one-line text; control may be null (then the template is shown).
+    std::string GetText(const BVControl* control) const;
+
+    // "NOTE_OFF" ... "SYSTEMRESET", "UNKNOWN" for any other type.
+    static std::string TypeToString(int type);
+
+    bool enabled = true;
+    bool send = true;
+    bool receive = true;
+    bool feedback = false;
+    BVConnectionBits<5> connections = BVConnectionBits<5>::GetDefault();
+    TriggerMap triggers;
     z::MIDIMessage message;
-    // Channel, data 1, data 2.
+    // Channel, data1, data2.
     BVMIDIValue values[3];
+
+    // The keys under which the MIDI receive tree files this description; empty while unfiled.
+    std::vector<int> insertKeys;
 };
+
+// The field that carries a message's value (0 channel, 1 data1, 2 data2); the fields before it
+// select the message.
+int MIDIValueFieldIndex(int type);

@@ -1,14 +1,29 @@
 #pragma once
 #include "BVMessagePartial.h"
 
+#include <cstdint>
 #include <string>
 
-// How one variable field of a MIDI message (channel, data 1, data 2) is made: kept from the
-// template (CONSTANT) or computed from a value, a property or the index, scaled to a range.
-struct BVMIDIValue
+// How one variable field of a MIDI message (channel, data1 or data2) is made: the template's
+// number (CONSTANT), or a value, a property or the control's index scaled to scaleMin..scaleMax.
+// A plain value held by BVMIDIMessageDesc.
+class BVMIDIValue
 {
+public:
+    BVMIDIValue() = default;
+    BVMIDIValue(BVMessagePartial::Type type, const std::string& key, std::uint32_t scaleMin, std::uint32_t scaleMax);
+
+    bool operator==(const BVMIDIValue& other) const;
+    bool operator!=(const BVMIDIValue& other) const;
+
+    // The field's number for an input, rounded half away from zero and saturated to int.
+    int Scale(float input) const;
+    // The inverse, from a received number back to 0..1; 0 when the two ends are equal.
+    float Unscale(int number) const;
+
     BVMessagePartial::Type type = BVMessagePartial::CONSTANT;
+    // VALUE: a value key; PROPERTY: a property path; ignored otherwise.
     std::string key;
-    unsigned scaleMin = 0;
-    unsigned scaleMax = 127;
+    std::uint32_t scaleMin = 0;
+    std::uint32_t scaleMax = 127;
 };

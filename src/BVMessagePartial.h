@@ -1,14 +1,17 @@
 #pragma once
 #include "BVProperty.h"
 
+#include "../z/z_Color.h"
+
+#include <cstdint>
 #include <string>
 
 // One part of an OSC address, of an OSC argument list or of a local message's source: a
-// constant text, a value, a property (path) of the control or the control's index, converted
-// to a type and scaled. A plain value.
-// Holds only the fields the control tree reads so far; building messages from it comes later.
-struct BVMessagePartial
+// constant, a value or property of the control, or the control's index, converted to a type
+// and scaled. A plain value kept in vectors; the control evaluates it (BVControl::EvaluatePartial).
+class BVMessagePartial
 {
+public:
     enum Type : std::int32_t
     {
         CONSTANT = 0,
@@ -17,9 +20,31 @@ struct BVMessagePartial
         PROPERTY = 3
     };
 
+    BVMessagePartial() = default;
+    BVMessagePartial(Type type, const std::string& value, BVProperty::Type conversion, float scaleMin = 0.0f,
+                     float scaleMax = 1.0f);
+
+    // The floats compare as floats: a NaN scale is never equal.
+    bool operator==(const BVMessagePartial& other) const;
+    bool operator!=(const BVMessagePartial& other) const;
+
+    // --- the bubble showing the part in the message editor
+    std::string GetLabel() const;
+    z::ColorRGBA GetColor() const;
+
+    // "CONSTANT", "VALUE", "INDEX", "PROPERTY"; "" for any other code.
+    static std::string TypeToString(Type type);
+    // The code of one of those texts; false for any other text.
+    static bool TypeFromString(const std::string& text, Type& out);
+
     Type type = CONSTANT;
+    // CONSTANT: the text; VALUE: a value key; PROPERTY: a property path; INDEX: unused.
     std::string value;
-    BVProperty::Type conversion = BVProperty::FLOAT;
+    BVProperty::Type conversion = BVProperty::STRING;
     float scaleMin = 0.0f;
     float scaleMax = 1.0f;
 };
+
+// The linear map of messages: 0 gives scaleMin, 1 gives scaleMax, other inputs extrapolate.
+// Single precision, difference first; equal ends give scaleMin whatever the input.
+float BVScale(float x, float scaleMin, float scaleMax);

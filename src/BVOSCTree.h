@@ -1,41 +1,67 @@
 #pragma once
 #include "BVOSCMessageDesc.h"
 
-#include <Poco/AutoPtr.h>
+#include "../z/z_RefCounted.h"
 
-#include <algorithm>
+#include <Poco/AutoPtr.h>
+#include <Poco/RegularExpression.h>
+
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 class BVControl;
 
-// The index from OSC address to the (control, description) pairs that receive it; one per
-// document router. Main thread only.
-// Until address matching lands it keeps the filed pairs in filing order, which is all that
-// the control tree needs: filing a description again after its address changed.
-class BVOSCTree
+// One node of the OSC receive tree: the descriptions filed at exactly this address and one
+// child per next address segment. Destroying a node unfiles the descriptions it holds.
+class BVOSCTreeNode : public z::RefCounted
 {
 public:
     using Entry = std::pair<BVControl*, Poco::AutoPtr<BVOSCMessageDesc>>;
 
-    void Insert(const Poco::AutoPtr<BVOSCMessageDesc>& description, BVControl* control)
-    {
-        entries.emplace_back(control, description);
-    }
+    BVOSCTreeNode();
+    ~BVOSCTreeNode() override;
+    BVOSCTreeNode(const BVOSCTreeNode&) = delete;
+    BVOSCTreeNode& operator=(const BVOSCTreeNode&) = delete;
 
-    void Remove(const Poco::AutoPtr<BVOSCMessageDesc>& description, BVControl* control)
-    {
-        auto it = std::find_if(entries.begin(), entries.end(),
-                               [&](const Entry& e) { return e.first == control && e.second == description; });
-        if (it != entries.end())
-            entries.erase(it);
-    }
+    // The control pointers do not own.
+    std::vector<Entry> entries;
+    std::unordered_map<std::string, Poco::AutoPtr<BVOSCTreeNode>> children;
+    // Filings made through this node and not yet removed.
+    int count;
+};
 
-    const std::vector<Entry>& GetEntries() const
-    {
-        return entries;
-    }
+// A document's index from OSC address to the (control, description) pairs that receive it.
+// Descriptions are filed under the address their control would send now; incoming addresses
+// may hold wildcards. Owned by the document's router; main thread only, no lock.
+class BVOSCTree
+{
+public:
+    using Entry = BVOSCTreeNode::Entry;
+
+    BVOSCTree();
+    BVOSCTree(const BVOSCTree&) = delete;
+    BVOSCTree& operator=(const BVOSCTree&) = delete;
+
+    // Unfiles everything.
+    void Clear();
+    // A description already filed, or whose address holds a wildcard, is refused with a log line.
+    void Insert(const Poco::AutoPtr<BVOSCMessageDesc>& description, BVControl* control);
+    // Takes out exactly this description's filing.
+    void Remove(const Poco::AutoPtr<BVOSCMessageDesc>& description, BVControl* control);
+    // Every pair filed under an address the incoming one matches, in tree order. A malformed
+    // wildcard segment matches nothing; never throws for any input text.
+    std::vector<Entry> Match(const std::string& address) const;
+    // Logs the tree on "z" (diagnostics).
+    void Dump() const;
+
+    // True when the text holds "*", "?" or "[" and no line break.
+    bool HasWildcard(const std::string& text) const;
 
 private:
-    std::vector<Entry> entries;
+    static void DumpNode(const BVOSCTreeNode& node, int depth);
+
+    Poco::AutoPtr<BVOSCTreeNode> root;
+    Poco::RegularExpression wildcardTest;
 };

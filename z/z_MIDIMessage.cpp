@@ -60,6 +60,24 @@ const Poco::RegularExpression& NonWordCharacters()
     return expression;
 }
 
+// Match by match rather than with subst(RE_GLOBAL), which rebuilds the text for every match and
+// takes seconds for a long SysEx.
+std::string RemoveNonWordCharacters(const std::string& text)
+{
+    std::string kept;
+    kept.reserve(text.size());
+    std::string::size_type offset = 0;
+    Poco::RegularExpression::Match match;
+    while (offset < text.size() && NonWordCharacters().match(text, offset, match) > 0)
+    {
+        kept.append(text, offset, match.offset - offset);
+        offset = match.offset + match.length;
+    }
+    if (offset < text.size())
+        kept.append(text, offset, std::string::npos);
+    return kept;
+}
+
 }
 
 MIDIMessage::MIDIMessage() = default;
@@ -114,8 +132,7 @@ MIDIMessage MIDIMessage::FromPacked(std::int32_t packed)
 
 MIDIMessage MIDIMessage::FromHexString(const std::string& text)
 {
-    std::string digits = text;
-    NonWordCharacters().subst(digits, "", Poco::RegularExpression::RE_GLOBAL);
+    const std::string digits = RemoveNonWordCharacters(text);
     if (digits.size() < 2 || digits.size() % 2 != 0)
         return MIDIMessage();
     std::vector<unsigned char> bytes;

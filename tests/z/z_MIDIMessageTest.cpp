@@ -152,6 +152,13 @@ TEST(MIDIMessage, FromHexString)
     EXPECT_EQ(T::SYSTEMEXCLUSIVE, sysex.type);
     EXPECT_EQ(6u, sysex.GetLength());
 
+    // A long SysEx with separators (each one a match to remove) stays quick and whole.
+    std::string longText = "F0";
+    for (int i = 0; i < 50000; ++i)
+        longText += " 11";
+    longText += " F7";
+    EXPECT_EQ(50002u, z::MIDIMessage::FromHexString(longText).GetLength());
+
     for (const char* text : {"", "9", "903", "9G 3C 7F", "90 3C 7_", "0x903C7F", "\xC3\xA9"})
     {
         SCOPED_TRACE(text);

@@ -1,0 +1,365 @@
+#include "BVOSCTree.h"
+
+#include "BVControl.h"
+
+#include "../z/z_Log.h"
+
+#include <Poco/Exception.h>
+#include <Poco/Logger.h>
+#include <Poco/StringTokenizer.h>
+#include <Poco/TextIterator.h>
+#include <Poco/UTF8Encoding.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+
+namespace
+{
+
+std::vector<std::string> SplitAddress(const std::string& address)
+{
+    Poco::StringTokenizer tokens(address, "/", Poco::StringTokenizer::TOK_IGNORE_EMPTY);
+    return std::vector<std::string>(tokens.begin(), tokens.end());
+}
+
+std::vector<int> CodePoints(const std::string& text)
+{
+    Poco::UTF8Encoding encoding;
+    std::vector<int> points;
+    for (Poco::TextIterator it(text, encoding), end(text); it != end; ++it)
+        points.push_back(*it);
+    return points;
+}
+
+// A glob pattern of one address segment: "*" any run, "?" one character, "[...]" a set or
+// range ("!" first negates), "\" quotes the next character. Compiled once per segment and
+// matched without recursion, so one comparison costs at most pattern length times text length.
+class SegmentPattern
+{
+public:
+    explicit SegmentPattern(const std::string& text)
+    {
+        valid = Parse(CodePoints(text));
+    }
+
+    // A malformed pattern matches nothing.
+    bool Matches(const std::string& text) const
+    {
+        return valid && MatchPoints(CodePoints(text));
+    }
+
+private:
+    struct Token
+    {
+        enum Kind
+        {
+            LITERAL,
+            ANY,
+            STAR,
+            SET
+        };
+
+        Kind kind = LITERAL;
+        int character = 0;
+        bool invert = false;
+        std::vector<std::pair<int, int>> ranges;
+
+        bool Accepts(int c) const
+        {
+            switch (kind)
+            {
+            case LITERAL:
+                return c == character;
+            case ANY:
+                return true;
+            case SET:
+            {
+                bool inside = false;
+                for (const auto& [first, last] : ranges)
+                    inside = inside || (first <= c && c <= last);
+                return inside != invert;
+            }
+            default:
+                return false;
+            }
+        }
+    };
+
+    bool Parse(const std::vector<int>& p)
+    {
+        std::size_t i = 0;
+        while (i < p.size())
+        {
+            Token token;
+            const int c = p[i++];
+            if (c == '?')
+            {
+                token.kind = Token::ANY;
+            }
+            else if (c == '*')
+            {
+                if (!tokens.empty() && tokens.back().kind == Token::STAR)
+                    continue;
+                token.kind = Token::STAR;
+            }
+            else if (c == '[')
+            {
+                token.kind = Token::SET;
+                if (i < p.size() && p[i] == '!')
+                {
+                    token.invert = true;
+                    ++i;
+                }
+                for (;;)
+                {
+                    if (i >= p.size())
+                        return false; // unterminated set
+                    if (p[i] == ']')
+                    {
+                        ++i;
+                        break;
+                    }
+                    if (p[i] == '\\' && ++i >= p.size())
+                        return false;
+                    const int first = p[i++];
+                    int last = first;
+                    if (i < p.size() && p[i] == '-')
+                    {
+                        if (++i >= p.size())
+                            return false;
+                        last = p[i++];
+                    }
+                    if (first > last)
+                        return false; // reversed range
+                    token.ranges.emplace_back(first, last);
+                }
+            }
+            else if (c == '\\')
+            {
+                if (i >= p.size())
+                    return false;
+                token.character = p[i++];
+            }
+            else
+            {
+                token.character = c;
+            }
+            tokens.push_back(std::move(token));
+        }
+        return true;
+    }
+
+    // Greedy with a return to the last star: each star only ever moves forward.
+    bool MatchPoints(const std::vector<int>& text) const
+    {
+        const std::size_t none = static_cast<std::size_t>(-1);
+        std::size_t t = 0;
+        std::size_t p = 0;
+        std::size_t starToken = none;
+        std::size_t starText = 0;
+        while (t < text.size())
+        {
+            if (p < tokens.size() && tokens[p].kind == Token::STAR)
+            {
+                starToken = p++;
+                starText = t;
+            }
+            else if (p < tokens.size() && tokens[p].Accepts(text[t]))
+            {
+                ++p;
+                ++t;
+            }
+            else if (starToken != none)
+            {
+                p = starToken + 1;
+                t = ++starText;
+            }
+            else
+            {
+                return false;
+            }
+        }
+        while (p < tokens.size() && tokens[p].kind == Token::STAR)
+            ++p;
+        return p == tokens.size();
+    }
+
+    std::vector<Token> tokens;
+    bool valid = false;
+};
+
+// One incoming segment: exact text, or a compiled pattern when it holds a wildcard.
+struct IncomingSegment
+{
+    std::string text;
+    std::unique_ptr<SegmentPattern> pattern;
+};
+
+// Each node is reached along one path only, so a match visits every node at most once.
+void Visit(const BVOSCTreeNode& node, const std::vector<IncomingSegment>& segments, std::size_t depth,
+           std::vector<BVOSCTreeNode::Entry>& result)
+{
+    if (depth == segments.size())
+    {
+        result.insert(result.end(), node.entries.begin(), node.entries.end());
+        return;
+    }
+    const IncomingSegment& segment = segments[depth];
+    if (!segment.pattern)
+    {
+        auto found = node.children.find(segment.text);
+        if (found != node.children.end())
+            Visit(*found->second, segments, depth + 1, result);
+        return;
+    }
+    for (const auto& [text, child] : node.children)
+    {
+        if (segment.pattern->Matches(text))
+            Visit(*child, segments, depth + 1, result);
+    }
+}
+
+}
+
+BVOSCTreeNode::BVOSCTreeNode() : count(1)
+{
+}
+
+BVOSCTreeNode::~BVOSCTreeNode()
+{
+    // The descriptions held here can be filed again once this node is gone.
+    for (Entry& entry : entries)
+    {
+        if (entry.second)
+            entry.second->insertPath.clear();
+    }
+}
+
+BVOSCTree::BVOSCTree() : root(new BVOSCTreeNode), wildcardTest(".*[\\*\\?\\[].*")
+{
+}
+
+void BVOSCTree::Clear()
+{
+    root = new BVOSCTreeNode;
+}
+
+bool BVOSCTree::HasWildcard(const std::string& text) const
+{
+    return wildcardTest.match(text);
+}
+
+void BVOSCTree::Insert(const Poco::AutoPtr<BVOSCMessageDesc>& filed, BVControl* control)
+{
+    Poco::AutoPtr<BVOSCMessageDesc> description(filed);
+    if (!description || !control)
+        throw Poco::NullPointerException("BVOSCTree::Insert");
+    Poco::Logger& logger = z::GetFrameworkLogger();
+    if (!description->insertPath.empty())
+    {
+        logger.debug("BVOSCTree::Insert: Trying to insert message that has insert path!");
+        return;
+    }
+    std::ostringstream address;
+    for (const BVMessagePartial& part : description->path)
+        control->WritePartialText(part, address);
+    const std::string path = address.str();
+    if (HasWildcard(path))
+    {
+        logger.information("BVOSCPathTree::Insert: ERROR: Path contains wildcard!");
+        return;
+    }
+    description->insertPath = path;
+    const std::vector<std::string> segments = SplitAddress(path);
+    BVOSCTreeNode* node = root.get();
+    for (const std::string& segment : segments)
+    {
+        auto found = node->children.find(segment);
+        if (found != node->children.end())
+        {
+            node = found->second.get();
+            ++node->count;
+        }
+        else
+        {
+            Poco::AutoPtr<BVOSCTreeNode> child(new BVOSCTreeNode);
+            node->children.emplace(segment, child);
+            node = child.get();
+        }
+    }
+    // An address without segments counts as filed but is never found.
+    if (!segments.empty())
+        node->entries.emplace_back(control, description);
+}
+
+void BVOSCTree::Remove(const Poco::AutoPtr<BVOSCMessageDesc>& filed, BVControl* /*control*/)
+{
+    Poco::AutoPtr<BVOSCMessageDesc> description(filed);
+    if (!description)
+        throw Poco::NullPointerException("BVOSCTree::Remove");
+    if (description->insertPath.empty())
+        return;
+    const std::string path = description->insertPath;
+    description->insertPath.clear();
+    BVOSCTreeNode* node = root.get();
+    for (const std::string& segment : SplitAddress(path))
+    {
+        auto found = node->children.find(segment);
+        if (found == node->children.end())
+            return;
+        if (found->second->count-- == 1)
+        {
+            // The last filing through this branch: the whole branch goes.
+            node->children.erase(found);
+            return;
+        }
+        node = found->second.get();
+    }
+    if (node == root.get())
+        return;
+    auto entry = std::find_if(node->entries.begin(), node->entries.end(),
+                              [&](const Entry& e) { return e.second.get() == description.get(); });
+    if (entry != node->entries.end())
+        node->entries.erase(entry);
+}
+
+std::vector<BVOSCTree::Entry> BVOSCTree::Match(const std::string& address) const
+{
+    std::vector<Entry> result;
+    std::vector<IncomingSegment> segments;
+    for (std::string& text : SplitAddress(address))
+    {
+        IncomingSegment segment;
+        if (HasWildcard(text))
+            segment.pattern = std::make_unique<SegmentPattern>(text);
+        segment.text = std::move(text);
+        segments.push_back(std::move(segment));
+    }
+    if (segments.empty())
+        return result;
+    Visit(*root, segments, 0, result);
+    return result;
+}
+
+void BVOSCTree::Dump() const
+{
+    Poco::Logger& logger = z::GetFrameworkLogger();
+    logger.information(std::string(40, '='));
+    for (const auto& [text, child] : root->children)
+    {
+        logger.information(text);
+        DumpNode(*child, 2);
+    }
+    logger.information(std::string(40, '='));
+}
+
+void BVOSCTree::DumpNode(const BVOSCTreeNode& node, int depth)
+{
+    Poco::Logger& logger = z::GetFrameworkLogger();
+    for (const auto& [text, child] : node.children)
+    {
+        logger.information(std::string(static_cast<std::size_t>(depth - 1), '-') + text);
+        DumpNode(*child, depth + 1);
+    }
+}
