@@ -22,6 +22,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -165,6 +166,14 @@ private:
     std::string savedHome;
     bool hadHome = false;
 };
+
+// A death test's process ends without unwinding, so its private folder goes at exit.
+void RemoveAtExit(const std::string& path)
+{
+    static std::string folder;
+    folder = path;
+    std::atexit([] { std::filesystem::remove_all(folder); });
+}
 
 std::string ConfDir(const std::string& home)
 {
@@ -328,6 +337,7 @@ TEST_F(AppTest, MonitorsRefreshOnlyAfterThreeSeconds)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            RemoveAtExit(dir.Path());
             TestApp& app = MakeApp();
             app.now = 1000;
             app.Update();
@@ -465,11 +475,40 @@ TEST_F(AppTest, NotificationQueueReceivesPostsQuitsAndConfigChanges)
     EXPECT_EQ(journal, (Journal{"config general.debug", "config general.debug", "update"}));
 }
 
+TEST_F(AppTest, WithoutAWindowSystemTheUserIsToldAndTheProcessEnds)
+{
+    // A stand-in for the desktop's dialog program writes down what it was asked to show.
+    const std::string record = dir.File("zenity.args");
+    quorbel::test::WriteWholeFile(dir.File("zenity"), "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$QUORBEL_DIALOG_RECORD\"\n");
+    Poco::File(dir.File("zenity")).setExecutable(true);
+    const std::string savedPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", (dir.Path() + ":" + savedPath).c_str(), 1);
+    // The death test runs this body again in a new process: keep the first record path.
+    setenv("QUORBEL_DIALOG_RECORD", record.c_str(), 0);
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // A display nobody serves: the window system cannot start, the dialog still runs.
+            setenv("DISPLAY", ":65000", 1);
+            RemoveAtExit(dir.Path());
+            MakeApp();
+        },
+        ::testing::ExitedWithCode(1), "ERROR: glfwInit\\(\\) failed!");
+    setenv("PATH", savedPath.c_str(), 1);
+    unsetenv("QUORBEL_DIALOG_RECORD");
+
+    const std::string shown = ReadWholeFile(record);
+    EXPECT_NE(shown.find("--title=Error\n"), std::string::npos);
+    EXPECT_NE(shown.find("Failed to initialize application!\nPlease contact us at https://"), std::string::npos);
+}
+
 TEST_F(AppTest, ExitRunsOnExitAndEndsTheProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            RemoveAtExit(dir.Path());
             TestApp& app = MakeApp();
             app.Init({"quorbel"});
             app.onExit = [&app] { std::cerr << "OnExit, exiting " << app.IsExiting() << std::endl; };
