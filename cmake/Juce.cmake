@@ -11,7 +11,9 @@ add_library(juce STATIC
   ${JUCE_MODULES_DIR}/juce_core/juce_core.cpp
   ${JUCE_MODULES_DIR}/juce_events/juce_events.cpp
   ${JUCE_MODULES_DIR}/juce_audio_basics/juce_audio_basics.cpp
-  ${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp)
+  ${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp
+  ${JUCE_MODULES_DIR}/juce_audio_formats/juce_audio_formats.cpp
+  ${JUCE_MODULES_DIR}/juce_dsp/juce_dsp.cpp)
 target_include_directories(juce SYSTEM PUBLIC ${JUCE_MODULES_DIR})
 target_compile_definitions(juce PUBLIC
   JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
@@ -27,6 +29,11 @@ target_compile_definitions(juce PUBLIC
   JUCE_MODULE_AVAILABLE_juce_events=1
   JUCE_MODULE_AVAILABLE_juce_audio_basics=1
   JUCE_MODULE_AVAILABLE_juce_audio_devices=1
+  JUCE_MODULE_AVAILABLE_juce_audio_formats=1
+  JUCE_MODULE_AVAILABLE_juce_dsp=1
+  # Debian's module sources ship without the bundled FLAC and Ogg Vorbis codecs.
+  JUCE_USE_FLAC=0
+  JUCE_USE_OGGVORBIS=0
   $<$<CONFIG:Debug>:DEBUG=1 _DEBUG=1>
   $<$<NOT:$<CONFIG:Debug>>:NDEBUG=1>)
 target_compile_options(juce PRIVATE -w)

@@ -1,10 +1,14 @@
 #pragma once
+#include "BVChildrenProxy.h"
 #include "BVControlType.h"
 #include "BVMessagePartial.h"
+#include "BVMessagesProxy.h"
+#include "BVPropertiesProxy.h"
 #include "BVProperty.h"
 #include "BVValue.h"
 #include "BVValueEventData.h"
 #include "BVValueSource.h"
+#include "BVValuesProxy.h"
 
 #include "z_Event.h"
 #include "z_Link.h"
@@ -26,6 +30,9 @@ class BVLocalMessageDesc;
 class BVMIDIMessageDesc;
 class BVOSCMessageDesc;
 class BVScript;
+struct BVLuaAny;
+struct BVLuaResults;
+struct lua_State;
 
 namespace osc
 {
@@ -140,8 +147,13 @@ public:
     int GetPropertyInt(const std::string& key, const int& fallback) const;
     bool GetPropertyBool(const std::string& key, const bool& fallback) const;
     float GetPropertyFloat(const std::string& key, float defaultValue) const;
+    // The text of the property by its type; the fallback when the key does not resolve.
+    std::string GetPropertyString(const std::string& key, const std::string& fallback) const;
     std::string GetScript() const;
     int GetOrientation() const;
+    // "name" as text; empty when there is none.
+    std::string GetName() const;
+    void SetName(const std::string& name);
 
     // Creates the property when absent (no reaction), else writes it and reacts to a change.
     void SetProperty(const std::string& key, bool value, int component = -1);
@@ -187,11 +199,38 @@ public:
     std::string GetFirstValueKey() const;
     BVValueMap& GetValueMap();
     const BVValueMap& GetValueMap() const;
+    // This control's own values, also for a GRID.
+    const BVValueMap& GetOwnValueMap() const;
     // All values back to their defaults and scripts reloaded, recursively; nothing is sent.
     void Reset();
 
     // --- scripts
     void SetScriptFromProperty(bool run);
+    // One frame of play: default pulls, value events, update callbacks; this control, then
+    // its subtree.
+    void Update();
+    // Compiles every changed script of the subtree (chunks run), then runs every init, parents
+    // before children.
+    void InitScripts();
+    void RecompileFlaggedScripts();
+    void InitChildScripts();
+    // Pushes the table of the pointers on this control (the script property "pointers").
+    BVLuaResults GetScriptPointers(lua_State* state) const;
+
+    // --- script access (BVControlScriptAccess.cpp); each pushes one script object, nil after
+    // a reported invalid access
+    BVLuaResults GetScriptValue(lua_State* state, const std::string& key) const;
+    BVLuaResults GetScriptValue(lua_State* state, int index) const;
+    void SetScriptValue(lua_State* state, const std::string& key, const BVLuaAny& value);
+    void SetScriptValue(lua_State* state, int index, const BVLuaAny& value);
+    BVLuaResults GetScriptProperty(lua_State* state, const std::string& key) const;
+    BVLuaResults GetScriptProperty(lua_State* state, int index) const;
+    void SetScriptProperty(lua_State* state, const std::string& key, bool value);
+    void SetScriptProperty(lua_State* state, const std::string& key, int value);
+    void SetScriptProperty(lua_State* state, const std::string& key, float value);
+    void SetScriptProperty(lua_State* state, const std::string& key, const std::string& value);
+    void SetScriptProperty(lua_State* state, const std::string& key, const z::ColorRGBA& value);
+    void SetScriptProperty(lua_State* state, const std::string& key, const z::Rectangle<float>& value);
 
     // --- messages
     MessageList<BVMIDIMessageDesc>& GetMIDIMessages();
@@ -231,6 +270,13 @@ public:
     // Raised with {key, source} when a value changes; handlers run at once, inside the setter.
     z::Event<BVValueEventData> valueEvent;
 
+    // The script views "properties", "values", "children" and "messages"; each points back at
+    // this control, copies get their own.
+    BVPropertiesProxy propertiesProxy{this};
+    BVValuesProxy valuesProxy{this};
+    BVChildrenProxy childrenProxy{this};
+    BVMessagesProxy messagesProxy{this};
+
 private:
     template <class T>
     void SetPropertyValue(const std::string& key, const T& value, int component);
@@ -248,6 +294,10 @@ private:
     void ForgetRegistryEntriesOf(const std::vector<const BVControl*>& controls);
     template <class D>
     void FileAgain(MessageRegistry<D>& registry, const std::string& key);
+    void LayOutGridCells();
+    void LayOutPages();
+    template <class T>
+    void SetScriptPropertyOf(lua_State* state, const std::string& key, const T& value);
 
     std::string ID;
     BVControlType::Type type;

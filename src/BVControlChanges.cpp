@@ -29,27 +29,6 @@ bool IsEditorNetworkClient()
     return Brev::GetEditorNetwork().GetMode() == BVEditorNetworkState::CLIENT;
 }
 
-// How many of channel, data 1 and data 2 identify a received message of this type; the
-// field after them carries the value.
-int PatternFieldCount(int midiType)
-{
-    switch (midiType)
-    {
-    case z::MIDIMessageType::NOTE_OFF:
-    case z::MIDIMessageType::NOTE_ON:
-    case z::MIDIMessageType::POLYPRESSURE:
-    case z::MIDIMessageType::CONTROLCHANGE:
-        return 2;
-    case z::MIDIMessageType::PROGRAMCHANGE:
-    case z::MIDIMessageType::CHANNELPRESSURE:
-    case z::MIDIMessageType::PITCHBEND:
-    case z::MIDIMessageType::SONGSELECT:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
 }
 
 // --- properties
@@ -253,6 +232,8 @@ void BVControl::RebuildMessageRegistries()
 {
     if (type == BVControlType::GRID)
         return;
+    // Entries filed above by an earlier rebuild would otherwise pile up.
+    ForgetRegistryEntriesOf({this});
 
     midiPropertyRegistry.clear();
     midiValueRegistry.clear();
@@ -260,7 +241,7 @@ void BVControl::RebuildMessageRegistries()
     {
         if (!description)
             throw Poco::NullPointerException("null MIDI message description");
-        const int count = PatternFieldCount(description->message.type);
+        const int count = MIDIValueFieldIndex(description->message.type);
         for (int i = 0; i < count; ++i)
         {
             const BVMIDIValue& field = description->values[i];

@@ -2,8 +2,8 @@
 #include "BVControl.h"
 #include "BVOSCMessageDesc.h"
 
-#include "../z/z_Numeric.h"
-#include "../z/z_OSCOutboundPacket.h"
+#include "z_Numeric.h"
+#include "z_OSCOutboundPacket.h"
 
 #include <Poco/NumberFormatter.h>
 #include <Poco/NumberParser.h>

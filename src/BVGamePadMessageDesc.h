@@ -2,8 +2,8 @@
 #include "BVConnectionBits.h"
 #include "BVMessagePartial.h"
 
-#include "../z/z_GamePadInput.h"
-#include "../z/z_RefCounted.h"
+#include "z_GamePadInput.h"
+#include "z_RefCounted.h"
 
 #include <string>
 

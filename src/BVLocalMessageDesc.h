@@ -2,8 +2,8 @@
 #include "BVMessagePartial.h"
 #include "BVOSCMessageDesc.h"
 
-#include "../z/z_Link.h"
-#include "../z/z_RefCounted.h"
+#include "z_Link.h"
+#include "z_RefCounted.h"
 
 #include <Poco/AutoPtr.h>
 

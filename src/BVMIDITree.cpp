@@ -2,7 +2,7 @@
 
 #include "BVControl.h"
 
-#include "../z/z_Log.h"
+#include "z_Log.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Logger.h>
@@ -179,4 +179,18 @@ void BVMIDITree::DumpNode(const BVMIDITreeNode& node, int depth)
         logger.information(std::string(static_cast<std::size_t>(depth - 1), '+') + Poco::NumberFormatter::format(key));
         DumpNode(*child, depth + 1);
     }
+}
+
+std::vector<BVMIDITree::Entry> BVMIDITree::GetEntries() const
+{
+    std::vector<Entry> result;
+    CollectEntries(*root, result);
+    return result;
+}
+
+void BVMIDITree::CollectEntries(const BVMIDITreeNode& node, std::vector<Entry>& result)
+{
+    result.insert(result.end(), node.entries.begin(), node.entries.end());
+    for (const auto& child : node.children)
+        CollectEntries(*child.second, result);
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include "BVMIDIMessageDesc.h"
 
-#include "../z/z_RefCounted.h"
+#include "z_RefCounted.h"
 
 #include <Poco/AutoPtr.h>
 
@@ -53,6 +53,8 @@ public:
     std::vector<Entry> Match(const z::MIDIMessage& message) const;
     // Logs the tree on "z" (diagnostics).
     void Dump() const;
+    // Every filed pair, depth first (diagnostics).
+    std::vector<Entry> GetEntries() const;
 
     // The four keys of a message and how many of them select it (0 when it is never filed).
     static int GetKeys(const z::MIDIMessage& message, int keys[4]);
@@ -60,6 +62,7 @@ public:
 private:
     static void Visit(const BVMIDITreeNode& node, const int keys[4], int levels, int depth,
                       std::vector<Entry>& result);
+    static void CollectEntries(const BVMIDITreeNode& node, std::vector<Entry>& result);
     static void DumpNode(const BVMIDITreeNode& node, int depth);
 
     Poco::AutoPtr<BVMIDITreeNode> root;

@@ -1,14 +1,8 @@
 #include "BVMIDIValue.h"
 
-#include "../z/z_Numeric.h"
+#include "z_Numeric.h"
 
 #include <cmath>
-
-BVMIDIValue::BVMIDIValue(BVMessagePartial::Type type, const std::string& key, std::uint32_t scaleMin,
-                         std::uint32_t scaleMax)
-    : type(type), key(key), scaleMin(scaleMin), scaleMax(scaleMax)
-{
-}
 
 bool BVMIDIValue::operator==(const BVMIDIValue& other) const
 {
@@ -29,9 +23,5 @@ int BVMIDIValue::Scale(float input) const
 
 float BVMIDIValue::Unscale(int number) const
 {
-    const float low = static_cast<float>(scaleMin);
-    const float high = static_cast<float>(scaleMax);
-    if (low == high)
-        return 0.0f;
-    return (static_cast<float>(number) - low) / (high - low);
+    return BVUnscale(static_cast<float>(number), static_cast<float>(scaleMin), static_cast<float>(scaleMax));
 }

@@ -6,19 +6,15 @@
 
 // How one variable field of a MIDI message (channel, data1 or data2) is made: the template's
 // number (CONSTANT), or a value, a property or the control's index scaled to scaleMin..scaleMax.
-// A plain value held by BVMIDIMessageDesc.
-class BVMIDIValue
+// A plain aggregate held by BVMIDIMessageDesc.
+struct BVMIDIValue
 {
-public:
-    BVMIDIValue() = default;
-    BVMIDIValue(BVMessagePartial::Type type, const std::string& key, std::uint32_t scaleMin, std::uint32_t scaleMax);
-
     bool operator==(const BVMIDIValue& other) const;
     bool operator!=(const BVMIDIValue& other) const;
 
     // The field's number for an input, rounded half away from zero and saturated to int.
     int Scale(float input) const;
-    // The inverse, from a received number back to 0..1; 0 when the two ends are equal.
+    // The inverse, from a received number back to 0..1; scaleMin when the two ends are equal.
     float Unscale(int number) const;
 
     BVMessagePartial::Type type = BVMessagePartial::CONSTANT;

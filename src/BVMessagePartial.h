@@ -1,17 +1,17 @@
 #pragma once
 #include "BVProperty.h"
 
-#include "../z/z_Color.h"
+#include "z_Color.h"
 
 #include <cstdint>
 #include <string>
 
 // One part of an OSC address, of an OSC argument list or of a local message's source: a
 // constant, a value or property of the control, or the control's index, converted to a type
-// and scaled. A plain value kept in vectors; the control evaluates it (BVControl::EvaluatePartial).
-class BVMessagePartial
+// and scaled. A plain aggregate kept in vectors; the control evaluates it
+// (BVControl::EvaluatePartial).
+struct BVMessagePartial
 {
-public:
     enum Type : std::int32_t
     {
         CONSTANT = 0,
@@ -19,10 +19,6 @@ public:
         INDEX = 2,
         PROPERTY = 3
     };
-
-    BVMessagePartial() = default;
-    BVMessagePartial(Type type, const std::string& value, BVProperty::Type conversion, float scaleMin = 0.0f,
-                     float scaleMax = 1.0f);
 
     // The floats compare as floats: a NaN scale is never equal.
     bool operator==(const BVMessagePartial& other) const;
@@ -40,11 +36,15 @@ public:
     Type type = CONSTANT;
     // CONSTANT: the text; VALUE: a value key; PROPERTY: a property path; INDEX: unused.
     std::string value;
-    BVProperty::Type conversion = BVProperty::STRING;
+    BVProperty::Type conversion = BVProperty::FLOAT;
     float scaleMin = 0.0f;
     float scaleMax = 1.0f;
 };
 
 // The linear map of messages: 0 gives scaleMin, 1 gives scaleMax, other inputs extrapolate.
-// Single precision, difference first; equal ends give scaleMin whatever the input.
+// Single precision, difference first; equal ends give scaleMin whatever the input. The result is
+// always finite: what single precision cannot hold saturates, a NaN input gives scaleMin.
 float BVScale(float x, float scaleMin, float scaleMax);
+// The inverse, from a received number back to the control's range: scaleMin gives 0, scaleMax
+// 1. Equal ends give scaleMin; the result is finite as for BVScale.
+float BVUnscale(float v, float scaleMin, float scaleMax);

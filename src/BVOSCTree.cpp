@@ -2,7 +2,7 @@
 
 #include "BVControl.h"
 
-#include "../z/z_Log.h"
+#include "z_Log.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Logger.h>
@@ -362,4 +362,18 @@ void BVOSCTree::DumpNode(const BVOSCTreeNode& node, int depth)
         logger.information(std::string(static_cast<std::size_t>(depth - 1), '-') + text);
         DumpNode(*child, depth + 1);
     }
+}
+
+std::vector<BVOSCTree::Entry> BVOSCTree::GetEntries() const
+{
+    std::vector<Entry> result;
+    CollectEntries(*root, result);
+    return result;
+}
+
+void BVOSCTree::CollectEntries(const BVOSCTreeNode& node, std::vector<Entry>& result)
+{
+    result.insert(result.end(), node.entries.begin(), node.entries.end());
+    for (const auto& child : node.children)
+        CollectEntries(*child.second, result);
 }

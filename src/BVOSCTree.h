@@ -1,7 +1,7 @@
 #pragma once
 #include "BVOSCMessageDesc.h"
 
-#include "../z/z_RefCounted.h"
+#include "z_RefCounted.h"
 
 #include <Poco/AutoPtr.h>
 #include <Poco/RegularExpression.h>
@@ -55,11 +55,14 @@ public:
     std::vector<Entry> Match(const std::string& address) const;
     // Logs the tree on "z" (diagnostics).
     void Dump() const;
+    // Every filed pair, depth first (diagnostics).
+    std::vector<Entry> GetEntries() const;
 
     // True when the text holds "*", "?" or "[" and no line break.
     bool HasWildcard(const std::string& text) const;
 
 private:
+    static void CollectEntries(const BVOSCTreeNode& node, std::vector<Entry>& result);
     static void DumpNode(const BVOSCTreeNode& node, int depth);
 
     Poco::AutoPtr<BVOSCTreeNode> root;

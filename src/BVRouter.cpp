@@ -103,45 +103,6 @@ public:
     DepthScope& operator=(const DepthScope&) = delete;
 };
 
-// A payload as the variant writes it; false for an empty or unconvertible one.
-bool PayloadText(const BVProperty& field, std::string& out)
-{
-    const Poco::Dynamic::Var& payload = field.GetValue();
-    if (payload.isEmpty())
-        return false;
-    try
-    {
-        out = payload.convert<std::string>();
-        return true;
-    }
-    catch (const Poco::Exception&)
-    {
-        return false;
-    }
-}
-
-// 1 when CURRENT's text orders after LAST's, 2 before, 0 equal or unreadable.
-int TextChange(const BVValue& value)
-{
-    std::string current;
-    std::string last;
-    if (!PayloadText(value.current, current) || !PayloadText(value.last, last))
-        return 0;
-    if (current > last)
-        return 1;
-    if (current < last)
-        return 2;
-    return 0;
-}
-
-// (v - min) / (max - min); equal ends give 0, so no division by zero reaches a value.
-float Unscale(float v, float scaleMin, float scaleMax)
-{
-    if (scaleMin == scaleMax)
-        return 0.0f;
-    return (v - scaleMin) / (scaleMax - scaleMin);
-}
-
 void Unbound(BVProperty& property)
 {
     property.floatMin = -FLT_MAX;
@@ -183,6 +144,9 @@ bool WriteArgument(const osc::ReceivedMessageArgument& argument, Write write)
         write(false);
         return true;
     case osc::FLOAT_TYPE_TAG:
+        // An infinite or NaN number has no place in a control's range.
+        if (!std::isfinite(argument.AsFloatUnchecked()))
+            return false;
         write(argument.AsFloatUnchecked());
         return true;
     case osc::INT32_TYPE_TAG:
@@ -194,6 +158,15 @@ bool WriteArgument(const osc::ReceivedMessageArgument& argument, Write write)
     default:
         return false;
     }
+}
+
+// The debug line of an argument that is not applied.
+void LogIgnored(Poco::Logger& logger, const osc::ReceivedMessageArgument& argument)
+{
+    if (argument.TypeTag() == osc::FLOAT_TYPE_TAG)
+        LogDebug(logger, "OnReceiveOSC: Ignored infinite or NaN number");
+    else
+        LogDebug(logger, std::string("OnReceiveOSC: Ignored type tag: ") + argument.TypeTag());
 }
 
 const char* TypeWord(int type)
@@ -425,7 +398,7 @@ bool BVRouter::IsTriggered(const BVControl& control, const std::string& key,
     if (it == triggers.end())
         return false;
     const BVValue& value = control.GetValueMap().at(key);
-    return it->second == BVTriggerCondition::ANY || it->second == TextChange(value);
+    return it->second == BVTriggerCondition::ANY || it->second == value.GetDirection();
 }
 
 void BVRouter::SendMIDIMessages(BVControl& control, const BVValueEventData& data)
@@ -648,16 +621,11 @@ void BVRouter::ApplyOSCValue(BVControl& control, const BVMessagePartial& part,
     received.SetUnbounded();
     if (!WriteArgument(argument, [&received](const auto& v) { received.Set(v); }))
     {
-        LogDebug(logger, std::string("OnReceiveOSC: Ignored type tag: ") + argument.TypeTag());
+        LogIgnored(logger, argument);
         return;
     }
     if (scale)
-    {
-        const float x = Unscale(received.GetFloat(), part.scaleMin, part.scaleMax);
-        if (!std::isfinite(x))
-            throw Poco::RangeException("argument out of range for " + part.value);
-        received.Set(x);
-    }
+        received.Set(BVUnscale(received.GetFloat(), part.scaleMin, part.scaleMax));
     control.SetValue(part.value, received, BVValueSource::OSC);
 }
 
@@ -681,17 +649,14 @@ void BVRouter::ApplyOSCProperty(BVControl& control, const BVMessagePartial& part
     Unbound(received);
     if (!WriteArgument(argument, [&received](const auto& v) { received.Set(v); }))
     {
-        LogDebug(logger, std::string("OnReceiveOSC: Ignored type tag: ") + argument.TypeTag());
+        LogIgnored(logger, argument);
         return;
     }
     if (scale)
     {
         float v = 0.0f;
         received.GetFloat(v);
-        const float x = Unscale(v, part.scaleMin, part.scaleMax);
-        if (!std::isfinite(x))
-            throw Poco::RangeException("argument out of range for " + part.value);
-        received.Set(x);
+        received.Set(BVUnscale(v, part.scaleMin, part.scaleMax));
     }
     switch (received.GetType())
     {
@@ -838,9 +803,9 @@ void BVRouter::ReceiveGamepad(const BVGamePadInputData& input, const BVConnectio
 
 void BVRouter::ApplyGamepad(BVControl& control, const BVGamePadMessageDesc& description, float value)
 {
-    const float x = Unscale(value, description.scaleMin, description.scaleMax);
-    if (!std::isfinite(x))
-        throw Poco::RangeException("gamepad value out of range");
+    if (!std::isfinite(value))
+        return;
+    const float x = BVUnscale(value, description.scaleMin, description.scaleMax);
     if (description.targetType == BVMessagePartial::VALUE)
     {
         const BVValueMap& values = control.GetValueMap();

@@ -1,8 +1,56 @@
 #pragma once
+#include <Poco/Format.h>
+
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 class BVControl;
+class BVScript;
+
+// What a script's access to a missing value, property, child or message list does: raise a
+// Lua error, print a warning with the current line, or nothing.
+struct BVScriptInvalidAccess
+{
+    enum Type
+    {
+        ERROR = 0,
+        WARN = 1,
+        IGNORE = 2
+    };
+};
+
+// The stack of running scripts; the innermost is the one document code reports to.
+class BVScriptScope
+{
+public:
+    explicit BVScriptScope(BVScript& script)
+    {
+        Stack().push_back(&script);
+    }
+
+    ~BVScriptScope()
+    {
+        Stack().pop_back();
+    }
+
+    BVScriptScope(const BVScriptScope&) = delete;
+    BVScriptScope& operator=(const BVScriptScope&) = delete;
+
+    // Null when no script runs.
+    static BVScript* GetCurrent()
+    {
+        return Stack().empty() ? nullptr : Stack().back();
+    }
+
+private:
+    static std::vector<BVScript*>& Stack()
+    {
+        static std::vector<BVScript*> stack;
+        return stack;
+    }
+};
 
 // The script of one control: its text, its compiled state and its callbacks (0 init, 1 update,
 // 3 onValueChanged...). Owned by its control; main thread only. A callback never runs while
@@ -49,7 +97,50 @@ public:
         changed = false;
         ++compileCount;
         if (run)
+        {
             ++chunkRunCount;
+            if (chunk)
+            {
+                BVScriptScope running(*this);
+                chunk();
+            }
+        }
+    }
+
+    // --- invalid accesses, reported to the running script
+    static BVScriptInvalidAccess::Type GetInvalidAccessMode()
+    {
+        return InvalidAccessMode();
+    }
+
+    static void SetInvalidAccessMode(BVScriptInvalidAccess::Type mode)
+    {
+        InvalidAccessMode() = mode;
+    }
+
+    // ERROR throws the message, which the binding turns into a Lua error of the running call.
+    void ReportInvalidAccess(const std::string& message)
+    {
+        switch (InvalidAccessMode())
+        {
+        case BVScriptInvalidAccess::ERROR:
+            throw std::runtime_error(message);
+        case BVScriptInvalidAccess::WARN:
+            Print(Poco::format("WARNING: %d: %s", currentLine, message));
+            break;
+        default:
+            break;
+        }
+    }
+
+    void Print(const std::string& text)
+    {
+        output.push_back(text);
+    }
+
+    const std::vector<std::string>& GetOutput() const
+    {
+        return output;
     }
 
     // --- calls; true only when the callback ran and answered true
@@ -90,6 +181,12 @@ public:
         callbacks[index] = std::move(function);
     }
 
+    // Runs as the chunk whenever a compile runs it.
+    void SetChunk(std::function<void()> function)
+    {
+        chunk = std::move(function);
+    }
+
     int GetCompileCount() const
     {
         return compileCount;
@@ -109,7 +206,7 @@ private:
     class CallScope
     {
     public:
-        CallScope(BVScript& script, int index) : script(script), bit(1u << index)
+        CallScope(BVScript& script, int index) : script(script), bit(1u << index), running(script)
         {
             script.busyMask |= bit;
             ++script.depth;
@@ -129,7 +226,14 @@ private:
     private:
         BVScript& script;
         unsigned bit;
+        BVScriptScope running;
     };
+
+    static BVScriptInvalidAccess::Type& InvalidAccessMode()
+    {
+        static BVScriptInvalidAccess::Type mode = BVScriptInvalidAccess::ERROR;
+        return mode;
+    }
 
     BVControl* owner;
     std::string text;
@@ -141,4 +245,7 @@ private:
     Function callbacks[CallbackCount];
     int compileCount = 0;
     int chunkRunCount = 0;
+    std::function<void()> chunk;
+    int currentLine = -1;
+    std::vector<std::string> output;
 };

@@ -38,7 +38,6 @@ namespace
 
 App* instance = nullptr;
 
-const char* const kContactURL = "https://quorbel.org/contact";
 const char* const kBuildType = "Release";
 const double kMonitorRefreshInterval = 3000.0;
 
@@ -58,7 +57,7 @@ std::string ExceptionText(const std::exception& e)
 }
 
 App::App(const AppIdentity& identity)
-    : logger(z::GetLogger("z.App"))
+    : logger(z::GetLogger("z.App")), makerSite(identity.site)
 {
     if (logger.information())
         logger.information("Creating instance...");
@@ -69,7 +68,7 @@ App::App(const AppIdentity& identity)
     {
         if (logger.fatal())
             logger.fatal("ERROR: glfwInit() failed!");
-        ShowMessageBox("Error", std::string("Failed to initialize application!\nPlease contact us at ") + kContactURL);
+        ShowMessageBox("Error", "Failed to initialize application!\nPlease contact us at " + GetContactURL());
         std::exit(1);
     }
 
@@ -435,7 +434,7 @@ void App::OnContact(ContactNotification* notification)
     std::string info = GetBuildInfo();
     if (notification != nullptr && !notification->GetText().empty())
         info = Poco::format("%s\n%s", info, notification->GetText());
-    Poco::URI uri(kContactURL);
+    Poco::URI uri(GetContactURL());
     uri.addQueryParameter("app", Poco::toLower(GetAppName()));
     uri.addQueryParameter("os", Poco::toLower(GetPlatformName()));
     uri.addQueryParameter("hw", info);

@@ -31,6 +31,7 @@ struct AppIdentity
     std::string id;   // reverse-domain identifier
     std::string name; // product name; also names the configuration folder
     Version version;
+    std::string site = "https://quorbel.app"; // the maker's web site: contact and release pages
 };
 
 // The application base: one per process, reachable through GetInstance. Owns the
@@ -50,6 +51,8 @@ public:
     ~App() override;
 
     static App* GetInstance();
+    const std::string& GetMakerSite() const { return makerSite; }
+    std::string GetContactURL() const { return makerSite + "/contact"; }
 
     // ---- Lifecycle (main thread) ----
 
@@ -157,6 +160,7 @@ private:
     Event<Display*> displayClosed;
     mutable Poco::Mutex mutex;
     Poco::Logger& logger;
+    const std::string makerSite;
     std::string instanceID;
     // The first frame step starts the monitor-refresh interval.
     bool monitorClockStarted = false;

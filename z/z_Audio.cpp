@@ -4,7 +4,6 @@
 #include "z_EventQueue.h"
 
 #include <Poco/Bugcheck.h>
-#include "z_Audio_JUCEConfig.h"
 #include "z_Log.h"
 
 #include <Poco/File.h>

@@ -45,7 +45,6 @@ namespace
 {
 
 // The maker's web site, home of the release pages.
-const std::string kMakerSite = "https://quorbel.app";
 constexpr int kMaxRedirects = 5;
 
 using Clock = std::chrono::steady_clock;
@@ -549,7 +548,7 @@ bool Updater::OnDialogButton(const void* /*sender*/, const DialogButton::Type& b
 
 std::string Updater::GetReleasePageURL()
 {
-    return kMakerSite + Poco::format("/%s/releases/", Poco::toLower(App::GetInstance()->GetAppName()));
+    return App::GetInstance()->GetMakerSite() + Poco::format("/%s/releases/", Poco::toLower(App::GetInstance()->GetAppName()));
 }
 
 }

@@ -132,7 +132,7 @@ TEST_F(BVControlChangesTest, SetterOverloadsConvert)
 TEST_F(BVControlChangesTest, ConsumingScriptStopsTheEventButNotTheRefiling)
 {
     Node fader = Make(BVControlType::FADER);
-    auto description = OSCAddress({{BVMessagePartial::CONSTANT, "/f/"}, {BVMessagePartial::VALUE, "x"}});
+    auto description = OSCAddress({BVMessagePartial(BVMessagePartial::CONSTANT, "/f/", BVProperty::STRING), BVMessagePartial(BVMessagePartial::VALUE, "x", BVProperty::STRING)});
     fader->GetOSCMessages().push_back(description);
     fader->RebuildMessageRegistries();
     OSCTree().Insert(description, fader.get());
@@ -146,8 +146,8 @@ TEST_F(BVControlChangesTest, ConsumingScriptStopsTheEventButNotTheRefiling)
     answer = 1;
     fader->SetValue("x", 0.3f, BVValueSource::TOUCH);
     EXPECT_TRUE(recorder.events.empty());
-    ASSERT_EQ(OSCTree().GetEntries().size(), 1u);
-    EXPECT_EQ(OSCTree().GetEntries()[0].second, description);
+    ASSERT_EQ(OSCTree().Match("/f/0.3").size(), 1u);
+    EXPECT_EQ(OSCTree().Match("/f/0.3")[0].second, description);
 
     answer = 0;
     fader->SetValue("x", 0.4f, BVValueSource::TOUCH);
@@ -212,7 +212,7 @@ TEST_F(BVControlChangesTest, HandlerMayReleaseTheControl)
 TEST_F(BVControlChangesTest, EditorModeStoresWithoutRefiling)
 {
     Node fader = Make(BVControlType::FADER);
-    fader->GetOSCMessages().push_back(OSCAddress({{BVMessagePartial::VALUE, "x"}}));
+    fader->GetOSCMessages().push_back(OSCAddress({BVMessagePartial(BVMessagePartial::VALUE, "x", BVProperty::STRING)}));
     fader->RebuildMessageRegistries();
     Brev::SetEditorActive(true);
     Brev::GetDocument() = nullptr;
@@ -342,11 +342,11 @@ TEST_F(BVControlChangesTest, RegistriesFollowPropertyPaths)
     Node group = Make(BVControlType::GROUP);
     Node fader = Make(BVControlType::FADER);
     group->AddChild(fader);
-    auto description = OSCAddress({{BVMessagePartial::PROPERTY, "parent.color.r"},
-                                   {BVMessagePartial::VALUE, "x"},
-                                   {BVMessagePartial::INDEX, ""},
-                                   {BVMessagePartial::PROPERTY, "parent.parent.name"},
-                                   {BVMessagePartial::VALUE, "x"}});
+    auto description = OSCAddress({BVMessagePartial(BVMessagePartial::PROPERTY, "parent.color.r", BVProperty::STRING),
+                                   BVMessagePartial(BVMessagePartial::VALUE, "x", BVProperty::STRING),
+                                   BVMessagePartial(BVMessagePartial::INDEX, "", BVProperty::STRING),
+                                   BVMessagePartial(BVMessagePartial::PROPERTY, "parent.parent.name", BVProperty::STRING),
+                                   BVMessagePartial(BVMessagePartial::VALUE, "x", BVProperty::STRING)});
     fader->GetOSCMessages().push_back(description);
     fader->RebuildMessageRegistries();
     ASSERT_EQ(group->GetOSCPropertyRegistry().count("color"), 1u);
@@ -356,8 +356,7 @@ TEST_F(BVControlChangesTest, RegistriesFollowPropertyPaths)
     OSCTree().Insert(description, fader.get());
 
     group->SetProperty("color", z::ColorRGBA(0.9f, 0, 0, 1));
-    ASSERT_EQ(OSCTree().GetEntries().size(), 1u);
-    EXPECT_EQ(OSCTree().GetEntries()[0].first, fader.get());
+    EXPECT_EQ(description->insertPath.rfind("0.9", 0), 0u) << description->insertPath;
 
     // Unchanged or unrelated properties touch nothing; nor does a change in editor mode.
     Brev::GetDocument() = nullptr;
@@ -379,13 +378,13 @@ TEST_F(BVControlChangesTest, MIDIPatternUsesChannelAndFirstDataByte)
     Node fader = Make(BVControlType::FADER);
     fader->SetProperty("note", 60);
     Poco::AutoPtr<BVMIDIMessageDesc> note = new BVMIDIMessageDesc(0x90);
-    note->values[0] = BVMIDIValue{BVMessagePartial::VALUE, "touch"};
-    note->values[1] = BVMIDIValue{BVMessagePartial::PROPERTY, "note"};
-    note->values[2] = BVMIDIValue{BVMessagePartial::VALUE, "x"};
+    note->values[0] = BVMIDIValue(BVMessagePartial::VALUE, "touch", 0, 15);
+    note->values[1] = BVMIDIValue(BVMessagePartial::PROPERTY, "note", 0, 1);
+    note->values[2] = BVMIDIValue(BVMessagePartial::VALUE, "x", 0, 127);
     Poco::AutoPtr<BVMIDIMessageDesc> program = new BVMIDIMessageDesc(0xC0);
-    program->values[1] = BVMIDIValue{BVMessagePartial::VALUE, "x"};
+    program->values[1] = BVMIDIValue(BVMessagePartial::VALUE, "x", 0, 127);
     Poco::AutoPtr<BVMIDIMessageDesc> clock = new BVMIDIMessageDesc(0xF8);
-    clock->values[0] = BVMIDIValue{BVMessagePartial::VALUE, "x"};
+    clock->values[0] = BVMIDIValue(BVMessagePartial::VALUE, "x", 0, 127);
     fader->GetMIDIMessages() = {note, program, clock};
     fader->RebuildMessageRegistries();
     EXPECT_EQ(fader->GetMIDIValueRegistry().count("x"), 0u) << "data 2 carries the value";
@@ -394,10 +393,9 @@ TEST_F(BVControlChangesTest, MIDIPatternUsesChannelAndFirstDataByte)
 
     MIDITree().Insert(note, fader.get());
     fader->SetValue("touch", true, BVValueSource::TOUCH);
-    ASSERT_EQ(MIDITree().GetEntries().size(), 1u);
+    EXPECT_EQ(note->insertKeys, (std::vector<int>{112, 15, 60, -1}));
     fader->SetProperty("note", 61);
-    ASSERT_EQ(MIDITree().GetEntries().size(), 1u);
-    EXPECT_EQ(MIDITree().GetEntries()[0].second, note);
+    EXPECT_EQ(note->insertKeys, (std::vector<int>{112, 15, 61, -1}));
 
     fader->GetMIDIMessages().push_back(Poco::AutoPtr<BVMIDIMessageDesc>());
     EXPECT_THROW(fader->RebuildMessageRegistries(), Poco::NullPointerException);

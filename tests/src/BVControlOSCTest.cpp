@@ -2,12 +2,16 @@
 #include "BVOSCMessageDesc.h"
 #include "MessageTestSupport.h"
 
-#include "../z/z_NetTestSupport.h"
-
 #include "z_OSCOutboundPacket.h"
 
+#include <Poco/Mutex.h>
 #include <Poco/Net/DatagramSocket.h>
 #include <Poco/Net/SocketAddress.h>
+#include <Poco/Pipe.h>
+#include <Poco/PipeStream.h>
+#include <Poco/Process.h>
+#include <Poco/Thread.h>
+#include <Poco/Timestamp.h>
 
 #include <gtest/gtest.h>
 #include <osc/OscException.h>
@@ -25,6 +29,73 @@ using quorbel::test::SetCurrent;
 
 namespace
 {
+
+// liblo's oscdump on a free loopback port, its output lines collected by a reader thread.
+// Ended when the object goes.
+class Oscdump
+{
+public:
+    Oscdump() : port(FreePort()), handle(Launch(port, output))
+    {
+        reader.startFunc([this] {
+            Poco::PipeInputStream in(output);
+            std::string line;
+            while (std::getline(in, line))
+            {
+                Poco::Mutex::ScopedLock lock(mutex);
+                lines.push_back(line);
+            }
+        });
+    }
+
+    ~Oscdump()
+    {
+        if (Poco::Process::isRunning(handle))
+            Poco::Process::kill(handle);
+        handle.wait();
+        reader.join();
+    }
+
+    // Waits, at most the given time, for a line holding the text; returns that line or "".
+    std::string WaitForLine(const std::string& text, int limitMs)
+    {
+        const Poco::Timestamp start;
+        for (;;)
+        {
+            {
+                Poco::Mutex::ScopedLock lock(mutex);
+                for (const std::string& line : lines)
+                {
+                    if (line.find(text) != std::string::npos)
+                        return line;
+                }
+            }
+            if (start.elapsed() > Poco::Timestamp::TimeDiff(limitMs) * 1000)
+                return std::string();
+            Poco::Thread::sleep(5);
+        }
+    }
+
+    const int port;
+
+private:
+    static int FreePort()
+    {
+        Poco::Net::DatagramSocket probe(Poco::Net::SocketAddress("127.0.0.1", 0));
+        return probe.address().port();
+    }
+
+    static Poco::ProcessHandle Launch(int port, Poco::Pipe& output)
+    {
+        return Poco::Process::launch("/usr/bin/oscdump", {"-L", std::to_string(port)}, nullptr, &output, nullptr);
+    }
+
+    Poco::Pipe output;
+    Poco::ProcessHandle handle;
+    Poco::Thread reader;
+    Poco::Mutex mutex;
+    std::vector<std::string> lines;
+};
 
 // The result's type and its whole-value text.
 std::string Describe(const BVProperty& p)
@@ -254,10 +325,9 @@ TEST_F(BVControlOSC, WritePartialTextUsesTextForConstants)
 // The bytes go through liblo's oscdump: an independent decoder of what we build.
 TEST_F(BVControlOSC, OscdumpDecodesBuiltMessages)
 {
-    const int port = quorbel::test::FreeUDPPort();
-    quorbel::test::ChildProcess dump("/usr/bin/oscdump", {"-L", std::to_string(port)});
+    Oscdump dump;
     Poco::Net::DatagramSocket socket(Poco::Net::SocketAddress("127.0.0.1", 0));
-    const Poco::Net::SocketAddress target("127.0.0.1", static_cast<Poco::UInt16>(port));
+    const Poco::Net::SocketAddress target("127.0.0.1", static_cast<Poco::UInt16>(dump.port));
     z::OSCOutboundPacket packet(1024);
     auto send = [&]() { socket.sendTo(packet.stream.Data(), static_cast<int>(packet.stream.Size()), target); };
 
@@ -269,7 +339,7 @@ TEST_F(BVControlOSC, OscdumpDecodesBuiltMessages)
     for (int i = 0; i < 100 && !ready; ++i)
     {
         send();
-        ready = dump.WaitForLine("/probe", 50);
+        ready = !dump.WaitForLine("/probe", 50).empty();
     }
     ASSERT_TRUE(ready);
 
@@ -288,17 +358,10 @@ TEST_F(BVControlOSC, OscdumpDecodesBuiltMessages)
                              Part(BVMessagePartial::CONSTANT, "-1.5e-3", BVProperty::FLOAT)};
     fader->BuildOSCMessage(description, packet);
     send();
-    ASSERT_TRUE(dump.WaitForLine("/root/3"));
-    bool seen = false;
-    for (const std::string& line : dump.Lines())
-    {
-        if (line.find("/root/3") == std::string::npos)
-            continue;
-        seen = true;
-        EXPECT_NE(line.find("/root/3 fiiFssTf 63.500000 64 0 #F \"f2\" \"false\" #T -0.001500"), std::string::npos)
-            << line;
-    }
-    EXPECT_TRUE(seen);
+    const std::string line = dump.WaitForLine("/root/3", 10000);
+    ASSERT_FALSE(line.empty());
+    EXPECT_NE(line.find("/root/3 fiiFssTf 63.500000 64 0 #F \"f2\" \"false\" #T -0.001500"), std::string::npos)
+        << line;
 }
 
 }

@@ -186,7 +186,7 @@ TEST_F(BVControlTest, CopyIsDeepWithNewIdentifiers)
     fader->SetProperty("script", std::string("-- fader"));
     fader->GetValueMap().at("x").defaultPull = 20;
     auto osc = Poco::AutoPtr<BVOSCMessageDesc>(new BVOSCMessageDesc);
-    osc->path.push_back(BVMessagePartial{BVMessagePartial::CONSTANT, "/a"});
+    osc->path.push_back(BVMessagePartial(BVMessagePartial::CONSTANT, "/a", BVProperty::STRING));
     fader->GetOSCMessages().push_back(osc);
     fader->GetMIDIMessages().push_back(new BVMIDIMessageDesc(0xB0));
     fader->GetLocalMessages().push_back(new BVLocalMessageDesc);
@@ -275,7 +275,7 @@ TEST_F(BVControlTest, ClearMessagesEmptiesListsAndRegistries)
 {
     Poco::AutoPtr<BVControl> fader = Make(BVControlType::FADER);
     Poco::AutoPtr<BVOSCMessageDesc> osc = new BVOSCMessageDesc;
-    osc->path.push_back(BVMessagePartial{BVMessagePartial::VALUE, "x"});
+    osc->path.push_back(BVMessagePartial(BVMessagePartial::VALUE, "x", BVProperty::STRING));
     fader->GetOSCMessages().push_back(osc);
     fader->GetLocalMessages().push_back(new BVLocalMessageDesc);
     fader->RebuildMessageRegistries();

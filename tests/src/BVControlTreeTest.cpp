@@ -288,6 +288,9 @@ TEST_F(BVControlTreeTest, GridAnswersForItsFirstCell)
 {
     Node grid = Make(BVControlType::GRID);
     EXPECT_THROW(grid->GetValueKeys(), Poco::NullPointerException);
+    grid->SetProperty("gridType", BVControlType::XY);
+    grid->SetProperty("gridX", 1);
+    grid->SetProperty("gridY", 1);
     Node cell = Make(BVControlType::XY);
     grid->AddChild(cell);
     grid->AddChild(Make(BVControlType::FADER));
@@ -299,6 +302,7 @@ TEST_F(BVControlTreeTest, GridAnswersForItsFirstCell)
     grid->RemoveChild(cell);
     EXPECT_EQ(cell->valueEvent.GetHandlerCount(), 0u);
 
+    grid->AddChild(Make(BVControlType::FADER));
     Node outer = Make(BVControlType::GRID);
     outer->AddChild(grid);
     EXPECT_EQ(outer->GetValueKeys(), (std::vector<std::string>{"x", "touch"}));

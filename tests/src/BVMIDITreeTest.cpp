@@ -2,7 +2,7 @@
 #include "BVMIDITree.h"
 #include "MessageTestSupport.h"
 
-#include "../z/LogCapture.h"
+#include "LogCapture.h"
 
 #include <Poco/Exception.h>
 
@@ -51,10 +51,10 @@ protected:
 
     std::vector<std::string> DumpLines()
     {
-        LogCapture log("z");
+        LogCapture log("z", Poco::Message::PRIO_DEBUG);
         tree.Dump();
         std::vector<std::string> lines;
-        for (const Poco::Message& m : log.Lines())
+        for (const Poco::Message& m : log.Messages())
             lines.push_back(m.getText());
         return lines;
     }
@@ -139,11 +139,11 @@ TEST_F(BVMIDITreeTest, FilingTwiceLogsAndChangesNothing)
 {
     Desc d = Make(0xB0, 0, 1);
     tree.Insert(d, fader);
-    LogCapture log("z");
+    LogCapture log("z", Poco::Message::PRIO_DEBUG);
     tree.Insert(d, fader);
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0].getText(), "BVMIDITree::Insert: Trying to insert message that has insert path!");
-    EXPECT_EQ(log.Lines()[0].getPriority(), Poco::Message::PRIO_DEBUG);
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_EQ(log.Messages()[0].getText(), "BVMIDITree::Insert: Trying to insert message that has insert path!");
+    EXPECT_EQ(log.Messages()[0].getPriority(), Poco::Message::PRIO_DEBUG);
     EXPECT_EQ(Found(Incoming(0xB0, 0, 1, 0)).size(), 1u);
 }
 

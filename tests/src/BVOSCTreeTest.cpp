@@ -2,7 +2,7 @@
 #include "BVOSCTree.h"
 #include "MessageTestSupport.h"
 
-#include "../z/LogCapture.h"
+#include "LogCapture.h"
 
 #include <Poco/Exception.h>
 
@@ -45,10 +45,10 @@ protected:
 
     std::vector<std::string> DumpLines()
     {
-        LogCapture log("z");
+        LogCapture log("z", Poco::Message::PRIO_DEBUG);
         tree.Dump();
         std::vector<std::string> lines;
-        for (const Poco::Message& m : log.Lines())
+        for (const Poco::Message& m : log.Messages())
             lines.push_back(m.getText());
         return lines;
     }
@@ -138,12 +138,12 @@ TEST_F(BVOSCTreeTest, WildcardAddressesAreRefused)
     for (const char* address : {"/a/*", "/a?", "/[x]"})
     {
         Desc d = At(address);
-        LogCapture log("z");
+        LogCapture log("z", Poco::Message::PRIO_DEBUG);
         tree.Insert(d, control);
         EXPECT_TRUE(d->insertPath.empty());
-        ASSERT_EQ(log.Lines().size(), 1u);
-        EXPECT_EQ(log.Lines()[0].getText(), "BVOSCPathTree::Insert: ERROR: Path contains wildcard!");
-        EXPECT_EQ(log.Lines()[0].getPriority(), Poco::Message::PRIO_INFORMATION);
+        ASSERT_EQ(log.Messages().size(), 1u);
+        EXPECT_EQ(log.Messages()[0].getText(), "BVOSCPathTree::Insert: ERROR: Path contains wildcard!");
+        EXPECT_EQ(log.Messages()[0].getPriority(), Poco::Message::PRIO_INFORMATION);
         tree.Remove(d, control);
     }
     EXPECT_EQ(DumpLines().size(), 2u);
@@ -167,11 +167,11 @@ TEST_F(BVOSCTreeTest, FilingTwiceLogsAndChangesNothing)
 {
     Desc d = At("/a");
     tree.Insert(d, control);
-    LogCapture log("z");
+    LogCapture log("z", Poco::Message::PRIO_DEBUG);
     tree.Insert(d, control);
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0].getText(), "BVOSCTree::Insert: Trying to insert message that has insert path!");
-    EXPECT_EQ(log.Lines()[0].getPriority(), Poco::Message::PRIO_DEBUG);
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_EQ(log.Messages()[0].getText(), "BVOSCTree::Insert: Trying to insert message that has insert path!");
+    EXPECT_EQ(log.Messages()[0].getPriority(), Poco::Message::PRIO_DEBUG);
     EXPECT_EQ(Found("/a").size(), 1u);
     EXPECT_THROW(tree.Insert(Desc(), control), Poco::NullPointerException);
     EXPECT_THROW(tree.Remove(Desc(), control), Poco::NullPointerException);

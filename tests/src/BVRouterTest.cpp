@@ -10,6 +10,10 @@
 
 #include <osc/OscOutboundPacketStream.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+
 namespace
 {
 
@@ -79,6 +83,37 @@ TEST_F(RouterTest, ReceivedValueIsScaledAndNotEchoedWithoutFeedback)
     EXPECT_EQ(receiver.Next(), "/1/fader1 f0.200");
     EXPECT_EQ(receiver.Next(), "/1/fader1/echo f0.400");
     EXPECT_EQ(BVRouter::GetReceivingOSC(), nullptr);
+}
+
+TEST_F(RouterTest, EqualScaleEndsGiveTheMinimumBothWaysAndNoNaNReachesAValue)
+{
+    description->arguments[0].scaleMin = 0.375f;
+    description->arguments[0].scaleMax = 0.375f;
+    auto midi = AddMIDI(*document.fader, z::MIDIMessageType::CONTROLCHANGE, 7);
+    midi->values[2].scaleMin = 1;
+    midi->values[2].scaleMax = 1;
+    midi->send = false;
+    document.Register();
+
+    Receive("/1/fader1", 0.9f);
+    EXPECT_FLOAT_EQ(document.fader->GetValueFloat("x"), 0.375f);
+    document.fader->SetValue("x", 0.75f, BVValueSource::TOUCH);
+    EXPECT_EQ(receiver.Next(), "/1/fader1 f0.375");
+
+    document.Router().OnReceiveMIDI(new z::MIDIMessage(0, z::MIDIMessageType::CONTROLCHANGE, 7, 0),
+                                    BVConnectionBits<5>::FromString("00001"));
+    EXPECT_FLOAT_EQ(document.fader->GetValueFloat("x"), 1.0f);
+
+    // Infinite and NaN arguments are left with a debug line, whatever the scaling.
+    description->arguments[0].scaleMax = 1.0f;
+    document.fader->SetValue("x", 0.5f, BVValueSource::SCRIPT);
+    LogCapture log("bv.Router", Poco::Message::PRIO_DEBUG);
+    for (float bad : {std::nanf(""), std::numeric_limits<float>::infinity()})
+    {
+        Receive("/1/fader1", bad);
+        EXPECT_FLOAT_EQ(document.fader->GetValueFloat("x"), 0.5f) << bad;
+    }
+    EXPECT_TRUE(log.Contains("Ignored infinite or NaN number"));
 }
 
 TEST_F(RouterTest, ReceivingFollowsArgumentsWildcardsTouchAndConnections)
@@ -175,30 +210,72 @@ TEST_F(RouterTest, AFaultyMessageIsDroppedWithOneLineAndEditorOrNoDocumentIgnore
     EXPECT_FLOAT_EQ(document.fader->GetValueFloat("x"), 0.5f);
 }
 
-TEST(BVRouter, TriggersCompareTheTextOfValues)
+TEST(BVRouter, TriggersCompareNumbersAsNumbersAndTextsByBytes)
 {
     PlayDocument document;
-    BVValue count(BVProperty::INTEGER);
-    count.SetUnbounded();
-    document.fader->GetValueMap().emplace("n", count);
-    BVOSCMessageDesc::TriggerMap rise{{"n", BVTriggerCondition::RISE}};
-    BVOSCMessageDesc::TriggerMap fall{{"n", BVTriggerCondition::FALL}};
-    BVOSCMessageDesc::TriggerMap any{{"n", BVTriggerCondition::ANY}};
+    const std::pair<const char*, BVProperty::Type> keys[] = {{"BOOLEAN", BVProperty::BOOLEAN},
+                                                              {"INTEGER", BVProperty::INTEGER},
+                                                              {"FLOAT", BVProperty::FLOAT},
+                                                              {"STRING", BVProperty::STRING}};
+    for (const auto& [key, type] : keys)
+    {
+        BVValue value(type);
+        value.SetUnbounded();
+        document.fader->GetValueMap().emplace(key, value);
+    }
     struct Step
     {
-        int value;
-        bool rise;
+        std::function<void(BVControl&)> set;
+        const char* key;
+        int direction; // 1 rise, 2 fall
     };
-    // "10" sorts before "9".
-    const Step steps[] = {{8, true}, {9, true}, {10, false}, {11, true}, {9, true}};
+    const Step steps[] = {
+        {[](BVControl& c) { c.SetValue("INTEGER", 9, BVValueSource::SCRIPT); }, "INTEGER", 1},
+        {[](BVControl& c) { c.SetValue("INTEGER", 10, BVValueSource::SCRIPT); }, "INTEGER", 1},
+        {[](BVControl& c) { c.SetValue("INTEGER", 2, BVValueSource::SCRIPT); }, "INTEGER", 2},
+        {[](BVControl& c) { c.SetValue("INTEGER", -11, BVValueSource::SCRIPT); }, "INTEGER", 2},
+        {[](BVControl& c) { c.SetValue("FLOAT", 9.5f, BVValueSource::SCRIPT); }, "FLOAT", 1},
+        {[](BVControl& c) { c.SetValue("FLOAT", 10.25f, BVValueSource::SCRIPT); }, "FLOAT", 1},
+        {[](BVControl& c) { c.SetValue("FLOAT", -0.5f, BVValueSource::SCRIPT); }, "FLOAT", 2},
+        {[](BVControl& c) { c.SetValue("BOOLEAN", true, BVValueSource::SCRIPT); }, "BOOLEAN", 1},
+        {[](BVControl& c) { c.SetValue("BOOLEAN", false, BVValueSource::SCRIPT); }, "BOOLEAN", 2},
+        // Texts order by their bytes: "10" before "9".
+        {[](BVControl& c) { c.SetValue("STRING", std::string("9"), BVValueSource::SCRIPT); }, "STRING", 1},
+        {[](BVControl& c) { c.SetValue("STRING", std::string("10"), BVValueSource::SCRIPT); }, "STRING", 2},
+        {[](BVControl& c) { c.SetValue("STRING", std::string("10a"), BVValueSource::SCRIPT); }, "STRING", 1},
+    };
     for (const Step& step : steps)
     {
-        document.fader->SetValue("n", step.value, BVValueSource::SCRIPT);
-        EXPECT_EQ(BVRouter::IsTriggered(*document.fader, "n", rise), step.rise) << step.value;
-        EXPECT_EQ(BVRouter::IsTriggered(*document.fader, "n", fall), !step.rise) << step.value;
-        EXPECT_TRUE(BVRouter::IsTriggered(*document.fader, "n", any));
-        EXPECT_FALSE(BVRouter::IsTriggered(*document.fader, "x", any));
+        step.set(*document.fader);
+        const BVOSCMessageDesc::TriggerMap rise{{step.key, BVTriggerCondition::RISE}};
+        const BVOSCMessageDesc::TriggerMap fall{{step.key, BVTriggerCondition::FALL}};
+        const BVOSCMessageDesc::TriggerMap any{{step.key, BVTriggerCondition::ANY}};
+        const int index = static_cast<int>(&step - steps);
+        EXPECT_EQ(BVRouter::IsTriggered(*document.fader, step.key, rise), step.direction == 1) << index;
+        EXPECT_EQ(BVRouter::IsTriggered(*document.fader, step.key, fall), step.direction == 2) << index;
+        EXPECT_TRUE(BVRouter::IsTriggered(*document.fader, step.key, any)) << index;
+        EXPECT_FALSE(BVRouter::IsTriggered(*document.fader, "x", any)) << "no trigger for the key";
     }
+}
+
+TEST_F(RouterTest, ARadioRisesAtEveryStep)
+{
+    auto radio = document.AddControl(BVControlType::RADIO, "radio1");
+    radio->SetProperty("steps", 12);
+    Poco::AutoPtr<BVOSCMessageDesc> rising = AddOSC(*radio, "/radio");
+    rising->arguments[0].conversion = BVProperty::INTEGER;
+    rising->triggers["x"] = BVTriggerCondition::RISE;
+    document.Register();
+    std::vector<std::string> sent;
+    for (int step = 1; step < 12; ++step)
+    {
+        radio->SetValue("x", step, BVValueSource::TOUCH);
+        sent.push_back(receiver.Next());
+    }
+    radio->SetValue("x", 0, BVValueSource::TOUCH);
+    for (int step = 1; step < 12; ++step)
+        EXPECT_EQ(sent[static_cast<std::size_t>(step - 1)], "/radio i" + std::to_string(step));
+    EXPECT_EQ(receiver.Next(200), "") << "falling back to 0 sends nothing";
 }
 
 TEST(BVRouter, LocalMessagesLogSetValuesAndPropertiesAndStopAtTheDepthLimit)
@@ -275,11 +352,15 @@ TEST(BVRouter, RegistrationAndGamepadInput)
 
     document.Router().OnReceiveGamepad({0, z::GamePadInput::STICK_LEFT_X, 0.5f}, BVConnectionBits<4>::GetDefault());
     EXPECT_FLOAT_EQ(document.fader->GetValueFloat("x"), 0.75f);
-    // Equal ends give the bottom of the range, never a NaN.
-    document.fader->GetGamePadMessages()[0]->scaleMax = -1.0f;
+    // Equal ends give their minimum, never a NaN; a NaN input sets nothing.
+    document.fader->GetGamePadMessages()[0]->scaleMin = 0.25f;
+    document.fader->GetGamePadMessages()[0]->scaleMax = 0.25f;
     document.fader->GetGamePadMessages()[1]->enabled = false;
     document.Router().OnReceiveGamepad({0, z::GamePadInput::STICK_LEFT_X, 0.5f}, BVConnectionBits<4>::GetDefault());
-    EXPECT_FLOAT_EQ(document.fader->GetValueFloat("x"), 0.0f);
+    EXPECT_FLOAT_EQ(document.fader->GetValueFloat("x"), 0.25f);
+    document.Router().OnReceiveGamepad({0, z::GamePadInput::STICK_LEFT_X, std::nanf("")},
+                                       BVConnectionBits<4>::GetDefault());
+    EXPECT_FLOAT_EQ(document.fader->GetValueFloat("x"), 0.25f);
 
     document.Router().RemoveControl(document.fader);
     EXPECT_TRUE(document.Router().GetGamePadEntries(z::GamePadInput::STICK_LEFT_X)->empty());

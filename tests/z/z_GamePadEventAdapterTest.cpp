@@ -280,7 +280,7 @@ TEST_F(GamePadEventAdapterTest, RawValuesStartAFrameAfterTheConnectAndFireOnceWh
 
 TEST_F(GamePadEventAdapterTest, RawAxisThatIsNotANumberIsSkippedWithOneWarning)
 {
-    quorbel::test::LogCapture log("z");
+    quorbel::test::LogCapture log("z", Poco::Message::PRIO_DEBUG);
     fake[0].present = true;
     fake[0].axes = {std::numeric_limits<float>::quiet_NaN(), 0.5f};
     fake[0].buttons = {7};
@@ -294,7 +294,7 @@ TEST_F(GamePadEventAdapterTest, RawAxisThatIsNotANumberIsSkippedWithOneWarning)
     EXPECT_EQ(recorder.Take(), (Lines{"axis 1=0.5", "button 0=1"}));
     EXPECT_EQ(adapter.GetRawAxis(0), 0.0f);
     int warnings = 0;
-    for (const Poco::Message& line : log.Lines())
+    for (const Poco::Message& line : log.Messages())
         warnings += line.getPriority() == Poco::Message::PRIO_WARNING ? 1 : 0;
     EXPECT_EQ(warnings, 1);
 }

@@ -61,7 +61,7 @@ private:
 int CountLines(const LogCapture& log, const std::string& text, int priority)
 {
     int n = 0;
-    for (const Poco::Message& line : log.Lines())
+    for (const Poco::Message& line : log.Messages())
     {
         if (line.getText() == text && line.getPriority() == priority)
             ++n;
@@ -199,7 +199,7 @@ TEST_F(PdrGamePadsTest, PollAnnouncesConnectsAndDisconnectsWithTheSlot)
 
 TEST_F(PdrGamePadsTest, JoystickWithoutMappingIsPresentWithZeroValuesAndOneWarningPerConnect)
 {
-    LogCapture log("z.glfw.PdrGamePads");
+    LogCapture log("z.glfw.PdrGamePads", Poco::Message::PRIO_DEBUG);
     z::PdrGamePads pads(fake);
     fake[3].present = true;
     fake[3].gamepad = false;
@@ -230,7 +230,7 @@ TEST_F(PdrGamePadsTest, JoystickWithoutMappingIsPresentWithZeroValuesAndOneWarni
 
 TEST_F(PdrGamePadsTest, BrokenSourceValuesAreBoundedAndReportedOncePerConnect)
 {
-    LogCapture log("z.glfw.PdrGamePads");
+    LogCapture log("z.glfw.PdrGamePads", Poco::Message::PRIO_DEBUG);
     fake[0].present = true;
     GLFWgamepadstate& state = fake[0].state;
     state.axes[GLFW_GAMEPAD_AXIS_LEFT_X] = std::numeric_limits<float>::quiet_NaN();
@@ -316,7 +316,7 @@ protected:
 TEST_F(PdrGamePadsMappingTest, FileReachesGLFWWhichRejectsOnlyTheMalformedLines)
 {
     Poco::File(std::string(QUORBEL_TEST_DATA_DIR) + "/gamepad/gamecontrollerdb.txt").copyTo(MappingPath());
-    LogCapture log("z.glfw.PdrGamePads");
+    LogCapture log("z.glfw.PdrGamePads", Poco::Message::PRIO_DEBUG);
     z::PdrGamePads pads(fake);
 
     EXPECT_EQ(fake.mappingCalls, 1);
@@ -331,11 +331,11 @@ TEST_F(PdrGamePadsMappingTest, MissingDirectoryOrUnreadableFileIsSkippedSilently
 {
     const auto quiet = [this](const char* what) {
         SCOPED_TRACE(what);
-        LogCapture log("z.glfw.PdrGamePads");
+        LogCapture log("z.glfw.PdrGamePads", Poco::Message::PRIO_DEBUG);
         fake.mappingCalls = 0;
         z::PdrGamePads pads(fake);
         EXPECT_EQ(fake.mappingCalls, 0);
-        for (const Poco::Message& line : log.Lines())
+        for (const Poco::Message& line : log.Messages())
             EXPECT_EQ(line.getText(), "CONSTRUCT");
     };
     quiet("missing");

@@ -223,6 +223,8 @@ TEST_F(PdrMIDITest, InputKeepsFlowingWhileScansOpenAndClosePorts)
     }
     stop.store(true);
     player.join();
+    // The port ends enabled: one more message must arrive, however the threads were scheduled.
+    loopback->Play("Loop", B({0x90, 0x3C, 0x7F}));
     loopback->Flush();
     Dispatch();
     EXPECT_FALSE(input.messages.empty());

@@ -1,0 +1,112 @@
+// The per-frame step of a control tree, the start of its scripts and the pointers scripts read.
+#include "BVControl.h"
+
+#include "BVLua.h"
+#include "BVScript.h"
+#include "BVScriptAccess.h"
+#include "Brev.h"
+
+#include <Poco/Exception.h>
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr int kInit = 0;
+constexpr int kUpdate = 1;
+constexpr int kOnValueChanged = 3;
+
+// Scripts may change the tree while it is walked; walk a copy of each children list.
+std::vector<Poco::AutoPtr<BVControl>> ChildrenOf(const BVControl& control)
+{
+    std::vector<Poco::AutoPtr<BVControl>> children = control.GetChildren();
+    for (const Poco::AutoPtr<BVControl>& child : children)
+    {
+        if (!child)
+            throw Poco::NullPointerException("null child in a control");
+    }
+    return children;
+}
+
+void SetNumberField(lua_State* state, const char* name, double number)
+{
+    lua_pushnumber(state, number);
+    lua_setfield(state, -2, name);
+}
+
+}
+
+void BVControl::Update()
+{
+    const Poco::AutoPtr<BVControl> self(this, true);
+    if (pointerCount == 0)
+    {
+        for (auto& entry : values)
+        {
+            if (!entry.second.ApplyDefaultPull())
+                continue;
+            const std::string key = entry.first;
+            if (!script->CallWithKey(kOnValueChanged, key, BVValueSource::SCRIPT))
+                valueEvent.Notify(this, BVValueEventData{key, BVValueSource::SCRIPT});
+        }
+    }
+    script->Call(kUpdate);
+    for (Poco::AutoPtr<BVControl>& child : ChildrenOf(*this))
+        child->Update();
+}
+
+void BVControl::InitScripts()
+{
+    const Poco::AutoPtr<BVControl> self(this, true);
+    if (script->IsChanged())
+        script->Recompile(true);
+    for (Poco::AutoPtr<BVControl>& child : ChildrenOf(*this))
+        child->RecompileFlaggedScripts();
+    script->Call(kInit);
+    for (Poco::AutoPtr<BVControl>& child : ChildrenOf(*this))
+        child->InitChildScripts();
+}
+
+void BVControl::RecompileFlaggedScripts()
+{
+    if (script->IsChanged())
+        script->Recompile(true);
+    for (Poco::AutoPtr<BVControl>& child : ChildrenOf(*this))
+        child->RecompileFlaggedScripts();
+}
+
+void BVControl::InitChildScripts()
+{
+    script->Call(kInit);
+    for (Poco::AutoPtr<BVControl>& child : ChildrenOf(*this))
+        child->InitChildScripts();
+}
+
+BVLuaResults BVControl::GetScriptPointers(lua_State* state) const
+{
+    lua_newtable(state);
+    const BVTouchHandler& handler = Brev::GetTouchHandler();
+    const BVTouchHandler::Records* records = handler.Find(this);
+    if (!records)
+        return {1};
+    std::vector<BVPointerRecord> all;
+    for (const std::vector<BVPointerRecord>& list : records->lists)
+        all.insert(all.end(), list.begin(), list.end());
+    std::reverse(all.begin(), all.end());
+    const z::Rectangle<float> frame = GetFrame();
+    int position = 1;
+    for (const BVPointerRecord& record : all)
+    {
+        const double created = handler.creationTimes.at(record.ID);
+        lua_newtable(state);
+        SetNumberField(state, "ID", record.ID);
+        SetNumberField(state, "x", record.x - frame.x);
+        SetNumberField(state, "y", record.y - frame.y);
+        SetNumberField(state, "state", ScriptPointerState(record.phase));
+        SetNumberField(state, "created", created);
+        SetNumberField(state, "modified", record.time);
+        lua_rawseti(state, -2, position++);
+    }
+    return {1};
+}
