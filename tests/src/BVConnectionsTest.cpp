@@ -4,6 +4,7 @@
 
 #include "LogCapture.h"
 #include "z_File.h"
+#include "z_GamePadEventAdapter.h"
 #include "z_MIDI.h"
 #include "z_MIDIEndpoint.h"
 #include "z_OSCTCPClientSocket.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <osc/OscOutboundPacketStream.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -36,6 +38,11 @@ public:
     }
 
     void AppendMIDILine(const std::string& line) override
+    {
+        lines.push_back(line);
+    }
+
+    void LogGamePad(const std::string& line) override
     {
         lines.push_back(line);
     }
@@ -315,6 +322,76 @@ TEST_F(ConnectionsTest, SettingsFilesAreWrittenAndReadBack)
     EXPECT_EQ(connections.GetOSCConnections()[2].host, "mixer.local");
     EXPECT_EQ(connections.GetOSCConnections()[2].portOut, 7001);
     EXPECT_EQ(connections.GetGamePadConnections()[1].ID, "GUID-1");
+}
+
+TEST_F(ConnectionsTest, GamepadInputMovesControlsThroughTheirDescriptions)
+{
+    BVConnections& connections = BVConnections::GetInstance();
+    GamePadFakeJoysticks& fake = FakeJoysticks();
+    auto frame = [&connections] {
+        z::PdrGamePads::GetInstance()->Update(0.0);
+        for (int slot = 0; slot < BVConnections::kGamePadCount; ++slot)
+            connections.GetGamePadAdapter(slot)->Update(0.0);
+    };
+    ASSERT_NE(connections.GetGamePadAdapter(1), nullptr);
+    // Connections 1 and 3 take the pad by its GUID; connection 2 wants another pad.
+    std::vector<BVGamePadConnection> list(4);
+    for (int i : {0, 1, 2})
+    {
+        list[static_cast<std::size_t>(i)].enabled = true;
+        list[static_cast<std::size_t>(i)].ID = i == 1 ? "another" : "guid-pad";
+    }
+    connections.ApplyGamePadConnections(list);
+
+    auto listen = [](BVControl& control, z::GamePadInput::Type input, const char* mask) {
+        Poco::AutoPtr<BVGamePadMessageDesc> description = new BVGamePadMessageDesc;
+        description->input = input;
+        description->targetType = BVMessagePartial::VALUE;
+        description->targetVar = "x";
+        description->conversion = BVProperty::FLOAT;
+        description->scaleMin = -1.0f;
+        description->scaleMax = 1.0f;
+        description->connections = BVConnectionBits<4>::FromString(mask);
+        control.GetGamePadMessages().push_back(description);
+    };
+    auto onSecond = document.AddControl(BVControlType::FADER, "fader2");
+    auto onThird = document.AddControl(BVControlType::FADER, "fader3");
+    listen(*document.fader, z::GamePadInput::STICK_LEFT_X, "0001");
+    listen(*onSecond, z::GamePadInput::STICK_LEFT_X, "0010");
+    listen(*onThird, z::GamePadInput::STICK_LEFT_Y, "0100");
+    document.Register();
+    RecordingLogView view;
+    connections.SetLogView(&view);
+
+    // The pad sits in slot 2; the slot is not a connection index.
+    fake.Clear();
+    fake[2].present = true;
+    fake[2].name = "Pad";
+    fake[2].guid = "guid-pad";
+    frame();
+    fake[2].state.axes[GLFW_GAMEPAD_AXIS_LEFT_X] = 0.5f;
+    fake[2].state.axes[GLFW_GAMEPAD_AXIS_LEFT_Y] = -0.5f;
+    frame();
+    EXPECT_FLOAT_EQ(document.fader->GetValueFloat("x"), 0.75f);
+    EXPECT_FLOAT_EQ(onSecond->GetValueFloat("x"), 0.0f) << "connection 2 is not this pad";
+    EXPECT_FLOAT_EQ(onThird->GetValueFloat("x"), 0.25f);
+    EXPECT_NE(std::find(view.lines.begin(), view.lines.end(),
+                        "INPUT      | ENDPOINT(Pad) TYPE(STICK_LEFT_X) VALUE(0.5)"),
+              view.lines.end());
+
+    // Another pad's input reaches no connection.
+    fake[2].guid = "unknown";
+    fake[2].present = false;
+    frame();
+    fake[2].present = true;
+    frame();
+    fake[2].state.axes[GLFW_GAMEPAD_AXIS_LEFT_X] = -1.0f;
+    frame();
+    EXPECT_FLOAT_EQ(document.fader->GetValueFloat("x"), 0.75f);
+
+    fake.Clear();
+    frame();
+    connections.ApplyGamePadConnections(std::vector<BVGamePadConnection>(4));
 }
 
 }

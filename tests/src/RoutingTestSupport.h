@@ -16,6 +16,7 @@
 #include "z_OSCOutboundPacket.h"
 #include "z_OSCReceivedMessage.h"
 
+#include "../z/GamePadFakeJoysticks.h"
 #include "../z/z_NetTestSupport.h"
 #include "PrivateXServer.h"
 #include "TemporaryDirectory.h"
@@ -31,9 +32,16 @@
 namespace quorbel::test
 {
 
+// The joysticks behind the gamepad back end of the test program; none is plugged at first.
+inline GamePadFakeJoysticks& FakeJoysticks()
+{
+    static GamePadFakeJoysticks fake;
+    return fake;
+}
+
 // The application object of the test program, made once in a private home folder with MIDI on
-// over the loopback back end (ports "Quorbel In" and "Quorbel Out"). It is never destroyed, so
-// the connection manager outlives no application.
+// over the loopback back end (ports "Quorbel In" and "Quorbel Out") and gamepads on over fake
+// joysticks. It is never destroyed, so the connection manager outlives no application.
 inline z::App& RoutingApp()
 {
     static z::App* app = nullptr;
@@ -47,6 +55,9 @@ inline z::App& RoutingApp()
         setenv("QUORBEL_MIDI_LOOPBACK_PORTS", "Quorbel In,Quorbel Out", 1);
         app = new z::App({"org.quorbel.test", "QuorbelRouting", z::Version(1, 0, 0, 1)});
         app->GetConfig().Set("general.midi.enable", true);
+        // Before the connection manager makes its adapters, which create the back end.
+        z::PdrGamePads::SetInstanceJoysticks(&FakeJoysticks());
+        app->GetConfig().Set("general.gamepad.enable", true);
         app->GetConfig().Set("midi.note.off.velocity", false);
         app->GetConfig().Set("log.control.path", false);
     }
