@@ -1,251 +1,110 @@
 #pragma once
-#include <Poco/Format.h>
+#include "BVLuaRef.h"
+#include "BVScriptCallback.h"
+#include "BVScriptInvalidAccess.h"
+#include "BVScriptScope.h"
 
+#include <cstdint>
 #include <functional>
-#include <stdexcept>
+#include <memory>
 #include <string>
-#include <vector>
 
 class BVControl;
-class BVScript;
+class BVLuaState;
+struct lua_State;
 
-// What a script's access to a missing value, property, child or message list does: raise a
-// Lua error, print a warning with the current line, or nothing.
-struct BVScriptInvalidAccess
-{
-    enum Type
-    {
-        ERROR = 0,
-        WARN = 1,
-        IGNORE = 2
-    };
-};
-
-// The stack of running scripts; the innermost is the one document code reports to.
-class BVScriptScope
-{
-public:
-    explicit BVScriptScope(BVScript& script)
-    {
-        Stack().push_back(&script);
-    }
-
-    ~BVScriptScope()
-    {
-        Stack().pop_back();
-    }
-
-    BVScriptScope(const BVScriptScope&) = delete;
-    BVScriptScope& operator=(const BVScriptScope&) = delete;
-
-    // Null when no script runs.
-    static BVScript* GetCurrent()
-    {
-        return Stack().empty() ? nullptr : Stack().back();
-    }
-
-private:
-    static std::vector<BVScript*>& Stack()
-    {
-        static std::vector<BVScript*> stack;
-        return stack;
-    }
-};
-
-// The script of one control: its text, its compiled state and its callbacks (0 init, 1 update,
-// 3 onValueChanged...). Owned by its control; main thread only. A callback never runs while
-// it is already running on the same script.
-// Until the script engine lands this keeps the text and the call rules the control tree relies
-// on, and runs callbacks installed with SetCallback in place of compiled functions.
+// The Lua script of one control: its text, its own sandboxed Lua state, the callbacks found in
+// it, and the error status, line and message of its last failure. Owned by its control (which
+// it never outlives); every call into its Lua code runs inside a BVScriptScope under the time
+// limit. Main thread only. A callback never runs while it is already running on this script,
+// and no callback runs while the error status is set, until the script is compiled again.
 class BVScript
 {
 public:
-    static constexpr int CallbackCount = 9;
-    using Function = std::function<bool(const std::string& key, int number)>;
+    static constexpr int CallbackCount = BVScriptCallback::COUNT;
+    // Pushes the arguments of a call on the script's state and returns how many it pushed.
+    using ArgumentPusher = std::function<int(lua_State* state)>;
 
-    explicit BVScript(BVControl* owner) : owner(owner)
-    {
-    }
-
+    explicit BVScript(BVControl* owner);
+    ~BVScript();
     BVScript(const BVScript&) = delete;
     BVScript& operator=(const BVScript&) = delete;
 
-    // --- text
-    // Marks the script changed when the text differs; compiles nothing.
-    void SetText(const std::string& newText)
-    {
-        if (newText == text)
-            return;
-        text = newText;
-        changed = true;
-    }
+    // --- text and compiling
+    // Stores a different text and marks the script for compiling; the same text changes nothing.
+    void SetText(const std::string& newText);
+    const std::string& GetText() const;
+    // True when the script must be compiled and run before its callbacks are used.
+    bool IsChanged() const;
+    // Drops the state, if any, and compiles the text in a new one, running the chunk when run is
+    // set. Called while the script runs, it waits until the outermost call has returned.
+    void Recompile(bool run);
+    // Builds the state from the text unless one exists; failures become the error status.
+    void Compile(bool run);
+    // Releases the callbacks and closes the state; the text stays and is marked for compiling.
+    void Reset();
+    // A script that replaces its own text while it runs must not lose the state it runs in: it
+    // is compiled, run and given init once its outermost call has returned.
+    void RecompileWhenIdle();
 
-    const std::string& GetText() const
-    {
-        return text;
-    }
+    // --- calls; each is true only when the callback ran and returned the boolean true
+    // A state, no error status, the callback defined and not running now.
+    bool HasCallback(int index) const;
+    // Whether the global is callable (a function, or a table or userdata with __call).
+    bool HasFunction(const std::string& name) const;
+    bool Call(int index);
+    bool CallWithKey(int index, const std::string& key, double number);
+    bool CallNotify(int index, const std::string& key);
+    // The same steps with arguments pushed by the caller (tables of received messages,
+    // pointers, a copied notification value).
+    bool CallWithArguments(int index, const ArgumentPusher& pushArguments);
+    // True while any call into this script's Lua code runs (compiling included).
+    bool IsRunning() const;
 
-    bool IsChanged() const
-    {
-        return changed;
-    }
+    // --- errors and output
+    // Records a failure of this script: status, line and message, the debug log and the script
+    // log. Status 2 (run time) also marks the script for compiling.
+    void ReportError(int status, const std::string& message);
+    // One line of script output, to the debug log and the script log.
+    void Print(const std::string& text);
+    // A script touched a value or property that does not exist; by BVScriptInvalidAccess it
+    // raises a Lua error in the calling state (a thread of this script's state), warns or does
+    // nothing. Returns only when it does not raise.
+    void ReportInvalidAccess(lua_State* caller, const std::string& message);
+    // The same for callers without the Lua state at hand: in ERROR mode it throws a
+    // std::runtime_error, which the binding turns into the Lua error of the calling thread.
+    void ReportInvalidAccess(const std::string& message);
 
-    // Compiles the text in a fresh state and runs the chunk when run is set.
-    void Recompile(bool run)
-    {
-        compiled = true;
-        changed = false;
-        ++compileCount;
-        if (run)
-        {
-            ++chunkRunCount;
-            if (chunk)
-            {
-                BVScriptScope running(*this);
-                chunk();
-            }
-        }
-    }
-
-    // --- invalid accesses, reported to the running script
-    static BVScriptInvalidAccess::Type GetInvalidAccessMode()
-    {
-        return InvalidAccessMode();
-    }
-
-    static void SetInvalidAccessMode(BVScriptInvalidAccess::Type mode)
-    {
-        InvalidAccessMode() = mode;
-    }
-
-    // ERROR throws the message, which the binding turns into a Lua error of the running call.
-    void ReportInvalidAccess(const std::string& message)
-    {
-        switch (InvalidAccessMode())
-        {
-        case BVScriptInvalidAccess::ERROR:
-            throw std::runtime_error(message);
-        case BVScriptInvalidAccess::WARN:
-            Print(Poco::format("WARNING: %d: %s", currentLine, message));
-            break;
-        default:
-            break;
-        }
-    }
-
-    void Print(const std::string& text)
-    {
-        output.push_back(text);
-    }
-
-    const std::vector<std::string>& GetOutput() const
-    {
-        return output;
-    }
-
-    // --- calls; true only when the callback ran and answered true
-    bool HasCallback(int index) const
-    {
-        return compiled && index >= 0 && index < CallbackCount && callbacks[index] && (busyMask & (1u << index)) == 0;
-    }
-
-    bool CallWithKey(int index, const std::string& key, int number)
-    {
-        if (!HasCallback(index))
-            return false;
-        CallScope scope(*this, index);
-        return callbacks[index](key, number);
-    }
-
-    bool Call(int index)
-    {
-        return CallWithKey(index, std::string(), 0);
-    }
-
-    // True while any callback of this script runs.
-    bool IsRunning() const
-    {
-        return depth > 0;
-    }
-
-    // A script that replaces its own text while it runs must not lose the state it runs in:
-    // the recompile (chunk run, then init) happens when its outermost call returns.
-    void RecompileWhenIdle()
-    {
-        recompilePending = true;
-    }
-
-    // --- stand-in for compiled functions and what tests observe
-    void SetCallback(int index, Function function)
-    {
-        callbacks[index] = std::move(function);
-    }
-
-    // Runs as the chunk whenever a compile runs it.
-    void SetChunk(std::function<void()> function)
-    {
-        chunk = std::move(function);
-    }
-
-    int GetCompileCount() const
-    {
-        return compileCount;
-    }
-
-    int GetChunkRunCount() const
-    {
-        return chunkRunCount;
-    }
-
-    BVControl* GetOwner() const
-    {
-        return owner;
-    }
+    // --- read access
+    int GetErrorStatus() const;
+    int GetErrorLine() const;
+    const std::string& GetErrorMessage() const;
+    BVControl* GetOwner() const;
+    // The state, or null before the first compile of a non-empty text.
+    BVLuaState* GetLuaState() const;
+    // Bit i set when callback i is defined.
+    unsigned GetCallbackSet() const;
 
 private:
-    class CallScope
-    {
-    public:
-        CallScope(BVScript& script, int index) : script(script), bit(1u << index), running(script)
-        {
-            script.busyMask |= bit;
-            ++script.depth;
-        }
+    class RunningMark;
 
-        ~CallScope()
-        {
-            script.busyMask &= ~bit;
-            if (--script.depth == 0 && script.recompilePending)
-            {
-                script.recompilePending = false;
-                script.Recompile(true);
-                script.Call(0);
-            }
-        }
+    void CacheCallbacks();
+    void AfterOutermostCall();
+    std::uintptr_t GetNumber() const;
 
-    private:
-        BVScript& script;
-        unsigned bit;
-        BVScriptScope running;
-    };
-
-    static BVScriptInvalidAccess::Type& InvalidAccessMode()
-    {
-        static BVScriptInvalidAccess::Type mode = BVScriptInvalidAccess::ERROR;
-        return mode;
-    }
-
+    std::unique_ptr<BVLuaState> lua;
     BVControl* owner;
     std::string text;
-    bool changed = false;
-    bool compiled = false;
-    unsigned busyMask = 0;
+    bool compilePending = false;
+    int errorStatus = -1;
+    int errorLine = -1;
+    std::string errorMessage;
+    unsigned callbackSet = 0;
+    unsigned runningSet = 0;
+    BVLuaRef callbacks[CallbackCount];
+    // Calls into the Lua code that have not returned, and a recompile waiting for them.
     int depth = 0;
-    bool recompilePending = false;
-    Function callbacks[CallbackCount];
-    int compileCount = 0;
-    int chunkRunCount = 0;
-    std::function<void()> chunk;
-    int currentLine = -1;
-    std::vector<std::string> output;
+    bool recompileDeferred = false;
+    bool runDeferred = false;
+    bool inDeferredRecompile = false;
 };

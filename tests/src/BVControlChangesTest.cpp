@@ -4,6 +4,7 @@
 #include "BVOSCMessageDesc.h"
 #include "BVScript.h"
 #include "Brev.h"
+#include "ScriptOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -79,19 +80,14 @@ protected:
 TEST_F(BVControlChangesTest, ValueChangeRunsScriptThenEvent)
 {
     Node fader = Make(BVControlType::FADER);
-    std::vector<std::string> order;
     Recorder recorder;
     recorder.Attach(*fader);
-    fader->GetScriptObject().Recompile(false);
-    fader->GetScriptObject().SetCallback(3,
-                                         [&](const std::string& key, int source)
-                                         {
-                                             order.push_back("script " + key + ":" + std::to_string(source));
-                                             return false;
-                                         });
+    ScriptOutput output;
+    RunScriptText(fader->GetScriptObject(),
+                  "function onValueChanged(key, source) print('script ' .. key .. ':' .. source) return false end");
 
     fader->SetValue("x", 0.5f, BVValueSource::OSC);
-    ASSERT_EQ(order, (std::vector<std::string>{"script x:2"}));
+    ASSERT_EQ(output.lines, (std::vector<std::string>{"script x:2 "}));
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"x:2"}));
     EXPECT_EQ(recorder.senders[0], fader.get());
 
@@ -139,17 +135,16 @@ TEST_F(BVControlChangesTest, ConsumingScriptStopsTheEventButNotTheRefiling)
 
     Recorder recorder;
     recorder.Attach(*fader);
-    int answer = 0;
-    fader->GetScriptObject().Recompile(false);
-    fader->GetScriptObject().SetCallback(3, [&](const std::string&, int) { return answer == 1; });
+    BVScript& script = fader->GetScriptObject();
+    RunScriptText(script, "function onValueChanged() return answer == 1 end");
 
-    answer = 1;
+    SetScriptGlobal(script, "answer", 1);
     fader->SetValue("x", 0.3f, BVValueSource::TOUCH);
     EXPECT_TRUE(recorder.events.empty());
     ASSERT_EQ(OSCTree().Match("/f/0.3").size(), 1u);
     EXPECT_EQ(OSCTree().Match("/f/0.3")[0].second, description);
 
-    answer = 0;
+    SetScriptGlobal(script, "answer", 0);
     fader->SetValue("x", 0.4f, BVValueSource::TOUCH);
     EXPECT_EQ(recorder.events.size(), 1u);
 }
@@ -169,21 +164,15 @@ TEST_F(BVControlChangesTest, FirstConsumingHandlerStopsTheOthers)
 TEST_F(BVControlChangesTest, NestedChangesDoNotReenterOnValueChanged)
 {
     Node xy = Make(BVControlType::XY);
-    std::vector<std::string> calls;
     BVControl* raw = xy.get();
-    xy->GetScriptObject().Recompile(false);
-    xy->GetScriptObject().SetCallback(3,
-                                      [&](const std::string& key, int)
-                                      {
-                                          calls.push_back(key);
-                                          if (key == "x")
-                                              raw->SetValue("y", 0.5f, BVValueSource::SCRIPT);
-                                          return false;
-                                      });
+    ScriptOutput output;
+    RunScriptText(xy->GetScriptObject(),
+                  "function onValueChanged(key) print(key) if key == 'x' then setY() end return false end");
+    SetScriptFunction(xy->GetScriptObject(), "setY", [raw] { raw->SetValue("y", 0.5f, BVValueSource::SCRIPT); });
     Recorder recorder;
     recorder.Attach(*xy);
     xy->SetValue("x", 0.5f, BVValueSource::TOUCH);
-    EXPECT_EQ(calls, (std::vector<std::string>{"x"}));
+    EXPECT_EQ(output.lines, (std::vector<std::string>{"x "}));
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"y:-1", "x:0"}));
 }
 
@@ -254,28 +243,26 @@ TEST_F(BVControlChangesTest, ScriptPropertyByMode)
 {
     Node fader = Make(BVControlType::FADER);
     BVScript& script = fader->GetScriptObject();
-    int inits = 0;
-    script.SetCallback(0, [&](const std::string&, int) { return ++inits, false; });
+    ScriptOutput output;
 
-    fader->SetProperty("script", std::string("-- play"));
-    EXPECT_EQ(script.GetText(), "-- play");
-    EXPECT_EQ(script.GetCompileCount(), 1);
-    EXPECT_EQ(script.GetChunkRunCount(), 1);
-    EXPECT_EQ(inits, 1);
+    fader->SetProperty("script", std::string("print('chunk') function init() print('init') end"));
+    EXPECT_EQ(output.lines, (std::vector<std::string>{"chunk ", "init "}));
     EXPECT_FALSE(script.IsChanged());
+    const BVLuaState* played = script.GetLuaState();
+    ASSERT_NE(played, nullptr);
 
     Brev::SetEditorActive(true);
     fader->SetProperty("script", std::string("-- editor"));
     EXPECT_EQ(script.GetText(), "-- editor");
     EXPECT_TRUE(script.IsChanged());
-    EXPECT_EQ(script.GetCompileCount(), 1);
+    EXPECT_EQ(script.GetLuaState(), played) << "only stored";
 
     Brev::SetEditorActive(false);
     Brev::GetEditorNetwork().SetMode(BVEditorNetworkState::CLIENT);
-    fader->SetProperty("script", std::string("-- client"));
-    EXPECT_EQ(script.GetText(), "-- client");
-    EXPECT_EQ(script.GetCompileCount(), 1);
-    EXPECT_EQ(inits, 1);
+    fader->SetProperty("script", std::string("function init() print('client') end"));
+    EXPECT_EQ(script.GetText(), "function init() print('client') end");
+    EXPECT_EQ(script.GetLuaState(), played);
+    EXPECT_EQ(output.lines.size(), 2u);
 }
 
 TEST_F(BVControlChangesTest, ScriptReplacingItselfRecompilesAfterItReturns)
@@ -283,22 +270,22 @@ TEST_F(BVControlChangesTest, ScriptReplacingItselfRecompilesAfterItReturns)
     Node fader = Make(BVControlType::FADER);
     BVControl* raw = fader.get();
     BVScript& script = fader->GetScriptObject();
-    std::vector<std::string> log;
-    script.Recompile(false);
-    script.SetCallback(0, [&](const std::string&, int) { return log.push_back("init"), false; });
-    script.SetCallback(3,
-                       [&](const std::string&, int)
-                       {
-                           raw->SetProperty("script", std::string("-- new"));
-                           log.push_back("compiles " + std::to_string(script.GetCompileCount()));
-                           return false;
-                       });
+    ScriptOutput output;
+    RunScriptText(script, "function init() print('old init') end\n"
+                          "function onValueChanged() rewrite() print('still old') return false end");
+    const BVLuaState* old = script.GetLuaState();
+    SetScriptFunction(script, "rewrite",
+                      [&]
+                      {
+                          raw->SetProperty("script", std::string("function init() print('new init') end"));
+                          EXPECT_EQ(script.GetLuaState(), old) << "the running state stays";
+                      });
     fader->SetValue("x", 1.0f, BVValueSource::TOUCH);
-    EXPECT_EQ(log, (std::vector<std::string>{"compiles 1", "init"}));
-    EXPECT_EQ(script.GetCompileCount(), 2);
-    EXPECT_EQ(script.GetChunkRunCount(), 1);
-    EXPECT_EQ(script.GetText(), "-- new");
+    EXPECT_EQ(output.lines, (std::vector<std::string>{"still old ", "new init "}));
+    EXPECT_NE(script.GetLuaState(), old);
+    EXPECT_EQ(script.GetText(), "function init() print('new init') end");
     EXPECT_FALSE(script.IsRunning());
+    EXPECT_FALSE(script.IsChanged());
 }
 
 TEST_F(BVControlChangesTest, ResetRestoresDefaultsSilently)
@@ -308,7 +295,8 @@ TEST_F(BVControlChangesTest, ResetRestoresDefaultsSilently)
     group->AddChild(fader);
     fader->SetValue("x", 0.6f, BVValueSource::TOUCH);
     fader->SetValue("x", 0.8f, BVValueSource::TOUCH);
-    fader->GetProperties().at("script") = BVProperty(std::string("-- s"));
+    fader->GetProperties().at("script") = BVProperty(std::string("print('ran')"));
+    ScriptOutput output;
     Recorder recorder;
     recorder.Attach(*fader);
     group->Reset();
@@ -316,9 +304,11 @@ TEST_F(BVControlChangesTest, ResetRestoresDefaultsSilently)
     EXPECT_EQ(x.GetFloat(BVValue::CURRENT), 0.0f);
     EXPECT_EQ(x.GetFloat(BVValue::LAST), 0.0f);
     EXPECT_TRUE(recorder.events.empty());
-    EXPECT_EQ(fader->GetScriptObject().GetText(), "-- s");
-    EXPECT_EQ(fader->GetScriptObject().GetCompileCount(), 1);
-    EXPECT_EQ(fader->GetScriptObject().GetChunkRunCount(), 0);
+    // Compiled, not run.
+    EXPECT_EQ(fader->GetScriptObject().GetText(), "print('ran')");
+    EXPECT_NE(fader->GetScriptObject().GetLuaState(), nullptr);
+    EXPECT_TRUE(fader->GetScriptObject().IsChanged());
+    EXPECT_TRUE(output.lines.empty());
 }
 
 TEST_F(BVControlChangesTest, SetPageFromAPage)

@@ -223,8 +223,8 @@ TEST_F(BVControlTest, CopyIsDeepWithNewIdentifiers)
     EXPECT_EQ(faderCopy->GetPointerCount(), 0);
     // The script is compiled without running its chunk.
     EXPECT_EQ(faderCopy->GetScriptObject().GetText(), "-- fader");
-    EXPECT_EQ(faderCopy->GetScriptObject().GetCompileCount(), 1);
-    EXPECT_EQ(faderCopy->GetScriptObject().GetChunkRunCount(), 0);
+    EXPECT_NE(faderCopy->GetScriptObject().GetLuaState(), nullptr);
+    EXPECT_TRUE(faderCopy->GetScriptObject().IsChanged());
 
     fader->GetOSCMessages().push_back(Poco::AutoPtr<BVOSCMessageDesc>());
     EXPECT_THROW(BVControl{*group}, Poco::NullPointerException);
