@@ -3,7 +3,7 @@
 #include "BVLuaCompat.h"
 #include "BVLuaErrors.h"
 #include "BVLuaState.h"
-#include "BVScriptBind.h"
+#include "BVScriptBindings.h"
 #include "BVScriptInvalidAccess.h"
 #include "BVScriptLimits.h"
 #include "BVScriptOutput.h"
@@ -154,6 +154,8 @@ void BVScript::Compile(bool run)
         lua = std::make_unique<BVLuaState>(BVScriptLimits::GetMemoryLimit());
         lua_State* state = lua->GetState();
         BVScriptSandbox::OpenLibraries(*lua);
+        BindGLM(*lua);
+        BindZ(*lua);
         BindBV(*lua);
         lua->SetGlobal("self", owner);
         BVLuaUserdata::PushLink(state, FindRoot(owner));

@@ -1,4 +1,4 @@
-#include "BVScriptBind.h"
+#include "BVScriptBindings.h"
 #include "BVScriptControlAccess.h"
 #include "BVScriptJSON.h"
 

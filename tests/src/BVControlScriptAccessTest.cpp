@@ -1,4 +1,5 @@
 #include "BVControl.h"
+#include "ScriptOutput.h"
 
 #include "BVChildrenProxy.h"
 #include "BVLua.h"
@@ -35,6 +36,8 @@ protected:
     {
         Brev::SetEditorActive(true);
         lua.OpenLibraries();
+        // Reports of invalid accesses go through the running script's own state.
+        RunScriptText(fader->GetScriptObject(), "-- fader");
         group->AddChild(fader);
         group->AddChild(Make(BVControlType::BUTTON, "b"));
         Node inner = Make(BVControlType::GROUP, "inner");
@@ -71,7 +74,7 @@ protected:
 
     void TearDown() override
     {
-        BVScript::SetInvalidAccessMode(BVScriptInvalidAccess::ERROR);
+        BVScriptInvalidAccess::Set(BVScriptInvalidAccess::ERROR);
     }
 
     // Runs the text as the fader's script would.
@@ -129,6 +132,7 @@ TEST_F(BVControlScriptAccessTest, ValueChangesComeFromTheScript)
 
 TEST_F(BVControlScriptAccessTest, InvalidAccessesAreReportedByTheSetting)
 {
+    BVScriptInvalidAccess::Set(BVScriptInvalidAccess::ERROR);
     const std::pair<const char*, const char*> cases[] = {
         {"getv('nope')", "No such value: 'nope'"},
         {"getv(0)", "No value at index: '0'"},
@@ -146,16 +150,17 @@ TEST_F(BVControlScriptAccessTest, InvalidAccessesAreReportedByTheSetting)
     for (const auto& [text, report] : cases)
         EXPECT_NE(Run(text).find(report), std::string::npos) << text;
 
-    BVScript::SetInvalidAccessMode(BVScriptInvalidAccess::WARN);
+    ScriptOutput output;
+    BVScriptInvalidAccess::Set(BVScriptInvalidAccess::WARN);
     EXPECT_EQ(Run("assert(getv('nope') == nil) setp('nope', 1)"), "");
-    EXPECT_EQ(fader->GetScriptObject().GetOutput(),
+    EXPECT_EQ(output.lines,
               (std::vector<std::string>{"WARNING: -1: No such value: 'nope'",
                                         "WARNING: -1: No such property or function: 'nope'"}));
     EXPECT_EQ(fader->GetProperties().count("nope"), 0u) << "scripts never create properties";
 
-    BVScript::SetInvalidAccessMode(BVScriptInvalidAccess::IGNORE);
+    BVScriptInvalidAccess::Set(BVScriptInvalidAccess::IGNORE);
     EXPECT_EQ(Run("assert(child(9) == nil)"), "");
-    EXPECT_EQ(fader->GetScriptObject().GetOutput().size(), 2u);
+    EXPECT_EQ(output.lines.size(), 2u);
 
     EXPECT_NE(Run("getv(1.5)").find(BVLuaErrors::kNoMatchingFunction), std::string::npos) << "a fraction is no index";
 }

@@ -3,6 +3,7 @@
 #include "BVLua.h"
 #include "BVScript.h"
 #include "Brev.h"
+#include "ScriptOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -52,12 +53,11 @@ TEST_F(BVControlUpdateTest, DefaultPullMovesAndNotifiesEachFrame)
     x.Set(1.0f);
     Recorder recorder;
     fader->valueEvent.AddHandler(z::EventHandler<Recorder, BVValueEventData>(&recorder, &Recorder::On));
-    int updates = 0;
-    bool consume = false;
+    ScriptOutput output;
     BVScript& script = fader->GetScriptObject();
-    script.Recompile(false);
-    script.SetCallback(1, [&](const std::string&, int) { return ++updates, false; });
-    script.SetCallback(3, [&](const std::string&, int) { return consume; });
+    RunScriptText(script, "consume = false\n"
+                          "function update() print('update') end\n"
+                          "function onValueChanged(key) return consume end");
 
     fader->Update();
     EXPECT_FLOAT_EQ(fader->GetValueFloat("x"), 0.875f);
@@ -65,11 +65,11 @@ TEST_F(BVControlUpdateTest, DefaultPullMovesAndNotifiesEachFrame)
     fader->Update();
     EXPECT_FLOAT_EQ(fader->GetValueFloat("x"), 0.875f) << "a held control keeps its value";
     fader->SetPointerCount(0);
-    consume = true;
+    SetScriptGlobal(script, "consume", true);
     fader->Update();
     EXPECT_FLOAT_EQ(fader->GetValueFloat("x"), 0.75f) << "a consuming script stops the event, not the pull";
     EXPECT_EQ(recorder.events, std::vector<std::string>{"x:-1"});
-    EXPECT_EQ(updates, 3);
+    EXPECT_EQ(output.lines, (std::vector<std::string>{"update ", "update ", "update "}));
 }
 
 TEST_F(BVControlUpdateTest, ScriptsStartChunksFirstThenInitParentsFirst)
@@ -79,26 +79,21 @@ TEST_F(BVControlUpdateTest, ScriptsStartChunksFirstThenInitParentsFirst)
     Node grandchild = Make(BVControlType::FADER);
     root->AddChild(child);
     child->AddChild(grandchild);
-    std::vector<std::string> order;
-    auto script = [&order](Node control, const std::string& name)
+    for (auto [node, name] : {std::pair{root, "root"}, std::pair{child, "child"}, std::pair{grandchild, "grandchild"}})
     {
-        BVScript& s = control->GetScriptObject();
-        s.SetChunk([&order, name] { order.push_back("chunk " + name); });
-        s.SetCallback(0, [&order, name](const std::string&, int) { return order.push_back("init " + name), false; });
-        s.SetText("-- " + name);
-    };
-    script(root, "root");
-    script(child, "child");
-    script(grandchild, "grandchild");
+        const std::string n(name);
+        node->GetScriptObject().SetText("print('chunk " + n + "') function init() print('init " + n + "') end");
+    }
+    // Compiled without running, as copies made in the editor are: its chunk still has to run.
     grandchild->GetScriptObject().Recompile(false);
-    order.clear();
 
+    ScriptOutput output;
     root->InitScripts();
-    EXPECT_EQ(order, (std::vector<std::string>{"chunk root", "chunk child", "init root", "init child",
-                                               "init grandchild"}));
-    order.clear();
+    EXPECT_EQ(output.lines, (std::vector<std::string>{"chunk root ", "chunk child ", "chunk grandchild ",
+                                                      "init root ", "init child ", "init grandchild "}));
+    output.lines.clear();
     root->InitScripts();
-    EXPECT_EQ(order, (std::vector<std::string>{"init root", "init child", "init grandchild"}))
+    EXPECT_EQ(output.lines, (std::vector<std::string>{"init root ", "init child ", "init grandchild "}))
         << "unchanged scripts are not compiled again, but init again";
 }
 
@@ -111,46 +106,44 @@ TEST_F(BVControlUpdateTest, UpdateWalksPreOrderAndSurvivesTreeChanges)
     root->AddChild(a);
     a->AddChild(a1);
     root->AddChild(b);
-    std::vector<std::string> order;
     for (auto [node, name] : {std::pair{root, "root"}, std::pair{a, "a"}, std::pair{a1, "a1"}, std::pair{b, "b"}})
-    {
-        node->GetScriptObject().Recompile(false);
-        node->GetScriptObject().SetCallback(1, [&order, name = std::string(name)](const std::string&, int)
-                                            { return order.push_back(name), false; });
-    }
-    // A script that removes its siblings while the frame runs.
-    Node keep = root;
-    a->GetScriptObject().SetCallback(1, [&order, keep](const std::string&, int) mutable
-                                     {
-                                         order.push_back("a");
-                                         Node doomed = keep->GetChildren().back();
-                                         keep->RemoveChild(doomed);
-                                         return false;
-                                     });
+        RunScriptText(node->GetScriptObject(), "function update() print('" + std::string(name) + "') end");
+    // A script that removes its parent's last child while the frame runs.
+    RunScriptText(a->GetScriptObject(), "function update() print('a') removeLast() end");
+    BVControl* parent = root.get();
+    SetScriptFunction(a->GetScriptObject(), "removeLast",
+                      [parent]
+                      {
+                          Node doomed = parent->GetChildren().back();
+                          parent->RemoveChild(doomed);
+                      });
+    ScriptOutput output;
     root->Update();
-    EXPECT_EQ(order, (std::vector<std::string>{"root", "a", "a1", "b"}));
+    EXPECT_EQ(output.lines, (std::vector<std::string>{"root ", "a ", "a1 ", "b "}))
+        << "the walk finishes over the children it started with";
+    EXPECT_EQ(root->GetChildren().size(), 1u);
 }
 
 TEST_F(BVControlUpdateTest, ScriptWritingItsOwnScriptRecompilesAfterItReturns)
 {
     Node fader = Make(BVControlType::FADER);
     BVScript& script = fader->GetScriptObject();
-    script.Recompile(false);
-    int inits = 0;
-    int compilesSeenInside = -1;
-    script.SetCallback(0, [&](const std::string&, int) { return ++inits, false; });
-    script.SetCallback(1, [&](const std::string&, int)
-                       {
-                           fader->SetProperty("script", std::string("-- new"));
-                           compilesSeenInside = script.GetCompileCount();
-                           return false;
-                       });
-    const int before = script.GetCompileCount();
+    RunScriptText(script, "function update() rewrite() end");
+    const BVLuaState* before = script.GetLuaState();
+    const BVLuaState* seenInside = nullptr;
+    BVControl* control = fader.get();
+    SetScriptFunction(script, "rewrite",
+                      [control, &seenInside]
+                      {
+                          control->SetProperty("script", std::string("print('new chunk') function init() "
+                                                                     "print('new init') end"));
+                          seenInside = control->GetScriptObject().GetLuaState();
+                      });
+    ScriptOutput output;
     fader->Update();
-    EXPECT_EQ(compilesSeenInside, before) << "not while it runs";
-    EXPECT_EQ(script.GetCompileCount(), before + 1);
-    EXPECT_EQ(script.GetText(), "-- new");
-    EXPECT_EQ(inits, 1);
+    EXPECT_EQ(seenInside, before) << "the running state is not replaced while it runs";
+    EXPECT_NE(script.GetLuaState(), before);
+    EXPECT_EQ(output.lines, (std::vector<std::string>{"new chunk ", "new init "}));
 }
 
 TEST_F(BVControlUpdateTest, PointersTable)
