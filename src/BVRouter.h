@@ -82,7 +82,7 @@ public:
     void SendOSCMessages(BVControl& control, const BVValueEventData& data);
     void SendLocalMessages(BVControl& control, const BVValueEventData& data);
     // Whether a change of key fires a description with these triggers: ANY on any change, RISE
-    // or FALL when the text of CURRENT orders after or before the text of LAST.
+    // or FALL when CURRENT orders after or before LAST (numbers as numbers, texts by bytes).
     static bool IsTriggered(const BVControl& control, const std::string& key,
                             const BVOSCMessageDesc::TriggerMap& triggers);
 
