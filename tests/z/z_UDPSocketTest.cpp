@@ -167,7 +167,6 @@ TEST(UDPSocketTest, FloodWhileTheMainThreadIsBusyStaysBounded)
     const int port = FreeUDPPort();
     z::UDPSocket socket(port, 1);
     Listen(socket, queue, receiver);
-    LogCapture log;
     Poco::Net::DatagramSocket peer(Poco::Net::SocketAddress("127.0.0.1", 0));
     const Poco::Net::SocketAddress target("127.0.0.1", port);
     // The main thread does not deliver while the flood goes on.
@@ -179,10 +178,8 @@ TEST(UDPSocketTest, FloodWhileTheMainThreadIsBusyStaysBounded)
     }
     // One delivery, as one frame of a busy main loop would make.
     queue.DispatchAll();
+    // A full queue at delivery time need not mean a drop had happened yet, so the drop log
+    // is checked by the test above; here only the bound matters.
     const std::size_t cap = static_cast<std::size_t>(z::ReceiveEvent<int>::kMaxPending);
     EXPECT_LE(receiver.packets.size(), cap);
-    if (receiver.packets.size() == cap)
-    {
-        EXPECT_TRUE(log.Contains("z::UDPSocket: dropped"));
-    }
 }
