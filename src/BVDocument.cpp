@@ -29,11 +29,8 @@ using Packer = msgpack::packer<msgpack::sbuffer>;
 
 const char* const kWidthKey = "editor.document.new.width";
 const char* const kHeightKey = "editor.document.new.height";
-const std::string kAllRoutes = "1111111111111111";
 constexpr std::size_t kImageCapacity = 8192;
 constexpr int kLastCountedType = 102;
-// Bit value of each character of a routing group, first to fourth.
-constexpr std::uint64_t kRouteBits[4] = {8, 4, 2, 1};
 
 void CheckControl(const Poco::AutoPtr<BVControl>& control)
 {
@@ -276,22 +273,6 @@ void PackControl(Packer& pk, const BVControl& control, bool recurse, bool includ
     }
 }
 
-// A routing group of four characters; anything but "0" and "1" makes it unreadable.
-bool ReadRouteGroup(const std::string& text, std::size_t start, std::uint64_t& row)
-{
-    std::uint64_t bits = 0;
-    for (int i = 0; i < 4; ++i)
-    {
-        const char c = text[start + static_cast<std::size_t>(i)];
-        if (c == '1')
-            bits |= kRouteBits[i];
-        else if (c != '0')
-            return false;
-    }
-    row = bits;
-    return true;
-}
-
 }
 
 BVDocument::BVDocument() : savedImage(0), logger(z::GetLogger("bv.Document"))
@@ -405,22 +386,11 @@ bool BVDocument::IsModified() const
 
 void BVDocument::SetRouting(const BVRoutingMatrix& matrix)
 {
-    if (matrix == router.matrix)
+    if (matrix == router.GetRoutingMatrix())
         return;
-    router.matrix = matrix;
-    std::string text;
-    for (std::uint64_t row : matrix.rows)
-    {
-        std::string group = "0000";
-        for (int i = 0; i < 4; ++i)
-        {
-            if (row & kRouteBits[i])
-                group[static_cast<std::size_t>(i)] = '1';
-        }
-        text += group;
-    }
+    router.SetRoutingMatrix(matrix);
     CheckControl(root);
-    root->SetProperty("routing", text);
+    root->SetProperty("routing", matrix.ToString());
     routingEvent.Notify(this, z::VoidEventArg());
 }
 
@@ -430,19 +400,8 @@ void BVDocument::RebuildRoutes()
         logger.debug("RebuildRoutes");
     router.Clear();
     AddControlRoutes(root);
-
-    BVRoutingMatrix matrix;
-    std::fill(std::begin(matrix.rows), std::end(matrix.rows), 15);
-    const std::string text = root->GetPropertyString("routing", kAllRoutes);
-    BVRoutingMatrix read = matrix;
-    bool valid = true;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(BVRoutingMatrix::kRows) && 4 * (i + 1) <= text.size(); ++i)
-        valid = valid && ReadRouteGroup(text, 4 * i, read.rows[i]);
-    if (valid)
-        matrix = read;
-    else
-        logger.warning("Invalid routing \"%s\"; every route is on", text);
-    SetRouting(matrix);
+    CheckControl(root);
+    SetRouting(BVRoutingMatrix::Read(*root));
 }
 
 void BVDocument::AddControlRoutes(const Poco::AutoPtr<BVControl>& target)

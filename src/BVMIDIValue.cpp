@@ -23,9 +23,5 @@ int BVMIDIValue::Scale(float input) const
 
 float BVMIDIValue::Unscale(int number) const
 {
-    const float low = static_cast<float>(scaleMin);
-    const float high = static_cast<float>(scaleMax);
-    if (low == high)
-        return 0.0f;
-    return (static_cast<float>(number) - low) / (high - low);
+    return BVUnscale(static_cast<float>(number), static_cast<float>(scaleMin), static_cast<float>(scaleMax));
 }

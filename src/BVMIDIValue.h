@@ -14,7 +14,7 @@ struct BVMIDIValue
 
     // The field's number for an input, rounded half away from zero and saturated to int.
     int Scale(float input) const;
-    // The inverse, from a received number back to 0..1; 0 when the two ends are equal.
+    // The inverse, from a received number back to 0..1; scaleMin when the two ends are equal.
     float Unscale(int number) const;
 
     BVMessagePartial::Type type = BVMessagePartial::CONSTANT;

@@ -1,5 +1,25 @@
 #include "BVMessagePartial.h"
 
+#include <cfloat>
+#include <cmath>
+
+namespace
+{
+
+// A double result back in single precision, never inf or NaN.
+float Finite(double value, float fallback)
+{
+    if (std::isnan(value))
+        return std::isfinite(fallback) ? fallback : 0.0f;
+    if (value > FLT_MAX)
+        return FLT_MAX;
+    if (value < -FLT_MAX)
+        return -FLT_MAX;
+    return static_cast<float>(value);
+}
+
+}
+
 bool BVMessagePartial::operator==(const BVMessagePartial& other) const
 {
     return type == other.type && value == other.value && conversion == other.conversion &&
@@ -70,9 +90,25 @@ bool BVMessagePartial::TypeFromString(const std::string& text, Type& out)
 float BVScale(float x, float scaleMin, float scaleMax)
 {
     // Without this an infinite or NaN input would turn the zero span into NaN.
-    if (scaleMin == scaleMax)
-        return scaleMin;
+    if (scaleMin == scaleMax || std::isnan(x))
+        return Finite(scaleMin, 0.0f);
     const float span = scaleMax - scaleMin;
     const float product = x * span;
-    return product + scaleMin;
+    const float result = product + scaleMin;
+    if (std::isfinite(span) && std::isfinite(result))
+        return result;
+    // Ends far apart overflow the single-precision span; the double one does not.
+    return Finite(static_cast<double>(x) * (static_cast<double>(scaleMax) - scaleMin) + scaleMin, scaleMin);
+}
+
+float BVUnscale(float v, float scaleMin, float scaleMax)
+{
+    if (scaleMin == scaleMax || std::isnan(v))
+        return Finite(scaleMin, 0.0f);
+    const float span = scaleMax - scaleMin;
+    const float result = (v - scaleMin) / span;
+    if (std::isfinite(span) && std::isfinite(result))
+        return result;
+    // A tiny span or ends far apart; in double precision the quotient of finite floats is finite.
+    return Finite((static_cast<double>(v) - scaleMin) / (static_cast<double>(scaleMax) - scaleMin), scaleMin);
 }

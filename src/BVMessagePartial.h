@@ -42,5 +42,9 @@ struct BVMessagePartial
 };
 
 // The linear map of messages: 0 gives scaleMin, 1 gives scaleMax, other inputs extrapolate.
-// Single precision, difference first; equal ends give scaleMin whatever the input.
+// Single precision, difference first; equal ends give scaleMin whatever the input. The result is
+// always finite: what single precision cannot hold saturates, a NaN input gives scaleMin.
 float BVScale(float x, float scaleMin, float scaleMax);
+// The inverse, from a received number back to the control's range: scaleMin gives 0, scaleMax
+// 1. Equal ends give scaleMin; the result is finite as for BVScale.
+float BVUnscale(float v, float scaleMin, float scaleMax);

@@ -1,75 +1,134 @@
 #pragma once
-#include "BVGamePadMessageDesc.h"
+#include "BVConnectionBits.h"
+#include "BVGamePadInputData.h"
 #include "BVMIDITree.h"
 #include "BVOSCTree.h"
+#include "BVRoutingMatrix.h"
 #include "BVValueEventData.h"
 
 #include "z_Link.h"
 
 #include <Poco/AutoPtr.h>
+#include <Poco/SharedPtr.h>
 
-#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 class BVControl;
+class BVGamePadMessageDesc;
+class BVLocalMessageDesc;
+class BVLuaRef;
+class BVScript;
+struct lua_State;
 
-// Five rows, one per value source (touch, MIDI, OSC, local, gamepad); each a set of targets:
-// 8 local messages, 4 OSC, 2 MIDI, 1 kept but unused.
-struct BVRoutingMatrix
+namespace Poco
 {
-    static constexpr int kRows = 5;
-    std::uint64_t rows[kRows] = {0, 0, 0, 0, 0};
+class Logger;
+}
 
-    bool operator==(const BVRoutingMatrix& other) const;
-    bool operator!=(const BVRoutingMatrix& other) const;
-};
+namespace osc
+{
+class ReceivedMessageArgument;
+}
 
-// The per-document router: its routing matrix, its receive indexes and the controls whose
-// value events it listens to. Owned by the document; main thread only.
-// So far it registers controls and keeps the indexes; sending and receiving come with the
-// connection manager.
+namespace z
+{
+class ConfigNotification;
+class MIDIMessage;
+class OSCOutboundPacket;
+class OSCReceivedMessage;
+}
+
+// A document's router: sends a control's message descriptions when its values change, through
+// the routing matrix, and delivers received OSC, MIDI and gamepad input to the controls whose
+// descriptions match it. Owned by its document; main thread only. Does nothing while the
+// editor is active.
 class BVRouter
 {
 public:
-    using GamePadEntry = std::pair<BVControl*, Poco::AutoPtr<BVGamePadMessageDesc>>;
+    using GamePadEntry = std::pair<Poco::AutoPtr<BVControl>, Poco::AutoPtr<BVGamePadMessageDesc>>;
+    using LocalLog = std::function<void(const std::string& line)>;
 
-    BVRouter() = default;
+    // Nested local messages deeper than this are dropped: a cycle of controls ends here.
+    static constexpr int kMaxLocalDepth = 64;
+
+    BVRouter();
+    ~BVRouter();
     BVRouter(const BVRouter&) = delete;
     BVRouter& operator=(const BVRouter&) = delete;
-    // Leaves no handler of this router on a control that outlives it.
-    ~BVRouter();
 
-    // --- registration of one control (not recursive); a GRID itself is skipped
+    // --- registration; a GRID is skipped, its cells are added one by one
     void AddControl(const Poco::AutoPtr<BVControl>& control);
     void RemoveControl(const Poco::AutoPtr<BVControl>& control);
-    // Empties the receive indexes and the gamepad index; the matrix stays.
+    // New empty receive indexes; the matrix and the value-event subscriptions stay.
     void Clear();
+    BVMIDITree& GetMIDITree() { return midiTree; }
+    BVOSCTree& GetOSCTree() { return oscTree; }
+    // Null when no description listens to the input.
+    const std::vector<GamePadEntry>* GetGamePadEntries(int input) const;
 
-    // The handler on each registered control's value event; nothing while the editor is active.
+    // --- routing matrix
+    const BVRoutingMatrix& GetRoutingMatrix() const { return matrix; }
+    void SetRoutingMatrix(const BVRoutingMatrix& routing) { matrix = routing; }
+
+    // --- sending on value change
+    // The handler of every registered control's value event; always true.
     bool OnValueChanged(const void* sender, const BVValueEventData& data);
+    void SendMIDIMessages(BVControl& control, const BVValueEventData& data);
+    void SendOSCMessages(BVControl& control, const BVValueEventData& data);
+    void SendLocalMessages(BVControl& control, const BVValueEventData& data);
+    // Whether a change of key fires a description with these triggers: ANY on any change, RISE
+    // or FALL when the text of CURRENT orders after or before the text of LAST.
+    static bool IsTriggered(const BVControl& control, const std::string& key,
+                            const BVOSCMessageDesc::TriggerMap& triggers);
 
-    BVMIDITree& GetMIDITree()
-    {
-        return midiTree;
-    }
+    // --- receiving; each message is handled on its own: a failure drops it with a log line
+    void OnReceiveOSC(const Poco::SharedPtr<z::OSCReceivedMessage>& message, const BVConnectionBits<5>& mask);
+    void OnReceiveMIDI(const Poco::SharedPtr<z::MIDIMessage>& message, const BVConnectionBits<5>& mask);
+    void OnReceiveGamepad(const BVGamePadInputData& input, const BVConnectionBits<4>& mask);
+    // The tables a script's onReceiveOSC and onReceiveMIDI get, made in its state.
+    static void BuildOSCArguments(lua_State* state, const z::OSCReceivedMessage& message,
+                                  const BVConnectionBits<5>& mask, BVLuaRef& messageTable, BVLuaRef& connections);
+    static void BuildMIDIArguments(lua_State* state, const z::MIDIMessage& message, const BVConnectionBits<5>& mask,
+                                   BVLuaRef& messageTable, BVLuaRef& connections);
+    template <std::size_t N>
+    static void BuildConnectionsTable(lua_State* state, const BVConnectionBits<N>& mask, BVLuaRef& connections);
 
-    BVOSCTree& GetOSCTree()
-    {
-        return oscTree;
-    }
+    // The descriptions being received at this moment (shared by every router); null between
+    // messages. A description being received is sent back only with its feedback flag.
+    static const BVOSCMessageDesc* GetReceivingOSC();
+    static const BVMIDIMessageDesc* GetReceivingMIDI();
 
-    const std::vector<GamePadEntry>& GetGamePadEntries() const
-    {
-        return gamepadEntries;
-    }
-
-    // Written directly by the document.
-    BVRoutingMatrix matrix;
+    void OnConfigNotification(z::ConfigNotification* notification);
+    // Where local messages are logged while the application's local log view exists.
+    static void SetLocalLog(LocalLog log);
 
 private:
+    void SendLocalMessage(BVControl& control, const BVLocalMessageDesc& description);
+    std::string DescribeControl(const BVControl& control) const;
+    void ReceiveOSC(const z::OSCReceivedMessage& message, const BVConnectionBits<5>& mask);
+    void ReceiveMIDI(const z::MIDIMessage& message, const BVConnectionBits<5>& mask);
+    void ReceiveGamepad(const BVGamePadInputData& input, const BVConnectionBits<4>& mask);
+    bool CallRootScript(int callback, const std::string& key, int number);
+    void ApplyOSCValue(BVControl& control, const BVMessagePartial& part, const osc::ReceivedMessageArgument& argument);
+    void ApplyOSCProperty(BVControl& control, const BVMessagePartial& part,
+                          const osc::ReceivedMessageArgument& argument);
+    void ApplyGamepad(BVControl& control, const BVGamePadMessageDesc& description, float value);
+
+    BVRoutingMatrix matrix;
     BVMIDITree midiTree;
     BVOSCTree oscTree;
-    std::vector<GamePadEntry> gamepadEntries;
-    std::vector<z::Link<BVControl>> listened;
+    std::unordered_map<int, std::vector<GamePadEntry>> gamepadIndex;
+    std::unique_ptr<z::OSCOutboundPacket> packet;
+    bool logControlPath = false;
+    // Controls whose value event carries this router's handler, so none keeps it after it dies.
+    std::vector<z::Link<BVControl>> subscribed;
+    // The registered control without a parent: the document's root, whose script sees every
+    // received message first.
+    z::Link<BVControl> root;
+    Poco::Logger& logger;
 };

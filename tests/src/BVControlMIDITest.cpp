@@ -114,10 +114,10 @@ TEST(BVMIDIValue, UnscaleInvertsScale)
     EXPECT_EQ(value.Unscale(15), 0.5f);
     EXPECT_EQ(value.Unscale(10), 0.0f);
     EXPECT_EQ(value.Unscale(30), 2.0f);
-    // Equal ends have no direction: every number maps to 0, never to inf or NaN.
+    // Equal ends have no direction: every number maps to the minimum, never to inf or NaN.
     const BVMIDIValue flat(BVMessagePartial::VALUE, "x", 64, 64);
-    EXPECT_EQ(flat.Unscale(64), 0.0f);
-    EXPECT_EQ(flat.Unscale(127), 0.0f);
+    EXPECT_EQ(flat.Unscale(64), 64.0f);
+    EXPECT_EQ(flat.Unscale(127), 64.0f);
     EXPECT_EQ(flat.Scale(0.9f), 64);
 }
 

@@ -130,13 +130,15 @@ TEST_F(BVDocumentTest, RoutingTextReadsIntoTheMatrix)
         const char* text; // nullptr: no "routing" property
         std::vector<std::uint64_t> rows;
         bool warns;
+        // A new router already holds 15 in every row: only a different matrix is written back.
+        bool writes;
     };
     const Case cases[] = {
-        {nullptr, {15, 15, 15, 15, 15}, false},
-        {"01111111111111111111", {7, 15, 15, 15, 15}, false},
-        {"0000000100100100100011", {0, 1, 2, 4, 8}, false},
-        {"100000", {8, 15, 15, 15, 15}, false},
-        {"1x111111111111111111", {15, 15, 15, 15, 15}, true},
+        {nullptr, {15, 15, 15, 15, 15}, false, false},
+        {"01111111111111111111", {7, 15, 15, 15, 15}, false, true},
+        {"0000000100100100100011", {0, 1, 2, 4, 8}, false, true},
+        {"100000", {8, 15, 15, 15, 15}, false, true},
+        {"1x111111111111111111", {15, 15, 15, 15, 15}, true, false},
     };
     for (const Case& c : cases)
     {
@@ -145,29 +147,33 @@ TEST_F(BVDocumentTest, RoutingTextReadsIntoTheMatrix)
             document->root->SetProperty("routing", std::string(c.text));
         Counter routing;
         routing.Attach(document->routingEvent);
-        LogCapture log("bv.Document");
+        LogCapture log("bv.Router");
         document->RebuildRoutes();
-        EXPECT_EQ(std::vector<std::uint64_t>(std::begin(document->router.matrix.rows),
-                                             std::end(document->router.matrix.rows)),
-                  c.rows)
-            << (c.text ? c.text : "none");
-        EXPECT_EQ(routing.count, 1);
-        EXPECT_EQ(document->root->GetPropertyString("routing", "").size(), 20u);
-        EXPECT_EQ(log.Contains("Invalid routing"), c.warns);
+        std::vector<std::uint64_t> rows;
+        for (int row = 0; row < BVRoutingMatrix::kRows; ++row)
+            rows.push_back(document->router.GetRoutingMatrix().GetRow(row));
+        const std::string label = c.text ? c.text : "none";
+        EXPECT_EQ(rows, c.rows) << label;
+        EXPECT_EQ(routing.count, c.writes ? 1 : 0) << label;
+        EXPECT_EQ(document->root->GetPropertyString("routing", "").size(),
+                  c.writes ? 20u : std::string(c.text ? c.text : "").size())
+            << label;
+        EXPECT_EQ(log.Contains("Invalid routing"), c.warns) << label;
     }
 
     Document document = new BVDocument;
     document->RebuildRoutes();
-    EXPECT_EQ(document->root->GetPropertyString("routing", ""), std::string(20, '1'));
+    EXPECT_EQ(document->root->GetPropertyString("routing", ""), "");
     Counter routing;
     routing.Attach(document->routingEvent);
     document->root->SetProperty("routing", std::string("x"));
-    document->SetRouting(document->router.matrix);
+    document->SetRouting(document->router.GetRoutingMatrix());
     EXPECT_EQ(routing.count, 0);
     EXPECT_EQ(document->root->GetPropertyString("routing", ""), "x") << "an equal matrix writes nothing";
-    BVRoutingMatrix matrix = document->router.matrix;
-    matrix.rows[4] = 5;
+    BVRoutingMatrix matrix = document->router.GetRoutingMatrix();
+    matrix.SetRow(4, 5);
     document->SetRouting(matrix);
+    EXPECT_EQ(routing.count, 1);
     EXPECT_EQ(document->root->GetPropertyString("routing", ""), "11111111111111110101");
 }
 

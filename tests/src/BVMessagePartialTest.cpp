@@ -76,6 +76,39 @@ TEST(BVScale, LinearUnclampedAndEqualEndsGiveTheMinimum)
         EXPECT_EQ(BVScale(x, 5.0f, 5.0f), 5.0f) << x;
 }
 
+TEST(BVScale, BothDirectionsStayFinite)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::nanf("");
+    const float big = std::numeric_limits<float>::max();
+    struct Case
+    {
+        float input, scaleMin, scaleMax, scaled, unscaled;
+    };
+    const Case cases[] = {
+        {0.25f, 0.0f, 0.5f, 0.125f, 0.5f},
+        {2.0f, 3.0f, 3.0f, 3.0f, 3.0f},
+        {nan, 3.0f, 3.0f, 3.0f, 3.0f},
+        {nan, 0.0f, 1.0f, 0.0f, 0.0f},
+        // The span of these ends overflows single precision.
+        {0.5f, -big, big, 0.0f, 0.5f},
+        {1.0f, -big, big, big, 0.5f},
+        {inf, 0.0f, 1.0f, big, big},
+        {-inf, 0.0f, 1.0f, -big, -big},
+        // A span too small for the quotient saturates.
+        {big, 0.0f, 1e-30f, 3.4028235e8f, big},
+    };
+    for (const Case& c : cases)
+    {
+        const float scaled = BVScale(c.input, c.scaleMin, c.scaleMax);
+        const float unscaled = BVUnscale(c.input, c.scaleMin, c.scaleMax);
+        EXPECT_FLOAT_EQ(scaled, c.scaled) << c.input << " " << c.scaleMin << ".." << c.scaleMax;
+        EXPECT_FLOAT_EQ(unscaled, c.unscaled) << c.input << " " << c.scaleMin << ".." << c.scaleMax;
+    }
+    EXPECT_EQ(BVScale(0.5f, -inf, inf), 0.0f) << "no finite minimum to fall back on";
+    EXPECT_EQ(BVUnscale(0.5f, inf, inf), big);
+}
+
 TEST(BVConnectionBits, TextPutsConnectionOneLast)
 {
     BVConnectionBits<5> bits;

@@ -1,0 +1,261 @@
+// Headless OSC round trip: datagrams to the receive port move a fader, whose OSC message goes
+// out to a receiver, through the connection manager, the pending-event queue and the router;
+// beside it a bare UDP relay (receive, send) on the same traffic as the ceiling. Reports
+// messages per second, and the p50 and p99 latency of one message at a time at 1,000 per second.
+#include "BVConnections.h"
+#include "BVControl.h"
+#include "BVDocument.h"
+#include "BVOSCMessageDesc.h"
+#include "BVRouter.h"
+#include "Brev.h"
+
+#include "z_App.h"
+#include "z_EventQueue.h"
+#include "z_OSCOutboundPacket.h"
+
+#include <Poco/File.h>
+#include <Poco/Net/DatagramSocket.h>
+#include <Poco/Path.h>
+#include <Poco/Pipe.h>
+#include <Poco/PipeStream.h>
+#include <Poco/Process.h>
+#include <Poco/TemporaryFile.h>
+#include <Poco/Thread.h>
+#include <Poco/Timestamp.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int kBatch = 256;
+
+int FreePort()
+{
+    Poco::Net::DatagramSocket probe(Poco::Net::SocketAddress("127.0.0.1", 0));
+    return probe.address().port();
+}
+
+// The application object needs a window system; a private Xvfb serves when none is set.
+class BenchDisplay
+{
+public:
+    BenchDisplay()
+    {
+        Poco::Pipe displayPipe;
+        const Poco::Process::Args args = {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp",
+                                          "-noreset"};
+        handle = std::make_unique<Poco::ProcessHandle>(
+            Poco::Process::launch("Xvfb", args, nullptr, &displayPipe, nullptr));
+        Poco::PipeInputStream in(displayPipe);
+        std::string number;
+        std::getline(in, number);
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+
+    ~BenchDisplay()
+    {
+        Poco::Process::kill(*handle);
+        handle->wait();
+    }
+
+private:
+    std::unique_ptr<Poco::ProcessHandle> handle;
+};
+
+// One process-wide setup: the application, OSC connection 1 on loopback and a document whose
+// fader receives "/1/fader1" and sends it back (feedback on).
+class Setup
+{
+public:
+    static Setup& Get()
+    {
+        static Setup setup;
+        return setup;
+    }
+
+    int inPort = FreePort();
+    Poco::Net::DatagramSocket receiver{Poco::Net::SocketAddress("127.0.0.1", 0)};
+    Poco::Net::DatagramSocket sender{Poco::Net::SocketAddress("127.0.0.1", 0)};
+    z::App* app = nullptr;
+    Poco::AutoPtr<BVControl> fader;
+
+private:
+    Setup()
+    {
+        if (!std::getenv("DISPLAY"))
+            display = std::make_unique<BenchDisplay>();
+        home = Poco::TemporaryFile::tempName();
+        Poco::File(home).createDirectories();
+        setenv("HOME", home.c_str(), 1);
+        app = new z::App({"org.quorbel.bench", "QuorbelBench", z::Version(1, 0, 0, 1)});
+
+        std::vector<BVOSCConnection> list(5);
+        list[0].enabled = true;
+        list[0].host = "127.0.0.1";
+        list[0].portIn = inPort;
+        list[0].portOut = receiver.address().port();
+        list[0].zeroconfPreset = BVZeroconfPreset::DISABLED;
+        BVConnections::GetInstance().ApplyOSCConnections(list);
+        BVConnections::GetInstance().Start();
+
+        Brev::SetEditorActive(false);
+        Brev::GetDocument() = new BVDocument;
+        Poco::AutoPtr<BVControl> root =
+            new BVControl(BVControlType::GROUP, z::Rectangle<float>(0, 0, 400, 400), z::ColorRGBA());
+        fader = new BVControl(BVControlType::FADER, z::Rectangle<float>(0, 0, 50, 200), z::ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f));
+        fader->SetProperty("name", std::string("fader1"));
+        root->AddChild(fader);
+        Poco::AutoPtr<BVOSCMessageDesc> description = new BVOSCMessageDesc;
+        description->path.push_back(BVMessagePartial(BVMessagePartial::CONSTANT, "/1/fader1", BVProperty::STRING));
+        description->arguments.push_back(BVMessagePartial(BVMessagePartial::VALUE, "x", BVProperty::FLOAT));
+        description->triggers["x"] = BVTriggerCondition::ANY;
+        description->feedback = true;
+        fader->GetOSCMessages().push_back(description);
+        Brev::GetDocument()->GetRouter().AddControl(root);
+        Brev::GetDocument()->GetRouter().AddControl(fader);
+        receiver.setBlocking(false);
+    }
+
+    std::unique_ptr<BenchDisplay> display;
+    std::string home;
+};
+
+// The i-th message of the traffic; consecutive values differ, so every one moves the fader.
+void Build(z::OSCOutboundPacket& packet, int i)
+{
+    packet.stream.Clear();
+    packet.stream << osc::BeginMessage("/1/fader1") << static_cast<float>(i % 1000 + 1) / 1001.0f
+                  << osc::EndMessage;
+}
+
+// Reads every datagram waiting; returns how many came.
+int Drain(Poco::Net::DatagramSocket& socket)
+{
+    char buffer[2048];
+    int count = 0;
+    while (true)
+    {
+        try
+        {
+            Poco::Net::SocketAddress from;
+            if (socket.receiveFrom(buffer, sizeof(buffer), from) <= 0)
+                return count;
+            ++count;
+        }
+        catch (const Poco::Exception&)
+        {
+            return count;
+        }
+    }
+}
+
+void BM_RoutingRoundTrip(benchmark::State& state)
+{
+    Setup& setup = Setup::Get();
+    const Poco::Net::SocketAddress target("127.0.0.1", static_cast<Poco::UInt16>(setup.inPort));
+    z::OSCOutboundPacket packet(128);
+    long long delivered = 0;
+    int sequence = 0;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kBatch; ++i)
+        {
+            Build(packet, sequence++);
+            setup.sender.sendTo(packet.stream.Data(), static_cast<int>(packet.stream.Size()), target);
+        }
+        int received = 0;
+        Poco::Timestamp start;
+        while (received < kBatch && start.elapsed() < 1000000)
+        {
+            setup.app->GetEventQueue()->DispatchAll();
+            received += Drain(setup.receiver);
+        }
+        delivered += received;
+    }
+    state.counters["messages/s"] = benchmark::Counter(static_cast<double>(delivered), benchmark::Counter::kIsRate);
+}
+
+void BM_BareRelay(benchmark::State& state)
+{
+    Poco::Net::DatagramSocket relay(Poco::Net::SocketAddress("127.0.0.1", 0));
+    relay.setReceiveTimeout(Poco::Timespan(0, 100000));
+    Poco::Net::DatagramSocket sender(Poco::Net::SocketAddress("127.0.0.1", 0));
+    Poco::Net::DatagramSocket receiver(Poco::Net::SocketAddress("127.0.0.1", 0));
+    receiver.setBlocking(false);
+    z::OSCOutboundPacket packet(128);
+    long long delivered = 0;
+    int sequence = 0;
+    char buffer[2048];
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kBatch; ++i)
+        {
+            Build(packet, sequence++);
+            sender.sendTo(packet.stream.Data(), static_cast<int>(packet.stream.Size()), relay.address());
+        }
+        int received = 0;
+        for (int i = 0; i < kBatch; ++i)
+        {
+            try
+            {
+                Poco::Net::SocketAddress from;
+                const int n = relay.receiveFrom(buffer, sizeof(buffer), from);
+                relay.sendTo(buffer, n, receiver.address());
+            }
+            catch (const Poco::TimeoutException&)
+            {
+                break;
+            }
+            received += Drain(receiver);
+        }
+        received += Drain(receiver);
+        delivered += received;
+    }
+    state.counters["messages/s"] = benchmark::Counter(static_cast<double>(delivered), benchmark::Counter::kIsRate);
+}
+
+// One message every millisecond; the time from its send to the arrival of the fader's message.
+void BM_RoutingLatencyAt1000PerSecond(benchmark::State& state)
+{
+    Setup& setup = Setup::Get();
+    const Poco::Net::SocketAddress target("127.0.0.1", static_cast<Poco::UInt16>(setup.inPort));
+    z::OSCOutboundPacket packet(128);
+    std::vector<double> latencies;
+    int sequence = 0;
+    for (auto _ : state)
+    {
+        Poco::Timestamp tick;
+        Build(packet, sequence++);
+        Poco::Timestamp sent;
+        setup.sender.sendTo(packet.stream.Data(), static_cast<int>(packet.stream.Size()), target);
+        while (sent.elapsed() < 1000000)
+        {
+            setup.app->GetEventQueue()->DispatchAll();
+            if (Drain(setup.receiver) > 0)
+                break;
+        }
+        latencies.push_back(static_cast<double>(sent.elapsed()) / 1000.0);
+        while (tick.elapsed() < 1000)
+        {
+        }
+    }
+    std::sort(latencies.begin(), latencies.end());
+    if (!latencies.empty())
+    {
+        state.counters["p50_ms"] = latencies[latencies.size() / 2];
+        state.counters["p99_ms"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+    }
+}
+
+}
+
+BENCHMARK(BM_RoutingRoundTrip)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BareRelay)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RoutingLatencyAt1000PerSecond)->Iterations(2000)->Unit(benchmark::kMicrosecond);
