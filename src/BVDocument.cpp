@@ -1,5 +1,7 @@
 #include "BVDocument.h"
 
+#include "BVPackImage.h"
+
 #include "BVControl.h"
 #include "BVControlDefaults.h"
 #include "BVEditorDocumentView.h"
@@ -25,7 +27,6 @@
 namespace
 {
 
-using Packer = msgpack::packer<msgpack::sbuffer>;
 
 const char* const kWidthKey = "editor.document.new.width";
 const char* const kHeightKey = "editor.document.new.height";
@@ -44,234 +45,7 @@ std::vector<Poco::AutoPtr<BVControl>> ChildrenOf(const BVControl& control)
     return control.GetChildren();
 }
 
-// --- the packed image
 
-// Keys in order, so that equal trigger maps pack to equal bytes.
-template <class Map>
-void PackTriggers(Packer& pk, const Map& triggers)
-{
-    const std::map<std::string, int> sorted(triggers.begin(), triggers.end());
-    pk.pack_array(static_cast<std::uint32_t>(sorted.size()));
-    for (const auto& entry : sorted)
-    {
-        pk.pack_array(2);
-        pk.pack(entry.first);
-        pk.pack_int16(static_cast<std::int16_t>(entry.second));
-    }
-}
-
-void PackPartial(Packer& pk, const BVMessagePartial& part)
-{
-    pk.pack_array(5);
-    pk.pack_int16(static_cast<std::int16_t>(part.type));
-    pk.pack_int16(static_cast<std::int16_t>(part.conversion));
-    pk.pack(part.value);
-    pk.pack_float(part.scaleMin);
-    pk.pack_float(part.scaleMax);
-}
-
-void PackProperty(Packer& pk, const std::string& key, const BVProperty& property)
-{
-    pk.pack_array(3);
-    switch (property.GetType())
-    {
-    case BVProperty::BOOLEAN:
-    {
-        bool b = false;
-        property.GetBool(b);
-        pk.pack(std::string("b"));
-        pk.pack(key);
-        pk.pack(b);
-        break;
-    }
-    case BVProperty::INTEGER:
-    {
-        int i = 0;
-        property.GetInt(i);
-        pk.pack(std::string("i"));
-        pk.pack(key);
-        pk.pack_int32(i);
-        break;
-    }
-    case BVProperty::FLOAT:
-    {
-        float f = 0.0f;
-        property.GetFloat(f);
-        pk.pack(std::string("f"));
-        pk.pack(key);
-        pk.pack_float(f);
-        break;
-    }
-    case BVProperty::COLOR:
-    {
-        z::ColorRGBA c;
-        property.GetColor(c);
-        pk.pack(std::string("c"));
-        pk.pack(key);
-        pk.pack_array(4);
-        for (float f : {c.r, c.g, c.b, c.a})
-            pk.pack_float(f);
-        break;
-    }
-    case BVProperty::RECTANGLE:
-    {
-        z::Rectangle<float> r;
-        property.GetRectangle(r);
-        pk.pack(std::string("r"));
-        pk.pack(key);
-        pk.pack_array(4);
-        for (float f : {r.x, r.y, r.w, r.h})
-            pk.pack_float(f);
-        break;
-    }
-    default:
-    {
-        std::string s;
-        property.GetString(s);
-        pk.pack(std::string("s"));
-        pk.pack(key);
-        pk.pack(s);
-        break;
-    }
-    }
-}
-
-void PackMessages(Packer& pk, const BVControl& control)
-{
-    pk.pack_array(4);
-
-    pk.pack_array(static_cast<std::uint32_t>(control.GetMIDIMessages().size()));
-    for (const Poco::AutoPtr<BVMIDIMessageDesc>& d : control.GetMIDIMessages())
-    {
-        if (!d)
-            throw Poco::NullPointerException("null MIDI message description");
-        pk.pack_array(9);
-        pk.pack(d->enabled);
-        pk.pack(d->send);
-        pk.pack(d->receive);
-        pk.pack(d->feedback);
-        pk.pack(d->connections.ToString());
-        PackTriggers(pk, d->triggers);
-        pk.pack_int16(static_cast<std::int16_t>(d->message.type));
-        if (d->message.type == 0xF0)
-        {
-            pk.pack_array(1);
-            pk.pack_bin(static_cast<std::uint32_t>(d->message.sysex.size()));
-            pk.pack_bin_body(d->message.sysex.data(), static_cast<std::uint32_t>(d->message.sysex.size()));
-        }
-        else
-        {
-            pk.pack_array(3);
-            pk.pack_uint32(static_cast<std::uint32_t>(d->message.channel));
-            pk.pack_uint32(static_cast<std::uint32_t>(d->message.data1));
-            pk.pack_uint32(static_cast<std::uint32_t>(d->message.data2));
-        }
-        pk.pack_array(3);
-        for (const BVMIDIValue& v : d->values)
-        {
-            pk.pack_array(4);
-            pk.pack_int16(static_cast<std::int16_t>(v.type));
-            pk.pack(v.key);
-            pk.pack_uint32(v.scaleMin);
-            pk.pack_uint32(v.scaleMax);
-        }
-    }
-
-    pk.pack_array(static_cast<std::uint32_t>(control.GetOSCMessages().size()));
-    for (const Poco::AutoPtr<BVOSCMessageDesc>& d : control.GetOSCMessages())
-    {
-        if (!d)
-            throw Poco::NullPointerException("null OSC message description");
-        pk.pack_array(8);
-        pk.pack(d->enabled);
-        pk.pack(d->send);
-        pk.pack(d->receive);
-        pk.pack(d->feedback);
-        pk.pack(d->connections.ToString());
-        PackTriggers(pk, d->triggers);
-        pk.pack_array(static_cast<std::uint32_t>(d->path.size()));
-        for (const BVMessagePartial& part : d->path)
-            PackPartial(pk, part);
-        pk.pack_array(static_cast<std::uint32_t>(d->arguments.size()));
-        for (const BVMessagePartial& part : d->arguments)
-            PackPartial(pk, part);
-    }
-
-    pk.pack_array(static_cast<std::uint32_t>(control.GetLocalMessages().size()));
-    for (const Poco::AutoPtr<BVLocalMessageDesc>& d : control.GetLocalMessages())
-    {
-        if (!d)
-            throw Poco::NullPointerException("null local message description");
-        const Poco::AutoPtr<BVControl> target = d->GetTarget();
-        pk.pack_array(10);
-        pk.pack(d->enabled);
-        pk.pack_int16(static_cast<std::int16_t>(d->source.type));
-        pk.pack(d->source.value);
-        pk.pack_int16(static_cast<std::int16_t>(d->source.conversion));
-        pk.pack_float(d->source.scaleMin);
-        pk.pack_float(d->source.scaleMax);
-        pk.pack_int16(static_cast<std::int16_t>(d->dstType));
-        pk.pack(d->dstVar);
-        pk.pack(target ? target->GetID() : std::string());
-        PackTriggers(pk, d->triggers);
-    }
-
-    pk.pack_array(static_cast<std::uint32_t>(control.GetGamePadMessages().size()));
-    for (const Poco::AutoPtr<BVGamePadMessageDesc>& d : control.GetGamePadMessages())
-    {
-        if (!d)
-            throw Poco::NullPointerException("null gamepad message description");
-        pk.pack_array(8);
-        pk.pack(d->enabled);
-        pk.pack(d->connections.ToString());
-        pk.pack_int16(static_cast<std::int16_t>(d->input));
-        pk.pack_int16(static_cast<std::int16_t>(d->conversion));
-        pk.pack_float(d->scaleMin);
-        pk.pack_float(d->scaleMax);
-        pk.pack_int16(static_cast<std::int16_t>(d->targetType));
-        pk.pack(d->targetVar);
-    }
-}
-
-void PackControl(Packer& pk, const BVControl& control, bool recurse, bool includeCurrentValues)
-{
-    pk.pack_array(6);
-    pk.pack(control.GetID());
-    pk.pack_int32(control.GetType());
-
-    pk.pack_array(static_cast<std::uint32_t>(control.GetProperties().size()));
-    for (const auto& entry : control.GetProperties())
-        PackProperty(pk, entry.first, entry.second);
-
-    const BVValueMap& values = control.GetOwnValueMap();
-    pk.pack_array(static_cast<std::uint32_t>(values.size()));
-    for (const auto& entry : values)
-    {
-        const BVValue& value = entry.second;
-        pk.pack_array(6);
-        pk.pack(entry.first);
-        pk.pack(value.locked);
-        pk.pack(value.lockedDefaultCurrent);
-        pk.pack(value.GetText(BVValue::DEFAULT));
-        pk.pack(includeCurrentValues ? value.GetText(BVValue::CURRENT) : std::string("0"));
-        pk.pack_int32(value.defaultPull);
-    }
-
-    PackMessages(pk, control);
-
-    const auto& children = control.GetChildren();
-    if (!recurse || children.empty())
-    {
-        pk.pack_array(0);
-        return;
-    }
-    pk.pack_array(static_cast<std::uint32_t>(children.size()));
-    for (const Poco::AutoPtr<BVControl>& child : children)
-    {
-        CheckControl(child);
-        PackControl(pk, *child, true, includeCurrentValues);
-    }
-}
 
 }
 
@@ -355,11 +129,12 @@ void BVDocument::UpdateNameCounters(const Poco::AutoPtr<BVControl>& control)
 void BVDocument::PackImage(msgpack::sbuffer& buffer, bool recurse, bool includeCurrentValues) const
 {
     CheckControl(root);
-    Packer pk(buffer);
-    pk.pack_array(3);
-    pk.pack(std::string("bv"));
-    pk.pack(3);
-    PackControl(pk, *root, recurse, includeCurrentValues);
+    ::PackImage(buffer, *root, recurse, includeCurrentValues);
+}
+
+void BVDocument::UnpackImage(const char* bytes, std::size_t length)
+{
+    ::UnpackImage(*this, bytes, length);
 }
 
 void BVDocument::StoreSavedState(bool clear)

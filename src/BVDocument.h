@@ -55,6 +55,8 @@ public:
     bool IsModified() const;
     // Appends the MessagePack image ["bv", 3, root]; without current values every CURRENT is "0".
     void PackImage(msgpack::sbuffer& buffer, bool recurse, bool includeCurrentValues) const;
+    // Empties the document and rebuilds it from an image made by PackImage.
+    void UnpackImage(const char* bytes, std::size_t length);
 
     // --- routing
     // Stores the matrix in the router and as the root's "routing" text when it differs.

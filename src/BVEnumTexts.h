@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+
+// The words under which documents and the editor store the enumerations: control types,
+// property types, trigger conditions, message part types, MIDI message types and gamepad
+// inputs. Reading upper-cases ASCII letters and compares whole texts; an unknown text gives
+// the enumeration's fallback, an unknown value the fallback text. Never throw; any thread.
+
+// "BOX" ... "GRID" to the type, 0 (BOX) for any other text; the other direction is
+// ControlTypeToString of the control defaults.
+int ControlTypeFromString(const std::string& text);
+
+// "BOOLEAN" ... "RECTANGLE"; "BOOLEAN" and 0 outside the table.
+std::string PropertyTypeToString(int type);
+int PropertyTypeFromString(const std::string& text);
+
+// "ANY", "RISE", "FALL"; "ANY" and 0 outside the table.
+std::string TriggerConditionToString(int condition);
+int TriggerConditionFromString(const std::string& text);
+
+// "CONSTANT", "VALUE", "INDEX", "PROPERTY"; "CONSTANT" and 0 outside the table.
+std::string PartialTypeToString(int type);
+int PartialTypeFromString(const std::string& text);
+
+// "NOTE_OFF" ... "SYSTEMRESET" by status byte without channel; "UNKNOWN" and 0 outside the
+// table, so "UNKNOWN" itself reads back as 0.
+std::string MIDIMessageTypeToString(int type);
+int MIDIMessageTypeFromString(const std::string& text);
+
+// "STICK_LEFT_X" ... "BUTTON_HOME" (0 to 20); the empty text and 21 outside the table.
+std::string GamePadInputTypeToString(int type);
+int GamePadInputTypeFromString(const std::string& text);
