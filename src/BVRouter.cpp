@@ -47,10 +47,9 @@ void LogDebug(Poco::Logger& logger, const std::string& text)
         logger.debug(text);
 }
 
-// Script callbacks the router calls.
-constexpr int kOnReceiveMIDI = 5;
-constexpr int kOnReceiveOSC = 6;
-constexpr int kOnReceiveGamepad = 8;
+constexpr int kOnReceiveMIDI = BVScriptCallback::ON_RECEIVE_MIDI;
+constexpr int kOnReceiveOSC = BVScriptCallback::ON_RECEIVE_OSC;
+constexpr int kOnReceiveGamepad = BVScriptCallback::ON_RECEIVE_GAMEPAD;
 
 // Largest magnitude a Lua number holds exactly.
 constexpr long long kLuaExactInteger = 9007199254740992LL;
@@ -228,14 +227,21 @@ bool ReadLogControlPath()
     return app != nullptr && app->GetConfig().Get<bool>("log.control.path", false);
 }
 
-// Until the script engine takes tables, a receive callback gets the address (or nothing) as its
-// key and one number: the argument count, the packed MIDI message or the gamepad input.
-bool CallScript(BVControl& control, int callback, const std::string& key, int number)
+// The arguments are built only when the control's script has the callback.
+bool CallScript(BVControl& control, int callback, const BVScript::ArgumentPusher& pushArguments)
 {
     BVScript& script = control.GetScriptObject();
     if (!script.HasCallback(callback))
         return false;
-    return script.CallWithKey(callback, key, number);
+    return script.CallWithArguments(callback, pushArguments);
+}
+
+// The two references only carry the tables onto the stack; the call holds them from there.
+int PushTables(lua_State* state, const BVLuaRef& first, const BVLuaRef& second)
+{
+    first.Push(state);
+    second.Push(state);
+    return 2;
 }
 
 }
@@ -544,10 +550,10 @@ void BVRouter::SendLocalMessage(BVControl& control, const BVLocalMessageDesc& de
 
 // ---- receiving
 
-bool BVRouter::CallRootScript(int callback, const std::string& key, int number)
+bool BVRouter::CallRootScript(int callback, const BVScript::ArgumentPusher& pushArguments)
 {
     Poco::AutoPtr<BVControl> rootControl(root.Get(), true);
-    return rootControl && CallScript(*rootControl, callback, key, number);
+    return rootControl && CallScript(*rootControl, callback, pushArguments);
 }
 
 void BVRouter::OnReceiveOSC(const Poco::SharedPtr<z::OSCReceivedMessage>& message, const BVConnectionBits<5>& mask)
@@ -578,8 +584,13 @@ void BVRouter::ReceiveOSC(const z::OSCReceivedMessage& received, const BVConnect
 {
     const osc::ReceivedMessage& message = received.message;
     const std::string address = message.AddressPattern();
-    const int argumentCount = static_cast<int>(message.ArgumentCount());
-    if (CallRootScript(kOnReceiveOSC, address, argumentCount))
+    const BVScript::ArgumentPusher arguments = [&received, &mask](lua_State* state) {
+        BVLuaRef table;
+        BVLuaRef connections;
+        BuildOSCArguments(state, received, mask, table, connections);
+        return PushTables(state, table, connections);
+    };
+    if (CallRootScript(kOnReceiveOSC, arguments))
         return;
     const std::vector<BVOSCTree::Entry> entries = oscTree.Match(address);
     for (const BVOSCTree::Entry& entry : entries)
@@ -589,7 +600,7 @@ void BVRouter::ReceiveOSC(const z::OSCReceivedMessage& received, const BVConnect
         ReceivingMark<BVOSCMessageDesc> mark(receivingOSC, &description);
         if (!description.enabled || !description.receive || !description.connections.Overlaps(mask))
             continue;
-        if (CallScript(*control, kOnReceiveOSC, address, argumentCount))
+        if (CallScript(*control, kOnReceiveOSC, arguments))
             continue;
         osc::ReceivedMessageArgumentIterator argument = message.ArgumentsBegin();
         for (const BVMessagePartial& part : description.arguments)
@@ -729,7 +740,13 @@ void BVRouter::OnReceiveMIDI(const Poco::SharedPtr<z::MIDIMessage>& message, con
 
 void BVRouter::ReceiveMIDI(const z::MIDIMessage& message, const BVConnectionBits<5>& mask)
 {
-    if (CallRootScript(kOnReceiveMIDI, std::string(), message.GetPacked()))
+    const BVScript::ArgumentPusher arguments = [&message, &mask](lua_State* state) {
+        BVLuaRef table;
+        BVLuaRef connections;
+        BuildMIDIArguments(state, message, mask, table, connections);
+        return PushTables(state, table, connections);
+    };
+    if (CallRootScript(kOnReceiveMIDI, arguments))
         return;
     const std::vector<BVMIDITree::Entry> entries = midiTree.Match(message);
     for (const BVMIDITree::Entry& entry : entries)
@@ -739,7 +756,7 @@ void BVRouter::ReceiveMIDI(const z::MIDIMessage& message, const BVConnectionBits
         ReceivingMark<BVMIDIMessageDesc> mark(receivingMIDI, &description);
         if (!description.enabled || !description.receive || !description.connections.Overlaps(mask))
             continue;
-        if (CallScript(*control, kOnReceiveMIDI, std::string(), message.GetPacked()))
+        if (CallScript(*control, kOnReceiveMIDI, arguments))
             continue;
         const int field = MIDIValueFieldIndex(description.message.type);
         if (field < 0 || field > 2)
@@ -783,7 +800,15 @@ void BVRouter::OnReceiveGamepad(const BVGamePadInputData& input, const BVConnect
 
 void BVRouter::ReceiveGamepad(const BVGamePadInputData& input, const BVConnectionBits<4>& mask)
 {
-    if (CallRootScript(kOnReceiveGamepad, std::string(), static_cast<int>(input.input)))
+    const BVScript::ArgumentPusher arguments = [&input, &mask](lua_State* state) {
+        lua_pushnumber(state, static_cast<lua_Number>(input.input));
+        lua_pushnumber(state, static_cast<lua_Number>(input.value));
+        BVLuaRef connections;
+        BuildConnectionsTable(state, mask, connections);
+        connections.Push(state);
+        return 3;
+    };
+    if (CallRootScript(kOnReceiveGamepad, arguments))
         return;
     const auto it = gamepadIndex.find(static_cast<int>(input.input));
     if (it == gamepadIndex.end())
@@ -795,7 +820,7 @@ void BVRouter::ReceiveGamepad(const BVGamePadInputData& input, const BVConnectio
         if (!description.enabled || !description.connections.Overlaps(mask))
             continue;
         BVControl& control = *Raw(entry.first);
-        if (CallScript(control, kOnReceiveGamepad, std::string(), static_cast<int>(input.input)))
+        if (CallScript(control, kOnReceiveGamepad, arguments))
             return;
         ApplyGamepad(control, description, input.value);
     }

@@ -113,7 +113,7 @@ private:
     void ReceiveOSC(const z::OSCReceivedMessage& message, const BVConnectionBits<5>& mask);
     void ReceiveMIDI(const z::MIDIMessage& message, const BVConnectionBits<5>& mask);
     void ReceiveGamepad(const BVGamePadInputData& input, const BVConnectionBits<4>& mask);
-    bool CallRootScript(int callback, const std::string& key, int number);
+    bool CallRootScript(int callback, const std::function<int(lua_State*)>& pushArguments);
     void ApplyOSCValue(BVControl& control, const BVMessagePartial& part, const osc::ReceivedMessageArgument& argument);
     void ApplyOSCProperty(BVControl& control, const BVMessagePartial& part,
                           const osc::ReceivedMessageArgument& argument);

@@ -5,6 +5,7 @@
 #include "RoutingTestSupport.h"
 
 #include "LogCapture.h"
+#include "ScriptOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -155,29 +156,115 @@ TEST_F(RouterTest, ReceivingFollowsArgumentsWildcardsTouchAndConnections)
     EXPECT_TRUE(log.Contains("OnReceiveOSC: Ignored type tag: d"));
 }
 
+// Prints what a receive callback gets: the OSC or MIDI table and the connections, then returns
+// the global "consume". Print ends every argument with a blank.
+const char* const kPrintReceived = R"(
+consume = false
+local function connections(list)
+    local flags = ""
+    for _, on in ipairs(list) do flags = flags .. (on and "1" or "0") end
+    return flags
+end
+function onReceiveOSC(message, list)
+    local parts = {message[1]}
+    for _, argument in ipairs(message[2]) do
+        local value = argument.value
+        if type(value) == "table" then value = table.concat(value, ",") end
+        parts[#parts + 1] = argument.tag .. "=" .. tostring(value)
+    end
+    print(table.concat(parts, " ") .. " | " .. connections(list))
+    return consume
+end
+function onReceiveMIDI(message, list)
+    print("midi " .. table.concat(message, ",") .. " | " .. connections(list))
+    return consume
+end
+function onReceiveGamepad(input, value, list)
+    print("gamepad " .. input .. " " .. value .. " | " .. connections(list))
+    return consume
+end
+)";
+
 TEST_F(RouterTest, RootScriptSeesEveryMessageFirstAndMaySwallowIt)
 {
     document.Register();
-    std::vector<std::string> seen;
-    BVScript& rootScript = document.root->GetScriptObject();
-    rootScript.Recompile(false);
-    bool consume = true;
-    rootScript.SetCallback(6, [&](const std::string& address, int count) {
-        seen.push_back(address + " " + std::to_string(count));
-        return consume;
-    });
+    ScriptOutput output;
+    RunScriptText(document.root->GetScriptObject(), std::string(kPrintReceived) + "consume = true");
     Receive("/1/fader1", 0.5f);
     EXPECT_FLOAT_EQ(document.fader->GetValueFloat("x"), 0.0f);
-    consume = false;
-    BVScript& faderScript = document.fader->GetScriptObject();
-    faderScript.Recompile(false);
-    faderScript.SetCallback(6, [&](const std::string&, int) { return true; });
+    EXPECT_EQ(output.lines, (std::vector<std::string>{"/1/fader1 f=0.5 | 10000 "}));
+
+    // Not consumed by the root, the fader's own script may still keep its value.
+    SetScriptGlobal(document.root->GetScriptObject(), "consume", false);
+    RunScriptText(document.fader->GetScriptObject(), "function onReceiveOSC(message) return message[1] == '/1/fader1' end");
     Receive("/1/fader1", 0.5f);
     EXPECT_FLOAT_EQ(document.fader->GetValueFloat("x"), 0.0f);
-    faderScript.SetCallback(6, nullptr);
+    // A script that returns anything but true does not consume.
+    RunScriptText(document.fader->GetScriptObject(), "function onReceiveOSC() return 1 end");
     Receive("/1/fader1", 0.5f);
     EXPECT_FLOAT_EQ(document.fader->GetValueFloat("x"), 0.5f);
-    EXPECT_EQ(seen, (std::vector<std::string>{"/1/fader1 1", "/1/fader1 1", "/1/fader1 1"}));
+    // A failing callback is reported and the value is set all the same.
+    RunScriptText(document.fader->GetScriptObject(), "function onReceiveOSC() error('boom') end");
+    Receive("/1/fader1", 0.25f);
+    EXPECT_FLOAT_EQ(document.fader->GetValueFloat("x"), 0.25f);
+    EXPECT_NE(document.fader->GetScriptObject().GetErrorMessage().find("boom"), std::string::npos);
+    ASSERT_EQ(output.lines.size(), 5u) << "the root saw all four; the error went to the script log";
+    EXPECT_NE(output.lines[4].find("boom"), std::string::npos);
+}
+
+TEST_F(RouterTest, ScriptsSeeTheArgumentsOfWhatArrives)
+{
+    // The root owns a description too: its script sees the message as root and as owner.
+    AddOSC(*document.root, "/1/fader1", "none");
+    AddMIDI(*document.fader, z::MIDIMessageType::NOTE_ON, 60);
+    Poco::AutoPtr<BVGamePadMessageDesc> pad = new BVGamePadMessageDesc;
+    pad->input = z::GamePadInput::BUTTON_A;
+    pad->targetVar = "x";
+    document.fader->GetGamePadMessages().push_back(pad);
+    document.Register();
+    ScriptOutput output;
+    RunScriptText(document.root->GetScriptObject(), kPrintReceived);
+    RunScriptText(document.fader->GetScriptObject(), kPrintReceived);
+
+    z::OSCOutboundPacket packet(512);
+    const char blob[] = {1, 2, 127};
+    packet.stream << osc::BeginMessage("/1/fader1") << true << false << 7 << static_cast<osc::int64>(-5) << 0.5f
+                  << 0.25 << "text" << osc::Blob(blob, 3) << osc::Nil << osc::EndMessage;
+    document.Router().OnReceiveOSC(Received(packet), BVConnectionBits<5>::FromString("10010"));
+    const std::string osc = "/1/fader1 T=true F=false i=7 h=-5 f=0.5 d=0.25 s=text b=1,2,127 N=nil | 01001 ";
+    EXPECT_EQ(output.lines, (std::vector<std::string>{osc, osc, osc}));
+
+    output.lines.clear();
+    document.Router().OnReceiveMIDI(new z::MIDIMessage(0, z::MIDIMessageType::NOTE_ON, 60, 100),
+                                    BVConnectionBits<5>::FromString("00011"));
+    Poco::SharedPtr<z::MIDIMessage> sysex = new z::MIDIMessage;
+    sysex->type = z::MIDIMessageType::SYSTEMEXCLUSIVE;
+    sysex->sysex = std::string("\xF0\x7E\x7F\x06\x01\xF7", 6);
+    document.Router().OnReceiveMIDI(sysex, BVConnectionBits<5>::FromString("00001"));
+    document.Router().OnReceiveGamepad({3, z::GamePadInput::BUTTON_A, 1.0f}, BVConnectionBits<4>::FromString("0100"));
+    EXPECT_EQ(output.lines, (std::vector<std::string>{"midi 144,60,100 | 11000 ", "midi 144,60,100 | 11000 ",
+                                                      "midi 240,126,127,6,1,247 | 10000 ", "gamepad 10 1 | 0010 ",
+                                                      "gamepad 10 1 | 0010 "}));
+}
+
+TEST_F(RouterTest, AGamepadScriptThatConsumesEndsTheInput)
+{
+    auto fader2 = document.AddControl(BVControlType::FADER, "fader2");
+    for (BVControl* control : {document.fader.get(), fader2.get()})
+    {
+        Poco::AutoPtr<BVGamePadMessageDesc> pad = new BVGamePadMessageDesc;
+        pad->input = z::GamePadInput::TRIGGER_LEFT;
+        pad->targetVar = "x";
+        control->GetGamePadMessages().push_back(pad);
+    }
+    document.Register();
+    RunScriptText(document.fader->GetScriptObject(), "function onReceiveGamepad(input, value) return value > 0.5 end");
+    document.Router().OnReceiveGamepad({0, z::GamePadInput::TRIGGER_LEFT, 0.25f}, BVConnectionBits<4>::GetDefault());
+    EXPECT_FLOAT_EQ(document.fader->GetValueFloat("x"), 0.25f);
+    EXPECT_FLOAT_EQ(fader2->GetValueFloat("x"), 0.25f);
+    document.Router().OnReceiveGamepad({0, z::GamePadInput::TRIGGER_LEFT, 0.75f}, BVConnectionBits<4>::GetDefault());
+    EXPECT_FLOAT_EQ(document.fader->GetValueFloat("x"), 0.25f);
+    EXPECT_FLOAT_EQ(fader2->GetValueFloat("x"), 0.25f) << "descriptions after a consuming script get nothing";
 }
 
 TEST_F(RouterTest, AFaultyMessageIsDroppedWithOneLineAndEditorOrNoDocumentIgnoreInput)
