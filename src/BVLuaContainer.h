@@ -6,6 +6,7 @@
 #include <bitset>
 #include <concepts>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // What makes a C++ type a list object for scripts: its element type and whether it can grow.
@@ -31,6 +32,27 @@ struct BVLuaContainerTraits<std::bitset<N>>
     static constexpr bool kIsContainer = true;
     static constexpr bool kResizable = false;
     using Element = bool;
+};
+
+// How a list object reads its size and its elements. Specialise it for a fixed-size type that
+// has no size() and operator[] of its own (positions here count from 0 and are in range).
+template <class C>
+struct BVLuaContainerAccess
+{
+    using Element = typename BVLuaContainerTraits<C>::Element;
+
+    static size_t Size(const C& c)
+    {
+        return c.size();
+    }
+    static Element Get(C& c, size_t i)
+    {
+        return static_cast<Element>(c[i]);
+    }
+    static void Set(C& c, size_t i, Element value)
+    {
+        c[i] = std::move(value);
+    }
 };
 
 // The members of a list object, with 1-based positions: # and size, empty, reading with
@@ -90,12 +112,12 @@ private:
 
     static std::int64_t Size(const C& c)
     {
-        return static_cast<std::int64_t>(c.size());
+        return static_cast<std::int64_t>(BVLuaContainerAccess<C>::Size(c));
     }
 
     static int Push(lua_State* state, C& c, std::int64_t i)
     {
-        return BVLuaPush(state, static_cast<Element>(c[static_cast<size_t>(i)]));
+        return BVLuaPush(state, BVLuaContainerAccess<C>::Get(c, static_cast<size_t>(i)));
     }
 
     // Booleans take the truth of any value, like the connection switches; other elements take
@@ -152,7 +174,7 @@ private:
             if (value.IsNil())
                 return Erase(state, c, position);
         }
-        c[static_cast<size_t>(position - 1)] = Read(value);
+        BVLuaContainerAccess<C>::Set(c, static_cast<size_t>(position - 1), Read(value));
     }
 
     static void Add(lua_State* state, C& c, BVLuaAny value)
@@ -207,7 +229,7 @@ private:
             const Element wanted = Read(state, value.index);
             for (std::int64_t i = 0; i < Size(c); ++i)
             {
-                if (static_cast<Element>(c[static_cast<size_t>(i)]) == wanted)
+                if (BVLuaContainerAccess<C>::Get(c, static_cast<size_t>(i)) == wanted)
                     return i + 1;
             }
         }

@@ -1,9 +1,15 @@
 #include "BVScriptBindings.h"
-#include "BVScriptControlAccess.h"
+#include "BVScriptBindBV.h"
 #include "BVScriptJSON.h"
 
 void BindBV(BVLuaState& lua)
 {
-    BVScriptControlAccess::Register(lua);
+    BindBVEnumerations(lua);
+    BindBVFunctions(lua);
     BVScriptJSON::Register(lua);
+    BindBVSend(lua);
+    BindBVViews(lua);
+    BindBVMessages(lua);
+    BindBVMessagesView(lua);
+    BindBVControl(lua);
 }

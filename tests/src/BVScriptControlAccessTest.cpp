@@ -1,4 +1,4 @@
-#include "BVScriptControlAccess.h"
+#include "BVScriptBindings.h"
 
 #include "BVControl.h"
 #include "BVScript.h"

@@ -1,0 +1,110 @@
+// The message description classes of the script API: the switches of a control's own
+// descriptions and their connection sets.
+#include "BVGamePadMessageDesc.h"
+#include "BVLocalMessageDesc.h"
+#include "BVLua.h"
+#include "BVMIDIMessageDesc.h"
+#include "BVOSCMessageDesc.h"
+#include "BVScriptBindBV.h"
+
+#include "z_MIDIMessage.h"
+
+// A connection set is a fixed-size list of booleans for scripts.
+template <std::size_t N>
+struct BVLuaContainerTraits<BVConnectionBits<N>>
+{
+    static constexpr bool kIsContainer = true;
+    static constexpr bool kResizable = false;
+    using Element = bool;
+};
+
+template <std::size_t N>
+struct BVLuaContainerAccess<BVConnectionBits<N>>
+{
+    static size_t Size(const BVConnectionBits<N>&)
+    {
+        return N;
+    }
+    static bool Get(BVConnectionBits<N>& bits, size_t i)
+    {
+        return bits.Get(i);
+    }
+    static void Set(BVConnectionBits<N>& bits, size_t i, bool on)
+    {
+        bits.Set(i, on);
+    }
+};
+
+namespace
+{
+
+// Switches take the truth of any value: nil and false are off, everything else on.
+bool Truth(const BVLuaAny& value)
+{
+    return lua_toboolean(value.state, value.index) != 0;
+}
+
+template <class D>
+BVLuaUsertype<D>& AddSwitch(BVLuaUsertype<D>& type, const char* name, bool D::*flag)
+{
+    return type.Property(
+        name, [flag](const D& d) { return d.*flag; }, [flag](D& d, BVLuaAny value) { d.*flag = Truth(value); });
+}
+
+template <class D, std::size_t N>
+BVLuaUsertype<D>& AddConnections(BVLuaUsertype<D>& type, BVConnectionBits<N> D::*connections)
+{
+    // The description's own set, so switching an element changes the description.
+    return type.Property(
+        "connections", [connections](D& d) -> BVConnectionBits<N>& { return d.*connections; },
+        [connections](D& d, const BVConnectionBits<N>& other) { d.*connections = other; });
+}
+
+template <class D>
+void AddName(BVLuaUsertype<D>& type, const char* name)
+{
+    type.Operator(BVLuaOperator::TOSTRING, [name](const D&) { return std::string(name); });
+}
+
+template <std::size_t N>
+void RegisterConnectionSet(BVLuaState& lua, const char* name)
+{
+    BVLuaUsertype<BVConnectionBits<N>>(lua, name, BVLuaUsertype<BVConnectionBits<N>>::Global::NONE);
+}
+
+}
+
+void BindBVMessages(BVLuaState& lua)
+{
+    RegisterConnectionSet<5>(lua, "BVConnectionBits<5>");
+    RegisterConnectionSet<4>(lua, "BVConnectionBits<4>");
+
+    BVLuaUsertype<BVMIDIMessageDesc> midi(lua, "MIDIMessage");
+    midi.Function("new", [] { return Poco::AutoPtr<BVMIDIMessageDesc>(new BVMIDIMessageDesc(z::MIDIMessageType::NOTE_ON)); });
+    AddSwitch(midi, "enabled", &BVMIDIMessageDesc::enabled);
+    AddSwitch(midi, "send", &BVMIDIMessageDesc::send);
+    AddSwitch(midi, "receive", &BVMIDIMessageDesc::receive);
+    AddSwitch(midi, "feedback", &BVMIDIMessageDesc::feedback);
+    AddConnections(midi, &BVMIDIMessageDesc::connections);
+    AddName(midi, "MIDIMessage");
+
+    BVLuaUsertype<BVOSCMessageDesc> osc(lua, "OSCMessage");
+    osc.Function("new", [] { return Poco::AutoPtr<BVOSCMessageDesc>(new BVOSCMessageDesc); });
+    AddSwitch(osc, "enabled", &BVOSCMessageDesc::enabled);
+    AddSwitch(osc, "send", &BVOSCMessageDesc::send);
+    AddSwitch(osc, "receive", &BVOSCMessageDesc::receive);
+    AddSwitch(osc, "feedback", &BVOSCMessageDesc::feedback);
+    AddConnections(osc, &BVOSCMessageDesc::connections);
+    AddName(osc, "OSCMessage");
+
+    BVLuaUsertype<BVLocalMessageDesc> local(lua, "LocalMessage");
+    local.Function("new", [] { return Poco::AutoPtr<BVLocalMessageDesc>(new BVLocalMessageDesc); });
+    AddSwitch(local, "enabled", &BVLocalMessageDesc::enabled);
+    AddName(local, "LocalMessage");
+
+    BVLuaUsertype<BVGamePadMessageDesc> gamepad(lua, "GamePadMessage");
+    gamepad.Function("new", [] { return Poco::AutoPtr<BVGamePadMessageDesc>(new BVGamePadMessageDesc); });
+    AddSwitch(gamepad, "enabled", &BVGamePadMessageDesc::enabled);
+    AddConnections(gamepad, &BVGamePadMessageDesc::connections);
+    AddName(gamepad, "GamePadMessage");
+}
