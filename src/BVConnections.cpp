@@ -3,6 +3,7 @@
 #include "BVConnectionSettings.h"
 #include "BVDocument.h"
 #include "BVGamePadInputData.h"
+#include "BVLogDebug.h"
 #include "BVRouter.h"
 #include "Brev.h"
 
@@ -34,20 +35,6 @@
 
 namespace
 {
-
-// The poco_debug macros vanish from release builds; these lines must not.
-template <class... Args>
-void LogDebug(Poco::Logger& logger, const std::string& format, const Args&... args)
-{
-    if (logger.debug())
-        logger.debug(Poco::format(format, args...));
-}
-
-void LogDebug(Poco::Logger& logger, const std::string& text)
-{
-    if (logger.debug())
-        logger.debug(text);
-}
 
 const char* const kUDPServiceType = "_osc._udp.";
 const char* const kTCPServiceType = "_osc._tcp.";

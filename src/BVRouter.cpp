@@ -3,6 +3,7 @@
 #include "BVControl.h"
 #include "BVGamePadMessageDesc.h"
 #include "BVLocalMessageDesc.h"
+#include "BVLogDebug.h"
 #include "BVLuaRef.h"
 #include "BVScript.h"
 #include "BVConnections.h"
@@ -32,20 +33,6 @@
 
 namespace
 {
-
-// The poco_debug macros vanish from release builds; these lines must not.
-template <class... Args>
-void LogDebug(Poco::Logger& logger, const std::string& format, const Args&... args)
-{
-    if (logger.debug())
-        logger.debug(Poco::format(format, args...));
-}
-
-void LogDebug(Poco::Logger& logger, const std::string& text)
-{
-    if (logger.debug())
-        logger.debug(text);
-}
 
 constexpr int kOnReceiveMIDI = BVScriptCallback::ON_RECEIVE_MIDI;
 constexpr int kOnReceiveOSC = BVScriptCallback::ON_RECEIVE_OSC;
@@ -110,6 +97,55 @@ void Unbound(BVProperty& property)
     property.intMax = INT_MAX;
 }
 
+// Writes a received record into a property; colours and rectangles always go in whole.
+void SetReceivedProperty(BVControl& target, const std::string& key, int component, const BVProperty& received)
+{
+    switch (received.GetType())
+    {
+    case BVProperty::BOOLEAN:
+    {
+        bool b = false;
+        received.GetBool(b);
+        target.SetProperty(key, b, component);
+        break;
+    }
+    case BVProperty::INTEGER:
+    {
+        int i = 0;
+        received.GetInt(i);
+        target.SetProperty(key, i, component);
+        break;
+    }
+    case BVProperty::FLOAT:
+    {
+        float f = 0.0f;
+        received.GetFloat(f);
+        target.SetProperty(key, f, component);
+        break;
+    }
+    case BVProperty::STRING:
+    {
+        std::string s;
+        received.GetString(s);
+        target.SetProperty(key, s, component);
+        break;
+    }
+    case BVProperty::COLOR:
+    {
+        z::ColorRGBA c;
+        received.GetColor(c);
+        target.SetProperty(key, c, -1);
+        break;
+    }
+    case BVProperty::RECTANGLE:
+    {
+        z::Rectangle<float> r;
+        received.GetRectangle(r);
+        target.SetProperty(key, r, -1);
+        break;
+    }
+    }
+}
 // The working type of a received number and whether it is scaled.
 void ChooseType(BVProperty::Type conversion, BVProperty::Type fieldType, BVProperty::Type& type, bool& scale)
 {
@@ -669,51 +705,7 @@ void BVRouter::ApplyOSCProperty(BVControl& control, const BVMessagePartial& part
         received.GetFloat(v);
         received.Set(BVUnscale(v, part.scaleMin, part.scaleMax));
     }
-    switch (received.GetType())
-    {
-    case BVProperty::BOOLEAN:
-    {
-        bool b = false;
-        received.GetBool(b);
-        target->SetProperty(key, b, component);
-        break;
-    }
-    case BVProperty::INTEGER:
-    {
-        int i = 0;
-        received.GetInt(i);
-        target->SetProperty(key, i, component);
-        break;
-    }
-    case BVProperty::FLOAT:
-    {
-        float f = 0.0f;
-        received.GetFloat(f);
-        target->SetProperty(key, f, component);
-        break;
-    }
-    case BVProperty::STRING:
-    {
-        std::string s;
-        received.GetString(s);
-        target->SetProperty(key, s, component);
-        break;
-    }
-    case BVProperty::COLOR:
-    {
-        z::ColorRGBA c;
-        received.GetColor(c);
-        target->SetProperty(key, c, -1);
-        break;
-    }
-    case BVProperty::RECTANGLE:
-    {
-        z::Rectangle<float> r;
-        received.GetRectangle(r);
-        target->SetProperty(key, r, -1);
-        break;
-    }
-    }
+    SetReceivedProperty(*target, key, component, received);
 }
 
 void BVRouter::OnReceiveMIDI(const Poco::SharedPtr<z::MIDIMessage>& message, const BVConnectionBits<5>& mask)
@@ -852,39 +844,10 @@ void BVRouter::ApplyGamepad(BVControl& control, const BVGamePadMessageDesc& desc
     BVProperty received(description.conversion);
     Unbound(received);
     received.Set(x);
-    switch (received.GetType())
-    {
-    case BVProperty::BOOLEAN:
-    {
-        bool b = false;
-        received.GetBool(b);
-        target->SetProperty(key, b, component);
-        break;
-    }
-    case BVProperty::INTEGER:
-    {
-        int i = 0;
-        received.GetInt(i);
-        target->SetProperty(key, i, component);
-        break;
-    }
-    case BVProperty::FLOAT:
-    {
-        float f = 0.0f;
-        received.GetFloat(f);
-        target->SetProperty(key, f, component);
-        break;
-    }
-    case BVProperty::STRING:
-    {
-        std::string s;
-        received.GetString(s);
-        target->SetProperty(key, s, component);
-        break;
-    }
-    default:
-        break;
-    }
+    // A number never lands in a colour or a rectangle.
+    if (received.GetType() == BVProperty::COLOR || received.GetType() == BVProperty::RECTANGLE)
+        return;
+    SetReceivedProperty(*target, key, component, received);
 }
 
 // ---- script arguments
