@@ -17,10 +17,16 @@ public:
     static BVConnectionBits FromString(const std::string& text)
     {
         BVConnectionBits bits;
+        bits.Overlay(text);
+        return bits;
+    }
+
+    // As FromString, but flags beyond the text's length keep their state.
+    void Overlay(const std::string& text)
+    {
         const std::size_t count = text.size() < N ? text.size() : N;
         for (std::size_t i = 0; i < count; ++i)
-            bits.flags[i] = text[text.size() - 1 - i] == '1';
-        return bits;
+            flags[i] = text[text.size() - 1 - i] == '1';
     }
 
     // Every connection on; new descriptions start with it.

@@ -2,6 +2,7 @@
 // not parse keeps the state that the constructors give.
 #include "BVDocumentLoader.h"
 
+#include "BVApplyProperty.h"
 #include "BVControl.h"
 #include "BVEnumTexts.h"
 #include "BVGamePadMessageDesc.h"
@@ -72,10 +73,7 @@ void ReadConnections(const Element* parent, BVConnectionBits<N>& bits)
     const Element* element = Child(parent, "connections");
     if (element == nullptr)
         return;
-    const std::string text = element->innerText();
-    const std::size_t count = std::min(N, text.size());
-    for (std::size_t i = 0; i < count; ++i)
-        bits.Set(i, text[text.size() - 1 - i] == '1');
+    bits.Overlay(element->innerText());
 }
 
 void ReadTriggers(const Element* parent, BVOSCMessageDesc::TriggerMap& triggers)
@@ -86,24 +84,6 @@ void ReadTriggers(const Element* parent, BVOSCMessageDesc::TriggerMap& triggers)
         const std::string condition = TextOf(trigger, "condition");
         if (!var.empty() && !condition.empty())
             triggers[var] = static_cast<BVTriggerCondition::Type>(TriggerConditionFromString(condition));
-    }
-}
-
-template <class T>
-void ApplyProperty(BVControl& control, const std::string& key, const T& value)
-{
-    std::map<std::string, BVProperty>& properties = control.GetProperties();
-    auto found = properties.find(key);
-    if (found == properties.end())
-    {
-        properties.emplace(key, BVProperty(value));
-        control.SetChanged(true);
-        return;
-    }
-    if (found->second.Set(value))
-    {
-        control.SetChanged(true);
-        control.OnPropertyChanged(key);
     }
 }
 
@@ -181,15 +161,22 @@ void ReadValue(BVControl& control, const Element* element)
         value.defaultPull = std::clamp(pull, 0, 100);
 }
 
+// The switches, connections and triggers that MIDI and OSC descriptions share.
+template <class D>
+void ReadRouting(const Element* element, D& message)
+{
+    ReadBool(element, "enabled", message.enabled);
+    ReadBool(element, "send", message.send);
+    ReadBool(element, "receive", message.receive);
+    ReadBool(element, "feedback", message.feedback);
+    ReadConnections(element, message.connections);
+    ReadTriggers(element, message.triggers);
+}
+
 Poco::AutoPtr<BVMIDIMessageDesc> ReadMIDI(const Element* element)
 {
     Poco::AutoPtr<BVMIDIMessageDesc> message(new BVMIDIMessageDesc(z::MIDIMessageType::NOTE_ON));
-    ReadBool(element, "enabled", message->enabled);
-    ReadBool(element, "send", message->send);
-    ReadBool(element, "receive", message->receive);
-    ReadBool(element, "feedback", message->feedback);
-    ReadConnections(element, message->connections);
-    ReadTriggers(element, message->triggers);
+    ReadRouting(element, *message);
 
     const Element* midi = Child(element, "message");
     const int type = MIDIMessageTypeFromString(TextOf(midi, "type"));
@@ -240,12 +227,7 @@ void ReadPartials(const Element* list, std::vector<BVMessagePartial>& partials)
 Poco::AutoPtr<BVOSCMessageDesc> ReadOSC(const Element* element)
 {
     Poco::AutoPtr<BVOSCMessageDesc> message(new BVOSCMessageDesc);
-    ReadBool(element, "enabled", message->enabled);
-    ReadBool(element, "send", message->send);
-    ReadBool(element, "receive", message->receive);
-    ReadBool(element, "feedback", message->feedback);
-    ReadConnections(element, message->connections);
-    ReadTriggers(element, message->triggers);
+    ReadRouting(element, *message);
     ReadPartials(Child(element, "path"), message->path);
     ReadPartials(Child(element, "arguments"), message->arguments);
     return message;

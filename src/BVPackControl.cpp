@@ -1,5 +1,6 @@
 #include "BVPackControl.h"
 
+#include "BVApplyProperty.h"
 #include "BVControl.h"
 #include "BVGamePadMessageDesc.h"
 #include "BVLocalMessageDesc.h"
@@ -135,15 +136,22 @@ void PackPartial(BVPacker& pk, const BVMessagePartial& partial)
     pk.PackFloat32(partial.scaleMax);
 }
 
-void PackMIDI(BVPacker& pk, const BVMIDIMessageDesc& d)
+// The switches, connections and triggers that MIDI and OSC descriptions share, in stored order.
+template <class D>
+void PackRouting(BVPacker& pk, const D& d)
 {
-    pk.pack_array(9);
     pk.pack(d.enabled);
     pk.pack(d.send);
     pk.pack(d.receive);
     pk.pack(d.feedback);
     PackText(pk, d.connections.ToString());
     PackTriggers(pk, d.triggers);
+}
+
+void PackMIDI(BVPacker& pk, const BVMIDIMessageDesc& d)
+{
+    pk.pack_array(9);
+    PackRouting(pk, d);
     pk.pack_int16(static_cast<std::int16_t>(d.message.type));
     if (d.message.type == z::MIDIMessageType::SYSTEMEXCLUSIVE)
     {
@@ -172,12 +180,7 @@ void PackMIDI(BVPacker& pk, const BVMIDIMessageDesc& d)
 void PackOSC(BVPacker& pk, const BVOSCMessageDesc& d)
 {
     pk.pack_array(8);
-    pk.pack(d.enabled);
-    pk.pack(d.send);
-    pk.pack(d.receive);
-    pk.pack(d.feedback);
-    PackText(pk, d.connections.ToString());
-    PackTriggers(pk, d.triggers);
+    PackRouting(pk, d);
     pk.pack_array(static_cast<std::uint32_t>(d.path.size()));
     for (const BVMessagePartial& partial : d.path)
         PackPartial(pk, partial);
@@ -249,12 +252,9 @@ std::string Text(const msgpack::object& object)
 template <std::size_t N>
 BVConnectionBits<N> Connections(const msgpack::object& object)
 {
-    const std::string text = Text(object);
-    // Connection 1 is the last character; connections the text does not reach stay on.
+    // Connections the text does not reach stay on.
     BVConnectionBits<N> bits = BVConnectionBits<N>::GetDefault();
-    const std::size_t count = std::min(N, text.size());
-    for (std::size_t i = 0; i < count; ++i)
-        bits.Set(i, text[text.size() - 1 - i] == '1');
+    bits.Overlay(Text(object));
     return bits;
 }
 
@@ -281,24 +281,6 @@ z::Rectangle<float> Rect(const msgpack::object& object)
                                items[3].as<float>());
 }
 
-template <class T>
-void ApplyProperty(BVControl& control, const std::string& key, const T& value)
-{
-    std::map<std::string, BVProperty>& properties = control.GetProperties();
-    auto found = properties.find(key);
-    if (found == properties.end())
-    {
-        properties.emplace(key, BVProperty(value));
-        control.SetChanged(true);
-        return;
-    }
-    if (found->second.Set(value))
-    {
-        control.SetChanged(true);
-        control.OnPropertyChanged(key);
-    }
-}
-
 BVMessagePartial Partial(const msgpack::object& object)
 {
     const msgpack::object* items = Items(object, 5);
@@ -318,16 +300,23 @@ void Partials(const msgpack::object& object, std::vector<BVMessagePartial>& part
         partials.push_back(Partial(object.via.array.ptr[i]));
 }
 
+// The counterpart of PackRouting: items 0 to 5.
+template <class D>
+void UnpackRouting(const msgpack::object* items, D& d)
+{
+    d.enabled = items[0].as<bool>();
+    d.send = items[1].as<bool>();
+    d.receive = items[2].as<bool>();
+    d.feedback = items[3].as<bool>();
+    d.connections = Connections<5>(items[4]);
+    Triggers(items[5], d.triggers);
+}
+
 Poco::AutoPtr<BVMIDIMessageDesc> UnpackMIDI(const msgpack::object& object)
 {
     const msgpack::object* items = Items(object, 9);
     Poco::AutoPtr<BVMIDIMessageDesc> d(new BVMIDIMessageDesc(z::MIDIMessageType::NOTE_ON));
-    d->enabled = items[0].as<bool>();
-    d->send = items[1].as<bool>();
-    d->receive = items[2].as<bool>();
-    d->feedback = items[3].as<bool>();
-    d->connections = Connections<5>(items[4]);
-    Triggers(items[5], d->triggers);
+    UnpackRouting(items, *d);
     const int type = items[6].as<std::int16_t>();
     if (type == z::MIDIMessageType::SYSTEMEXCLUSIVE)
     {
@@ -357,12 +346,7 @@ Poco::AutoPtr<BVOSCMessageDesc> UnpackOSC(const msgpack::object& object)
 {
     const msgpack::object* items = Items(object, 8);
     Poco::AutoPtr<BVOSCMessageDesc> d(new BVOSCMessageDesc);
-    d->enabled = items[0].as<bool>();
-    d->send = items[1].as<bool>();
-    d->receive = items[2].as<bool>();
-    d->feedback = items[3].as<bool>();
-    d->connections = Connections<5>(items[4]);
-    Triggers(items[5], d->triggers);
+    UnpackRouting(items, *d);
     Partials(items[6], d->path);
     Partials(items[7], d->arguments);
     return d;
