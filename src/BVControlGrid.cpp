@@ -2,6 +2,7 @@
 #include "BVControl.h"
 
 #include "BVControlDefaults.h"
+#include "BVControlSubtree.h"
 #include "BVDocument.h"
 #include "BVGamePadMessageDesc.h"
 #include "BVMIDIMessageDesc.h"
@@ -52,16 +53,6 @@ BVRouter* RouterOf(const BVControl& control)
     while (top->GetParent())
         top = top->GetParent();
     return top == document->root.get() ? &document->GetRouter() : nullptr;
-}
-
-void CollectSubtree(const BVControl& control, std::vector<const BVControl*>& out)
-{
-    out.push_back(&control);
-    for (const Poco::AutoPtr<BVControl>& child : control.GetChildren())
-    {
-        if (child)
-            CollectSubtree(*child, out);
-    }
 }
 
 template <class D>

@@ -1,6 +1,7 @@
 // Tree structure, searches, paths, placement and value queries of a control.
 #include "BVControl.h"
 
+#include "BVControlSubtree.h"
 #include "BVMIDIMessageDesc.h"
 #include "BVOSCMessageDesc.h"
 #include "Brev.h"
@@ -22,16 +23,6 @@ void CheckChild(const Poco::AutoPtr<BVControl>& child)
 {
     if (!child)
         throw Poco::NullPointerException("null child in a control");
-}
-
-void CollectSubtree(const BVControl& control, std::vector<const BVControl*>& out)
-{
-    out.push_back(&control);
-    for (const Poco::AutoPtr<BVControl>& child : control.GetChildren())
-    {
-        if (child)
-            CollectSubtree(*child, out);
-    }
 }
 
 template <class D>
