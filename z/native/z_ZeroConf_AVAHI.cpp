@@ -126,6 +126,28 @@ std::string ErrorText(int error)
     return text ? text : "";
 }
 
+// The poll object and a client on it, as browser and advertiser both start; false after logging
+// what failed, with whatever was made left in place for the caller's clean-up.
+bool OpenClient(Poco::Logger& logger, AvahiSimplePoll*& poll, AvahiClient*& client)
+{
+    const AvahiTable& avahi = Avahi();
+    poll = avahi.avahi_simple_poll_new();
+    if (!poll)
+    {
+        logger.error("Failed to create simple poll object.");
+        return false;
+    }
+    int error = 0;
+    client = avahi.avahi_client_new(avahi.avahi_simple_poll_get(poll), static_cast<AvahiClientFlags>(0), nullptr,
+                                    nullptr, &error);
+    if (!client)
+    {
+        logger.error(Poco::format("Failed to create client: %s", ErrorText(error)));
+        return false;
+    }
+    return true;
+}
+
 }
 
 void LoadAvahiLibrary()
@@ -195,21 +217,9 @@ void PdrZeroConfBrowser::Start()
         logger.debug("Start...");
     if (!IsAvahiLibraryLoaded())
         return;
+    if (!OpenClient(logger, poll, client))
+        return;
     const AvahiTable& avahi = Avahi();
-    poll = avahi.avahi_simple_poll_new();
-    if (!poll)
-    {
-        logger.error("Failed to create simple poll object.");
-        return;
-    }
-    int error = 0;
-    client = avahi.avahi_client_new(avahi.avahi_simple_poll_get(poll), static_cast<AvahiClientFlags>(0), nullptr,
-                                    nullptr, &error);
-    if (!client)
-    {
-        logger.error(Poco::format("Failed to create client: %s", ErrorText(error)));
-        return;
-    }
     serviceBrowser = avahi.avahi_service_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
                                                      owner.GetType().c_str(), nullptr,
                                                      static_cast<AvahiLookupFlags>(0), &BrowseCallback, this);
@@ -369,21 +379,9 @@ PdrZeroConfAdvertiser::PdrZeroConfAdvertiser(ZeroConfAdvertiser& owner)
         LoadAvahiLibrary();
     if (!IsAvahiLibraryLoaded())
         return;
+    if (!OpenClient(logger, poll, client))
+        return;
     const AvahiTable& avahi = Avahi();
-    poll = avahi.avahi_simple_poll_new();
-    if (!poll)
-    {
-        logger.error("Failed to create simple poll object.");
-        return;
-    }
-    int error = 0;
-    client = avahi.avahi_client_new(avahi.avahi_simple_poll_get(poll), static_cast<AvahiClientFlags>(0), nullptr,
-                                    nullptr, &error);
-    if (!client)
-    {
-        logger.error(Poco::format("Failed to create client: %s", ErrorText(error)));
-        return;
-    }
     group = avahi.avahi_entry_group_new(client, &EntryGroupCallback, this);
     if (!group)
         logger.error(Poco::format("avahi_entry_group_new() failed: %s", ErrorText(avahi.avahi_client_errno(client))));
