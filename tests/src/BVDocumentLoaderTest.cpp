@@ -68,7 +68,7 @@ TEST_F(BVDocumentLoaderTest, SavesLoadsAndExportsARichDocument)
                                  "NOTE_ON 10001 aaaaaaaa-0000-0000-0000-000000000001 STICK_RIGHT_Y\n"
                                  "x 1 0.75 40\n";
     // The script holds two line breaks of its own; nothing else does.
-    EXPECT_EQ(RunPython(kCheckSaved, bytes), "1 GROUP 2\n" + expected.substr(6));
+    EXPECT_EQ(RunPython(kCheckSaved, bytes, {.isolated = true, .mergeErrors = true}), "1 GROUP 2\n" + expected.substr(6));
 
     std::vector<Poco::AutoPtr<BVDocument>> loaded = loader.LoadFromXMLFile(saved);
     ASSERT_EQ(loaded.size(), 1u);

@@ -52,7 +52,7 @@ TEST(BVPackImageTest, ImageLayoutAsAnotherMessagePackReaderSeesIt)
         "10 [1, 'x', 2] aaaaaaaa-0000-0000-0000-000000000001 [['x', 2]]\n"
         "8 [True, '0110', 3, 1, -5.0, 5.0, 3, 'frame.x']\n"
         "[]\n";
-    EXPECT_EQ(RunPython(kCheckImage, image), expected);
+    EXPECT_EQ(RunPython(kCheckImage, image, {.isolated = true, .mergeErrors = true}), expected);
 }
 
 TEST(BVPackImageTest, UnpackedImageRebuildsTheDocument)

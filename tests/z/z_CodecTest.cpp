@@ -1,6 +1,6 @@
 #include "z_Codec.h"
 
-#include "TemporaryDirectory.h"
+#include "PythonRun.h"
 
 #include <Poco/Exception.h>
 
@@ -11,26 +11,7 @@
 namespace
 {
 
-using quorbel::test::TemporaryDirectory;
-
-// Runs python3 with the script and the path of a file holding input; returns its standard output.
-std::string RunPython(const std::string& script, const std::string& input)
-{
-    TemporaryDirectory dir;
-    quorbel::test::WriteWholeFile(dir.File("in.bin"), input);
-    quorbel::test::WriteWholeFile(dir.File("script.py"), script);
-    const std::string command = "/usr/bin/python3 " + dir.File("script.py") + " " + dir.File("in.bin");
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return "popen failed";
-    std::string output;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    EXPECT_EQ(::pclose(pipe), 0) << script;
-    return output;
-}
+using quorbel::test::RunPython;
 
 std::string SampleBytes(std::size_t length)
 {

@@ -1,6 +1,6 @@
 #include "z_PNG.h"
 
-#include "TemporaryDirectory.h"
+#include "PythonRun.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
@@ -11,7 +11,7 @@
 namespace
 {
 
-using quorbel::test::TemporaryDirectory;
+using quorbel::test::RunPython;
 
 // Python reads the PNG chunk by chunk (signature, IHDR, IDAT through zlib, IEND with CRCs) and
 // prints "width height bit-depth colour-type" and the unfiltered pixel bytes in hex.
@@ -54,21 +54,7 @@ print(w, h, depth, colour, b''.join(rows).hex(), end='')
 
 std::string CheckWithPython(const Poco::Buffer<unsigned char>& png)
 {
-    TemporaryDirectory dir;
-    quorbel::test::WriteWholeFile(dir.File("image.png"),
-                                  std::string(reinterpret_cast<const char*>(png.begin()), png.size()));
-    quorbel::test::WriteWholeFile(dir.File("check.py"), kCheckPNG);
-    const std::string command = "/usr/bin/python3 " + dir.File("check.py") + " " + dir.File("image.png");
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return "popen failed";
-    std::string output;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    EXPECT_EQ(::pclose(pipe), 0);
-    return output;
+    return RunPython(kCheckPNG, std::string(reinterpret_cast<const char*>(png.begin()), png.size()));
 }
 
 std::string Hex(const std::vector<unsigned char>& bytes)
