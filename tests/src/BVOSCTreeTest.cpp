@@ -47,10 +47,7 @@ protected:
     {
         LogCapture log("z", Poco::Message::PRIO_DEBUG);
         tree.Dump();
-        std::vector<std::string> lines;
-        for (const Poco::Message& m : log.Messages())
-            lines.push_back(m.getText());
-        return lines;
+        return log.Lines();
     }
 
     Poco::AutoPtr<BVControl> control;

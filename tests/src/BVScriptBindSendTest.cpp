@@ -44,35 +44,15 @@ std::string Exec(BVControl& control, const std::string& statements)
 class RawReceiver
 {
 public:
-    RawReceiver() : socket(Poco::Net::SocketAddress("127.0.0.1", 0))
-    {
-        socket.setReceiveTimeout(Poco::Timespan(0, 20000));
-    }
-
     int Port() const
     {
-        return socket.address().port();
+        return receiver.Port();
     }
 
     // The next message, or "none" when nothing came in time.
     std::string Next(int limitMs = 3000)
     {
-        std::string text = "none";
-        PumpUntil(Queue(), [&] {
-            char buffer[16384];
-            try
-            {
-                Poco::Net::SocketAddress from;
-                const int n = socket.receiveFrom(buffer, sizeof(buffer), from);
-                text = Describe(osc::ReceivedMessage(osc::ReceivedPacket(buffer, n)));
-                return true;
-            }
-            catch (const Poco::TimeoutException&)
-            {
-                return false;
-            }
-        }, limitMs);
-        return text;
+        return receiver.NextAs(Describe, "none", limitMs);
     }
 
 private:
@@ -101,7 +81,7 @@ private:
         return text;
     }
 
-    Poco::Net::DatagramSocket socket;
+    OSCReceiver receiver;
 };
 
 // Connection 1 sends to oscdump, connection 2 to a raw socket; the others are off.

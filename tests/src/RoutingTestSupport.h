@@ -204,14 +204,21 @@ public:
     // delivered while waiting.
     std::string Next(int limitMs = 3000)
     {
-        std::string text;
+        return NextAs(Describe, "", limitMs);
+    }
+
+    // The message as describe writes it, or nothing when none came in time.
+    template <class Describer>
+    std::string NextAs(Describer describe, const std::string& nothing, int limitMs)
+    {
+        std::string text = nothing;
         PumpUntil(Queue(), [&] {
-            char buffer[2048];
+            char buffer[16384];
             try
             {
                 Poco::Net::SocketAddress from;
                 const int n = socket.receiveFrom(buffer, sizeof(buffer), from);
-                text = Describe(osc::ReceivedMessage(osc::ReceivedPacket(buffer, n)));
+                text = describe(osc::ReceivedMessage(osc::ReceivedPacket(buffer, n)));
                 return true;
             }
             catch (const Poco::TimeoutException&)
