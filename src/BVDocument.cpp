@@ -1,6 +1,7 @@
 #include "BVDocument.h"
 
 #include "BVPackImage.h"
+#include "BVScript.h"
 
 #include "BVControl.h"
 #include "BVControlDefaults.h"
@@ -26,6 +27,19 @@
 
 namespace
 {
+
+// Closes the Lua state of every script in the subtree that is not running now.
+void CloseScripts(BVControl& control)
+{
+    BVScript& script = control.GetScriptObject();
+    if (!script.IsRunning())
+        script.Reset();
+    for (Poco::AutoPtr<BVControl> child : control.GetChildren())
+    {
+        if (child)
+            CloseScripts(*child);
+    }
+}
 
 
 const char* const kWidthKey = "editor.document.new.width";
@@ -79,6 +93,10 @@ BVDocument::~BVDocument()
     pickControl = nullptr;
     nameCounters.clear();
     editContainer = nullptr;
+    // Scripts may keep counted references to controls of this tree (their parents, themselves)
+    // in their Lua states; closing the states breaks those cycles so the tree is freed.
+    if (root)
+        CloseScripts(*root);
     root = nullptr;
 }
 

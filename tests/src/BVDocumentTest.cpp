@@ -5,6 +5,7 @@
 #include "BVEditorDocumentView.h"
 #include "BVLocalMessageDesc.h"
 #include "BVOSCMessageDesc.h"
+#include "BVScript.h"
 #include "Brev.h"
 
 #include "LogCapture.h"
@@ -278,6 +279,25 @@ TEST_F(BVDocumentTest, LocalTargetsKeepNoClosedDocumentAlive)
         document->Clear();
     }
     EXPECT_EQ(rootLink.Get(), nullptr);
+}
+
+TEST_F(BVDocumentTest, ScriptsHoldingTheirOwnTreeKeepNoClosedDocumentAlive)
+{
+    z::Link<BVControl> rootLink;
+    z::Link<BVControl> faderLink;
+    {
+        Document document = new BVDocument;
+        Node fader = Make(BVControlType::FADER, "f");
+        document->root->AddChild(fader);
+        // Counted references from the script's own state to its control and the root.
+        fader->GetScriptObject().SetText("keepSelf = self.parent.children.f keepRoot = self.parent");
+        fader->GetScriptObject().Recompile(true);
+        ASSERT_EQ(fader->GetScriptObject().GetErrorStatus(), -1) << fader->GetScriptObject().GetErrorMessage();
+        rootLink.Set(document->root.get());
+        faderLink.Set(fader.get());
+    }
+    EXPECT_EQ(rootLink.Get(), nullptr);
+    EXPECT_EQ(faderLink.Get(), nullptr);
 }
 
 TEST_F(BVDocumentTest, ClearEmptiesEverything)
