@@ -199,24 +199,12 @@ void CreateRecord(lua_State* state, const std::type_info& type)
 
 }
 
-BVLuaHolder* BVLuaUserdata::FindAnyHolder(lua_State* state, int index)
+namespace
 {
-    if (lua_type(state, index) != LUA_TUSERDATA || !lua_getmetatable(state, index))
-        return nullptr;
-    lua_getfield(state, LUA_REGISTRYINDEX, kMetatablesKey);
-    if (lua_isnil(state, -1))
-    {
-        lua_pop(state, 2);
-        return nullptr;
-    }
-    lua_insert(state, -2);
-    lua_rawget(state, -2);
-    const bool ours = lua_touserdata(state, -1) != nullptr;
-    lua_pop(state, 2);
-    return ours ? static_cast<BVLuaHolder*>(lua_touserdata(state, index)) : nullptr;
-}
 
-BVLuaHolder* BVLuaUserdata::FindHolder(lua_State* state, int index, const std::type_info& type)
+// The C++ type registered for the userdata's metatable, or null when the value is not one of
+// our objects.
+const std::type_info* RegisteredType(lua_State* state, int index)
 {
     if (lua_type(state, index) != LUA_TUSERDATA || !lua_getmetatable(state, index))
         return nullptr;
@@ -230,6 +218,21 @@ BVLuaHolder* BVLuaUserdata::FindHolder(lua_State* state, int index, const std::t
     lua_rawget(state, -2);
     const std::type_info* found = static_cast<const std::type_info*>(lua_touserdata(state, -1));
     lua_pop(state, 2);
+    return found;
+}
+
+}
+
+BVLuaHolder* BVLuaUserdata::FindAnyHolder(lua_State* state, int index)
+{
+    if (!RegisteredType(state, index))
+        return nullptr;
+    return static_cast<BVLuaHolder*>(lua_touserdata(state, index));
+}
+
+BVLuaHolder* BVLuaUserdata::FindHolder(lua_State* state, int index, const std::type_info& type)
+{
+    const std::type_info* found = RegisteredType(state, index);
     if (!found || *found != type)
         return nullptr;
     return static_cast<BVLuaHolder*>(lua_touserdata(state, index));
