@@ -127,6 +127,7 @@ public:
             }
             items.swap(pending);
             queued.store(false);
+            OnPendingTaken(items.size());
         }
         Poco::Mutex::ScopedLock handlerLock(handlerMutex);
         DeliveryScope scope(*this);
@@ -175,6 +176,13 @@ public:
     bool IsEnabled() const
     {
         return enabled.load();
+    }
+
+protected:
+    // Called under the pending lock with the number of items a delivery has just taken, so a
+    // subclass can keep an exact count of what still waits.
+    virtual void OnPendingTaken(std::size_t count)
+    {
     }
 
 private:

@@ -66,13 +66,18 @@ public:
 
     void DispatchPending() override
     {
-        // Reset before the items are taken: a raise in between is delivered now and counted
-        // again, which only errs towards dropping later.
-        waiting.store(0);
         const long lost = dropped.exchange(0);
         if (lost > 0)
             LogDroppedReceiveItems(owner, lost);
         Event<Arg>::DispatchPending();
+    }
+
+protected:
+    // The count drops by exactly what a delivery took, so the queue never holds more than
+    // kMaxPending items, however the receive thread interleaves with the delivery.
+    void OnPendingTaken(std::size_t count) override
+    {
+        waiting.fetch_sub(static_cast<int>(count));
     }
 
 private:
