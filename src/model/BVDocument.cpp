@@ -1,6 +1,5 @@
 #include "BVDocument.h"
 
-#include "BVPackImage.h"
 #include "BVScript.h"
 
 #include "BVControl.h"
@@ -44,7 +43,6 @@ void CloseScripts(BVControl& control)
 
 const char* const kWidthKey = "editor.document.new.width";
 const char* const kHeightKey = "editor.document.new.height";
-constexpr std::size_t kImageCapacity = 8192;
 constexpr int kLastCountedType = 102;
 
 void CheckControl(const Poco::AutoPtr<BVControl>& control)
@@ -140,39 +138,6 @@ void BVDocument::UpdateNameCounters(const Poco::AutoPtr<BVControl>& control)
     }
     for (Poco::AutoPtr<BVControl>& child : ChildrenOf(*control))
         UpdateNameCounters(child);
-}
-
-// --- saved state
-
-void BVDocument::PackImage(msgpack::sbuffer& buffer, bool recurse, bool includeCurrentValues) const
-{
-    CheckControl(root);
-    ::PackImage(buffer, *root, recurse, includeCurrentValues);
-}
-
-void BVDocument::UnpackImage(const char* bytes, std::size_t length)
-{
-    ::UnpackImage(*this, bytes, length);
-}
-
-void BVDocument::StoreSavedState(bool clear)
-{
-    if (clear)
-    {
-        if (savedImage.size() > 0)
-            std::memset(savedImage.begin(), 0, savedImage.size());
-        return;
-    }
-    msgpack::sbuffer image(kImageCapacity);
-    PackImage(image, true, false);
-    savedImage.assign(image.data(), image.size());
-}
-
-bool BVDocument::IsModified() const
-{
-    msgpack::sbuffer image(kImageCapacity);
-    PackImage(image, true, false);
-    return image.size() != savedImage.size() || std::memcmp(image.data(), savedImage.begin(), image.size()) != 0;
 }
 
 // --- routing

@@ -49,7 +49,7 @@ public:
     // Raises the counters to the numbers in the names of the subtree.
     void UpdateNameCounters(const Poco::AutoPtr<BVControl>& control);
 
-    // --- saved state
+    // --- saved state (storage/BVDocumentImage.cpp: the packed form lives with storage)
     // clear: the document reads as modified until the next store.
     void StoreSavedState(bool clear);
     bool IsModified() const;
