@@ -2,10 +2,12 @@
 #include "z_OSCTCPClientSocket.h"
 #include "z_OSCTCPServerSocket.h"
 
+#include <Poco/Net/StreamSocket.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 using quorbel::test::FreeTCPPort;
@@ -258,6 +260,48 @@ TEST(OSCTCPSocketTest, BadLengthPrefixEmptiesTheBufferAndKeepsTheConnection)
         EXPECT_EQ(peer->WaitForExit(), 0);
         EXPECT_EQ(peer->Lines(), (std::vector<std::string>{"CONNECTED", "GO"}));
     }
+}
+
+TEST(OSCTCPSocketTest, AReceiveThreadThatCannotStopIsLoggedAndLeftBehind)
+{
+    // Static: they outlive the thread that is left behind.
+    static Poco::Event entered;
+    static Poco::Event release;
+    // Stands for a bundle walk that never ends.
+    class StuckServer : public z::OSCTCPServerSocket
+    {
+    public:
+        using OSCTCPServerSocket::OSCTCPServerSocket;
+        void ProcessBundle(const osc::ReceivedBundle&, const Poco::Net::SocketAddress&) override
+        {
+            entered.set();
+            release.wait();
+        }
+    };
+    z::EventQueue queue;
+    LogCapture log;
+    const int port = FreeTCPPort();
+    Listener listener;
+    auto server = std::make_unique<StuckServer>(port, 1, 0);
+    listener.Attach(*server, queue);
+    z::OSCOutboundPacket bundle(64);
+    bundle.stream << osc::BeginBundleImmediate << osc::BeginMessage("/a") << 1 << osc::EndMessage << osc::EndBundle;
+    Poco::Net::StreamSocket peer(Poco::Net::SocketAddress("127.0.0.1", static_cast<Poco::UInt16>(port)));
+    const std::string frame = Prefix(static_cast<std::int32_t>(bundle.stream.Size())) +
+                              std::string(bundle.stream.Data(), bundle.stream.Size());
+    peer.sendBytes(frame.data(), static_cast<int>(frame.size()));
+    ASSERT_TRUE(entered.tryWait(5000));
+    // Destroyed on a thread of its own, so that an unbounded join fails here instead of hanging.
+    Poco::Event destroyed;
+    std::thread destroyer([&] {
+        server.reset();
+        destroyed.set();
+    });
+    const bool returned = destroyed.tryWait(z::kReceiveStopLimitMs + 10000);
+    release.set();
+    destroyer.join();
+    EXPECT_TRUE(returned);
+    EXPECT_TRUE(log.Contains("z::TCPServerSocket: the receive thread did not stop within 3000 ms; it is left running"));
 }
 
 TEST(OSCTCPSocketTest, LengthPrefixDecodingRules)

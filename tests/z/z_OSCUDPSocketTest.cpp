@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 using quorbel::test::ChildProcess;
@@ -248,6 +249,43 @@ TEST(OSCUDPSocketTest, BundleElementsThatDoNotFitAreDroppedAndInputGoesOn)
     EXPECT_EQ(std::count(lines.begin(), lines.end(),
                          "z::OSCUDPSocket::OnReceiveEvent: Exception: 'packet too short for bundle element'"),
               3);
+}
+
+TEST(OSCUDPSocketTest, AReceiveThreadThatCannotStopIsLoggedAndLeftBehind)
+{
+    // Static: they outlive the thread that is left behind.
+    static Poco::Event entered;
+    static Poco::Event release;
+    // Stands for a bundle walk that never ends.
+    class StuckSocket : public z::OSCUDPSocket
+    {
+    public:
+        using OSCUDPSocket::OSCUDPSocket;
+        void ProcessBundle(const osc::ReceivedBundle&, const Poco::Net::SocketAddress&) override
+        {
+            entered.set();
+            release.wait();
+        }
+    };
+    z::EventQueue queue;
+    LogCapture log;
+    const int port = FreeUDPPort();
+    auto socket = std::make_unique<StuckSocket>(port, 1);
+    Listener listener(*socket, queue);
+    const std::string bundle = Bundle({Msg("/a", 1)});
+    z::UDPSocket(-1, 0).SendTo("127.0.0.1", port, bundle.data(), static_cast<unsigned>(bundle.size()));
+    ASSERT_TRUE(entered.tryWait(5000));
+    // Destroyed on a thread of its own, so that an unbounded join fails here instead of hanging.
+    Poco::Event destroyed;
+    std::thread destroyer([&] {
+        socket.reset();
+        destroyed.set();
+    });
+    const bool returned = destroyed.tryWait(z::kReceiveStopLimitMs + 10000);
+    release.set();
+    destroyer.join();
+    EXPECT_TRUE(returned);
+    EXPECT_TRUE(log.Contains("z::UDPSocket: the receive thread did not stop within 3000 ms; it is left running"));
 }
 
 TEST(OSCUDPSocketTest, PacketsSentAreDecodedByOscdump)
