@@ -1,5 +1,5 @@
 // Feeds a stream to the OSC TCP receive path in pieces. The first byte picks the framing and
-// the piece sizes; a stream whose framing is lost ends its "connection" and a fresh one begins.
+// the piece sizes; a full buffer ends the "connection" as the socket's read would.
 #include "z_Log.h"
 #include "z_OSCTCPClientSocket.h"
 
@@ -49,14 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (fifo.available() < n)
             fifo.drain(); // a full buffer ends the connection
         fifo.write(reinterpret_cast<const char*>(data + at), n);
-        try
-        {
-            socket->OnReceiveEvent(fifo, sender);
-        }
-        catch (const Poco::ProtocolException&)
-        {
-            fifo.drain();
-        }
+        socket->OnReceiveEvent(fifo, sender);
     }
     return 0;
 }

@@ -5,9 +5,12 @@
 namespace z
 {
 
+class OSCOutboundPacket;
+
 // Base of the OSC sockets: parses packets on the receive thread of the concrete socket's inner
 // socket and raises every message on receiveEvent, bound to the application's queue, so that
-// handlers run on the main thread. Owners hold and destroy sockets through concrete types.
+// handlers run on the main thread. Owners hold and destroy sockets through concrete types and
+// may send through this base on the owner's thread.
 class OSCSocket
 {
 public:
@@ -20,6 +23,15 @@ public:
 
     // Raises the bundle's messages in element order, depth first; time tags are ignored.
     virtual void ProcessBundle(const osc::ReceivedBundle& bundle, const Poco::Net::SocketAddress& sender);
+
+    // --- Sending (owner's thread)
+
+    // Sends one finished packet: over UDP to the destination, over TCP to the connected peer
+    // (the destination is not used). False, with nothing sent, while a TCP socket has no peer.
+    virtual bool SendPacket(const OSCOutboundPacket& packet, const Poco::Net::SocketAddress& destination) = 0;
+    // Where SendPacket sends, for traffic logs: the destination over UDP, the peer over TCP
+    // (0.0.0.0:0 when it cannot be told).
+    virtual Poco::Net::SocketAddress GetSendPeer(const Poco::Net::SocketAddress& destination) = 0;
 
     ReceiveEvent<Poco::SharedPtr<OSCReceivedMessage>> receiveEvent;
 

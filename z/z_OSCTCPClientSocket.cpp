@@ -1,5 +1,7 @@
 #include "z_OSCTCPClientSocket.h"
 
+#include <Poco/Exception.h>
+
 namespace z
 {
 
@@ -18,6 +20,13 @@ OSCTCPClientSocket::OSCTCPClientSocket(int addressFamily, int framing) : OSCTCPS
 
 OSCTCPClientSocket::~OSCTCPClientSocket()
 {
+    if (!socket->StopReceiving())
+    {
+        // A receive thread stuck in this socket's decoding may still come back through the inner
+        // socket, which then stays; its disconnect must not reach this object.
+        socket->disconnectEvent.SetEnabled(false);
+        KeepForever(socket.release());
+    }
     socket.reset();
 }
 
@@ -39,6 +48,26 @@ void OSCTCPClientSocket::Disconnect()
 void OSCTCPClientSocket::Send(const OSCOutboundPacket& packet)
 {
     SendFramed(packet, [this](const char* bytes, unsigned length) { socket->Send(bytes, length); });
+}
+
+bool OSCTCPClientSocket::SendPacket(const OSCOutboundPacket& packet, const Poco::Net::SocketAddress&)
+{
+    if (!socket->IsConnected())
+        return false;
+    Send(packet);
+    return true;
+}
+
+Poco::Net::SocketAddress OSCTCPClientSocket::GetSendPeer(const Poco::Net::SocketAddress&)
+{
+    try
+    {
+        return socket->GetPeerAddress();
+    }
+    catch (const Poco::Exception&)
+    {
+        return Poco::Net::SocketAddress();
+    }
 }
 
 TCPClientSocket& OSCTCPClientSocket::GetSocket()

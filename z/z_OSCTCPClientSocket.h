@@ -15,7 +15,8 @@ class OSCTCPClientSocket : public OSCTCPSocket
 {
 public:
     OSCTCPClientSocket(int addressFamily, int framing);
-    // Must not run on the inner socket's receive thread.
+    // Must not run on the inner socket's receive thread. Joins it within kReceiveStopLimitMs;
+    // one that does not stop is logged and left behind with the inner socket.
     ~OSCTCPClientSocket();
 
     void Connect(const std::string& host, int port);
@@ -23,6 +24,8 @@ public:
     void Disconnect();
     // Does nothing while not connected; a failed write ends the connection.
     void Send(const OSCOutboundPacket& packet);
+    bool SendPacket(const OSCOutboundPacket& packet, const Poco::Net::SocketAddress& destination) override;
+    Poco::Net::SocketAddress GetSendPeer(const Poco::Net::SocketAddress& destination) override;
     TCPClientSocket& GetSocket();
 
     bool OnSocketReceiveEvent(const void* sender, const VoidEventArg& arg);

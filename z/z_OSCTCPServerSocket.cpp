@@ -22,12 +22,32 @@ OSCTCPServerSocket::OSCTCPServerSocket(int port, int addressFamily, int framing)
 
 OSCTCPServerSocket::~OSCTCPServerSocket()
 {
+    if (!socket->StopReceiving())
+    {
+        // A receive thread stuck in this socket's decoding may still come back through the inner
+        // socket, which then stays; its disconnect must not reach this object.
+        socket->disconnectEvent.SetEnabled(false);
+        KeepForever(socket.release());
+    }
     socket.reset();
 }
 
 void OSCTCPServerSocket::Send(const OSCOutboundPacket& packet)
 {
     SendFramed(packet, [this](const char* bytes, unsigned length) { socket->Send(bytes, length); });
+}
+
+bool OSCTCPServerSocket::SendPacket(const OSCOutboundPacket& packet, const Poco::Net::SocketAddress&)
+{
+    if (!socket->HasClient())
+        return false;
+    Send(packet);
+    return true;
+}
+
+Poco::Net::SocketAddress OSCTCPServerSocket::GetSendPeer(const Poco::Net::SocketAddress&)
+{
+    return socket->GetClientAddress();
 }
 
 TCPServerSocket& OSCTCPServerSocket::GetSocket()

@@ -14,11 +14,14 @@ class OSCTCPServerSocket : public OSCTCPSocket
 {
 public:
     OSCTCPServerSocket(int port, int addressFamily, int framing);
-    // Must not run on the inner socket's receive thread.
+    // Must not run on the inner socket's receive thread. Joins it within kReceiveStopLimitMs;
+    // one that does not stop is logged and left behind with the inner socket.
     ~OSCTCPServerSocket();
 
     // Writes to the connected client; nothing without one; errors are ignored.
     void Send(const OSCOutboundPacket& packet);
+    bool SendPacket(const OSCOutboundPacket& packet, const Poco::Net::SocketAddress& destination) override;
+    Poco::Net::SocketAddress GetSendPeer(const Poco::Net::SocketAddress& destination) override;
     TCPServerSocket& GetSocket();
 
     bool OnSocketReceiveEvent(const void* sender, const VoidEventArg& arg);

@@ -2,7 +2,6 @@
 
 #include "z_Log.h"
 
-#include <Poco/Exception.h>
 #include <Poco/Format.h>
 #include <Poco/Logger.h>
 
@@ -63,10 +62,13 @@ void OSCTCPSocket::DecodeLengthPrefixed(Poco::FIFOBuffer& fifo, const Poco::Net:
         const std::int32_t length = OSCFraming::ReadLengthPrefix(front + offset);
         if (length < 0 || static_cast<std::size_t>(length) > OSCFraming::kMaxFrameSize)
         {
-            const std::string text = Poco::format("invalid frame length %d", static_cast<int>(length));
-            LogStreamFault(text);
-            fifo.drain();
-            throw Poco::ProtocolException(text);
+            // No frame of this length can ever be taken, and nothing tells where the next one
+            // starts: what is buffered goes, the connection stays.
+            LogStreamFault(length < 0 ? std::string("invalid packet size")
+                                      : Poco::format("frame length %d exceeds %z bytes", static_cast<int>(length),
+                                                     OSCFraming::kMaxFrameSize));
+            offset = count;
+            break;
         }
         const std::size_t size = static_cast<std::size_t>(length);
         if (count - offset - 4 < size)

@@ -18,7 +18,7 @@ class OSCTCPSocket : public OSCSocket
 public:
     // Takes every complete frame out of the buffer and raises its messages; an unfinished
     // frame waits for the next read. A length prefix outside 0..kMaxFrameSize means the stream
-    // lost its framing: it is logged and a Poco::ProtocolException ends the connection.
+    // lost its framing: it is logged and the buffer emptied; the connection stays up.
     void OnReceiveEvent(Poco::FIFOBuffer& fifo, const Poco::Net::SocketAddress& sender);
     bool OnSocketDisconnectEvent(const void* sender, const VoidEventArg& arg);
 

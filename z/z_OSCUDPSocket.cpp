@@ -12,6 +12,10 @@ OSCUDPSocket::OSCUDPSocket(int port, int addressFamily) : socket(std::make_uniqu
 
 OSCUDPSocket::~OSCUDPSocket()
 {
+    // A receive thread stuck in this socket's parsing may still come back through the inner
+    // socket, which then stays.
+    if (!socket->StopReceiving())
+        KeepForever(socket.release());
     socket.reset();
 }
 
@@ -23,6 +27,17 @@ void OSCUDPSocket::SendTo(const Poco::Net::SocketAddress& address, const OSCOutb
 void OSCUDPSocket::SendTo(const std::string& host, int port, const OSCOutboundPacket& packet)
 {
     socket->SendTo(host, port, packet.stream.Data(), static_cast<unsigned>(packet.stream.Size()));
+}
+
+bool OSCUDPSocket::SendPacket(const OSCOutboundPacket& packet, const Poco::Net::SocketAddress& destination)
+{
+    SendTo(destination, packet);
+    return true;
+}
+
+Poco::Net::SocketAddress OSCUDPSocket::GetSendPeer(const Poco::Net::SocketAddress& destination)
+{
+    return destination;
 }
 
 bool OSCUDPSocket::OnReceiveEvent(const void* sender, const Poco::SharedPtr<UDPReceivedPacket>& packet)

@@ -14,11 +14,14 @@ class OSCUDPSocket : public OSCSocket
 public:
     // A negative port gives a send-only socket.
     OSCUDPSocket(int port, int addressFamily);
-    // Joins the receive thread; messages still queued are never delivered.
+    // Joins the receive thread within kReceiveStopLimitMs (one that does not stop is logged and
+    // left behind with the inner socket); messages still queued are never delivered.
     ~OSCUDPSocket();
 
     void SendTo(const Poco::Net::SocketAddress& address, const OSCOutboundPacket& packet);
     void SendTo(const std::string& host, int port, const OSCOutboundPacket& packet);
+    bool SendPacket(const OSCOutboundPacket& packet, const Poco::Net::SocketAddress& destination) override;
+    Poco::Net::SocketAddress GetSendPeer(const Poco::Net::SocketAddress& destination) override;
 
     // Runs on the receive thread.
     bool OnReceiveEvent(const void* sender, const Poco::SharedPtr<UDPReceivedPacket>& packet);

@@ -26,7 +26,7 @@ bool WaitReadable(Poco::Net::StreamSocket& connection)
 }
 
 TCPClientSocket::TCPClientSocket(int addressFamily)
-    : receiveBuffer(65536, false), thread(std::make_unique<Poco::Thread>()), addressFamily(addressFamily)
+    : receiveBuffer(65536, false), addressFamily(addressFamily)
 {
     EventQueue* queue = GetAppEventQueue();
     connectEvent.SetQueue(queue);
@@ -36,16 +36,23 @@ TCPClientSocket::TCPClientSocket(int addressFamily)
 
 TCPClientSocket::~TCPClientSocket()
 {
+    StopReceiving();
+}
+
+bool TCPClientSocket::StopReceiving()
+{
     Disconnect();
-    JoinReceiveThread();
+    return JoinThread();
 }
 
 void TCPClientSocket::Connect(const Poco::Net::SocketAddress& address)
 {
     Disconnect();
-    // The previous connection's loop must have returned before the thread starts again.
-    JoinReceiveThread();
+    // The previous connection's loop must have returned before a thread starts again.
+    JoinThread();
     Poco::Mutex::ScopedLock lock(socketMutex);
+    if (!thread)
+        thread = std::make_unique<Poco::Thread>();
     const bool v6 = addressFamily == 1;
     socket = std::make_unique<Poco::Net::StreamSocket>(v6 ? Poco::Net::SocketAddress::IPv6
                                                           : Poco::Net::SocketAddress::IPv4);
@@ -154,10 +161,11 @@ void TCPClientSocket::run()
         Disconnect();
 }
 
-void TCPClientSocket::JoinReceiveThread()
+bool TCPClientSocket::JoinThread()
 {
-    if (thread && Poco::Thread::current() != thread.get())
-        thread->join();
+    if (thread && Poco::Thread::current() == thread.get())
+        return true;
+    return JoinReceiveThread(thread, "z::TCPClientSocket");
 }
 
 }

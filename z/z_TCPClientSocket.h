@@ -49,6 +49,12 @@ public:
     // Writes every byte; a failed write ends the connection.
     void Send(const char* bytes, unsigned length);
 
+    // Disconnects and joins the receive thread within kReceiveStopLimitMs (z_UDPSocket.h).
+    // False when the thread is still running (logged): it may be inside a handler of these
+    // events, so the owner must keep this object (KeepForever) rather than destroy it. The
+    // destructor calls it.
+    bool StopReceiving();
+
     void run() override;
 
     Event<VoidEventArg> connectEvent;
@@ -58,7 +64,9 @@ public:
     Poco::FIFOBuffer receiveBuffer;
 
 private:
-    void JoinReceiveThread();
+    // Joins the thread of the previous connection unless called on it; one that does not end
+    // in time is left running and the next connection gets a new thread object.
+    bool JoinThread();
 
     Poco::Mutex socketMutex;
     std::unique_ptr<Poco::Thread> thread;

@@ -57,6 +57,22 @@ TCPServerSocket::TCPServerSocket(int port, int addressFamily) : receiveBuffer(65
 
 TCPServerSocket::~TCPServerSocket()
 {
+    StopReceiving();
+    if (serverSocket)
+    {
+        try
+        {
+            serverSocket->close();
+        }
+        catch (const Poco::Exception&)
+        {
+        }
+    }
+    serverSocket.reset();
+}
+
+bool TCPServerSocket::StopReceiving()
+{
     // Shut down now to wake the accept or the read; close only after the thread is gone, so
     // that it never works on a released socket.
     closing.store(true);
@@ -83,20 +99,7 @@ TCPServerSocket::~TCPServerSocket()
             }
         }
     }
-    if (thread)
-        thread->join();
-    if (serverSocket)
-    {
-        try
-        {
-            serverSocket->close();
-        }
-        catch (const Poco::Exception&)
-        {
-        }
-    }
-    serverSocket.reset();
-    thread.reset();
+    return JoinReceiveThread(thread, "z::TCPServerSocket");
 }
 
 void TCPServerSocket::Send(const char* bytes, unsigned length)
@@ -117,6 +120,21 @@ bool TCPServerSocket::HasClient()
 {
     Poco::Mutex::ScopedLock lock(socketMutex);
     return clientSocket != nullptr;
+}
+
+Poco::Net::SocketAddress TCPServerSocket::GetClientAddress()
+{
+    Poco::Mutex::ScopedLock lock(socketMutex);
+    if (!clientSocket)
+        return Poco::Net::SocketAddress();
+    try
+    {
+        return clientSocket->peerAddress();
+    }
+    catch (const Poco::Exception&)
+    {
+        return Poco::Net::SocketAddress();
+    }
 }
 
 void TCPServerSocket::run()

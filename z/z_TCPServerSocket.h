@@ -39,6 +39,14 @@ public:
     void Send(const char* bytes, unsigned length);
     // Whether a client is served, read under the socket mutex (safe on any thread).
     bool HasClient();
+    // The served client's address; 0.0.0.0:0 without one or when the system cannot tell it.
+    Poco::Net::SocketAddress GetClientAddress();
+
+    // Ends serving for good: shuts the listening socket and the client's reading down and joins
+    // the receive thread within kReceiveStopLimitMs (z_UDPSocket.h). False when the thread is
+    // still running (logged): it may be inside a handler of these events, so the owner must
+    // keep this object (KeepForever) rather than destroy it. The destructor calls it.
+    bool StopReceiving();
 
     void run() override;
 

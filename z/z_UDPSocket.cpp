@@ -4,12 +4,14 @@
 #include "z_Log.h"
 
 #include <Poco/Logger.h>
+#include <Poco/Mutex.h>
 #include <Poco/Net/MulticastSocket.h>
 #include <Poco/Thread.h>
 
 #include <netinet/in.h>
 
 #include <cstring>
+#include <vector>
 
 namespace z
 {
@@ -27,6 +29,34 @@ void LogDroppedReceiveItems(const char* owner, long count)
     if (logger.notice())
         logger.notice(Poco::format("%s: dropped %ld received items while the main thread was busy", std::string(owner),
                                    count));
+}
+
+bool JoinReceiveThread(std::unique_ptr<Poco::Thread>& thread, const char* owner)
+{
+    if (!thread)
+        return true;
+    if (thread->tryJoin(kReceiveStopLimitMs))
+    {
+        // A joined Poco::Thread cannot be joined again; the next one is a new object.
+        thread.reset();
+        return true;
+    }
+    Poco::Logger& logger = GetFrameworkLogger();
+    if (logger.error())
+        logger.error(Poco::format("%s: the receive thread did not stop within %ld ms; it is left running",
+                                  std::string(owner), kReceiveStopLimitMs));
+    // The running thread refers to its own object.
+    KeepForever(thread.release());
+    return false;
+}
+
+void KeepForever(const void* object)
+{
+    static Poco::FastMutex mutex;
+    // Never destroyed, so the objects stay reachable (and unfreed) through process exit.
+    static auto* kept = new std::vector<const void*>();
+    Poco::FastMutex::ScopedLock lock(mutex);
+    kept->push_back(object);
 }
 
 Poco::Net::IPAddress MapToIPv6(const Poco::Net::IPAddress& address)
@@ -77,6 +107,22 @@ UDPSocket::UDPSocket(int port, int addressFamily) : receiveEvent("z::UDPSocket")
 
 UDPSocket::~UDPSocket()
 {
+    StopReceiving();
+    if (socket)
+    {
+        try
+        {
+            socket->close();
+        }
+        catch (const Poco::Exception&)
+        {
+        }
+    }
+    socket.reset();
+}
+
+bool UDPSocket::StopReceiving()
+{
     // Shutting down wakes the blocked read; the socket is closed only after the reader is gone.
     stopping.store(true);
     if (socket)
@@ -89,20 +135,7 @@ UDPSocket::~UDPSocket()
         {
         }
     }
-    if (thread)
-        thread->join();
-    if (socket)
-    {
-        try
-        {
-            socket->close();
-        }
-        catch (const Poco::Exception&)
-        {
-        }
-    }
-    socket.reset();
-    thread.reset();
+    return JoinReceiveThread(thread, "z::UDPSocket");
 }
 
 void UDPSocket::SendTo(const Poco::Net::SocketAddress& address, const char* bytes, unsigned length)

@@ -35,6 +35,19 @@ Poco::Net::SocketAddress MapToIPv6(const Poco::Net::SocketAddress& address);
 // Logs on the framework channel how many received items were dropped for the named owner.
 void LogDroppedReceiveItems(const char* owner, long count);
 
+// Stopping a socket waits this long for its receive thread. Its handlers parse at most one
+// read, so a thread still running by then is stuck: it is logged and left running rather than
+// waited on, and what it may still use is never freed.
+constexpr long kReceiveStopLimitMs = 3000;
+
+// Joins the thread for at most kReceiveStopLimitMs and empties the pointer either way. A thread
+// that has not ended is logged for the owner and its object kept (KeepForever); false then.
+// Null, never started or ended: true.
+bool JoinReceiveThread(std::unique_ptr<Poco::Thread>& thread, const char* owner);
+
+// Keeps an object that a stuck receive thread may still use for the life of the process.
+void KeepForever(const void* object);
+
 // An event for items that receive threads raise faster than the main thread may take them:
 // while bound, at most kMaxPending items wait; further ones are dropped, counted, and the count
 // is logged on the main thread at the next delivery.
@@ -113,6 +126,12 @@ public:
 
     void SendTo(const Poco::Net::SocketAddress& address, const char* bytes, unsigned length);
     void SendTo(const std::string& host, int port, const char* bytes, unsigned length);
+
+    // Ends receiving for good: shuts the socket down and joins the receive thread within
+    // kReceiveStopLimitMs. False when the thread is still running (logged): it may be inside a
+    // handler of receiveEvent, so the owner must keep this object (KeepForever) rather than
+    // destroy it. The destructor calls it; calling it again does nothing.
+    bool StopReceiving();
 
     void run() override;
 

@@ -170,7 +170,7 @@ std::string BVConnectionSettings::OSCConnectionTypeToString(int type)
     }
 }
 
-int BVConnectionSettings::OSCConnectionTypeFromString(const std::string& text)
+BVOSCConnectionType::Type BVConnectionSettings::OSCConnectionTypeFromString(const std::string& text)
 {
     const std::string upper = Poco::toUpper(text);
     if (upper == "TCP_CLIENT")

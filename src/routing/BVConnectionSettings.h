@@ -30,7 +30,7 @@ public:
 
     // --- enumeration texts; reading ignores letter case, unknown texts give the default
     static std::string OSCConnectionTypeToString(int type);
-    static int OSCConnectionTypeFromString(const std::string& text);
+    static BVOSCConnectionType::Type OSCConnectionTypeFromString(const std::string& text);
     static std::string OSCFramingToString(int framing);
     static int OSCFramingFromString(const std::string& text);
     static std::string ZeroconfPresetToString(int preset);

@@ -90,6 +90,38 @@ bool IsBridgeHostPortName(const std::string& host)
     return !host.empty() && host[0] == '<';
 }
 
+// Bit i is set for connection i (of the first N) when it is enabled and matches.
+template <std::size_t N, class Record, class Match>
+BVConnectionBits<N> MaskOf(const std::vector<Record>& records, Match match)
+{
+    BVConnectionBits<N> mask;
+    const std::size_t count = std::min(records.size(), N);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (records[i].enabled && match(records[i]))
+            mask.Set(i, true);
+    }
+    return mask;
+}
+
+// Visits, in order, the enabled connections among the first N that the mask selects.
+template <std::size_t N, class Record, class Visit>
+void ForEachSelected(const std::vector<Record>& records, const BVConnectionBits<N>& mask, Visit visit)
+{
+    const std::size_t count = std::min(records.size(), N);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (records[i].enabled && mask.Get(i))
+            visit(records[i]);
+    }
+}
+
+template <std::size_t N>
+bool IsEmpty(const BVConnectionBits<N>& mask)
+{
+    return mask == BVConnectionBits<N>();
+}
+
 }
 
 // ---- log view defaults
@@ -396,7 +428,6 @@ void BVConnections::Stop()
     for (BVBridgeConnection& bridge : bridgeConnections)
         bridge.socket = nullptr;
     tcpServers.clear();
-    serverClients.clear();
     tcpClients.clear();
     udpSockets.clear();
     poco_information(logger, "Stop... DONE!");
@@ -417,10 +448,10 @@ void BVConnections::ReconnectTCPClients()
     {
         if (connection.type != BVOSCConnectionType::TCP_CLIENT || !connection.socket)
             continue;
-        auto* client = static_cast<z::OSCTCPClientSocket*>(connection.socket);
-        if (client->GetSocket().IsConnected())
+        const auto client = tcpClients.find(TCPClientKey(connection.host, connection.portOut));
+        if (client == tcpClients.end() || client->second->GetSocket().IsConnected())
             continue;
-        client->Connect(connection.host, connection.portOut);
+        client->second->Connect(connection.host, connection.portOut);
         LogDebug(logger, "Trying to connect TCP Socket to '%s:%?d'", connection.host, connection.portOut);
     }
 }
@@ -486,9 +517,8 @@ bool BVConnections::OnTCPClientDisconnect(const void*, const z::VoidEventArg&)
     return false;
 }
 
-bool BVConnections::OnTCPServerConnect(const void* sender, const Poco::Net::SocketAddress& client)
+bool BVConnections::OnTCPServerConnect(const void*, const Poco::Net::SocketAddress&)
 {
-    serverClients[sender] = client;
     LogDebug(logger, "OnTCPServerConnect");
     return false;
 }
@@ -503,66 +533,23 @@ bool BVConnections::OnTCPServerDisconnect(const void*, const z::VoidEventArg&)
 
 void BVConnections::SendOSC(const z::OSCOutboundPacket& outbound, const BVConnectionBits<5>& mask)
 {
-    if (!mask.Overlaps(BVConnectionBits<5>::GetDefault()))
-        return;
     // A description whose address came out empty leaves nothing worth a datagram.
     if (outbound.stream.Size() == 0)
         return;
-    const std::size_t count = std::min<std::size_t>(oscConnections.size(), kOSCCount);
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        const BVOSCConnection& connection = oscConnections[i];
-        if (!connection.enabled || !mask.Get(i) || !connection.socket)
-            continue;
-        Poco::Net::SocketAddress peer;
-        switch (connection.type)
+    ForEachSelected(oscConnections, mask, [&](const BVOSCConnection& connection) {
+        if (!connection.socket || !connection.socket->SendPacket(outbound, connection.destination))
+            return;
+        if (!logView)
+            return;
+        try
         {
-        case BVOSCConnectionType::TCP_CLIENT:
+            logView->LogOSCPacket(connection.socket->GetSendPeer(connection.destination), outbound, false);
+        }
+        catch (...)
         {
-            auto* client = static_cast<z::OSCTCPClientSocket*>(connection.socket);
-            if (!client->GetSocket().IsConnected())
-                continue;
-            client->Send(outbound);
-            if (logView)
-            {
-                try
-                {
-                    peer = client->GetSocket().GetPeerAddress();
-                }
-                catch (const Poco::Exception&)
-                {
-                }
-            }
-            break;
+            // The log must never stop the traffic.
         }
-        case BVOSCConnectionType::TCP_SERVER:
-        {
-            auto* server = static_cast<z::OSCTCPServerSocket*>(connection.socket);
-            if (!server->GetSocket().HasClient())
-                continue;
-            server->Send(outbound);
-            const auto client = serverClients.find(static_cast<const z::OSCSocket*>(server));
-            if (client != serverClients.end())
-                peer = client->second;
-            break;
-        }
-        default:
-            static_cast<z::OSCUDPSocket*>(connection.socket)->SendTo(connection.destination, outbound);
-            peer = connection.destination;
-            break;
-        }
-        if (logView)
-        {
-            try
-            {
-                logView->LogOSCPacket(peer, outbound, false);
-            }
-            catch (...)
-            {
-                // The log must never stop the traffic.
-            }
-        }
-    }
+    });
 }
 
 std::string BVConnections::ValidateMIDIMessage(const z::MIDIMessage& message)
@@ -619,7 +606,7 @@ int BVConnections::FindBridgePort(const std::string& name)
 
 void BVConnections::SendMIDI(const z::MIDIMessage& message, const BVConnectionBits<5>& mask)
 {
-    if (!mask.Overlaps(BVConnectionBits<5>::GetDefault()))
+    if (IsEmpty(mask))
         return;
     z::MIDI* midi = GetMIDI();
     if (!midi)
@@ -634,18 +621,13 @@ void BVConnections::SendMIDI(const z::MIDIMessage& message, const BVConnectionBi
         }
         return;
     }
-    const std::size_t count = std::min<std::size_t>(midiConnections.size(), kMIDICount);
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        const BVMIDIConnection& connection = midiConnections[i];
-        if (!connection.enabled || !mask.Get(i))
-            continue;
+    ForEachSelected(midiConnections, mask, [&](const BVMIDIConnection& connection) {
         if (z::MIDIEndpoint* output = midi->GetOutput(connection.sendInterface))
         {
             midi->Send(output, message);
             if (logView)
                 logView->LogMIDIMessage(connection.sendInterface, message, false);
-            continue;
+            return;
         }
         if (IsBridgeHostPortName(connection.sendInterface))
         {
@@ -653,7 +635,7 @@ void BVConnections::SendMIDI(const z::MIDIMessage& message, const BVConnectionBi
             if (bridge >= 0)
                 SendToBridge(message, bridge, connection.sendInterface);
         }
-    }
+    });
 }
 
 void BVConnections::SendToBridge(const z::MIDIMessage& message, int index, const std::string& port)
@@ -702,20 +684,11 @@ bool BVConnections::OnReceiveOSC(const void* sender, const Poco::SharedPtr<z::OS
         return false;
     if (logView)
         logView->LogOSCMessage(*message, true);
-    BVConnectionBits<5> mask;
-    bool any = false;
-    const std::size_t count = std::min<std::size_t>(oscConnections.size(), kOSCCount);
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        const BVOSCConnection& connection = oscConnections[i];
-        if (connection.enabled && connection.socket && static_cast<const void*>(connection.socket) == sender)
-        {
-            mask.Set(i, true);
-            any = true;
-        }
-    }
+    const BVConnectionBits<5> mask = MaskOf<kOSCCount>(oscConnections, [sender](const BVOSCConnection& connection) {
+        return connection.socket && static_cast<const void*>(connection.socket) == sender;
+    });
     Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
-    if (any && document)
+    if (!IsEmpty(mask) && document)
         document->GetRouter().OnReceiveOSC(message, mask);
     ReceiveFromBridge(sender, *message);
     return false;
@@ -759,19 +732,10 @@ void BVConnections::OnReceiveMIDI(const std::string& port, const Poco::SharedPtr
         const_cast<z::MIDIMessage*>(message.get())->data2 = 0;
     if (logView)
         logView->LogMIDIMessage(port, *message, true);
-    BVConnectionBits<5> mask;
-    bool any = false;
-    const std::size_t count = std::min<std::size_t>(midiConnections.size(), kMIDICount);
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        if (midiConnections[i].enabled && midiConnections[i].receiveInterface == port)
-        {
-            mask.Set(i, true);
-            any = true;
-        }
-    }
+    const BVConnectionBits<5> mask = MaskOf<kMIDICount>(
+        midiConnections, [&port](const BVMIDIConnection& connection) { return connection.receiveInterface == port; });
     Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
-    if (any && document)
+    if (!IsEmpty(mask) && document)
         document->GetRouter().OnReceiveMIDI(message, mask);
 }
 
@@ -797,19 +761,11 @@ bool BVConnections::OnReceiveGamePad(const void* sender, const z::GamePadInput::
         logView->LogGamePad("INPUT      | ENDPOINT(" + adapter.GetName() + ") TYPE(" + GamePadInputTypeToString(input) +
                             ") VALUE(" + Poco::NumberFormatter::format(value) + ")");
     }
-    BVConnectionBits<4> mask;
-    bool any = false;
-    const std::size_t count = std::min<std::size_t>(gamepadConnections.size(), kGamePadCount);
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        if (gamepadConnections[i].enabled && gamepadConnections[i].ID == adapter.GetGUID())
-        {
-            mask.Set(i, true);
-            any = true;
-        }
-    }
+    const BVConnectionBits<4> mask = MaskOf<kGamePadCount>(gamepadConnections, [&adapter](const BVGamePadConnection& c) {
+        return c.ID == adapter.GetGUID();
+    });
     Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
-    if (any && document)
+    if (!IsEmpty(mask) && document)
         document->GetRouter().OnReceiveGamepad(BVGamePadInputData{slot, input, value}, mask);
     return false;
 }

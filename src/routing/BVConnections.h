@@ -166,8 +166,6 @@ private:
     int bridgeServicePort = 12101;
     std::string bridgeBroadcastHost = "255.255.255.255";
     LogView* logView = nullptr;
-    // The client of each TCP server socket as its connect event told it, for the log.
-    std::unordered_map<const void*, Poco::Net::SocketAddress> serverClients;
     Poco::Logger& logger;
 };
 

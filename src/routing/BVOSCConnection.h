@@ -47,7 +47,7 @@ struct BVZeroconfPreset
 struct BVOSCConnection
 {
     bool enabled = false;
-    int type = BVOSCConnectionType::UDP;
+    BVOSCConnectionType::Type type = BVOSCConnectionType::UDP;
     std::string host;
     int portIn = -1;
     int portOut = -1;

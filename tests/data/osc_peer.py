@@ -51,6 +51,16 @@ def bundle(timetag, *elements):
     return out
 
 
+def hostile_bundles():
+    """Bundles whose element sizes do not fit what is left of them. 0xFFFFFFFC wraps a 32-bit
+    walk to a step of nothing; the last one hides the fault in a nested bundle."""
+    header = osc_string("#bundle") + struct.pack(">Q", 1)
+    wrap = header + struct.pack(">I", 0xFFFFFFFC) + message("/never", 1)
+    past = header + struct.pack(">I", 0x7FFFFFF0) + message("/never", 2)
+    nested = bundle(1, message("/first", 3), wrap)
+    return [wrap, past, nested]
+
+
 def read_string(data, at):
     end = data.index(b"\0", at)
     return data[at:end].decode(), (end + 4) & ~3
@@ -182,6 +192,13 @@ def main(argv):
         with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
             s.sendto(packet, ("127.0.0.1", port))
         return 0
+    if mode == "udp-hostile":
+        # Each hostile bundle is followed by a good message that must still arrive.
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+            for k, packet in enumerate(hostile_bundles()):
+                s.sendto(packet, ("127.0.0.1", port))
+                s.sendto(message("/after", k), ("127.0.0.1", port))
+        return 0
     framing = argv[3]
     if mode == "tcp-serve-send":
         connections, count, seed = int(argv[4]), int(argv[5]), int(argv[6])
@@ -224,14 +241,30 @@ def main(argv):
             for line in receive_frames(conn, framing, count):
                 print(line, flush=True)
         return 0
-    if mode == "tcp-connect-raw":
+    if mode == "tcp-connect-hostile":
+        with connect(port) as conn:
+            for k, packet in enumerate(hostile_bundles()):
+                conn.sendall(frame(packet, framing) + frame(message("/after", k), framing))
+            conn.shutdown(socket.SHUT_WR)
+            conn.settimeout(TIMEOUT)
+            while conn.recv(4096):
+                pass
+        return 0
+    if mode == "tcp-connect-raw-then-send":
+        # Raw bytes first; the frames follow once the program has written anything back, which
+        # shows the connection survived the raw bytes.
+        count = int(argv[5])
         with connect(port) as conn:
             conn.sendall(bytes.fromhex(argv[4]))
             conn.settimeout(TIMEOUT)
-            try:
-                print("CLOSED" if not conn.recv(1) else "DATA", flush=True)
-            except OSError:
+            if not conn.recv(4096):
                 print("CLOSED", flush=True)
+                return 1
+            print("GO", flush=True)
+            conn.sendall(b"".join(frame(m, framing) for m in numbered_messages(count)))
+            conn.shutdown(socket.SHUT_WR)
+            while conn.recv(4096):
+                pass
         return 0
     print("unknown mode " + mode, file=sys.stderr)
     return 2

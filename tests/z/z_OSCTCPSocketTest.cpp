@@ -2,9 +2,12 @@
 #include "z_OSCTCPClientSocket.h"
 #include "z_OSCTCPServerSocket.h"
 
+#include <Poco/Net/StreamSocket.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 using quorbel::test::FreeTCPPort;
@@ -201,24 +204,104 @@ TEST(OSCTCPSocketTest, ServerReceivesSendsAndServesTheNextClient)
     }
 }
 
-TEST(OSCTCPSocketTest, BadLengthPrefixDropsTheConnectionAndTheServerGoesOn)
+TEST(OSCTCPSocketTest, BundleElementsThatDoNotFitAreDroppedAndTheStreamGoesOn)
 {
+    for (int framing : {0, 1})
+    {
+        SCOPED_TRACE(FramingName(framing));
+        z::EventQueue queue;
+        const int port = FreeTCPPort();
+        Listener listener;
+        LogCapture log;
+        {
+            z::OSCTCPServerSocket server(port, 1, framing);
+            listener.Attach(server, queue);
+            auto peer = StartPeer({"tcp-connect-hostile", std::to_string(port), FramingName(framing)});
+            ASSERT_TRUE(PumpUntil(queue, [&] { return listener.disconnects == 1; }));
+            EXPECT_EQ(peer->WaitForExit(), 0);
+        }
+        EXPECT_EQ(listener.lines, (std::vector<std::string>{"/after i 0", "/after i 1", "/first i 3", "/after i 2"}));
+        const std::vector<std::string> lines = log.Lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                             "z::OSCTCPSocket::OnReceiveEvent: Exception: 'packet too short for bundle element'"),
+                  3);
+    }
+}
+
+TEST(OSCTCPSocketTest, BadLengthPrefixEmptiesTheBufferAndKeepsTheConnection)
+{
+    struct Case
+    {
+        std::string prefix;
+        std::string log;
+    };
+    const std::vector<Case> cases = {
+        {"fbffffff", "z::OSCTCPSocket::OnReceiveEvent: Exception: 'invalid packet size'"},
+        {"00000010", "z::OSCTCPSocket::OnReceiveEvent: Exception: 'frame length 268435456 exceeds 65532 bytes'"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.prefix);
+        z::EventQueue queue;
+        const int port = FreeTCPPort();
+        Listener listener;
+        LogCapture log;
+        z::OSCTCPServerSocket server(port, 1, 0);
+        listener.Attach(server, queue);
+        auto peer = StartPeer({"tcp-connect-raw-then-send", std::to_string(port), "len", c.prefix + "0000000000000000",
+                               "3"});
+        ASSERT_TRUE(PumpUntil(queue, [&] { return log.Contains(c.log); }));
+        // The peer sends its frames only once this reaches it over the same connection.
+        z::OSCOutboundPacket go(64);
+        Fill(go, 0);
+        server.Send(go);
+        ASSERT_TRUE(PumpUntil(queue, [&] { return listener.disconnects == 1; }));
+        EXPECT_EQ(listener.lines, PeerLines(3));
+        EXPECT_EQ(peer->WaitForExit(), 0);
+        EXPECT_EQ(peer->Lines(), (std::vector<std::string>{"CONNECTED", "GO"}));
+    }
+}
+
+TEST(OSCTCPSocketTest, AReceiveThreadThatCannotStopIsLoggedAndLeftBehind)
+{
+    // Static: they outlive the thread that is left behind.
+    static Poco::Event entered;
+    static Poco::Event release;
+    // Stands for a bundle walk that never ends.
+    class StuckServer : public z::OSCTCPServerSocket
+    {
+    public:
+        using OSCTCPServerSocket::OSCTCPServerSocket;
+        void ProcessBundle(const osc::ReceivedBundle&, const Poco::Net::SocketAddress&) override
+        {
+            entered.set();
+            release.wait();
+        }
+    };
     z::EventQueue queue;
+    LogCapture log;
     const int port = FreeTCPPort();
     Listener listener;
-    z::OSCTCPServerSocket server(port, 1, 0);
-    listener.Attach(server, queue);
-    LogCapture log;
-    for (const std::string& prefix : {std::string("fbffffff"), std::string("00000010")})
-    {
-        auto peer = StartPeer({"tcp-connect-raw", std::to_string(port), "len", prefix + "0000000000000000"});
-        ASSERT_TRUE(peer->WaitForLine("CLOSED")) << prefix;
-    }
-    EXPECT_TRUE(log.Contains("z::OSCTCPSocket::OnReceiveEvent: Exception: 'invalid frame length -5'"));
-    EXPECT_TRUE(log.Contains("invalid frame length 268435456"));
-    auto good = StartPeer({"tcp-connect-send", std::to_string(port), "len", "3", "1"});
-    ASSERT_TRUE(PumpUntil(queue, [&] { return listener.lines.size() == 3; }));
-    EXPECT_EQ(good->WaitForExit(), 0);
+    auto server = std::make_unique<StuckServer>(port, 1, 0);
+    listener.Attach(*server, queue);
+    z::OSCOutboundPacket bundle(64);
+    bundle.stream << osc::BeginBundleImmediate << osc::BeginMessage("/a") << 1 << osc::EndMessage << osc::EndBundle;
+    Poco::Net::StreamSocket peer(Poco::Net::SocketAddress("127.0.0.1", static_cast<Poco::UInt16>(port)));
+    const std::string frame = Prefix(static_cast<std::int32_t>(bundle.stream.Size())) +
+                              std::string(bundle.stream.Data(), bundle.stream.Size());
+    peer.sendBytes(frame.data(), static_cast<int>(frame.size()));
+    ASSERT_TRUE(entered.tryWait(5000));
+    // Destroyed on a thread of its own, so that an unbounded join fails here instead of hanging.
+    Poco::Event destroyed;
+    std::thread destroyer([&] {
+        server.reset();
+        destroyed.set();
+    });
+    const bool returned = destroyed.tryWait(z::kReceiveStopLimitMs + 10000);
+    release.set();
+    destroyer.join();
+    EXPECT_TRUE(returned);
+    EXPECT_TRUE(log.Contains("z::TCPServerSocket: the receive thread did not stop within 3000 ms; it is left running"));
 }
 
 TEST(OSCTCPSocketTest, LengthPrefixDecodingRules)
@@ -268,10 +351,20 @@ TEST(OSCTCPSocketTest, LengthPrefixDecodingRules)
     EXPECT_EQ(fifo.used(), 5u);
     fifo.drain(5);
 
-    // Negative: the stream has lost its framing.
-    Write(fifo, Prefix(-1) + a);
-    EXPECT_THROW(socket.OnReceiveEvent(fifo, kSender), Poco::ProtocolException);
-    EXPECT_EQ(fifo.used(), 0u);
+    // Negative or too large: the stream has lost its framing. What is buffered goes; frames
+    // that come later are read again.
+    for (const std::int32_t bad : {-1, 65533})
+    {
+        Write(fifo, Prefix(bad) + a);
+        socket.OnReceiveEvent(fifo, kSender);
+        EXPECT_EQ(fifo.used(), 0u) << bad;
+        Write(fifo, frame);
+        socket.OnReceiveEvent(fifo, kSender);
+    }
+    queue.DispatchAll();
+    EXPECT_EQ(listener.lines.size(), 6u);
+    EXPECT_TRUE(log.Contains("z::OSCTCPSocket::OnReceiveEvent: Exception: 'invalid packet size'"));
+    EXPECT_TRUE(log.Contains("frame length 65533 exceeds 65532 bytes"));
 }
 
 TEST(OSCTCPSocketTest, SLIPDecodingThroughTheSocket)

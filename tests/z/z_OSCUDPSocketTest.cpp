@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 using quorbel::test::ChildProcess;
@@ -90,7 +92,11 @@ TEST(OSCUDPSocketTest, DispatchesMessagesAndBundles)
         {"six bytes", std::string("/abc\0\0", 6), {}, "element size must be multiple of four"},
         {"zero length element", Bundle({a, ""}), {"/a"}, "zero length elements not permitted"},
         {"element size not a multiple of four", Bundle({a}) + BigEndian(5) + "/x\0\0\0", {}, "Exception"},
-        {"element past the end", Bundle({a}) + BigEndian(64) + b, {}, "Exception"},
+        {"element past the end", Bundle({a}) + BigEndian(64) + b, {}, "packet too short for bundle element"},
+        // oscpack steps by 4 + size in 32 bits: this size would wrap to no step at all.
+        {"element size wraps", Bundle({a}) + BigEndian(0xFFFFFFFC) + b, {}, "packet too short for bundle element"},
+        {"element size wraps in a nested bundle", Bundle({a, Bundle({}) + BigEndian(0xFFFFFFFC) + b, c}), {"/a"},
+         "packet too short for bundle element"},
         {"bad bundle header", std::string("#bundlX\0", 8) + std::string(8, '\0'), {}, "Exception"},
         {"bad message in bundle after a good one", Bundle({a, std::string("/b\0\0,x\0\0", 8)}), {"/a"},
          "unknown type tag"},
@@ -225,6 +231,61 @@ TEST(OSCUDPSocketTest, ReceivesNestedBundlesFromAPeerAndGoesOnAfterGarbage)
     EXPECT_EQ(std::string(static_cast<const char*>(blob), size), std::string("\xC0\xDB\0\1\2", 5));
     EXPECT_EQ(listener.messages[3]->message.ArgumentsBegin()->AsFloat(), 4.5f);
     EXPECT_TRUE(log.Contains("z::OSCUDPSocket::OnReceiveEvent: Exception:"));
+}
+
+TEST(OSCUDPSocketTest, BundleElementsThatDoNotFitAreDroppedAndInputGoesOn)
+{
+    z::EventQueue queue;
+    const int port = FreeUDPPort();
+    LogCapture log;
+    {
+        z::OSCUDPSocket socket(port, 1);
+        Listener listener(socket, queue);
+        ASSERT_EQ(quorbel::test::StartPeer({"udp-hostile", std::to_string(port)})->WaitForExit(), 0);
+        ASSERT_TRUE(PumpUntil(queue, [&] { return listener.messages.size() == 4; }));
+        EXPECT_EQ(listener.Addresses(), (std::vector<std::string>{"/after", "/after", "/first", "/after"}));
+    }
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "z::OSCUDPSocket::OnReceiveEvent: Exception: 'packet too short for bundle element'"),
+              3);
+}
+
+TEST(OSCUDPSocketTest, AReceiveThreadThatCannotStopIsLoggedAndLeftBehind)
+{
+    // Static: they outlive the thread that is left behind.
+    static Poco::Event entered;
+    static Poco::Event release;
+    // Stands for a bundle walk that never ends.
+    class StuckSocket : public z::OSCUDPSocket
+    {
+    public:
+        using OSCUDPSocket::OSCUDPSocket;
+        void ProcessBundle(const osc::ReceivedBundle&, const Poco::Net::SocketAddress&) override
+        {
+            entered.set();
+            release.wait();
+        }
+    };
+    z::EventQueue queue;
+    LogCapture log;
+    const int port = FreeUDPPort();
+    auto socket = std::make_unique<StuckSocket>(port, 1);
+    Listener listener(*socket, queue);
+    const std::string bundle = Bundle({Msg("/a", 1)});
+    z::UDPSocket(-1, 0).SendTo("127.0.0.1", port, bundle.data(), static_cast<unsigned>(bundle.size()));
+    ASSERT_TRUE(entered.tryWait(5000));
+    // Destroyed on a thread of its own, so that an unbounded join fails here instead of hanging.
+    Poco::Event destroyed;
+    std::thread destroyer([&] {
+        socket.reset();
+        destroyed.set();
+    });
+    const bool returned = destroyed.tryWait(z::kReceiveStopLimitMs + 10000);
+    release.set();
+    destroyer.join();
+    EXPECT_TRUE(returned);
+    EXPECT_TRUE(log.Contains("z::UDPSocket: the receive thread did not stop within 3000 ms; it is left running"));
 }
 
 TEST(OSCUDPSocketTest, PacketsSentAreDecodedByOscdump)

@@ -207,3 +207,21 @@ TEST(TCPClientSocketTest, EventsAreQueuedForTheMainThreadByDefaultBinding)
     ASSERT_TRUE(quorbel::test::PumpUntil(queue, [&] { return receipts > 0; }));
     EXPECT_EQ(Take(socket.receiveBuffer), "abc");
 }
+
+TEST(TCPClientSocketTest, AFailedReconnectAfterAnEndedConnectionLeavesASocketThatDestroysCleanly)
+{
+    auto server = std::make_unique<Poco::Net::ServerSocket>(Poco::Net::SocketAddress("127.0.0.1", 0));
+    const Poco::Net::SocketAddress address("127.0.0.1", server->address().port());
+    Recorder recorder;
+    auto socket = std::make_unique<z::TCPClientSocket>(1);
+    recorder.Attach(*socket);
+    socket->Connect(address);
+    server->acceptConnection().close();
+    ASSERT_TRUE(recorder.WaitFor("CD"));
+    // The connect joins the ended receive thread and then fails; the destructor joins nothing.
+    server.reset();
+    socket->Connect(address);
+    EXPECT_EQ(recorder.Events(), "CDD");
+    socket.reset();
+    EXPECT_EQ(recorder.Events(), "CDD");
+}
