@@ -152,8 +152,10 @@ protected:
             unsetenv("HOME");
     }
 
+    // One application per process: the old one goes before the new one is built.
     TestApp& MakeApp()
     {
+        app.reset();
         app = std::make_unique<TestApp>(journal);
         return *app;
     }
@@ -210,9 +212,12 @@ TEST_F(AppTest, FirstRunMakesTheFoldersAndTheLogFile)
     EXPECT_EQ(log.find("Creating instance...\n"), std::string::npos);
 
     // The second start finds the folder: no FIRST_RUN at all, not false.
+    const std::string firstID = first.GetInstanceID();
     TestApp& second = MakeApp();
+    EXPECT_EQ(z::App::GetInstance(), &second);
     EXPECT_FALSE(second.HasProperty("FIRST_RUN"));
-    EXPECT_EQ(second.GetInstanceID().size(), first.GetInstanceID().size());
+    EXPECT_EQ(second.GetInstanceID().size(), firstID.size());
+    EXPECT_NE(second.GetInstanceID(), firstID);
 }
 
 TEST_F(AppTest, WithoutHomeOrDocumentsTheWorkingFolderServes)
