@@ -180,8 +180,7 @@ void PdrMIDI::ScanDirection(int direction)
             continue;
         if (!open)
         {
-            if (logger.debug())
-                logger.debug(Poco::format("Trying to open %s port: '%s'", std::string(kind), endpoint->GetName()));
+            LogDebug(logger, "Trying to open %s port: '%s'", std::string(kind), endpoint->GetName());
             if (Open(endpoint))
             {
                 logger.debug("SUCCESS!");
@@ -194,8 +193,7 @@ void PdrMIDI::ScanDirection(int direction)
         }
         else
         {
-            if (logger.debug())
-                logger.debug(Poco::format("Closing %s port: '%s'", std::string(kind), endpoint->GetName()));
+            LogDebug(logger, "Closing %s port: '%s'", std::string(kind), endpoint->GetName());
             Close(endpoint);
         }
         endpointChangedEvent.Notify(this, endpoint);
@@ -272,8 +270,7 @@ void PdrMIDI::CreateInput(const std::string& name)
     if (FindVirtualInput(name))
         return;
     Poco::Mutex::ScopedLock lock(mutex);
-    if (logger.debug())
-        logger.debug(Poco::format("CreateInput: '%s'...", name));
+    LogDebug(logger, "CreateInput: '%s'...", name);
     std::unique_ptr<MIDIInputPort> port = ports->CreateInput(name, *this);
     if (!port)
     {
@@ -287,8 +284,7 @@ void PdrMIDI::CreateInput(const std::string& name)
     inputs.push_back(endpoint);
     endpointAddedEvent.Notify(this, endpoint);
     virtualInputs.push_back(endpoint);
-    if (logger.debug())
-        logger.debug(Poco::format("CreateInput: '%s'... DONE!", name));
+    LogDebug(logger, "CreateInput: '%s'... DONE!", name);
 }
 
 void PdrMIDI::CreateOutput(const std::string& name)
@@ -296,8 +292,7 @@ void PdrMIDI::CreateOutput(const std::string& name)
     if (FindVirtualOutput(name))
         return;
     Poco::Mutex::ScopedLock lock(mutex);
-    if (logger.debug())
-        logger.debug(Poco::format("CreateOutput: '%s'...", name));
+    LogDebug(logger, "CreateOutput: '%s'...", name);
     std::unique_ptr<MIDIOutputPort> port = ports->CreateOutput(name);
     if (!port)
         logger.error(Poco::format("CreateOutput: '%s'... FAILED! The virtual port cannot be created.", name));
@@ -307,14 +302,12 @@ void PdrMIDI::CreateOutput(const std::string& name)
     outputs.push_back(endpoint);
     endpointAddedEvent.Notify(this, endpoint);
     virtualOutputs.push_back(endpoint);
-    if (logger.debug())
-        logger.debug(Poco::format("CreateOutput: '%s'... DONE!", name));
+    LogDebug(logger, "CreateOutput: '%s'... DONE!", name);
 }
 
 void PdrMIDI::DestroyInput(const std::string& name)
 {
-    if (logger.debug())
-        logger.debug(Poco::format("DestroyInput: '%s'...", name));
+    LogDebug(logger, "DestroyInput: '%s'...", name);
     {
         Poco::Mutex::ScopedLock lock(mutex);
         if (MIDIEndpoint* endpoint = FindVirtualInput(name))
@@ -326,14 +319,12 @@ void PdrMIDI::DestroyInput(const std::string& name)
             endpointRemovedEvent.Notify(this, endpoint);
         }
     }
-    if (logger.debug())
-        logger.debug(Poco::format("DestroyInput: '%s'... DONE!", name));
+    LogDebug(logger, "DestroyInput: '%s'... DONE!", name);
 }
 
 void PdrMIDI::DestroyOutput(const std::string& name)
 {
-    if (logger.debug())
-        logger.debug(Poco::format("DestroyOutput: '%s'...", name));
+    LogDebug(logger, "DestroyOutput: '%s'...", name);
     {
         Poco::Mutex::ScopedLock lock(mutex);
         if (MIDIEndpoint* endpoint = FindVirtualOutput(name))
@@ -345,8 +336,7 @@ void PdrMIDI::DestroyOutput(const std::string& name)
             endpointRemovedEvent.Notify(this, endpoint);
         }
     }
-    if (logger.debug())
-        logger.debug(Poco::format("DestroyOutput: '%s'... DONE!", name));
+    LogDebug(logger, "DestroyOutput: '%s'... DONE!", name);
 }
 
 void PdrMIDI::Send(MIDIEndpoint* output, const MIDIMessage& message)
