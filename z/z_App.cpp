@@ -3,6 +3,7 @@
 #include "z_Audio.h"
 #include "z_Display.h"
 #include "z_EventQueue.h"
+#include "z_ExceptionGuard.h"
 #include "z_File.h"
 #include "z_Log.h"
 #include "z_MapValue.h"
@@ -45,13 +46,6 @@ const double kMonitorRefreshInterval = 3000.0;
 std::string BuildDateTime()
 {
     return std::string(__DATE__) + " " + __TIME__;
-}
-
-std::string ExceptionText(const std::exception& e)
-{
-    if (const auto* poco = dynamic_cast<const Poco::Exception*>(&e))
-        return poco->displayText();
-    return e.what();
 }
 
 }
@@ -211,22 +205,8 @@ void App::Update()
     juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
     RunUpdateables(now);
     DispatchNotifications();
-    try
-    {
-        eventQueue->DispatchAll();
-    }
-    catch (const std::exception& e)
-    {
-        LogFailure("Pending events", e);
-    }
-    try
-    {
-        OnUpdate();
-    }
-    catch (const std::exception& e)
-    {
-        LogFailure("OnUpdate", e);
-    }
+    RunGuarded(logger, "Pending events failed", [this] { eventQueue->DispatchAll(); });
+    RunGuarded(logger, "OnUpdate failed", [this] { OnUpdate(); });
 }
 
 void App::RefreshMonitors(double now)
@@ -252,28 +232,14 @@ void App::RunUpdateables(double now)
         if (interval > 0.0 && now - updateable->GetLastUpdate() < interval)
             continue;
         updateable->SetLastUpdate(now);
-        try
-        {
-            updateable->Update(interval);
-        }
-        catch (const std::exception& e)
-        {
-            LogFailure("Updateable", e);
-        }
+        RunGuarded(logger, "Updateable failed", [&] { updateable->Update(interval); });
     }
 }
 
 void App::DispatchNotifications()
 {
     // The queue already keeps one failing handler from the others; this guards the frame.
-    try
-    {
-        GetQueue()->Dispatch();
-    }
-    catch (const std::exception& e)
-    {
-        LogFailure("Notifications", e);
-    }
+    RunGuarded(logger, "Notifications failed", [this] { GetQueue()->Dispatch(); });
 }
 
 void App::Render()
@@ -291,14 +257,7 @@ void App::Render()
         Display::SetRendering(display);
         // Displays get their render context, and with it the frame bracket and the present,
         // from the display layer.
-        try
-        {
-            OnRender(display);
-        }
-        catch (const std::exception& e)
-        {
-            LogFailure("OnRender", e);
-        }
+        RunGuarded(logger, "OnRender failed", [&] { OnRender(display); });
     }
     device->OnEndFrame();
     Display::SetCurrent(previous);
@@ -312,14 +271,7 @@ void App::Exit()
     if (logger.notice())
         logger.notice("Exit...");
     // The process must still end when the application's last words fail.
-    try
-    {
-        OnExit();
-    }
-    catch (const std::exception& e)
-    {
-        LogFailure("OnExit", e);
-    }
+    RunGuarded(logger, "OnExit failed", [this] { OnExit(); });
     Audio::DeleteInstance();
     glfwTerminate();
     if (logger.notice())
@@ -333,12 +285,6 @@ void App::Exit()
 double App::GetTime() const
 {
     return GetMilliseconds();
-}
-
-void App::LogFailure(const std::string& where, const std::exception& e) const
-{
-    if (logger.error())
-        logger.error(Poco::format("%s failed: %s", where, ExceptionText(e)));
 }
 
 // ---- Displays ----

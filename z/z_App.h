@@ -147,7 +147,6 @@ private:
     void DispatchNotifications();
     bool OnDisplayClosed(const void* sender, Display* const& display);
     std::string GetText(const std::string& key) const;
-    void LogFailure(const std::string& where, const std::exception& e) const;
 
     std::atomic<bool> exiting{false};
     std::vector<PdrDisplay*> displays;

@@ -1,6 +1,7 @@
 #include "z_PdrMIDI.h"
 
 #include "z_Audio.h"
+#include "z_ExceptionGuard.h"
 #include "z_Log.h"
 #include "z_MIDI_JUCE.h"
 #include "z_MIDI_Loopback.h"
@@ -355,8 +356,7 @@ void PdrMIDI::Send(MIDIEndpoint* output, const MIDIMessage& message)
 
 void PdrMIDI::OnPortMessage(MIDIInputPort* source, const unsigned char* bytes, std::size_t length)
 {
-    try
-    {
+    RunGuarded(logger, "Input callback", [&] {
         // The endpoint outlives this call: it is deleted only after its port is closed, and
         // closing a port waits for its delivery in progress.
         MIDIEndpoint* endpoint = FindOpenInput(source);
@@ -376,15 +376,7 @@ void PdrMIDI::OnPortMessage(MIDIInputPort* source, const unsigned char* bytes, s
             return;
         }
         endpoint->Receive(message);
-    }
-    catch (const Poco::Exception& e)
-    {
-        logger.error("Input callback: " + e.displayText());
-    }
-    catch (const std::exception& e)
-    {
-        logger.error(std::string("Input callback: ") + e.what());
-    }
+    });
 }
 
 void PdrMIDI::run()
@@ -395,18 +387,7 @@ void PdrMIDI::run()
         if (now - lastScan > scanInterval.totalMicroseconds())
         {
             lastScan = now;
-            try
-            {
-                Rescan();
-            }
-            catch (const Poco::Exception& e)
-            {
-                logger.error("Rescan: " + e.displayText());
-            }
-            catch (const std::exception& e)
-            {
-                logger.error(std::string("Rescan: ") + e.what());
-            }
+            RunGuarded(logger, "Rescan", [this] { Rescan(); });
         }
         else
         {
