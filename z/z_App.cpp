@@ -114,6 +114,20 @@ App* App::GetInstance()
     return instance;
 }
 
+EventQueue* GetAppEventQueue()
+{
+    App* app = App::GetInstance();
+    return app != nullptr ? app->GetEventQueue() : nullptr;
+}
+
+EventQueue* RequireAppEventQueue()
+{
+    EventQueue* queue = GetAppEventQueue();
+    if (queue == nullptr)
+        throw Poco::NullPointerException("No application: its pending-event queue is needed");
+    return queue;
+}
+
 void App::SetUpDirectories(const std::string& confPath, const std::string& logPath, const std::string& docPath)
 {
     auto create = [this](const std::string& path, bool firstRun) {

@@ -166,4 +166,12 @@ private:
     double lastMonitorRefresh = 0.0;
 };
 
+// The running application's pending-event queue, where objects bind the events that must be
+// delivered on the main thread. Null while no application exists, so that events built then
+// deliver at once on the raising thread. Any thread.
+EventQueue* GetAppEventQueue();
+// As GetAppEventQueue, for objects that must not deliver on their raising thread: throws
+// Poco::NullPointerException while no application exists.
+EventQueue* RequireAppEventQueue();
+
 }

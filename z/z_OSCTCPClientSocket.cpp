@@ -1,5 +1,7 @@
 #include "z_OSCTCPClientSocket.h"
 
+#include "z_App.h"
+
 namespace z
 {
 

@@ -248,7 +248,7 @@ std::string ChildText(const Poco::XML::Element* element, const std::string& name
 template <class Arg>
 void BindToApplication(Event<Arg>& event)
 {
-    event.SetQueue(App::GetInstance()->GetEventQueue());
+    event.SetQueue(RequireAppEventQueue());
 }
 
 std::string Quoted(const std::string& text)

@@ -125,8 +125,7 @@ BVConnections& BVConnections::GetInstance()
 
 BVConnections::BVConnections() : packet(4096), logger(z::GetLogger("bv.Connections"))
 {
-    z::App* app = z::App::GetInstance();
-    GamePadsChanged.SetQueue(app ? app->GetEventQueue() : nullptr);
+    GamePadsChanged.SetQueue(z::GetAppEventQueue());
     noteOffVelocity = ReadConfigBool("midi.note.off.velocity");
 
     if (z::MIDI* midi = GetMIDI())

@@ -357,6 +357,31 @@ TEST_F(AppTest, MonitorsRefreshOnlyAfterThreeSeconds)
         ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(AppTest, PendingEventQueueIsReachedThroughTheApplication)
+{
+    // Before any application exists: look in a fresh process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            RemoveAtExit(dir.Path());
+            if (z::GetAppEventQueue() != nullptr)
+                std::exit(2);
+            try
+            {
+                z::RequireAppEventQueue();
+                std::exit(3);
+            }
+            catch (const Poco::NullPointerException&)
+            {
+            }
+            TestApp& app = MakeApp();
+            const bool same = z::GetAppEventQueue() == app.GetEventQueue() &&
+                              z::RequireAppEventQueue() == app.GetEventQueue() && app.GetEventQueue() != nullptr;
+            std::exit(same ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // Hooks of the render step, to watch the frame bracket.
 class TestDevice : public z::RenderDevice
 {
