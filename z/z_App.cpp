@@ -7,6 +7,7 @@
 #include "z_File.h"
 #include "z_Log.h"
 #include "z_MapValue.h"
+#include "z_MessageLoop.h"
 #include "z_Monitors.h"
 #include "z_NotificationQueue.h"
 #include "z_PdrDisplay.h"
@@ -14,8 +15,8 @@
 #include "z_RenderDevice.h"
 #include "z_Resources.h"
 #include "z_Updateable.h"
+#include "z_WindowSystem.h"
 
-#include <GLFW/glfw3.h>
 #include <Poco/AutoPtr.h>
 #include <Poco/Environment.h>
 #include <Poco/Exception.h>
@@ -27,7 +28,6 @@
 #include <Poco/String.h>
 #include <Poco/URI.h>
 #include <Poco/UUIDGenerator.h>
-#include <juce_events/juce_events.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -58,7 +58,7 @@ App::App(const AppIdentity& identity)
     instance = this;
     instanceID = Poco::UUIDGenerator::defaultGenerator().createOne().toString();
 
-    if (glfwInit() != GLFW_TRUE)
+    if (!InitWindowSystem())
     {
         if (logger.fatal())
             logger.fatal("ERROR: glfwInit() failed!");
@@ -203,7 +203,7 @@ void App::Init(const std::vector<std::string>& arguments)
         logger.notice("Init...");
     Resources::GetInstance()->LoadShaderLibraryFromMemory(kFrameworkShaderLibrary, kFrameworkShaderLibrarySize);
     // Created here so that the main thread is the audio and MIDI library's message thread.
-    juce::MessageManager::getInstance();
+    CreateMessageLoop();
     args = arguments;
     OnInit();
     if (logger.notice())
@@ -214,9 +214,9 @@ void App::Update()
 {
     Poco::Mutex::ScopedLock lock(mutex);
     const double now = GetTime();
-    glfwPollEvents();
+    PollWindowSystemEvents();
     RefreshMonitors(now);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    RunMessageLoop(1);
     RunUpdateables(now);
     DispatchNotifications();
     RunGuarded(logger, "Pending events failed", [this] { eventQueue->DispatchAll(); });
@@ -287,7 +287,7 @@ void App::Exit()
     // The process must still end when the application's last words fail.
     RunGuarded(logger, "OnExit failed", [this] { OnExit(); });
     Audio::DeleteInstance();
-    glfwTerminate();
+    TerminateWindowSystem();
     if (logger.notice())
     {
         logger.notice("Exit... DONE!");
