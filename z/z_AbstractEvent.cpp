@@ -7,11 +7,9 @@ namespace z
 
 AbstractEvent::~AbstractEvent() = default;
 
-void AbstractEvent::LogHandlerFailure(const std::string& what)
+Poco::Logger& AbstractEvent::GetFailureLogger()
 {
-    Poco::Logger& logger = Poco::Logger::get("z");
-    if (logger.error())
-        logger.error("Event handler failed: " + what);
+    return Poco::Logger::get("z");
 }
 
 }

@@ -1,7 +1,10 @@
 #pragma once
 #include "z_Link.h"
 
-#include <string>
+namespace Poco
+{
+class Logger;
+}
 
 namespace z
 {
@@ -17,8 +20,8 @@ public:
     virtual void DispatchPending() = 0;
 
 protected:
-    // A handler that throws during a queued delivery is logged and skipped.
-    static void LogHandlerFailure(const std::string& what);
+    // Where a handler that throws during a queued delivery is logged ("z"); it is then skipped.
+    static Poco::Logger& GetFailureLogger();
 };
 
 }

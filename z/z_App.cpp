@@ -3,9 +3,11 @@
 #include "z_Audio.h"
 #include "z_Display.h"
 #include "z_EventQueue.h"
+#include "z_ExceptionGuard.h"
 #include "z_File.h"
 #include "z_Log.h"
 #include "z_MapValue.h"
+#include "z_MessageLoop.h"
 #include "z_Monitors.h"
 #include "z_NotificationQueue.h"
 #include "z_PdrDisplay.h"
@@ -13,8 +15,8 @@
 #include "z_RenderDevice.h"
 #include "z_Resources.h"
 #include "z_Updateable.h"
+#include "z_WindowSystem.h"
 
-#include <GLFW/glfw3.h>
 #include <Poco/AutoPtr.h>
 #include <Poco/Environment.h>
 #include <Poco/Exception.h>
@@ -26,7 +28,6 @@
 #include <Poco/String.h>
 #include <Poco/URI.h>
 #include <Poco/UUIDGenerator.h>
-#include <juce_events/juce_events.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,13 +48,6 @@ std::string BuildDateTime()
     return std::string(__DATE__) + " " + __TIME__;
 }
 
-std::string ExceptionText(const std::exception& e)
-{
-    if (const auto* poco = dynamic_cast<const Poco::Exception*>(&e))
-        return poco->displayText();
-    return e.what();
-}
-
 }
 
 App::App(const AppIdentity& identity)
@@ -64,7 +58,7 @@ App::App(const AppIdentity& identity)
     instance = this;
     instanceID = Poco::UUIDGenerator::defaultGenerator().createOne().toString();
 
-    if (glfwInit() != GLFW_TRUE)
+    if (!InitWindowSystem())
     {
         if (logger.fatal())
             logger.fatal("ERROR: glfwInit() failed!");
@@ -118,6 +112,20 @@ App::~App()
 App* App::GetInstance()
 {
     return instance;
+}
+
+EventQueue* GetAppEventQueue()
+{
+    App* app = App::GetInstance();
+    return app != nullptr ? app->GetEventQueue() : nullptr;
+}
+
+EventQueue* RequireAppEventQueue()
+{
+    EventQueue* queue = GetAppEventQueue();
+    if (queue == nullptr)
+        throw Poco::NullPointerException("No application: its pending-event queue is needed");
+    return queue;
 }
 
 void App::SetUpDirectories(const std::string& confPath, const std::string& logPath, const std::string& docPath)
@@ -195,7 +203,7 @@ void App::Init(const std::vector<std::string>& arguments)
         logger.notice("Init...");
     Resources::GetInstance()->LoadShaderLibraryFromMemory(kFrameworkShaderLibrary, kFrameworkShaderLibrarySize);
     // Created here so that the main thread is the audio and MIDI library's message thread.
-    juce::MessageManager::getInstance();
+    CreateMessageLoop();
     args = arguments;
     OnInit();
     if (logger.notice())
@@ -206,27 +214,13 @@ void App::Update()
 {
     Poco::Mutex::ScopedLock lock(mutex);
     const double now = GetTime();
-    glfwPollEvents();
+    PollWindowSystemEvents();
     RefreshMonitors(now);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    RunMessageLoop(1);
     RunUpdateables(now);
     DispatchNotifications();
-    try
-    {
-        eventQueue->DispatchAll();
-    }
-    catch (const std::exception& e)
-    {
-        LogFailure("Pending events", e);
-    }
-    try
-    {
-        OnUpdate();
-    }
-    catch (const std::exception& e)
-    {
-        LogFailure("OnUpdate", e);
-    }
+    RunGuarded(logger, "Pending events failed", [this] { eventQueue->DispatchAll(); });
+    RunGuarded(logger, "OnUpdate failed", [this] { OnUpdate(); });
 }
 
 void App::RefreshMonitors(double now)
@@ -252,28 +246,14 @@ void App::RunUpdateables(double now)
         if (interval > 0.0 && now - updateable->GetLastUpdate() < interval)
             continue;
         updateable->SetLastUpdate(now);
-        try
-        {
-            updateable->Update(interval);
-        }
-        catch (const std::exception& e)
-        {
-            LogFailure("Updateable", e);
-        }
+        RunGuarded(logger, "Updateable failed", [&] { updateable->Update(interval); });
     }
 }
 
 void App::DispatchNotifications()
 {
     // The queue already keeps one failing handler from the others; this guards the frame.
-    try
-    {
-        GetQueue()->Dispatch();
-    }
-    catch (const std::exception& e)
-    {
-        LogFailure("Notifications", e);
-    }
+    RunGuarded(logger, "Notifications failed", [this] { GetQueue()->Dispatch(); });
 }
 
 void App::Render()
@@ -291,14 +271,7 @@ void App::Render()
         Display::SetRendering(display);
         // Displays get their render context, and with it the frame bracket and the present,
         // from the display layer.
-        try
-        {
-            OnRender(display);
-        }
-        catch (const std::exception& e)
-        {
-            LogFailure("OnRender", e);
-        }
+        RunGuarded(logger, "OnRender failed", [&] { OnRender(display); });
     }
     device->OnEndFrame();
     Display::SetCurrent(previous);
@@ -312,16 +285,9 @@ void App::Exit()
     if (logger.notice())
         logger.notice("Exit...");
     // The process must still end when the application's last words fail.
-    try
-    {
-        OnExit();
-    }
-    catch (const std::exception& e)
-    {
-        LogFailure("OnExit", e);
-    }
+    RunGuarded(logger, "OnExit failed", [this] { OnExit(); });
     Audio::DeleteInstance();
-    glfwTerminate();
+    TerminateWindowSystem();
     if (logger.notice())
     {
         logger.notice("Exit... DONE!");
@@ -333,12 +299,6 @@ void App::Exit()
 double App::GetTime() const
 {
     return GetMilliseconds();
-}
-
-void App::LogFailure(const std::string& where, const std::exception& e) const
-{
-    if (logger.error())
-        logger.error(Poco::format("%s failed: %s", where, ExceptionText(e)));
 }
 
 // ---- Displays ----

@@ -147,7 +147,6 @@ private:
     void DispatchNotifications();
     bool OnDisplayClosed(const void* sender, Display* const& display);
     std::string GetText(const std::string& key) const;
-    void LogFailure(const std::string& where, const std::exception& e) const;
 
     std::atomic<bool> exiting{false};
     std::vector<PdrDisplay*> displays;
@@ -166,5 +165,13 @@ private:
     bool monitorClockStarted = false;
     double lastMonitorRefresh = 0.0;
 };
+
+// The running application's pending-event queue, where objects bind the events that must be
+// delivered on the main thread. Null while no application exists, so that events built then
+// deliver at once on the raising thread. Any thread.
+EventQueue* GetAppEventQueue();
+// As GetAppEventQueue, for objects that must not deliver on their raising thread: throws
+// Poco::NullPointerException while no application exists.
+EventQueue* RequireAppEventQueue();
 
 }

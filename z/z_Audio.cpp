@@ -1,308 +1,61 @@
 #include "z_Audio.h"
 
-#include "z_App.h"
-#include "z_EventQueue.h"
-
-#include <Poco/Bugcheck.h>
-#include "z_Log.h"
-
-#include <Poco/File.h>
-#include <Poco/Format.h>
-#include <Poco/Logger.h>
-#include <Poco/NumberFormatter.h>
-
-#include <juce_audio_devices/juce_audio_devices.h>
-#include <juce_audio_formats/juce_audio_formats.h>
-#include <juce_dsp/juce_dsp.h>
-
-#include <algorithm>
+#include <atomic>
+#include <mutex>
 
 namespace z
 {
 namespace
 {
 
-// Events are bound to the application's queue, which must exist first.
-EventQueue* AppEventQueue()
+std::recursive_mutex& InstanceMutex()
 {
-    App* app = App::GetInstance();
-    poco_check_ptr(app);
-    return app->GetEventQueue();
+    static std::recursive_mutex mutex;
+    return mutex;
 }
 
-constexpr int kFFTOrder = 9;
-constexpr int kFFTSize = 1 << kFFTOrder;
-const std::string kSlashes(80, '/');
-
-Poco::Logger& AudioLogger()
-{
-    return GetLogger("z.Audio");
-}
-
-std::string OptionText(const char* key)
-{
-    auto it = Audio::Options.find(key);
-    return it == Audio::Options.end() ? std::string() : it->second.convert<std::string>();
-}
-
-int OptionInt(const char* key, int fallback)
-{
-    auto it = Audio::Options.find(key);
-    return it == Audio::Options.end() ? fallback : it->second.convert<int>();
-}
-
-void LogDeviceTypes(juce::AudioDeviceManager& manager, Poco::Logger& logger)
-{
-    if (!logger.information())
-        return;
-    int index = 0;
-    for (juce::AudioIODeviceType* type : manager.getAvailableDeviceTypes())
-    {
-        logger.information(Poco::format("[%?d] %s", index++, type->getTypeName().toStdString()));
-        for (bool wantInputs : {false, true})
-        {
-            const juce::StringArray names = type->getDeviceNames(wantInputs);
-            logger.information(Poco::format(wantInputs ? " + INPUTS (%?d)" : " + OUTPUTS (%?d)", names.size()));
-            for (int i = 0; i < names.size(); ++i)
-                logger.information(Poco::format(" (%?d) %s", i, names[i].toStdString()));
-        }
-    }
-}
+std::atomic<Audio*> instance{nullptr};
 
 }
 
 std::unordered_map<std::string, Poco::Dynamic::Var> Audio::Options;
 
-JUCE_IMPLEMENT_SINGLETON(Audio)
-
 Audio* Audio::GetInstance()
 {
-    return getInstance();
+    if (Audio* existing = instance.load())
+        return existing;
+    std::lock_guard<std::recursive_mutex> lock(InstanceMutex());
+    if (instance.load() == nullptr)
+    {
+        // The constructor may reach code that asks for the instance: it gets none.
+        static bool constructing = false;
+        if (!constructing)
+        {
+            struct Mark
+            {
+                Mark() { constructing = true; }
+                ~Mark() { constructing = false; }
+            } mark;
+            instance.store(new Audio());
+        }
+    }
+    return instance.load();
 }
 
 Audio* Audio::GetExistingInstance()
 {
-    return getInstanceWithoutCreating();
+    return instance.load();
 }
 
 void Audio::DeleteInstance()
 {
-    deleteInstance();
+    std::lock_guard<std::recursive_mutex> lock(InstanceMutex());
+    delete instance.exchange(nullptr);
 }
 
-Audio::Audio()
-    : deviceManager(nullptr), formatManager(std::make_unique<juce::AudioFormatManager>()),
-      mixer(std::make_unique<juce::MixerAudioSource>()), fft(std::make_unique<juce::dsp::FFT>(kFFTOrder)),
-      fifo(3 * kFFTSize, false), fftData(2 * kFFTSize), spectrum(kFFTSize / 2), spectrumScale(2.0f / kFFTSize),
-      player(std::make_unique<juce::AudioSourcePlayer>()), transport(std::make_unique<juce::AudioTransportSource>())
+void Audio::Clear(Audio* expected)
 {
-    Poco::Logger& logger = AudioLogger();
-    logger.notice(kSlashes);
-    logger.notice("Init...");
-
-    deviceChangedEvent.SetQueue(AppEventQueue());
-    std::fill(spectrum.begin(), spectrum.end(), 0.0f);
-    std::fill(fftData.begin(), fftData.end(), 0.0f);
-
-    deviceManager = std::make_unique<juce::AudioDeviceManager>();
-    {
-        // The lock spins for ever when no message manager exists yet; made here, it takes the
-        // constructing (main) thread as its message thread.
-        juce::MessageManager::getInstance();
-        const juce::MessageManagerLock lock;
-        deviceManager->addChangeListener(this);
-    }
-
-    const std::string setup = OptionText("deviceSetup");
-    const int inputChannels = OptionInt("inputChannels", 2);
-    const int outputChannels = OptionInt("outputChannels", 2);
-    if (logger.information())
-        logger.information(Poco::format("Initializing audio device with i/o (%s, %s) ...",
-                                        Poco::NumberFormatter::format(inputChannels),
-                                        Poco::NumberFormatter::format(outputChannels)));
-    std::unique_ptr<juce::XmlElement> setupXml;
-    if (!setup.empty())
-        setupXml = juce::parseXML(juce::String::fromUTF8(setup.data(), static_cast<int>(setup.size())));
-    // The error text is not examined: the object works without a device.
-    deviceManager->initialise(inputChannels, outputChannels, setupXml.get(), false);
-    logger.information("Initializing audio device... DONE!");
-    LogDeviceTypes(*deviceManager, logger);
-
-    formatManager->registerBasicFormats();
-    if (logger.information())
-    {
-        std::string formats;
-        for (int i = 0; i < formatManager->getNumKnownFormats(); ++i)
-        {
-            if (i > 0)
-                formats += ", ";
-            formats += formatManager->getKnownFormat(i)->getFormatName().toStdString();
-        }
-        logger.information("Supported formats: " + formats);
-    }
-
-    deviceManager->addAudioCallback(player.get());
-    player->setSource(this);
-    mixer->addInputSource(transport.get(), false);
-    bufferingThread = std::make_unique<juce::TimeSliceThread>("Audio Buffering Thread");
-
-    logger.notice("Init... DONE!");
-    logger.notice(kSlashes);
-}
-
-Audio::~Audio()
-{
-    deviceManager->removeAudioCallback(player.get());
-    player->setSource(nullptr);
-    transport->stop();
-    transport->setSource(nullptr);
-    fileSource.reset();
-    if (bufferingThread->isThreadRunning())
-        bufferingThread->stopThread(5000);
-    mixer->removeAllInputs();
-    deviceManager->removeChangeListener(this);
-    bufferingThread.reset();
-    deviceManager.reset();
-    clearSingletonInstance();
-}
-
-bool Audio::PlayFile(const std::string& path)
-{
-    Stop();
-    Poco::File file(path);
-    bool readable = false;
-    try
-    {
-        readable = file.exists() && file.isFile() && file.canRead();
-    }
-    catch (const Poco::Exception&)
-    {
-        readable = false;
-    }
-    if (!readable)
-    {
-        AudioLogger().error("Can't play file: '" + path + "'. Can't read or does not exist.");
-        return false;
-    }
-    juce::AudioFormatReader* reader =
-        formatManager->createReaderFor(juce::File(juce::String::fromUTF8(path.data(), static_cast<int>(path.size()))));
-    if (!reader)
-    {
-        AudioLogger().error("Can't play file: '" + path + "'. Unsupported format.");
-        return false;
-    }
-    const double sampleRate = reader->sampleRate;
-    fileSource = std::make_unique<juce::AudioFormatReaderSource>(reader, true);
-    fileSource->setLooping(looping.load());
-    if (!bufferingThread->isThreadRunning())
-        bufferingThread->startThread();
-    transport->setSource(fileSource.get(), 65536, bufferingThread.get(), sampleRate, 2);
-    transport->start();
-    return true;
-}
-
-void Audio::Stop()
-{
-    transport->stop();
-    transport->setSource(nullptr);
-    fileSource.reset();
-    if (bufferingThread->isThreadRunning())
-        bufferingThread->stopThread(5000);
-}
-
-void Audio::CloseDevice()
-{
-    Stop();
-    deviceManager->closeAudioDevice();
-}
-
-void Audio::RestartDevice()
-{
-    deviceManager->restartLastAudioDevice();
-}
-
-void Audio::SetLooping(bool on)
-{
-    if (looping.exchange(on) == on)
-        return;
-    if (fileSource)
-        fileSource->setLooping(on);
-}
-
-void Audio::SetSpectrumEnabled(bool on)
-{
-    if (spectrumEnabled.exchange(on) == on || on)
-        return;
-    std::lock_guard<std::mutex> lock(analysisMutex);
-    std::fill(spectrum.begin(), spectrum.end(), 0.0f);
-    fifo.drain();
-}
-
-juce::AudioDeviceManager& Audio::GetDeviceManager()
-{
-    return *deviceManager;
-}
-
-std::vector<float> Audio::GetSpectrum() const
-{
-    std::lock_guard<std::mutex> lock(analysisMutex);
-    return std::vector<float>(spectrum.begin(), spectrum.end());
-}
-
-std::size_t Audio::GetAnalysisBufferSize() const
-{
-    std::lock_guard<std::mutex> lock(analysisMutex);
-    return fifo.size();
-}
-
-void Audio::changeListenerCallback(juce::ChangeBroadcaster* source)
-{
-    if (source == deviceManager.get())
-        deviceChangedEvent.Notify(this, VoidEventArg());
-}
-
-void Audio::prepareToPlay(int samplesPerBlockExpected, double sampleRate)
-{
-    mixer->prepareToPlay(samplesPerBlockExpected, sampleRate);
-}
-
-void Audio::releaseResources()
-{
-    mixer->releaseResources();
-}
-
-void Audio::getNextAudioBlock(const juce::AudioSourceChannelInfo& info)
-{
-    const bool playing = transport->isPlaying();
-    if (playing)
-        mixer->getNextAudioBlock(info);
-    if (spectrumEnabled.load() && info.buffer->getNumChannels() > 0 && info.numSamples > 0)
-        Analyse(info.buffer->getReadPointer(0, info.startSample), info.numSamples);
-    if (!playing)
-        info.clearActiveBufferRegion();
-}
-
-void Audio::Analyse(const float* samples, int count)
-{
-    std::lock_guard<std::mutex> lock(analysisMutex);
-    const auto n = static_cast<std::size_t>(count);
-    if (fifo.available() < n)
-        fifo.resize(fifo.size() * 2, true);
-    fifo.write(samples, n);
-    if (fifo.used() < static_cast<std::size_t>(kFFTSize))
-        return;
-    while (fifo.used() >= static_cast<std::size_t>(kFFTSize))
-        fifo.read(fftData.begin(), kFFTSize);
-
-    float mean = 0.0f;
-    for (int i = 0; i < kFFTSize; ++i)
-        mean += fftData[i];
-    mean /= kFFTSize;
-    for (int i = 0; i < kFFTSize; ++i)
-        fftData[i] -= mean;
-    fft->performFrequencyOnlyForwardTransform(fftData.begin());
-    for (std::size_t j = 0; j < spectrum.size(); ++j)
-        spectrum[j] = std::clamp(fftData[j] * spectrumScale, 0.0f, 1.0f);
+    instance.compare_exchange_strong(expected, nullptr);
 }
 
 }

@@ -2,6 +2,7 @@
 #include "z_AbstractEvent.h"
 #include "z_EventHandler.h"
 #include "z_EventQueue.h"
+#include "z_ExceptionGuard.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Mutex.h>
@@ -222,23 +223,9 @@ private:
 
     static bool InvokeGuarded(const AbstractEventHandler<Arg>& handler, const void* sender, const Arg& arg)
     {
-        try
-        {
-            return handler.Invoke(sender, arg);
-        }
-        catch (const Poco::Exception& e)
-        {
-            LogHandlerFailure(e.displayText());
-        }
-        catch (const std::exception& e)
-        {
-            LogHandlerFailure(e.what());
-        }
-        catch (...)
-        {
-            LogHandlerFailure("unknown exception");
-        }
-        return false;
+        bool consumed = false;
+        RunGuarded(GetFailureLogger(), "Event handler failed", [&] { consumed = handler.Invoke(sender, arg); });
+        return consumed;
     }
 
     std::vector<AbstractEventHandler<Arg>*> handlers;

@@ -1,10 +1,12 @@
 #pragma once
+#include <Poco/Format.h>
+#include <Poco/Logger.h>
+
 #include <string>
 
 namespace Poco
 {
 class Channel;
-class Logger;
 }
 
 // The framework's logging set-up: every logger writes through one formatting channel
@@ -23,5 +25,20 @@ Poco::Logger& GetFrameworkLogger();
 // caller's reference: create, configure and open the channel, then do not release it.
 // Lines logged before the call do not reach it.
 void AddLogChannel(Poco::Channel* channel);
+
+// A debug line that stays in release builds (Poco's poco_debug macros vanish there); the text is
+// formatted only when the logger admits debug lines.
+template <class... Args>
+void LogDebug(Poco::Logger& logger, const std::string& format, const Args&... args)
+{
+    if (logger.debug())
+        logger.debug(Poco::format(format, args...));
+}
+
+inline void LogDebug(Poco::Logger& logger, const std::string& text)
+{
+    if (logger.debug())
+        logger.debug(text);
+}
 
 }

@@ -3,7 +3,6 @@
 #include "z_App.h"
 #include "z_EventQueue.h"
 
-#include <Poco/Bugcheck.h>
 #include "z_Log.h"
 #include "z_PdrMIDI.h"
 
@@ -27,14 +26,6 @@ std::unordered_map<std::string, Poco::Dynamic::Var> MIDI::Options;
 
 namespace
 {
-
-// Events are bound to the application's queue, which must exist first.
-EventQueue* AppEventQueue()
-{
-    App* app = App::GetInstance();
-    poco_check_ptr(app);
-    return app->GetEventQueue();
-}
 
 struct InstanceHolder
 {
@@ -109,9 +100,9 @@ MIDI* MIDI::GetInstance()
 
 MIDI::MIDI()
 {
-    endpointAddedEvent.SetQueue(AppEventQueue());
-    endpointRemovedEvent.SetQueue(AppEventQueue());
-    endpointChangedEvent.SetQueue(AppEventQueue());
+    endpointAddedEvent.SetQueue(RequireAppEventQueue());
+    endpointRemovedEvent.SetQueue(RequireAppEventQueue());
+    endpointChangedEvent.SetQueue(RequireAppEventQueue());
 
     auto it = Options.find("deviceSetup");
     if (it == Options.end())

@@ -3,31 +3,14 @@
 #include "z_App.h"
 #include "z_EventQueue.h"
 
-#include <Poco/Bugcheck.h>
-
-#include <juce_audio_basics/juce_audio_basics.h>
-
 namespace z
 {
-namespace
-{
-
-// Events are bound to the application's queue, which must exist first.
-EventQueue* AppEventQueue()
-{
-    App* app = App::GetInstance();
-    poco_check_ptr(app);
-    return app->GetEventQueue();
-}
-
-}
 
 MIDIEndpoint::MIDIEndpoint(int direction_, const std::string& name_, const std::string& identifier_, bool isVirtual_)
-    : direction(direction_), name(name_), identifier(identifier_), isVirtual(isVirtual_),
-      rpnDetector(std::make_unique<juce::MidiRPNDetector>())
+    : direction(direction_), name(name_), identifier(identifier_), isVirtual(isVirtual_)
 {
-    messageEvent.SetQueue(AppEventQueue());
-    rpnEvent.SetQueue(AppEventQueue());
+    messageEvent.SetQueue(RequireAppEventQueue());
+    rpnEvent.SetQueue(RequireAppEventQueue());
 }
 
 MIDIEndpoint::~MIDIEndpoint() = default;
@@ -78,15 +61,9 @@ void MIDIEndpoint::Receive(const Poco::SharedPtr<MIDIMessage>& message)
         messageEvent.Notify(this, message);
     if (!rpnDetection.load() || message->type != MIDIMessageType::CONTROLCHANGE)
         return;
-    juce::MidiRPNMessage result{};
-    if (!rpnDetector->parseControllerMessage(message->channel + 1, message->data1, message->data2, result))
-        return;
     MIDIRPNMessage rpn;
-    rpn.channel = result.channel - 1;
-    rpn.parameterNumber = result.parameterNumber;
-    rpn.value = result.value;
-    rpn.isNRPN = result.isNRPN;
-    rpnEvent.Notify(this, rpn);
+    if (rpnDetector.ParseControllerMessage(message->channel, message->data1, message->data2, rpn))
+        rpnEvent.Notify(this, rpn);
 }
 
 }

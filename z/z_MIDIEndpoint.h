@@ -1,6 +1,7 @@
 #pragma once
 #include "z_Event.h"
 #include "z_MIDIMessage.h"
+#include "z_MIDIRPNDetector.h"
 #include "z_MIDIRPNMessage.h"
 
 #include <Poco/SharedPtr.h>
@@ -8,11 +9,6 @@
 #include <atomic>
 #include <memory>
 #include <string>
-
-namespace juce
-{
-class MidiRPNDetector;
-}
 
 namespace z
 {
@@ -70,7 +66,7 @@ private:
     std::atomic<bool> enabled{true};
     std::atomic<bool> rpnDetection{false};
     // Touched only by the input thread.
-    std::unique_ptr<juce::MidiRPNDetector> rpnDetector;
+    MIDIRPNDetector rpnDetector;
 };
 
 }

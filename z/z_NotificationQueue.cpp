@@ -1,4 +1,5 @@
 #include "z_NotificationQueue.h"
+#include "z_ExceptionGuard.h"
 #include "z_NotificationHandler.h"
 
 #include <Poco/Exception.h>
@@ -9,18 +10,6 @@
 
 namespace z
 {
-
-namespace
-{
-
-void LogHandlerFailure(const std::string& what)
-{
-    Poco::Logger& logger = Poco::Logger::get("z");
-    if (logger.error())
-        logger.error("Notification handler failed: " + what);
-}
-
-}
 
 // Counts nested dispatches; the outermost one to end deletes the handlers removed meanwhile.
 class NotificationQueue::DispatchScope
@@ -97,27 +86,13 @@ void NotificationQueue::Dispatch()
 // Walks to the list's current end, so a handler added meanwhile also gets this notification.
 void NotificationQueue::Deliver(Notification* notification)
 {
+    Poco::Logger& logger = Poco::Logger::get("z");
     for (size_t i = 0; i < handlers.size(); ++i)
     {
         AbstractNotificationHandler* handler = handlers[i];
         if (!handler)
             continue;
-        try
-        {
-            handler->Notify(notification);
-        }
-        catch (const Poco::Exception& e)
-        {
-            LogHandlerFailure(e.displayText());
-        }
-        catch (const std::exception& e)
-        {
-            LogHandlerFailure(e.what());
-        }
-        catch (...)
-        {
-            LogHandlerFailure("unknown exception");
-        }
+        RunGuarded(logger, "Notification handler failed", [&] { handler->Notify(notification); });
     }
 }
 

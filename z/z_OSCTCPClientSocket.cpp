@@ -1,6 +1,7 @@
 #include "z_OSCTCPClientSocket.h"
 
 #include <Poco/Exception.h>
+#include "z_App.h"
 
 namespace z
 {

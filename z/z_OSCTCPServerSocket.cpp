@@ -1,5 +1,7 @@
 #include "z_OSCTCPServerSocket.h"
 
+#include "z_App.h"
+
 #include <Poco/Net/StreamSocket.h>
 
 namespace z

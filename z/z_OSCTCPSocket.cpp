@@ -1,5 +1,6 @@
 #include "z_OSCTCPSocket.h"
 
+#include "z_App.h"
 #include "z_Log.h"
 
 #include <Poco/Format.h>

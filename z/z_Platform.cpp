@@ -5,8 +5,8 @@
 #include "z_Log.h"
 #include "z_RenderContext.h"
 #include "z_Text.h"
+#include "z_WindowSystem.h"
 
-#include <GLFW/glfw3.h>
 #include <Poco/AutoPtr.h>
 #include <Poco/Environment.h>
 #include <Poco/Exception.h>
@@ -192,7 +192,7 @@ std::vector<std::string> FilterPatterns(const FileDialogOptions& options)
 // ---- Clipboard ----
 
 // The calling thread's render context has the window; false when there is no context.
-bool FindClipboardWindow(GLFWwindow*& window)
+bool FindClipboardWindow(void*& window)
 {
     RenderContext* context = RenderContext::GetCurrent();
     if (context == nullptr)
@@ -203,7 +203,7 @@ bool FindClipboardWindow(GLFWwindow*& window)
     {
         try
         {
-            window = reinterpret_cast<GLFWwindow*>(static_cast<std::uintptr_t>(it->second.convert<Poco::UInt64>()));
+            window = reinterpret_cast<void*>(static_cast<std::uintptr_t>(it->second.convert<Poco::UInt64>()));
         }
         catch (const Poco::Exception&)
         {
@@ -339,11 +339,9 @@ void OpenInTempFile(const std::string& fileName, const std::string& text)
 
 bool GetClipboardText(std::string& text)
 {
-    GLFWwindow* window = nullptr;
-    if (!FindClipboardWindow(window))
-        return false;
-    const char* clipboard = glfwGetClipboardString(window);
-    if (clipboard == nullptr)
+    void* window = nullptr;
+    std::string clipboard;
+    if (!FindClipboardWindow(window) || !GetWindowSystemClipboard(window, clipboard))
         return false;
     text = NormalizeLineEndings(clipboard);
     return true;
@@ -351,10 +349,10 @@ bool GetClipboardText(std::string& text)
 
 bool SetClipboardText(const std::string& text)
 {
-    GLFWwindow* window = nullptr;
+    void* window = nullptr;
     if (!FindClipboardWindow(window))
         return false;
-    glfwSetClipboardString(window, ToPlatformLineEndings(text).c_str());
+    SetWindowSystemClipboard(window, ToPlatformLineEndings(text));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "z_TCPClientSocket.h"
 
+#include "z_App.h"
 #include "z_UDPSocket.h"
 
 #include <Poco/Net/StreamSocket.h>

@@ -1,5 +1,6 @@
 #include "z_TCPServerSocket.h"
 
+#include "z_App.h"
 #include "z_UDPSocket.h"
 
 #include <Poco/Net/ServerSocket.h>

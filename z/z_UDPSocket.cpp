@@ -16,13 +16,6 @@
 namespace z
 {
 
-// Without an application object nothing can be bound, and events deliver at once.
-EventQueue* GetAppEventQueue()
-{
-    App* app = App::GetInstance();
-    return app ? app->GetEventQueue() : nullptr;
-}
-
 void LogDroppedReceiveItems(const char* owner, long count)
 {
     Poco::Logger& logger = GetFrameworkLogger();

@@ -24,10 +24,6 @@ class MulticastSocket;
 namespace z
 {
 
-// The running application's pending-event queue; null while no application exists, so that
-// events built then deliver at once on the raising thread.
-EventQueue* GetAppEventQueue();
-
 // IPv4 addresses as IPv4-mapped IPv6 ones, so that both families compare on IPv6 sockets.
 Poco::Net::IPAddress MapToIPv6(const Poco::Net::IPAddress& address);
 Poco::Net::SocketAddress MapToIPv6(const Poco::Net::SocketAddress& address);

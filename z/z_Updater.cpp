@@ -1,6 +1,7 @@
 #include "z_Updater.h"
 
 #include "z_App.h"
+#include "z_HTTPGet.h"
 #include "z_Log.h"
 #include "z_Platform.h"
 #include "z_XML.h"
@@ -18,12 +19,7 @@
 #include <Poco/URI.h>
 #include <Poco/XML/XMLException.h>
 
-#include <juce_core/juce_core.h>
-
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 namespace z
 {
@@ -76,47 +72,6 @@ bool IsAllowedURL(const std::string& address)
     }
 }
 
-// Cancels a request that outlives its deadline, so that no server can hold a check forever.
-class RequestWatchdog
-{
-public:
-    RequestWatchdog(juce::WebInputStream& stream, Clock::time_point deadline)
-        : thread([this, &stream, deadline] { Watch(stream, deadline); })
-    {
-    }
-
-    ~RequestWatchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            finished = true;
-        }
-        done.notify_all();
-        thread.join();
-    }
-
-    RequestWatchdog(const RequestWatchdog&) = delete;
-    RequestWatchdog& operator=(const RequestWatchdog&) = delete;
-
-    bool Fired() const { return fired.load(); }
-
-private:
-    void Watch(juce::WebInputStream& stream, Clock::time_point deadline)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        if (done.wait_until(lock, deadline, [this] { return finished; }))
-            return;
-        fired.store(true);
-        stream.cancel();
-    }
-
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    std::atomic<bool> fired{false};
-    std::thread thread;
-};
-
 struct FetchResult
 {
     enum class Failure
@@ -139,8 +94,8 @@ bool IsRedirect(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-// One HTTP GET through JUCE's URL streams. Redirects are followed here, not by the stream, so
-// every hop passes the same address check; the body is capped and the whole request timed.
+// One HTTP GET. Redirects are followed here, not by the stream, so every hop passes the same
+// address check; the body is capped and the whole request timed.
 FetchResult Fetch(const std::string& address, int connectTimeoutMs, std::size_t maxBytes, int totalTimeoutMs)
 {
     FetchResult result;
@@ -153,20 +108,25 @@ FetchResult Fetch(const std::string& address, int connectTimeoutMs, std::size_t 
             result.failure = FetchResult::Failure::REFUSED;
             return result;
         }
-        juce::WebInputStream stream(juce::URL(juce::String(juce::CharPointer_UTF8(result.address.c_str()))), false);
-        stream.withConnectionTimeout(connectTimeoutMs).withNumRedirectsToFollow(0);
-        RequestWatchdog watchdog(stream, deadline);
-        const bool connected = stream.connect(nullptr);
-        result.status = stream.getStatusCode();
-        if (!connected || stream.isError())
+        HTTPGetResult response = HTTPGet(result.address, connectTimeoutMs, maxBytes, deadline);
+        result.status = response.status;
+        switch (response.failure)
         {
-            result.failure = watchdog.Fired() ? FetchResult::Failure::TIMEOUT : FetchResult::Failure::STREAM;
+        case HTTPGetResult::Failure::NONE:
+            break;
+        case HTTPGetResult::Failure::TOO_LARGE:
+            result.failure = FetchResult::Failure::TOO_LARGE;
+            return result;
+        case HTTPGetResult::Failure::TIMEOUT:
+            result.failure = FetchResult::Failure::TIMEOUT;
+            return result;
+        default:
+            result.failure = FetchResult::Failure::STREAM;
             return result;
         }
         if (IsRedirect(result.status))
         {
-            const juce::String location = stream.getResponseHeaders().getValue("Location", "");
-            if (location.isEmpty())
+            if (response.location.empty())
             {
                 result.failure = FetchResult::Failure::STREAM;
                 return result;
@@ -174,7 +134,7 @@ FetchResult Fetch(const std::string& address, int connectTimeoutMs, std::size_t 
             try
             {
                 Poco::URI next(result.address);
-                next.resolve(location.toStdString());
+                next.resolve(response.location);
                 result.address = next.toString();
             }
             catch (const Poco::Exception&)
@@ -189,23 +149,7 @@ FetchResult Fetch(const std::string& address, int connectTimeoutMs, std::size_t 
             result.failure = FetchResult::Failure::STREAM;
             return result;
         }
-        char buffer[8192];
-        while (!stream.isExhausted())
-        {
-            const int count = stream.read(buffer, sizeof(buffer));
-            if (count <= 0)
-                break;
-            result.body.append(buffer, static_cast<std::size_t>(count));
-            if (result.body.size() > maxBytes)
-            {
-                result.failure = FetchResult::Failure::TOO_LARGE;
-                return result;
-            }
-        }
-        if (watchdog.Fired())
-            result.failure = FetchResult::Failure::TIMEOUT;
-        else if (stream.isError())
-            result.failure = FetchResult::Failure::STREAM;
+        result.body = std::move(response.body);
         return result;
     }
     result.failure = FetchResult::Failure::STREAM;
@@ -248,7 +192,7 @@ std::string ChildText(const Poco::XML::Element* element, const std::string& name
 template <class Arg>
 void BindToApplication(Event<Arg>& event)
 {
-    event.SetQueue(App::GetInstance()->GetEventQueue());
+    event.SetQueue(RequireAppEventQueue());
 }
 
 std::string Quoted(const std::string& text)

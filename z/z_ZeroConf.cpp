@@ -23,7 +23,7 @@ const std::string& InstanceID()
 template <class Arg>
 void BindToApplication(Event<Arg>& event)
 {
-    event.SetQueue(App::GetInstance()->GetEventQueue());
+    event.SetQueue(RequireAppEventQueue());
 }
 
 }

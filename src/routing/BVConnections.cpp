@@ -3,7 +3,6 @@
 #include "BVConnectionSettings.h"
 #include "BVDocument.h"
 #include "BVGamePadInputData.h"
-#include "BVLogDebug.h"
 #include "BVRouter.h"
 #include "Brev.h"
 
@@ -159,7 +158,7 @@ BVConnections& BVConnections::GetInstance()
 BVConnections::BVConnections() : packet(4096), logger(z::GetLogger("bv.Connections"))
 {
     z::App* app = z::App::GetInstance();
-    GamePadsChanged.SetQueue(app ? app->GetEventQueue() : nullptr);
+    GamePadsChanged.SetQueue(z::GetAppEventQueue());
     noteOffVelocity = ReadConfigBool("midi.note.off.velocity");
 
     if (z::MIDI* midi = GetMIDI())
@@ -327,7 +326,7 @@ void BVConnections::StartOSC(BVOSCConnection& connection)
             socket->receiveEvent.AddHandler(OSCMessageHandler(this, &BVConnections::OnReceiveOSC));
             it = tcpClients.emplace(key, std::move(socket)).first;
             it->second->Connect(connection.host, connection.portOut);
-            LogDebug(logger, "Adding TCP Socket connecting to '%s:%?d'", connection.host, connection.portOut);
+            z::LogDebug(logger, "Adding TCP Socket connecting to '%s:%?d'", connection.host, connection.portOut);
         }
         connection.socket = it->second.get();
         return;
@@ -346,7 +345,7 @@ void BVConnections::StartOSC(BVOSCConnection& connection)
             socket->disconnectEvent.AddHandler(VoidHandler(this, &BVConnections::OnTCPServerDisconnect));
             socket->receiveEvent.AddHandler(OSCMessageHandler(this, &BVConnections::OnReceiveOSC));
             it = tcpServers.emplace(connection.portIn, std::move(socket)).first;
-            LogDebug(logger, "Adding TCP Socket listening on '%?d'", connection.portIn);
+            z::LogDebug(logger, "Adding TCP Socket listening on '%?d'", connection.portIn);
         }
         connection.socket = it->second.get();
         Advertise(connection);
@@ -385,7 +384,7 @@ z::OSCUDPSocket* BVConnections::GetUDPSocket(int port)
         auto socket = std::make_unique<z::OSCUDPSocket>(port, kAddressFamily);
         socket->receiveEvent.AddHandler(OSCMessageHandler(this, &BVConnections::OnReceiveOSC));
         it = udpSockets.emplace(port, std::move(socket)).first;
-        LogDebug(logger, "Adding UDP Socket listening on '%?d'", port);
+        z::LogDebug(logger, "Adding UDP Socket listening on '%?d'", port);
     }
     return it->second.get();
 }
@@ -452,7 +451,7 @@ void BVConnections::ReconnectTCPClients()
         if (client == tcpClients.end() || client->second->GetSocket().IsConnected())
             continue;
         client->second->Connect(connection.host, connection.portOut);
-        LogDebug(logger, "Trying to connect TCP Socket to '%s:%?d'", connection.host, connection.portOut);
+        z::LogDebug(logger, "Trying to connect TCP Socket to '%s:%?d'", connection.host, connection.portOut);
     }
 }
 
@@ -507,25 +506,25 @@ bool BVConnections::OnGamePadDisconnected(const void* sender, const z::VoidEvent
 
 bool BVConnections::OnTCPClientConnect(const void*, const z::VoidEventArg&)
 {
-    LogDebug(logger, "OnTCPClientConnect");
+    z::LogDebug(logger, "OnTCPClientConnect");
     return false;
 }
 
 bool BVConnections::OnTCPClientDisconnect(const void*, const z::VoidEventArg&)
 {
-    LogDebug(logger, "OnTCPClientDisconnect");
+    z::LogDebug(logger, "OnTCPClientDisconnect");
     return false;
 }
 
 bool BVConnections::OnTCPServerConnect(const void*, const Poco::Net::SocketAddress&)
 {
-    LogDebug(logger, "OnTCPServerConnect");
+    z::LogDebug(logger, "OnTCPServerConnect");
     return false;
 }
 
 bool BVConnections::OnTCPServerDisconnect(const void*, const z::VoidEventArg&)
 {
-    LogDebug(logger, "OnTCPServerDisconnect");
+    z::LogDebug(logger, "OnTCPServerDisconnect");
     return false;
 }
 

@@ -3,7 +3,6 @@
 #include "BVControl.h"
 #include "BVGamePadMessageDesc.h"
 #include "BVLocalMessageDesc.h"
-#include "BVLogDebug.h"
 #include "BVLuaRef.h"
 #include "BVScript.h"
 #include "BVConnections.h"
@@ -199,9 +198,9 @@ bool WriteArgument(const osc::ReceivedMessageArgument& argument, Write write)
 void LogIgnored(Poco::Logger& logger, const osc::ReceivedMessageArgument& argument)
 {
     if (argument.TypeTag() == osc::FLOAT_TYPE_TAG)
-        LogDebug(logger, "OnReceiveOSC: Ignored infinite or NaN number");
+        z::LogDebug(logger, "OnReceiveOSC: Ignored infinite or NaN number");
     else
-        LogDebug(logger, std::string("OnReceiveOSC: Ignored type tag: ") + argument.TypeTag());
+        z::LogDebug(logger, std::string("OnReceiveOSC: Ignored type tag: ") + argument.TypeTag());
 }
 
 const char* TypeWord(int type)

@@ -152,8 +152,10 @@ protected:
             unsetenv("HOME");
     }
 
+    // One application per process: the old one goes before the new one is built.
     TestApp& MakeApp()
     {
+        app.reset();
         app = std::make_unique<TestApp>(journal);
         return *app;
     }
@@ -210,9 +212,12 @@ TEST_F(AppTest, FirstRunMakesTheFoldersAndTheLogFile)
     EXPECT_EQ(log.find("Creating instance...\n"), std::string::npos);
 
     // The second start finds the folder: no FIRST_RUN at all, not false.
+    const std::string firstID = first.GetInstanceID();
     TestApp& second = MakeApp();
+    EXPECT_EQ(z::App::GetInstance(), &second);
     EXPECT_FALSE(second.HasProperty("FIRST_RUN"));
-    EXPECT_EQ(second.GetInstanceID().size(), first.GetInstanceID().size());
+    EXPECT_EQ(second.GetInstanceID().size(), firstID.size());
+    EXPECT_NE(second.GetInstanceID(), firstID);
 }
 
 TEST_F(AppTest, WithoutHomeOrDocumentsTheWorkingFolderServes)
@@ -348,6 +353,31 @@ TEST_F(AppTest, MonitorsRefreshOnlyAfterThreeSeconds)
             app.now = 4000.5;
             app.Update();
             std::exit(z::Monitors::GetInstance(false) != nullptr ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(AppTest, PendingEventQueueIsReachedThroughTheApplication)
+{
+    // Before any application exists: look in a fresh process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            RemoveAtExit(dir.Path());
+            if (z::GetAppEventQueue() != nullptr)
+                std::exit(2);
+            try
+            {
+                z::RequireAppEventQueue();
+                std::exit(3);
+            }
+            catch (const Poco::NullPointerException&)
+            {
+            }
+            TestApp& app = MakeApp();
+            const bool same = z::GetAppEventQueue() == app.GetEventQueue() &&
+                              z::RequireAppEventQueue() == app.GetEventQueue() && app.GetEventQueue() != nullptr;
+            std::exit(same ? 0 : 4);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -1,4 +1,5 @@
 #include "z_Audio.h"
+#include "z_Audio_JUCE.h"
 #include "z_MIDITestSupport.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ std::vector<float> Sine(int samples, int bin)
 
 void Play(z::Audio& audio, juce::AudioBuffer<float>& buffer)
 {
-    audio.getNextAudioBlock(juce::AudioSourceChannelInfo(buffer));
+    audio.GetEngine().getNextAudioBlock(juce::AudioSourceChannelInfo(buffer));
 }
 
 int Peak(const std::vector<float>& spectrum)
@@ -132,9 +133,9 @@ TEST_F(AudioTest, DeviceChangesReachHandlersOnTheMainThread)
     recorder.count = 0;
 
     // The device manager tells its listeners; other broadcasters are ignored.
-    audio.GetDeviceManager().sendSynchronousChangeMessage();
+    audio.GetEngine().GetDeviceManager().sendSynchronousChangeMessage();
     juce::ChangeBroadcaster other;
-    audio.changeListenerCallback(&other);
+    audio.GetEngine().changeListenerCallback(&other);
     EXPECT_EQ(0, recorder.count);
     Dispatch();
     EXPECT_EQ(1, recorder.count);
@@ -223,7 +224,7 @@ TEST_F(AudioTest, PlaysAWaveFileUntilStopped)
     Poco::ProcessHandle python = Poco::Process::launch("/usr/bin/python3", {"-c", script, wav});
     ASSERT_EQ(0, python.wait());
 
-    audio.prepareToPlay(512, 44100.0);
+    audio.GetEngine().prepareToPlay(512, 44100.0);
     ASSERT_TRUE(audio.PlayFile(wav));
     juce::AudioBuffer<float> buffer(2, 512);
     float loudest = 0.0f;
@@ -240,7 +241,7 @@ TEST_F(AudioTest, PlaysAWaveFileUntilStopped)
     audio.Stop();
     Play(audio, buffer);
     EXPECT_EQ(0.0f, buffer.getMagnitude(0, 512));
-    audio.releaseResources();
+    audio.GetEngine().releaseResources();
 }
 
 }

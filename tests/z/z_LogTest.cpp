@@ -1,5 +1,6 @@
 #include "z_Log.h"
 
+#include "LogCapture.h"
 #include "TemporaryDirectory.h"
 
 #include <Poco/AutoPtr.h>
@@ -95,6 +96,24 @@ TEST(Log, DebugLinesAreDroppedAtDefaultLevel)
     logger.debug("now kept");
     ASSERT_EQ(channel->lines.size(), 2u);
     EXPECT_NE(channel->lines.back().find("[D][bv.Quiet] now kept"), std::string::npos);
+}
+
+TEST(Log, LogDebugFormatsOnlyWhenDebugLinesAreKept)
+{
+    quorbel::test::LogCapture capture("bv.LogDebug", Poco::Message::PRIO_INFORMATION);
+    Poco::Logger& logger = Poco::Logger::get("bv.LogDebug");
+    z::LogDebug(logger, "dropped '%s' %?d", std::string("text"), 7);
+    z::LogDebug(logger, "dropped too");
+    EXPECT_TRUE(capture.Lines().empty());
+
+    logger.setLevel(Poco::Message::PRIO_DEBUG);
+    z::LogDebug(logger, "kept '%s' %?d", std::string("text"), 7);
+    z::LogDebug(logger, "kept %as is");
+    const std::vector<Poco::Message> messages = capture.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].getText(), "kept 'text' 7");
+    EXPECT_EQ(messages[1].getText(), "kept %as is"); // a plain text is not a format
+    EXPECT_EQ(messages[0].getPriority(), Poco::Message::PRIO_DEBUG);
 }
 
 }

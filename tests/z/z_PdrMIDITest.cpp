@@ -7,10 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <Poco/Environment.h>
 #include <Poco/File.h>
 
@@ -476,14 +472,10 @@ TEST(PdrMIDIJUCE, NoSoundSystemMeansNoPortsAndOneErrorPerVirtualPort)
     z::PdrMIDI midi(std::make_unique<z::PdrMIDIPortsJUCE>());
     EXPECT_TRUE(midi.GetInputs().empty());
     EXPECT_TRUE(midi.GetOutputs().empty());
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        // JUCE leaks the port record of every virtual port the sequencer refuses.
-        __lsan::ScopedDisabler juceLeaksRefusedPorts;
-#endif
-        midi.CreateInput("Quorbel In");
-        midi.CreateOutput("Quorbel Out");
-    }
+    // JUCE leaks the port record of every virtual port the sequencer refuses: the sanitizer
+    // build's leak suppressions (tests/sanitizers/lsan.supp) name it.
+    midi.CreateInput("Quorbel In");
+    midi.CreateOutput("Quorbel Out");
     Dispatch();
     EXPECT_EQ(1u, log->Count(kChannel, "CreateInput: 'Quorbel In'... FAILED! The virtual port cannot be created."));
     EXPECT_EQ(nullptr, midi.GetInput("Quorbel In"));

@@ -229,7 +229,8 @@ TEST_F(UpdaterTest, FailuresShowTheErrorStateWithOneLogLine)
         updater->SetURL(c.url);
         updater->Check(false);
         EXPECT_EQ(Dialog().stage, Stage::CHECKING);
-        ASSERT_TRUE(PumpUntil([&] { return Dialog().stage == Stage::ERROR; })) << c.url;
+        // Generous: the oversized reply is megabytes through a sanitizer build on a busy machine.
+        ASSERT_TRUE(PumpUntil([&] { return Dialog().stage == Stage::ERROR; }, std::chrono::seconds(40))) << c.url;
         const std::vector<std::string> errors = log.Texts(Poco::Message::PRIO_ERROR);
         ASSERT_EQ(errors.size(), 1u) << c.url;
         EXPECT_EQ(errors[0].rfind(c.logStart, 0), 0u) << errors[0];

@@ -1,6 +1,7 @@
 #include "z_PdrMIDI.h"
 
 #include "z_Audio.h"
+#include "z_ExceptionGuard.h"
 #include "z_Log.h"
 #include "z_MIDI_JUCE.h"
 #include "z_MIDI_Loopback.h"
@@ -180,8 +181,7 @@ void PdrMIDI::ScanDirection(int direction)
             continue;
         if (!open)
         {
-            if (logger.debug())
-                logger.debug(Poco::format("Trying to open %s port: '%s'", std::string(kind), endpoint->GetName()));
+            LogDebug(logger, "Trying to open %s port: '%s'", std::string(kind), endpoint->GetName());
             if (Open(endpoint))
             {
                 logger.debug("SUCCESS!");
@@ -194,8 +194,7 @@ void PdrMIDI::ScanDirection(int direction)
         }
         else
         {
-            if (logger.debug())
-                logger.debug(Poco::format("Closing %s port: '%s'", std::string(kind), endpoint->GetName()));
+            LogDebug(logger, "Closing %s port: '%s'", std::string(kind), endpoint->GetName());
             Close(endpoint);
         }
         endpointChangedEvent.Notify(this, endpoint);
@@ -272,8 +271,7 @@ void PdrMIDI::CreateInput(const std::string& name)
     if (FindVirtualInput(name))
         return;
     Poco::Mutex::ScopedLock lock(mutex);
-    if (logger.debug())
-        logger.debug(Poco::format("CreateInput: '%s'...", name));
+    LogDebug(logger, "CreateInput: '%s'...", name);
     std::unique_ptr<MIDIInputPort> port = ports->CreateInput(name, *this);
     if (!port)
     {
@@ -287,8 +285,7 @@ void PdrMIDI::CreateInput(const std::string& name)
     inputs.push_back(endpoint);
     endpointAddedEvent.Notify(this, endpoint);
     virtualInputs.push_back(endpoint);
-    if (logger.debug())
-        logger.debug(Poco::format("CreateInput: '%s'... DONE!", name));
+    LogDebug(logger, "CreateInput: '%s'... DONE!", name);
 }
 
 void PdrMIDI::CreateOutput(const std::string& name)
@@ -296,8 +293,7 @@ void PdrMIDI::CreateOutput(const std::string& name)
     if (FindVirtualOutput(name))
         return;
     Poco::Mutex::ScopedLock lock(mutex);
-    if (logger.debug())
-        logger.debug(Poco::format("CreateOutput: '%s'...", name));
+    LogDebug(logger, "CreateOutput: '%s'...", name);
     std::unique_ptr<MIDIOutputPort> port = ports->CreateOutput(name);
     if (!port)
         logger.error(Poco::format("CreateOutput: '%s'... FAILED! The virtual port cannot be created.", name));
@@ -307,14 +303,12 @@ void PdrMIDI::CreateOutput(const std::string& name)
     outputs.push_back(endpoint);
     endpointAddedEvent.Notify(this, endpoint);
     virtualOutputs.push_back(endpoint);
-    if (logger.debug())
-        logger.debug(Poco::format("CreateOutput: '%s'... DONE!", name));
+    LogDebug(logger, "CreateOutput: '%s'... DONE!", name);
 }
 
 void PdrMIDI::DestroyInput(const std::string& name)
 {
-    if (logger.debug())
-        logger.debug(Poco::format("DestroyInput: '%s'...", name));
+    LogDebug(logger, "DestroyInput: '%s'...", name);
     {
         Poco::Mutex::ScopedLock lock(mutex);
         if (MIDIEndpoint* endpoint = FindVirtualInput(name))
@@ -326,14 +320,12 @@ void PdrMIDI::DestroyInput(const std::string& name)
             endpointRemovedEvent.Notify(this, endpoint);
         }
     }
-    if (logger.debug())
-        logger.debug(Poco::format("DestroyInput: '%s'... DONE!", name));
+    LogDebug(logger, "DestroyInput: '%s'... DONE!", name);
 }
 
 void PdrMIDI::DestroyOutput(const std::string& name)
 {
-    if (logger.debug())
-        logger.debug(Poco::format("DestroyOutput: '%s'...", name));
+    LogDebug(logger, "DestroyOutput: '%s'...", name);
     {
         Poco::Mutex::ScopedLock lock(mutex);
         if (MIDIEndpoint* endpoint = FindVirtualOutput(name))
@@ -345,8 +337,7 @@ void PdrMIDI::DestroyOutput(const std::string& name)
             endpointRemovedEvent.Notify(this, endpoint);
         }
     }
-    if (logger.debug())
-        logger.debug(Poco::format("DestroyOutput: '%s'... DONE!", name));
+    LogDebug(logger, "DestroyOutput: '%s'... DONE!", name);
 }
 
 void PdrMIDI::Send(MIDIEndpoint* output, const MIDIMessage& message)
@@ -365,8 +356,7 @@ void PdrMIDI::Send(MIDIEndpoint* output, const MIDIMessage& message)
 
 void PdrMIDI::OnPortMessage(MIDIInputPort* source, const unsigned char* bytes, std::size_t length)
 {
-    try
-    {
+    RunGuarded(logger, "Input callback", [&] {
         // The endpoint outlives this call: it is deleted only after its port is closed, and
         // closing a port waits for its delivery in progress.
         MIDIEndpoint* endpoint = FindOpenInput(source);
@@ -386,15 +376,7 @@ void PdrMIDI::OnPortMessage(MIDIInputPort* source, const unsigned char* bytes, s
             return;
         }
         endpoint->Receive(message);
-    }
-    catch (const Poco::Exception& e)
-    {
-        logger.error("Input callback: " + e.displayText());
-    }
-    catch (const std::exception& e)
-    {
-        logger.error(std::string("Input callback: ") + e.what());
-    }
+    });
 }
 
 void PdrMIDI::run()
@@ -405,18 +387,7 @@ void PdrMIDI::run()
         if (now - lastScan > scanInterval.totalMicroseconds())
         {
             lastScan = now;
-            try
-            {
-                Rescan();
-            }
-            catch (const Poco::Exception& e)
-            {
-                logger.error("Rescan: " + e.displayText());
-            }
-            catch (const std::exception& e)
-            {
-                logger.error(std::string("Rescan: ") + e.what());
-            }
+            RunGuarded(logger, "Rescan", [this] { Rescan(); });
         }
         else
         {

@@ -1,0 +1,38 @@
+#include "z_ExceptionGuard.h"
+
+#include <Poco/Exception.h>
+#include <Poco/Logger.h>
+
+#include <exception>
+
+namespace z
+{
+
+std::string CurrentExceptionText()
+{
+    try
+    {
+        throw;
+    }
+    catch (const Poco::Exception& e)
+    {
+        return e.displayText();
+    }
+    catch (const std::exception& e)
+    {
+        return e.what();
+    }
+    catch (...)
+    {
+        return "unknown exception";
+    }
+}
+
+void LogCurrentException(Poco::Logger& logger, const std::string& context)
+{
+    const std::string text = CurrentExceptionText();
+    if (logger.error())
+        logger.error(context + ": " + text);
+}
+
+}
