@@ -1,6 +1,7 @@
 #include "BVLuaUserdata.h"
 #include "BVLuaErrors.h"
 #include "BVLuaOverloads.h"
+#include "BVLuaState.h"
 #include <cxxabi.h>
 #include <cstdlib>
 
@@ -252,6 +253,8 @@ bool BVLuaUserdata::PushRecord(lua_State* state, const std::type_info& type)
     lua_pushvalue(state, -1);
     lua_setfield(state, -3, type.name());
     lua_remove(state, -2);
+    // A class declared lazily gets its members now, before anything uses the record.
+    BVLuaState::InstallLazyType(state, type);
     return true;
 }
 

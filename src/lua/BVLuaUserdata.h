@@ -99,6 +99,9 @@ public:
     explicit BVLuaLinkHolder(T* p) : link(p)
     {
     }
+    explicit BVLuaLinkHolder(const z::Link<T>& l) : link(l)
+    {
+    }
     void* Get() override
     {
         return link.Get();
@@ -239,6 +242,13 @@ public:
         if (!object)
             return lua_pushnil(state);
         PushHolder<T, BVLuaLinkHolder<T>>(state, BVLuaKind::LINK, object);
+    }
+
+    // A link reference made from a link, also when it refers to nothing any more.
+    template <class T>
+    static void PushLink(lua_State* state, const z::Link<T>& link)
+    {
+        PushHolder<T, BVLuaLinkHolder<T>>(state, BVLuaKind::LINK, link);
     }
 
     // A reference to part of the object at ownerIndex (an absolute index), which stays alive as

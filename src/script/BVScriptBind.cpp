@@ -1,13 +1,14 @@
 #include "BVScriptBindings.h"
 #include "BVScriptBindBV.h"
 #include "BVScriptJSON.h"
+#include "BVLuaState.h"
 
 void BindBV(BVLuaState& lua)
 {
     BindBVEnumerations(lua);
     BindBVFunctions(lua);
-    BVScriptJSON::Register(lua);
-    BindBVSend(lua);
+    lua.SetLazyGlobals({"JSON_null", "json"}, &BVScriptJSON::Register);
+    lua.SetLazyGlobals({"sendOSC", "sendMIDI"}, &BindBVSend);
     BindBVViews(lua);
     BindBVMessages(lua);
     BindBVMessagesView(lua);
