@@ -86,16 +86,39 @@ int CountScripts(BVControl& control)
     return count;
 }
 
-void Report(benchmark::State& state, double seconds, const Memory& before, const Memory& after, int scripts)
+// Sums over the iterations; the counters give averages per iteration and per script.
+struct Totals
+{
+    double seconds = 0.0;
+    Memory before{};
+    Memory after{};
+
+    void Add(double s, const Memory& start, const Memory& end)
+    {
+        seconds += s;
+        before.heap += start.heap;
+        before.resident += start.resident;
+        after.heap += end.heap;
+        after.resident += end.resident;
+    }
+};
+
+// Counters named by prefix: ms for the whole run, us, heapKB and rssKB per script.
+void Report(benchmark::State& state, const std::string& prefix, const Totals& totals, int scripts)
 {
     const double per = scripts > 0 ? 1.0 / scripts : 0.0;
-    state.counters["scripts"] = scripts;
-    state.counters["ms"] = benchmark::Counter(seconds * 1e3, benchmark::Counter::kAvgIterations);
-    state.counters["us/script"] = benchmark::Counter(seconds * 1e6 * per, benchmark::Counter::kAvgIterations);
-    state.counters["heapKB/script"] =
-        benchmark::Counter((after.heap - before.heap) / 1024.0 * per, benchmark::Counter::kAvgIterations);
-    state.counters["rssKB/script"] =
-        benchmark::Counter((after.resident - before.resident) / 1024.0 * per, benchmark::Counter::kAvgIterations);
+    const auto average = benchmark::Counter::kAvgIterations;
+    state.counters[prefix + "ms"] = benchmark::Counter(totals.seconds * 1e3, average);
+    state.counters[prefix + "us/script"] = benchmark::Counter(totals.seconds * 1e6 * per, average);
+    state.counters[prefix + "heapKB/script"] =
+        benchmark::Counter((totals.after.heap - totals.before.heap) / 1024.0 * per, average);
+    state.counters[prefix + "rssKB/script"] =
+        benchmark::Counter((totals.after.resident - totals.before.resident) / 1024.0 * per, average);
+}
+
+double Since(std::chrono::steady_clock::time_point begin)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
 // Calls onValueChanged of every script once, as a first touch of every control would.
@@ -106,14 +129,16 @@ void TouchAll(BVControl& control)
         TouchAll(*child);
 }
 
-// Load in the editor, initialise the document, then enter play mode and start the scripts; with
-// touch, also call every script's onValueChanged once.
+// Load in the editor, then initialise the document (which compiles every script without
+// running it), enter play mode and start the scripts; with touch, also call every script's
+// onValueChanged once. Counters: load (reading the text), scripts (initialising and starting
+// them) and all (both).
 void EnterPlayMode(benchmark::State& state, const std::string& text, bool touch = false)
 {
-    double seconds = 0.0;
-    Memory before{};
-    Memory after{};
-    int scripts = 0;
+    Totals load;
+    Totals scripts;
+    Totals all;
+    int count = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -125,6 +150,13 @@ void EnterPlayMode(benchmark::State& state, const std::string& text, bool touch 
 
         std::vector<Poco::AutoPtr<BVDocument>> documents = BVDocumentLoader::Instance()->LoadFromXMLText(text);
         Poco::AutoPtr<BVDocument> document = documents.at(0);
+
+        state.PauseTiming();
+        const double loadSeconds = Since(begin);
+        const Memory loaded = Memory::Now();
+        const auto initBegin = std::chrono::steady_clock::now();
+        state.ResumeTiming();
+
         document->Initialize();
         Brev::SetEditorActive(false);
         document->root->InitScripts();
@@ -132,19 +164,21 @@ void EnterPlayMode(benchmark::State& state, const std::string& text, bool touch 
             TouchAll(*document->root);
 
         state.PauseTiming();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        const double scriptSeconds = Since(initBegin);
         const Memory end = Memory::Now();
-        before.heap += start.heap;
-        before.resident += start.resident;
-        after.heap += end.heap;
-        after.resident += end.resident;
-        scripts = CountScripts(*document->root);
+        load.Add(loadSeconds, start, loaded);
+        scripts.Add(scriptSeconds, loaded, end);
+        all.Add(loadSeconds + scriptSeconds, start, end);
+        count = CountScripts(*document->root);
         documents.clear();
         document = nullptr;
         Brev::SetEditorActive(true);
         state.ResumeTiming();
     }
-    Report(state, seconds, before, after, scripts);
+    state.counters["scripts"] = count;
+    Report(state, "load_", load, count);
+    Report(state, "scripts_", scripts, count);
+    Report(state, "all_", all, count);
 }
 
 void* Allocate(void*, void* block, size_t, size_t size)
@@ -160,9 +194,7 @@ void* Allocate(void*, void* block, size_t, size_t size)
 // The floor: bare states with base, string, table and math that run the same chunk.
 void BareStates(benchmark::State& state, int count)
 {
-    double seconds = 0.0;
-    Memory before{};
-    Memory after{};
+    Totals totals;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -191,17 +223,13 @@ void BareStates(benchmark::State& state, int count)
         }
 
         state.PauseTiming();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        const Memory end = Memory::Now();
-        before.heap += start.heap;
-        before.resident += start.resident;
-        after.heap += end.heap;
-        after.resident += end.resident;
+        totals.Add(Since(begin), start, Memory::Now());
         for (lua_State* L : states)
             lua_close(L);
         state.ResumeTiming();
     }
-    Report(state, seconds, before, after, count);
+    state.counters["scripts"] = count;
+    Report(state, "floor_", totals, count);
 }
 
 void PlayModeFaders(benchmark::State& state)
