@@ -1,7 +1,7 @@
 #include "BVScriptBindings.h"
+#include "BVLuaState.h"
 #include "BVScriptBindBV.h"
 #include "BVScriptJSON.h"
-#include "BVLuaState.h"
 
 void BindBV(BVLuaState& lua)
 {

@@ -118,8 +118,10 @@ void BindGamePadMessage(BVLuaState& lua)
 
 void BindBVMessages(BVLuaState& lua)
 {
-    lua.SetLazyType(typeid(BVConnectionBits<5>), [](BVLuaState& l) { RegisterConnectionSet<5>(l, "BVConnectionBits<5>"); });
-    lua.SetLazyType(typeid(BVConnectionBits<4>), [](BVLuaState& l) { RegisterConnectionSet<4>(l, "BVConnectionBits<4>"); });
+    lua.SetLazyType(typeid(BVConnectionBits<5>),
+                    [](BVLuaState& l) { RegisterConnectionSet<5>(l, "BVConnectionBits<5>"); });
+    lua.SetLazyType(typeid(BVConnectionBits<4>),
+                    [](BVLuaState& l) { RegisterConnectionSet<4>(l, "BVConnectionBits<4>"); });
     BVLuaLazyUsertype<BVMIDIMessageDesc>(lua, "MIDIMessage", &BindMIDIMessage);
     BVLuaLazyUsertype<BVOSCMessageDesc>(lua, "OSCMessage", &BindOSCMessage);
     BVLuaLazyUsertype<BVLocalMessageDesc>(lua, "LocalMessage", &BindLocalMessage);
