@@ -2,7 +2,19 @@
 #include "BVLuaErrors.h"
 #include "BVLuaState.h"
 
-void BVLuaEnum::Push(lua_State* state, Entries entries)
+#include <cstring>
+#include <deque>
+#include <unordered_map>
+#include <vector>
+
+struct BVLuaEnum::Shared
+{
+    std::string name;
+    std::vector<std::pair<std::string, double>> entries;
+};
+
+template <class Range>
+void BVLuaEnum::PushEntries(lua_State* state, const Range& entries)
 {
     lua_newtable(state); // the proxy
     lua_createtable(state, 0, 3);
@@ -10,7 +22,7 @@ void BVLuaEnum::Push(lua_State* state, Entries entries)
     for (const auto& [name, number] : entries)
     {
         lua_pushnumber(state, number);
-        lua_setfield(state, -2, name);
+        lua_setfield(state, -2, &name[0]);
     }
     lua_pushvalue(state, -1);
     lua_setfield(state, -3, "__index");
@@ -21,10 +33,52 @@ void BVLuaEnum::Push(lua_State* state, Entries entries)
     lua_setmetatable(state, -2);
 }
 
+void BVLuaEnum::Push(lua_State* state, Entries entries)
+{
+    PushEntries(state, entries);
+}
+
+// Main thread only, like the states; kept for the life of the process.
+const BVLuaEnum::Shared& BVLuaEnum::Intern(const std::string& name, Entries entries)
+{
+    static std::deque<Shared> tables;
+    static std::unordered_multimap<std::string, const Shared*> byName;
+    auto same = [&entries](const Shared& shared)
+    {
+        if (shared.entries.size() != entries.size())
+            return false;
+        auto it = shared.entries.begin();
+        for (const auto& [entryName, number] : entries)
+        {
+            if (it->first != entryName || !(it->second == number))
+                return false;
+            ++it;
+        }
+        return true;
+    };
+    auto [first, last] = byName.equal_range(name);
+    for (auto it = first; it != last; ++it)
+    {
+        if (same(*it->second))
+            return *it->second;
+    }
+    Shared& shared = tables.emplace_back();
+    shared.name = name;
+    for (const auto& [entryName, number] : entries)
+        shared.entries.emplace_back(entryName, number);
+    byName.emplace(name, &shared);
+    return shared;
+}
+
+void BVLuaEnum::Make(BVLuaState& lua, const char*, const void* shared)
+{
+    PushEntries(lua.GetState(), static_cast<const Shared*>(shared)->entries);
+}
+
 void BVLuaEnum::SetGlobal(BVLuaState& lua, const std::string& name, Entries entries)
 {
-    Push(lua.GetState(), entries);
-    lua_setfield(lua.GetState(), LUA_GLOBALSINDEX, name.c_str());
+    const Shared& shared = Intern(name, entries);
+    lua.SetLazyGlobal(shared.name.c_str(), &BVLuaEnum::Make, &shared);
 }
 
 int BVLuaEnum::RefuseChange(lua_State* state)

@@ -17,10 +17,16 @@ public:
 
     // Pushes a new enumeration table.
     static void Push(lua_State* state, Entries entries);
-    // Sets it as a global of the given name.
+    // Declares it as a global of the given name, made on first read. The names and numbers are
+    // kept once per process for every state that declares the same table.
     static void SetGlobal(BVLuaState& lua, const std::string& name, Entries entries);
 
 private:
+    struct Shared;
+    static const Shared& Intern(const std::string& name, Entries entries);
+    static void Make(BVLuaState& lua, const char* name, const void* shared);
+    template <class Range>
+    static void PushEntries(lua_State* state, const Range& entries);
     static int RefuseChange(lua_State* state);
     static int Pairs(lua_State* state);
     static int Next(lua_State* state);

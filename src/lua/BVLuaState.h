@@ -1,12 +1,18 @@
 #pragma once
 #include "BVLuaOverloads.h"
 #include <cstddef>
+#include <initializer_list>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 // Owns one Lua state and the budget of its memory: every allocation of the state goes through
 // this object's allocator, which refuses to grow past the limit, so Lua raises "not enough
 // memory". Errors outside protected calls throw BVLuaError (the panic function). Not thread-safe:
 // one thread at a time, the one running its scripts.
+// Globals and script classes can be declared lazily: a lazy global is made the first time it is
+// read (or the global table is walked), a lazy class's members are installed the first time its
+// record is made. Those live in BVLuaStateLazy.cpp.
 class BVLuaState
 {
 public:
@@ -56,7 +62,61 @@ public:
     std::size_t GetMemoryUsed() const;
     std::size_t GetMemoryLimit() const;
 
+    // Lazy globals and classes
+    // Pushes the value of the global name (on GetState()); data is what was declared with it.
+    using GlobalMaker = void (*)(BVLuaState& lua, const char* name, const void* data);
+    // Declares a global that make pushes on first read. Reading it gives what it would have
+    // given had it been set now; assigning it first drops the declaration. The name and data
+    // must outlive the state. Walking the global table (next, pairs, table.foreach) makes every
+    // declared global first, in the order declared.
+    void SetLazyGlobal(const char* name, GlobalMaker make, const void* data = nullptr);
+    // A global C function (*function, which must outlive the state).
+    void SetLazyGlobal(const char* name, const lua_CFunction* function);
+    // Globals that bind sets together (with lua_setfield on the global table): all of them are
+    // made when the first is read. Names must outlive the state.
+    void SetLazyGlobals(std::initializer_list<const char*> names, void (*bind)(BVLuaState& lua));
+    // Members of a script class that install registers (with BVLuaUsertype and Global::NONE),
+    // run when the class's record is first made: by an object pushed, or its global read.
+    void SetLazyType(const std::type_info& type, void (*install)(BVLuaState& lua));
+    // Makes every global still declared, in the order declared.
+    void MakeLazyGlobals();
+    // Runs the installer declared for the type on the state's owner, if any (once).
+    static void InstallLazyType(lua_State* state, const std::type_info& type);
+
 private:
+    struct LazyGlobal
+    {
+        const char* name;
+        std::size_t length;
+        GlobalMaker make;
+        const void* data;
+        // Index of the globals set together (into lazyBinds), or -1.
+        int group;
+        bool pending;
+    };
+    struct LazyType
+    {
+        const std::type_info* type;
+        void (*install)(BVLuaState& lua);
+    };
+    // Sets GetState() to the calling thread while a lazy global or class is made there.
+    class ThreadScope;
+
+    void PrepareLazyGlobals();
+    // False when the global table has a metatable of its own: then globals are set at once.
+    bool PrepareGlobalsMetatable();
+    void AddLazyGlobal(const char* name, GlobalMaker make, const void* data, int group);
+    void MakeLazyGlobalsOn(lua_State* caller);
+    void DropGlobalsMetatable(lua_State* caller);
+    LazyGlobal* FindLazyGlobal(lua_State* caller, int key);
+    void MakeLazyGlobal(lua_State* caller, std::size_t index);
+    static BVLuaState* Owner(lua_State* state);
+    static int IndexGlobals(lua_State* state);
+    static int NewIndexGlobals(lua_State* state);
+    static int Next(lua_State* state);
+    static int Pairs(lua_State* state);
+    static int ForEach(lua_State* state);
+
     struct Budget
     {
         std::size_t used;
@@ -73,4 +133,11 @@ private:
     // Registry references made at creation, so that pushing them later needs no memory.
     int messageHandler;
     int binaryChunkMessage;
+    std::vector<LazyGlobal> lazyGlobals;
+    std::vector<void (*)(BVLuaState&)> lazyBinds;
+    std::size_t lazyPending = 0;
+    int lazyBinding = -1;
+    bool lazyMetatable = false;
+    bool lazyWalkers = false;
+    std::vector<LazyType> lazyTypes;
 };

@@ -1,6 +1,7 @@
 #include "BVLuaUserdata.h"
 #include "BVLuaErrors.h"
 #include "BVLuaOverloads.h"
+#include "BVLuaState.h"
 #include <cxxabi.h>
 #include <cstdlib>
 
@@ -160,9 +161,13 @@ int Construct(lua_State* state)
     return BVLuaErrors::Guard(state, [&] { return set->Call(state, 2); });
 }
 
+const char* const kTypeField = "type";
+const char* const kSameObjectField = "same";
+const char* const kOperatorsField = "operators";
+
 void CreateRecord(lua_State* state, const std::type_info& type)
 {
-    lua_newtable(state);
+    lua_createtable(state, 0, 6);
     const int record = lua_gettop(state);
     lua_newtable(state);
     lua_setfield(state, record, kClassField);
@@ -173,28 +178,63 @@ void CreateRecord(lua_State* state, const std::type_info& type)
     const std::string name = Demangle(type);
     lua_pushlstring(state, name.data(), name.size());
     lua_setfield(state, record, kNameField);
+    lua_pushlightuserdata(state, const_cast<std::type_info*>(&type));
+    lua_setfield(state, record, kTypeField);
+}
 
-    PushRegistryTable(state, kMetatablesKey);
-    lua_pushcfunction(state, SameObject); // shared by the kinds: the same object is equal
-    for (int kind = 0; kind < BVLuaKind::COUNT; ++kind)
+// The metatable of one kind of reference, made the first time an object of that kind is pushed:
+// most types are only ever seen through one or two kinds in a script.
+void PushKindMetatable(lua_State* state, int record, int kind)
+{
+    record = Absolute(state, record);
+    lua_rawgeti(state, record, kind + 1);
+    if (!lua_isnil(state, -1))
+        return;
+    lua_pop(state, 1);
+    lua_createtable(state, 0, 4);
+    const int metatable = lua_gettop(state);
+    lua_pushcfunction(state, Collect);
+    lua_setfield(state, metatable, "__gc");
+    lua_pushvalue(state, record);
+    lua_pushcclosure(state, Index, 1);
+    lua_setfield(state, metatable, "__index");
+    lua_pushvalue(state, record);
+    lua_pushcclosure(state, NewIndex, 1);
+    lua_setfield(state, metatable, "__newindex");
+    // One default __eq for every kind: the same object is equal whatever refers to it.
+    lua_getfield(state, record, kSameObjectField);
+    if (lua_isnil(state, -1))
     {
-        lua_newtable(state);
-        lua_pushcfunction(state, Collect);
-        lua_setfield(state, -2, "__gc");
-        lua_pushvalue(state, record);
-        lua_pushcclosure(state, Index, 1);
-        lua_setfield(state, -2, "__index");
-        lua_pushvalue(state, record);
-        lua_pushcclosure(state, NewIndex, 1);
-        lua_setfield(state, -2, "__newindex");
-        lua_pushvalue(state, -2);
-        lua_setfield(state, -2, "__eq");
+        lua_pop(state, 1);
+        lua_pushcfunction(state, SameObject);
         lua_pushvalue(state, -1);
-        lua_pushlightuserdata(state, const_cast<std::type_info*>(&type));
-        lua_rawset(state, -5);
-        lua_rawseti(state, record, kind + 1);
+        lua_setfield(state, record, kSameObjectField);
     }
-    lua_pop(state, 2);
+    lua_setfield(state, metatable, "__eq");
+    lua_getfield(state, record, kOperatorsField);
+    if (lua_istable(state, -1))
+    {
+        lua_pushnil(state);
+        while (lua_next(state, -2))
+        {
+            // A closure of its own per kind: Lua compares only operands with the same metamethod.
+            lua_rawgeti(state, -1, 1);
+            lua_rawgeti(state, -2, 2);
+            lua_pushcclosure(state, Operator, 2);
+            lua_pushvalue(state, -3);
+            lua_insert(state, -2);
+            lua_rawset(state, metatable);
+            lua_pop(state, 1);
+        }
+    }
+    lua_pop(state, 1);
+    PushRegistryTable(state, kMetatablesKey);
+    lua_pushvalue(state, metatable);
+    lua_getfield(state, record, kTypeField);
+    lua_rawset(state, -3);
+    lua_pop(state, 1);
+    lua_pushvalue(state, metatable);
+    lua_rawseti(state, record, kind + 1);
 }
 
 }
@@ -252,6 +292,8 @@ bool BVLuaUserdata::PushRecord(lua_State* state, const std::type_info& type)
     lua_pushvalue(state, -1);
     lua_setfield(state, -3, type.name());
     lua_remove(state, -2);
+    // A class declared lazily gets its members now, before anything uses the record.
+    BVLuaState::InstallLazyType(state, type);
     return true;
 }
 
@@ -330,18 +372,42 @@ void BVLuaUserdata::SetNewIndexFallback(lua_State* state, int record)
     lua_setfield(state, Absolute(state, record), kNewIndexField);
 }
 
+void BVLuaUserdata::PushMetatable(lua_State* state, int record, BVLuaKind::Type kind)
+{
+    PushKindMetatable(state, record, kind);
+}
+
 void BVLuaUserdata::SetOperator(lua_State* state, int record, BVLuaOperator::Type op)
 {
     record = Absolute(state, record);
     const bool unary = op == BVLuaOperator::UNM || op == BVLuaOperator::LEN;
+    // Kept as {set, unary} under the event name for the metatables made later; the metatables
+    // that exist already get their closures now.
+    lua_getfield(state, record, kOperatorsField);
+    if (lua_isnil(state, -1))
+    {
+        lua_pop(state, 1);
+        lua_newtable(state);
+        lua_pushvalue(state, -1);
+        lua_setfield(state, record, kOperatorsField);
+    }
+    lua_createtable(state, 2, 0);
+    lua_pushvalue(state, -3);
+    lua_rawseti(state, -2, 1);
+    lua_pushboolean(state, unary);
+    lua_rawseti(state, -2, 2);
+    lua_setfield(state, -2, kEventNames[op]);
+    lua_pop(state, 1);
     for (int kind = 0; kind < BVLuaKind::COUNT; ++kind)
     {
         lua_rawgeti(state, record, kind + 1);
-        // A closure of its own per kind: Lua compares only operands with the same metamethod.
-        lua_pushvalue(state, -2);
-        lua_pushboolean(state, unary);
-        lua_pushcclosure(state, Operator, 2);
-        lua_setfield(state, -2, kEventNames[op]);
+        if (lua_istable(state, -1))
+        {
+            lua_pushvalue(state, -2);
+            lua_pushboolean(state, unary);
+            lua_pushcclosure(state, Operator, 2);
+            lua_setfield(state, -2, kEventNames[op]);
+        }
         lua_pop(state, 1);
     }
     lua_pop(state, 1);

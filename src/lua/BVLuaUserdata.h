@@ -99,6 +99,9 @@ public:
     explicit BVLuaLinkHolder(T* p) : link(p)
     {
     }
+    explicit BVLuaLinkHolder(const z::Link<T>& l) : link(l)
+    {
+    }
     void* Get() override
     {
         return link.Get();
@@ -168,7 +171,8 @@ struct BVLuaContainer;
 
 // Per-state type records of the usertypes, kept in the registry, and the objects made from them.
 // Each C++ type has one class table (the global scripts call to construct), tables of property
-// getters and setters, optional fallbacks for unknown keys, and one metatable per BVLuaKind.
+// getters and setters, optional fallbacks for unknown keys, and one metatable per BVLuaKind, made
+// when the first object of that kind is pushed.
 // Operators are installed per kind with their own closures, so Lua's comparisons, which need the
 // same metamethod on both sides, do not mix kinds; arithmetic does.
 class BVLuaUserdata
@@ -212,6 +216,8 @@ public:
     static void SetIndexFallback(lua_State* state, int record);
     static void SetNewIndexFallback(lua_State* state, int record);
     static void SetOperator(lua_State* state, int record, BVLuaOperator::Type op);
+    // Pushes the record's metatable for objects of the kind, making it on first use.
+    static void PushMetatable(lua_State* state, int record, BVLuaKind::Type kind);
 
     // Pushing objects; a null pointer or an empty link pushes nil.
     template <class T, class... A>
@@ -241,6 +247,13 @@ public:
         PushHolder<T, BVLuaLinkHolder<T>>(state, BVLuaKind::LINK, object);
     }
 
+    // A link reference made from a link, also when it refers to nothing any more.
+    template <class T>
+    static void PushLink(lua_State* state, const z::Link<T>& link)
+    {
+        PushHolder<T, BVLuaLinkHolder<T>>(state, BVLuaKind::LINK, link);
+    }
+
     // A reference to part of the object at ownerIndex (an absolute index), which stays alive as
     // long as the reference; a plain reference when that value is no object of ours.
     template <class T>
@@ -266,7 +279,7 @@ private:
                       "the object needs more alignment than Lua gives userdata");
         // Metatable first: once the holder is built nothing may fail before it has its __gc.
         PushRecord<T>(state);
-        lua_rawgeti(state, -1, kind + 1);
+        PushMetatable(state, -1, kind);
         lua_remove(state, -2);
         void* block = lua_newuserdata(state, sizeof(Holder));
         new (block) Holder(std::forward<A>(arguments)...);

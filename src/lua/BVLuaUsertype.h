@@ -140,3 +140,22 @@ private:
     lua_State* state;
     int record;
 };
+
+// Declares the script class of T on the state without building it: install registers its
+// members (with BVLuaUsertype<T>(lua, name, Global::NONE)) when the class's record is first made,
+// that is when an object of T is first pushed or, with a global, when the global is first read,
+// which gives the class table. Declare it before any object of T is pushed on the state.
+template <class T>
+void BVLuaLazyUsertype(BVLuaState& lua, const char* name, void (*install)(BVLuaState& lua), bool global = true)
+{
+    lua.SetLazyType(typeid(T), install);
+    if (global)
+    {
+        lua.SetLazyGlobal(name, [](BVLuaState& l, const char*, const void*) {
+            lua_State* state = l.GetState();
+            BVLuaUserdata::PushRecord<T>(state);
+            BVLuaUserdata::PushClassTable(state, -1);
+            lua_remove(state, -2);
+        });
+    }
+}

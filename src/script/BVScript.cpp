@@ -10,6 +10,7 @@
 #include "BVScriptSandbox.h"
 #include "BVScriptScope.h"
 #include "BVScriptTimeLimit.h"
+#include "z_Link.h"
 #include "z_Log.h"
 #include "z_Text.h"
 
@@ -18,7 +19,9 @@
 #include <Poco/NumberParser.h>
 #include <Poco/RegularExpression.h>
 
+#include <new>
 #include <stdexcept>
+#include <utility>
 
 namespace
 {
@@ -109,6 +112,8 @@ void BVScript::SetText(const std::string& newText)
         return;
     text = newText;
     compilePending = true;
+    // A chunk loaded from the old text must not run for the new one.
+    staged = false;
 }
 
 const std::string& BVScript::GetText() const
@@ -130,9 +135,37 @@ void BVScript::Recompile(bool run)
         runDeferred = runDeferred || run;
         return;
     }
+    // Nothing has run in a state that only loaded the text: its chunk runs there instead of in
+    // a second state built from the same text.
+    if (lua && staged && run && BVScriptScope::GetDepth() < BVScriptLimits::kMaxNesting)
+        return RunStagedChunk();
     if (lua)
+    {
+        // Room for the new state is taken while the old one still holds its own, so a replaced
+        // state never comes back at the old address (callers compare states to see a new one).
+        nextStateRoom = ::operator new(sizeof(BVLuaState));
         Reset();
+    }
     Compile(run);
+    if (nextStateRoom)
+    {
+        ::operator delete(nextStateRoom);
+        nextStateRoom = nullptr;
+    }
+}
+
+std::unique_ptr<BVLuaState> BVScript::MakeState()
+{
+    void* room = nextStateRoom ? std::exchange(nextStateRoom, nullptr) : ::operator new(sizeof(BVLuaState));
+    try
+    {
+        return std::unique_ptr<BVLuaState>(new (room) BVLuaState(BVScriptLimits::GetMemoryLimit()));
+    }
+    catch (...)
+    {
+        ::operator delete(room);
+        throw;
+    }
 }
 
 void BVScript::Compile(bool run)
@@ -151,18 +184,12 @@ void BVScript::Compile(bool run)
     }
     try
     {
-        lua = std::make_unique<BVLuaState>(BVScriptLimits::GetMemoryLimit());
+        lua = MakeState();
         lua_State* state = lua->GetState();
-        BVScriptSandbox::OpenLibraries(*lua);
-        BindGLM(*lua);
-        BindZ(*lua);
-        BindBV(*lua);
-        lua->SetGlobal("self", owner);
-        BVLuaUserdata::PushLink(state, FindRoot(owner));
-        lua_setfield(state, LUA_GLOBALSINDEX, "root");
-        lua->SetGlobalFunction("onPrint", [this](const std::string& line) { Print(line); });
-        BVScriptSandbox::RunPreludes(*lua);
-        BVScriptTimeLimit::Install(state);
+        // Without running, nothing can see the environment: the state gets it when the chunk
+        // is run (RunStagedChunk).
+        if (run)
+            PrepareState();
 
         RunningMark mark(*this, 0);
         BVScriptScope scope(*this);
@@ -176,6 +203,11 @@ void BVScript::Compile(bool run)
             status = lua->ProtectedCall(0, 0);
             if (status != 0 && status != LUA_YIELD)
                 BVScriptScope::GetCurrent()->ReportError(status, TopMessage(state));
+        }
+        else
+        {
+            stagedChunk = BVLuaRef(state);
+            staged = true;
         }
         lua_settop(state, top);
     }
@@ -192,8 +224,66 @@ void BVScript::Compile(bool run)
     AfterOutermostCall();
 }
 
+void BVScript::PrepareState()
+{
+    lua_State* state = lua->GetState();
+    BVScriptSandbox::OpenLibraries(*lua);
+    BindGLM(*lua);
+    BindZ(*lua);
+    BindBV(*lua);
+    // Both made on first read: a Control needs its class, which most scripts never touch
+    // before their callbacks run.
+    lua->SetLazyGlobal(
+        "self", [](BVLuaState& l, const char*, const void* control)
+        { BVLuaPush(l.GetState(), static_cast<BVControl*>(const_cast<void*>(control))); },
+        owner);
+    rootLink = std::make_unique<z::Link<BVControl>>(FindRoot(owner));
+    lua->SetLazyGlobal(
+        "root", [](BVLuaState& l, const char*, const void* link)
+        { BVLuaUserdata::PushLink(l.GetState(), *static_cast<const z::Link<BVControl>*>(link)); },
+        rootLink.get());
+    lua->SetGlobalFunction("onPrint", [this](const std::string& line) { Print(line); });
+    BVScriptSandbox::RunPreludes(*lua);
+    BVScriptTimeLimit::Install(state);
+}
+
+void BVScript::RunStagedChunk()
+{
+    staged = false;
+    errorStatus = -1;
+    errorLine = -1;
+    errorMessage.clear();
+    try
+    {
+        lua_State* state = lua->GetState();
+        const int top = lua_gettop(state);
+        PrepareState();
+        RunningMark mark(*this, 0);
+        BVScriptScope scope(*this);
+        stagedChunk.Push(state);
+        stagedChunk.Reset();
+        compilePending = false;
+        const int status = lua->ProtectedCall(0, 0);
+        if (status != 0 && status != LUA_YIELD)
+            BVScriptScope::GetCurrent()->ReportError(status, TopMessage(state));
+        lua_settop(state, top);
+    }
+    catch (const Poco::Exception& e)
+    {
+        ReportError(LUA_ERRMEM, e.displayText());
+    }
+    catch (const std::exception& e)
+    {
+        ReportError(LUA_ERRMEM, e.what());
+    }
+    CacheCallbacks();
+    AfterOutermostCall();
+}
+
 void BVScript::Reset()
 {
+    stagedChunk.Reset();
+    staged = false;
     for (BVLuaRef& callback : callbacks)
         callback.Reset();
     callbackSet = 0;

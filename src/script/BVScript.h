@@ -12,6 +12,11 @@
 class BVControl;
 class BVLuaState;
 struct lua_State;
+namespace z
+{
+template <class T>
+class Link;
+}
 
 // The Lua script of one control: its text, its own sandboxed Lua state, the callbacks found in
 // it, and the error status, line and message of its last failure. Owned by its control (which
@@ -88,6 +93,11 @@ public:
 private:
     class RunningMark;
 
+    // Libraries, script API, engine globals, preludes and the time limit on the new state.
+    std::unique_ptr<BVLuaState> MakeState();
+    void PrepareState();
+    // Runs the chunk that a compile without running left loaded in its state.
+    void RunStagedChunk();
     void CacheCallbacks();
     void AfterOutermostCall();
     std::uintptr_t GetNumber() const;
@@ -102,6 +112,15 @@ private:
     unsigned callbackSet = 0;
     unsigned runningSet = 0;
     BVLuaRef callbacks[CallbackCount];
+    // After a compile without running that loaded the text: the state holds only the loaded
+    // chunk, and running it later continues in that state instead of building another one.
+    BVLuaRef stagedChunk;
+    bool staged = false;
+    // The root of the owner's tree when the state was prepared: the global root, made on first
+    // read, refers to it (and to nothing once it is gone).
+    std::unique_ptr<z::Link<BVControl>> rootLink;
+    // Set by Recompile for the state Compile makes next.
+    void* nextStateRoom = nullptr;
     // Calls into the Lua code that have not returned, and a recompile waiting for them.
     int depth = 0;
     bool recompileDeferred = false;

@@ -1,4 +1,5 @@
 #include "BVScriptBindings.h"
+#include "BVLuaState.h"
 #include "BVScriptBindBV.h"
 #include "BVScriptJSON.h"
 
@@ -6,8 +7,8 @@ void BindBV(BVLuaState& lua)
 {
     BindBVEnumerations(lua);
     BindBVFunctions(lua);
-    BVScriptJSON::Register(lua);
-    BindBVSend(lua);
+    lua.SetLazyGlobals({"JSON_null", "json"}, &BVScriptJSON::Register);
+    lua.SetLazyGlobals({"sendOSC", "sendMIDI"}, &BindBVSend);
     BindBVViews(lua);
     BindBVMessages(lua);
     BindBVMessagesView(lua);

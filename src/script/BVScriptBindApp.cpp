@@ -143,7 +143,7 @@ void BindBVEnumerations(BVLuaState& lua)
 
 void BindBVFunctions(BVLuaState& lua)
 {
-    const std::pair<const char*, lua_CFunction> functions[] = {
+    static const std::pair<const char*, lua_CFunction> functions[] = {
         {"getVersion", &GetVersion},
         {"getDate", &GetDate},
         {"getTime", &GetTime},
@@ -155,10 +155,6 @@ void BindBVFunctions(BVLuaState& lua)
         {"bytesToInt", &BytesToInt},
         {"bytesToFloat", &BytesToFloat},
     };
-    lua_State* state = lua.GetState();
     for (const auto& [name, function] : functions)
-    {
-        lua_pushcfunction(state, function);
-        lua_setfield(state, LUA_GLOBALSINDEX, name);
-    }
+        lua.SetLazyGlobal(name, &function);
 }

@@ -73,11 +73,9 @@ BVLuaResults GetMessages(const BVMessagesProxy& view, lua_State* state, const st
     return PushNil(state);
 }
 
-}
-
-void BindBVViews(BVLuaState& lua)
+void BindProperties(BVLuaState& lua)
 {
-    BVLuaUsertype<BVPropertiesProxy> properties(lua, "Properties");
+    BVLuaUsertype<BVPropertiesProxy> properties(lua, "Properties", BVLuaUsertype<BVPropertiesProxy>::Global::NONE);
     properties.Property("keys", [](const BVPropertiesProxy& p, lua_State* s) { return p.Keys(s); })
         .Index([](const BVPropertiesProxy& p, lua_State* s, int index) { return p.Get(s, index); },
                [](const BVPropertiesProxy& p, lua_State* s, const std::string& key) { return p.Get(s, key); })
@@ -92,8 +90,11 @@ void BindBVViews(BVLuaState& lua)
                   { p.Set(s, k, v); })
         .Operator(BVLuaOperator::LEN, [](const BVPropertiesProxy& p) { return p.GetCount(); });
     SetName(properties, "Properties");
+}
 
-    BVLuaUsertype<BVValuesProxy> values(lua, "Values");
+void BindValues(BVLuaState& lua)
+{
+    BVLuaUsertype<BVValuesProxy> values(lua, "Values", BVLuaUsertype<BVValuesProxy>::Global::NONE);
     values.Property("keys", [](const BVValuesProxy& p, lua_State* s) { return p.Keys(s); })
         .Index([](const BVValuesProxy& p, lua_State* s, int index) { return p.Get(s, index); },
                [](const BVValuesProxy& p, lua_State* s, const std::string& key) { return p.Get(s, key); })
@@ -101,8 +102,11 @@ void BindBVViews(BVLuaState& lua)
                   [](const BVValuesProxy& p, lua_State* s, const std::string& key, BVLuaAny v) { p.Set(s, key, v); })
         .Operator(BVLuaOperator::LEN, [](const BVValuesProxy& p) { return p.GetCount(); });
     SetName(values, "Values");
+}
 
-    BVLuaUsertype<BVChildrenProxy> children(lua, "Children");
+void BindChildren(BVLuaState& lua)
+{
+    BVLuaUsertype<BVChildrenProxy> children(lua, "Children", BVLuaUsertype<BVChildrenProxy>::Global::NONE);
     children
         .Index([](const BVChildrenProxy& p, lua_State* s, int index) { return p.Get(s, index); },
                [](const BVChildrenProxy& p, lua_State* s, const std::string& name) { return p.Get(s, name); })
@@ -110,12 +114,26 @@ void BindBVViews(BVLuaState& lua)
     SetName(children, "Children");
 }
 
-void BindBVMessagesView(BVLuaState& lua)
+void BindMessagesView(BVLuaState& lua)
 {
-    BVLuaUsertype<BVMessagesProxy> messages(lua, "Messages");
+    BVLuaUsertype<BVMessagesProxy> messages(lua, "Messages", BVLuaUsertype<BVMessagesProxy>::Global::NONE);
     messages
         .Index([](const BVMessagesProxy& p, lua_State* s, int index) { return GetMessages(p, s, index); },
                [](const BVMessagesProxy& p, lua_State* s, const std::string& kind) { return GetMessages(p, s, kind); })
         .Operator(BVLuaOperator::LEN, [](const BVMessagesProxy&) { return 4; });
     SetName(messages, "Messages");
+}
+
+}
+
+void BindBVViews(BVLuaState& lua)
+{
+    BVLuaLazyUsertype<BVPropertiesProxy>(lua, "Properties", &BindProperties);
+    BVLuaLazyUsertype<BVValuesProxy>(lua, "Values", &BindValues);
+    BVLuaLazyUsertype<BVChildrenProxy>(lua, "Children", &BindChildren);
+}
+
+void BindBVMessagesView(BVLuaState& lua)
+{
+    BVLuaLazyUsertype<BVMessagesProxy>(lua, "Messages", &BindMessagesView);
 }

@@ -200,12 +200,10 @@ void AddFindByProperty(BVLuaUsertype<BVControl>& type, const char* name)
                 FindByPropertyForm<all, Rectangle>());
 }
 
-}
-
-void BindBVControl(BVLuaState& lua)
+void BindControl(BVLuaState& lua)
 {
     using Type = BVControlType::Type;
-    BVLuaUsertype<BVControl> control(lua, "Control");
+    BVLuaUsertype<BVControl> control(lua, "Control", BVLuaUsertype<BVControl>::Global::NONE);
     control.Property("ID", [](const BVControl& c) { return c.GetID(); })
         .Property("type", [](const BVControl& c) { return static_cast<int>(c.GetType()); })
         .Property("parent",
@@ -266,4 +264,11 @@ void BindBVControl(BVLuaState& lua)
                   { c.SetScriptProperty(s, k, v); },
                   [](BVControl& c, lua_State* s, const std::string& k, const z::Rectangle<float>& v)
                   { c.SetScriptProperty(s, k, v); });
+}
+
+}
+
+void BindBVControl(BVLuaState& lua)
+{
+    BVLuaLazyUsertype<BVControl>(lua, "Control", &BindControl);
 }

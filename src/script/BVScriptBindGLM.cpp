@@ -65,7 +65,7 @@ void AddConstructors(BVLuaUsertype<V>& type)
 template <class V>
 void BindVector(BVLuaState& lua, const char* name)
 {
-    BVLuaUsertype<V> type(lua, name);
+    BVLuaUsertype<V> type(lua, name, BVLuaUsertype<V>::Global::NONE);
     AddConstructors(type);
     for (glm::length_t i = 0; i < V::length(); ++i)
     {
@@ -89,9 +89,9 @@ void BindVector(BVLuaState& lua, const char* name)
 
 void BindGLM(BVLuaState& lua)
 {
-    BindVector<glm::vec2>(lua, "Vec2");
-    BindVector<glm::vec3>(lua, "Vec3");
-    BindVector<glm::vec4>(lua, "Vec4");
+    BVLuaLazyUsertype<glm::vec2>(lua, "Vec2", [](BVLuaState& l) { BindVector<glm::vec2>(l, "Vec2"); });
+    BVLuaLazyUsertype<glm::vec3>(lua, "Vec3", [](BVLuaState& l) { BindVector<glm::vec3>(l, "Vec3"); });
+    BVLuaLazyUsertype<glm::vec4>(lua, "Vec4", [](BVLuaState& l) { BindVector<glm::vec4>(l, "Vec4"); });
 
     lua_State* state = lua.GetState();
     lua_getfield(state, LUA_GLOBALSINDEX, "math");

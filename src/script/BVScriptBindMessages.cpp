@@ -72,14 +72,9 @@ void RegisterConnectionSet(BVLuaState& lua, const char* name)
     BVLuaUsertype<BVConnectionBits<N>>(lua, name, BVLuaUsertype<BVConnectionBits<N>>::Global::NONE);
 }
 
-}
-
-void BindBVMessages(BVLuaState& lua)
+void BindMIDIMessage(BVLuaState& lua)
 {
-    RegisterConnectionSet<5>(lua, "BVConnectionBits<5>");
-    RegisterConnectionSet<4>(lua, "BVConnectionBits<4>");
-
-    BVLuaUsertype<BVMIDIMessageDesc> midi(lua, "MIDIMessage");
+    BVLuaUsertype<BVMIDIMessageDesc> midi(lua, "MIDIMessage", BVLuaUsertype<BVMIDIMessageDesc>::Global::NONE);
     midi.Function("new", [] { return Poco::AutoPtr<BVMIDIMessageDesc>(new BVMIDIMessageDesc(z::MIDIMessageType::NOTE_ON)); });
     AddSwitch(midi, "enabled", &BVMIDIMessageDesc::enabled);
     AddSwitch(midi, "send", &BVMIDIMessageDesc::send);
@@ -87,8 +82,11 @@ void BindBVMessages(BVLuaState& lua)
     AddSwitch(midi, "feedback", &BVMIDIMessageDesc::feedback);
     AddConnections(midi, &BVMIDIMessageDesc::connections);
     AddName(midi, "MIDIMessage");
+}
 
-    BVLuaUsertype<BVOSCMessageDesc> osc(lua, "OSCMessage");
+void BindOSCMessage(BVLuaState& lua)
+{
+    BVLuaUsertype<BVOSCMessageDesc> osc(lua, "OSCMessage", BVLuaUsertype<BVOSCMessageDesc>::Global::NONE);
     osc.Function("new", [] { return Poco::AutoPtr<BVOSCMessageDesc>(new BVOSCMessageDesc); });
     AddSwitch(osc, "enabled", &BVOSCMessageDesc::enabled);
     AddSwitch(osc, "send", &BVOSCMessageDesc::send);
@@ -96,15 +94,36 @@ void BindBVMessages(BVLuaState& lua)
     AddSwitch(osc, "feedback", &BVOSCMessageDesc::feedback);
     AddConnections(osc, &BVOSCMessageDesc::connections);
     AddName(osc, "OSCMessage");
+}
 
-    BVLuaUsertype<BVLocalMessageDesc> local(lua, "LocalMessage");
+void BindLocalMessage(BVLuaState& lua)
+{
+    BVLuaUsertype<BVLocalMessageDesc> local(lua, "LocalMessage", BVLuaUsertype<BVLocalMessageDesc>::Global::NONE);
     local.Function("new", [] { return Poco::AutoPtr<BVLocalMessageDesc>(new BVLocalMessageDesc); });
     AddSwitch(local, "enabled", &BVLocalMessageDesc::enabled);
     AddName(local, "LocalMessage");
+}
 
-    BVLuaUsertype<BVGamePadMessageDesc> gamepad(lua, "GamePadMessage");
+void BindGamePadMessage(BVLuaState& lua)
+{
+    BVLuaUsertype<BVGamePadMessageDesc> gamepad(lua, "GamePadMessage",
+                                                BVLuaUsertype<BVGamePadMessageDesc>::Global::NONE);
     gamepad.Function("new", [] { return Poco::AutoPtr<BVGamePadMessageDesc>(new BVGamePadMessageDesc); });
     AddSwitch(gamepad, "enabled", &BVGamePadMessageDesc::enabled);
     AddConnections(gamepad, &BVGamePadMessageDesc::connections);
     AddName(gamepad, "GamePadMessage");
+}
+
+}
+
+void BindBVMessages(BVLuaState& lua)
+{
+    lua.SetLazyType(typeid(BVConnectionBits<5>),
+                    [](BVLuaState& l) { RegisterConnectionSet<5>(l, "BVConnectionBits<5>"); });
+    lua.SetLazyType(typeid(BVConnectionBits<4>),
+                    [](BVLuaState& l) { RegisterConnectionSet<4>(l, "BVConnectionBits<4>"); });
+    BVLuaLazyUsertype<BVMIDIMessageDesc>(lua, "MIDIMessage", &BindMIDIMessage);
+    BVLuaLazyUsertype<BVOSCMessageDesc>(lua, "OSCMessage", &BindOSCMessage);
+    BVLuaLazyUsertype<BVLocalMessageDesc>(lua, "LocalMessage", &BindLocalMessage);
+    BVLuaLazyUsertype<BVGamePadMessageDesc>(lua, "GamePadMessage", &BindGamePadMessage);
 }

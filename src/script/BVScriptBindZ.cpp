@@ -76,7 +76,7 @@ bool LessOrEqual(const z::ColorRGBA& x, const z::ColorRGBA& y)
 
 void BindColor(BVLuaState& lua)
 {
-    BVLuaUsertype<z::ColorRGBA> type(lua, "Color");
+    BVLuaUsertype<z::ColorRGBA> type(lua, "Color", BVLuaUsertype<z::ColorRGBA>::Global::NONE);
     type.Constructors([] { return z::ColorRGBA(); }, [](float v) { return Splat(v); },
                       [](const z::ColorRGBA& c) { return c; },
                       [](float v, float a) { return z::ColorRGBA(v, v, v, a); },
@@ -103,7 +103,7 @@ void BindColor(BVLuaState& lua)
                   [](const z::ColorRGBA& c) { return Poco::format("(%hf,%hf,%hf,%hf)", c.r, c.g, c.b, c.a); });
 }
 
-void SetColors(BVLuaState& lua)
+void PushColors(BVLuaState& lua, const char*, const void*)
 {
     lua_State* state = lua.GetState();
     lua_createtable(state, 0, static_cast<int>(std::size(gColors)));
@@ -112,12 +112,11 @@ void SetColors(BVLuaState& lua)
         BVLuaPush(state, &entry.color);
         lua_setfield(state, -2, entry.name);
     }
-    lua_setfield(state, LUA_GLOBALSINDEX, "Colors");
 }
 
 void BindRectangle(BVLuaState& lua)
 {
-    BVLuaUsertype<Rect> type(lua, "Rectangle");
+    BVLuaUsertype<Rect> type(lua, "Rectangle", BVLuaUsertype<Rect>::Global::NONE);
     type.Constructors([] { return Rect(); }, [](const Rect& r) { return r; },
                       [](float w, float h) { return Rect(0.0f, 0.0f, w, h); },
                       [](float x, float y, float w, float h) { return Rect(x, y, w, h); });
@@ -208,10 +207,10 @@ void SetEnumerations(BVLuaState& lua)
 
 void BindZ(BVLuaState& lua)
 {
-    lua_pushcfunction(lua.GetState(), &GetMillis);
-    lua_setfield(lua.GetState(), LUA_GLOBALSINDEX, "getMillis");
-    BindColor(lua);
-    SetColors(lua);
-    BindRectangle(lua);
+    static const lua_CFunction getMillis = &GetMillis;
+    lua.SetLazyGlobal("getMillis", &getMillis);
+    BVLuaLazyUsertype<z::ColorRGBA>(lua, "Color", &BindColor);
+    lua.SetLazyGlobal("Colors", &PushColors);
+    BVLuaLazyUsertype<Rect>(lua, "Rectangle", &BindRectangle);
     SetEnumerations(lua);
 }

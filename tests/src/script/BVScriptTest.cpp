@@ -216,6 +216,46 @@ TEST_F(BVScriptTest, SandboxLeavesOnlyTheSafeGlobals)
                                                       "userdata userdata table function function "}));
 }
 
+TEST_F(BVScriptTest, ChunkLoadedWithoutRunningRunsOnceInTheSameState)
+{
+    ScriptOutput output;
+    Node control = Make();
+    BVScript& script = control->GetScriptObject();
+    script.SetText("print('chunk') function init() print('init') end");
+    script.Recompile(false);
+    const BVLuaState* loaded = script.GetLuaState();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(output.lines.empty());
+
+    script.Recompile(true);
+    EXPECT_EQ(script.GetLuaState(), loaded) << "the loaded chunk runs where it was loaded";
+    script.Call(BVScriptCallback::INIT);
+    EXPECT_EQ(output.lines, (std::vector<std::string>{"chunk ", "init "}));
+    EXPECT_FALSE(script.IsChanged());
+
+    // A text changed after loading is loaded again before it runs.
+    script.Recompile(false);
+    script.SetText("print('changed')");
+    script.Recompile(true);
+    EXPECT_EQ(output.lines.back(), "changed ");
+    EXPECT_EQ(script.GetCallbackSet(), 0u);
+}
+
+TEST_F(BVScriptTest, WalkingTheGlobalTableSeesTheWholeScriptAPI)
+{
+    ScriptOutput output;
+    Scripted("local wanted = {'Vec2', 'Vec3', 'Vec4', 'getMillis', 'Color', 'Colors', 'Rectangle', 'Orientation',\n"
+             "  'GamepadInput', 'ControlType', 'Font', 'getVersion', 'bytesToFloat', 'JSON_null', 'json', 'sendOSC',\n"
+             "  'sendMIDI', 'Properties', 'Values', 'Children', 'MIDIMessage', 'GamePadMessage', 'Messages',\n"
+             "  'Control', 'self', 'root', 'onPrint'}\n"
+             "local seen = {}\n"
+             "for key, value in pairs(base) do seen[key] = type(value) end\n"
+             "local missing = {}\n"
+             "for _, name in ipairs(wanted) do if not seen[name] then missing[#missing + 1] = name end end\n"
+             "print(#missing, seen.Control, seen.self, seen.ControlType)");
+    EXPECT_EQ(output.lines, (std::vector<std::string>{"0 table userdata table "}));
+}
+
 // Each hostile script ends with its error and takes nothing else with it.
 TEST_F(BVScriptTest, HostileScriptsEndWithTheirError)
 {
