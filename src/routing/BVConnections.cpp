@@ -125,6 +125,7 @@ BVConnections& BVConnections::GetInstance()
 
 BVConnections::BVConnections() : packet(4096), logger(z::GetLogger("bv.Connections"))
 {
+    z::App* app = z::App::GetInstance();
     GamePadsChanged.SetQueue(z::GetAppEventQueue());
     noteOffVelocity = ReadConfigBool("midi.note.off.velocity");
 
