@@ -47,8 +47,8 @@ public:
             throw Poco::FileNotFoundException("Xvfb is not installed");
         const std::string program = found.toString();
         // -displayfd makes Xvfb pick a free display and write its number to our pipe.
-        std::vector<std::string> args = {program, "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
-                                         "tcp", "+extension", "GLX", "-noreset"};
+        std::vector<std::string> args = {program,     "-displayfd", "1",          "-screen", "0",       "1280x1024x24",
+                                         "-nolisten", "tcp",        "+extension", "GLX",     "-noreset"};
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());
