@@ -63,7 +63,8 @@ public:
 
     // --- errors and output
     // Records a failure of this script: status, line and message, the debug log and the script
-    // log. Status 2 (run time) also marks the script for compiling.
+    // log. Status 2 (run time) also marks the script for compiling. Any failure but a syntax
+    // error stops the script: its state is closed once its outermost call has returned.
     void ReportError(int status, const std::string& message);
     // One line of script output, to the debug log and the script log.
     void Print(const std::string& text);
@@ -90,6 +91,8 @@ private:
 
     void CacheCallbacks();
     void AfterOutermostCall();
+    // Releases the callbacks and closes the state, leaving the compile mark alone.
+    void Close();
     std::uintptr_t GetNumber() const;
 
     std::unique_ptr<BVLuaState> lua;
@@ -107,4 +110,6 @@ private:
     bool recompileDeferred = false;
     bool runDeferred = false;
     bool inDeferredRecompile = false;
+    // Set by an error that stops the script, until its state is closed.
+    bool stopped = false;
 };

@@ -308,11 +308,7 @@ void BVScriptJSON::Register(BVLuaState& lua)
     lua_setfield(state, -2, "fromTable");
     BVLuaPushFunction(state,
                       [owner](lua_State* s, const std::string& text)
-                      {
-                          const std::size_t used = owner->GetMemoryUsed();
-                          const std::size_t limit = owner->GetMemoryLimit();
-                          return BVLuaResults{ToTable(s, text, limit > used ? limit - used : 0)};
-                      });
+                      { return BVLuaResults{ToTable(s, text, owner->GetMemoryAvailable())}; });
     lua_setfield(state, -2, "toTable");
     lua_setfield(state, LUA_GLOBALSINDEX, "json");
 }
