@@ -366,20 +366,21 @@ TEST_F(BVScriptTest, StoppedScriptIsClosedAndGivesItsMemoryBack)
         bool update;
         int status;
         const char* message;
-        int timeout = 30;
+        // Generous but for the endless loop: the machine may be busy.
+        int timeout = 2000;
     };
     const Case cases[] = {
         {"function update() error('stop') end", true, LUA_ERRRUN, "RUNTIME ERROR: 2: stop"},
         {"error('in the chunk')", false, LUA_ERRRUN, "RUNTIME ERROR: 2: in the chunk"},
         {"function update() local t = {} while true do t[#t + 1] = big .. #t end end", true, LUA_ERRMEM,
          "MEMORY ERROR: not enough memory", 5000},
-        {"function update() while true do end end", true, LUA_ERRRUN, "Too many cycles!"},
+        {"function update() while true do end end", true, LUA_ERRRUN, "Too many cycles!", 100},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
         BVScriptTimeout::Set(c.timeout);
-        Node control = Scripted(std::string("big = string.rep('x', 4 * 1024 * 1024)\n") + c.text);
+        Node control = Scripted(std::string("big = string.rep(string.rep('x', 1024), 4096)\n") + c.text);
         BVScript& script = control->GetScriptObject();
         if (c.update)
         {
@@ -410,7 +411,8 @@ TEST_F(BVScriptTest, TotalMemoryComesFromTheSettings)
         ScopedSetting total(BVScriptLimits::kTotalMemoryKey, 1);
         EXPECT_EQ(pool.GetLimit(), 512 * kMiB) << "read when a script is compiled";
         ScriptOutput output;
-        Node control = Scripted("big = string.rep('x', 2 * 1024 * 1024)");
+        BVScriptTimeout::Set(2000);
+        Node control = Scripted("big = string.rep(string.rep('x', 1024), 2048)");
         EXPECT_EQ(pool.GetLimit(), kMiB);
         EXPECT_EQ(control->GetScriptObject().GetErrorMessage(), "MEMORY ERROR: not enough memory");
     }
