@@ -81,7 +81,8 @@ public:
     int GetErrorLine() const;
     const std::string& GetErrorMessage() const;
     BVControl* GetOwner() const;
-    // The state, or null before the first compile of a non-empty text.
+    // The state, or null before the first compile of a non-empty text and once an error other
+    // than a syntax error has stopped the script.
     BVLuaState* GetLuaState() const;
     // Bit i set when callback i is defined.
     unsigned GetCallbackSet() const;
