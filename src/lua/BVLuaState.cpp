@@ -1,7 +1,9 @@
 #include "BVLuaState.h"
 #include "BVLuaCompat.h"
 #include "BVLuaErrors.h"
+#include "BVLuaMemoryPool.h"
 #include <Poco/Exception.h>
+#include <algorithm>
 #include <cstdlib>
 
 extern "C"
@@ -16,7 +18,8 @@ const char* const kBinaryChunkMessage = "precompiled chunks are not accepted: sc
 
 }
 
-BVLuaState::BVLuaState(std::size_t memoryLimit) : budget{0, memoryLimit, false}, state(nullptr)
+BVLuaState::BVLuaState(std::size_t memoryLimit, BVLuaMemoryPool* pool)
+    : budget{0, memoryLimit, pool, false}, state(nullptr)
 {
     state = lua_newstate(&BVLuaState::Allocate, &budget);
     if (!state)
@@ -38,7 +41,18 @@ BVLuaState::BVLuaState(std::size_t memoryLimit) : budget{0, memoryLimit, false},
 
 BVLuaState::~BVLuaState()
 {
+    budget.unlimited = true;
     lua_close(state);
+}
+
+BVLuaState::Unbounded::Unbounded(BVLuaState& lua) : lua(lua), previous(lua.budget.unlimited)
+{
+    lua.budget.unlimited = true;
+}
+
+BVLuaState::Unbounded::~Unbounded()
+{
+    lua.budget.unlimited = previous;
 }
 
 lua_State* BVLuaState::GetState() const
@@ -78,9 +92,8 @@ int BVLuaState::ProtectedCall(int argumentCount, int resultCount)
     lua_remove(state, function);
     if (status == LUA_ERRMEM)
     {
-        budget.unlimited = true;
+        Unbounded unbounded(*this);
         lua_gc(state, LUA_GCCOLLECT, 0);
-        budget.unlimited = false;
     }
     return status;
 }
@@ -113,6 +126,18 @@ std::size_t BVLuaState::GetMemoryLimit() const
     return budget.limit;
 }
 
+std::size_t BVLuaState::GetMemoryAvailable() const
+{
+    std::size_t available = budget.limit > budget.used ? budget.limit - budget.used : 0;
+    if (budget.pool)
+    {
+        const std::size_t used = budget.pool->GetUsed();
+        const std::size_t limit = budget.pool->GetLimit();
+        available = std::min(available, limit > used ? limit - used : 0);
+    }
+    return available;
+}
+
 void* BVLuaState::Allocate(void* data, void* block, std::size_t oldSize, std::size_t newSize)
 {
     Budget* b = static_cast<Budget*>(data);
@@ -120,14 +145,30 @@ void* BVLuaState::Allocate(void* data, void* block, std::size_t oldSize, std::si
     {
         std::free(block);
         b->used -= oldSize;
+        if (b->pool)
+            b->pool->Give(oldSize);
         return nullptr;
     }
-    // Shrinking must not fail (Lua relies on it); only growth is checked against the limit.
-    if (newSize > oldSize && !b->unlimited && b->used - oldSize + newSize > b->limit)
+    // Shrinking must not fail (Lua relies on it); only growth is checked against the limits.
+    const std::size_t growth = newSize > oldSize ? newSize - oldSize : 0;
+    if (growth > 0 && !b->unlimited && b->used + growth > b->limit)
         return nullptr;
+    if (growth > 0 && b->pool)
+    {
+        if (b->unlimited)
+            b->pool->Force(growth);
+        else if (!b->pool->Take(growth))
+            return nullptr;
+    }
     void* result = std::realloc(block, newSize);
     if (!result)
+    {
+        if (growth > 0 && b->pool)
+            b->pool->Give(growth);
         return nullptr;
+    }
+    if (newSize < oldSize && b->pool)
+        b->pool->Give(oldSize - newSize);
     b->used = b->used - oldSize + newSize;
     return result;
 }

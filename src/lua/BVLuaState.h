@@ -6,10 +6,12 @@
 #include <typeinfo>
 #include <vector>
 
+class BVLuaMemoryPool;
+
 // Owns one Lua state and the budget of its memory: every allocation of the state goes through
-// this object's allocator, which refuses to grow past the limit, so Lua raises "not enough
-// memory". Errors outside protected calls throw BVLuaError (the panic function). Not thread-safe:
-// one thread at a time, the one running its scripts.
+// this object's allocator, which refuses to grow past the limit, or past what a shared pool has
+// left, so Lua raises "not enough memory". Errors outside protected calls throw BVLuaError (the
+// panic function). Not thread-safe: one thread at a time, the one running its scripts.
 // Globals and script classes can be declared lazily: a lazy global is made the first time it is
 // read (or the global table is walked), a lazy class's members are installed the first time its
 // record is made. Those live in BVLuaStateLazy.cpp.
@@ -18,8 +20,9 @@ class BVLuaState
 public:
     static constexpr std::size_t kDefaultMemoryLimit = 64 * 1024 * 1024;
 
-    // Throws Poco::OutOfMemoryException when the state can not be created within the limit.
-    explicit BVLuaState(std::size_t memoryLimit = kDefaultMemoryLimit);
+    // Throws Poco::OutOfMemoryException when the state can not be created within the limit. The
+    // pool, when given, is shared with other states and must outlive this one.
+    explicit BVLuaState(std::size_t memoryLimit = kDefaultMemoryLimit, BVLuaMemoryPool* pool = nullptr);
     ~BVLuaState();
     BVLuaState(const BVLuaState&) = delete;
     BVLuaState& operator=(const BVLuaState&) = delete;
@@ -59,8 +62,25 @@ public:
     int RunText(const std::string& text, const std::string& chunkName, std::string* message = nullptr);
 
     // Memory
+    // While it lives, the state's allocations pass its limits (and are still counted): for the
+    // few that must not fail, such as releasing references before the state is closed.
+    class Unbounded
+    {
+    public:
+        explicit Unbounded(BVLuaState& lua);
+        ~Unbounded();
+        Unbounded(const Unbounded&) = delete;
+        Unbounded& operator=(const Unbounded&) = delete;
+
+    private:
+        BVLuaState& lua;
+        bool previous;
+    };
+
     std::size_t GetMemoryUsed() const;
     std::size_t GetMemoryLimit() const;
+    // What the state may still grow by: its own limit, or less when its pool has less left.
+    std::size_t GetMemoryAvailable() const;
 
     // Lazy globals and classes
     // Pushes the value of the global name (on GetState()); data is what was declared with it.
@@ -121,7 +141,8 @@ private:
     {
         std::size_t used;
         std::size_t limit;
-        // Set while collecting after a memory error: the collection itself may need a little
+        BVLuaMemoryPool* pool;
+        // Set while collecting after a memory error and while closing: both may need a little
         // memory (finalizer calls, a smaller string table) when the state stands at its limit.
         bool unlimited;
     };

@@ -10,6 +10,7 @@
 #include "BVScriptSandbox.h"
 #include "BVScriptScope.h"
 #include "BVScriptTimeLimit.h"
+#include "Brev.h"
 #include "z_Link.h"
 #include "z_Log.h"
 #include "z_Text.h"
@@ -159,7 +160,7 @@ std::unique_ptr<BVLuaState> BVScript::MakeState()
     void* room = nextStateRoom ? std::exchange(nextStateRoom, nullptr) : ::operator new(sizeof(BVLuaState));
     try
     {
-        return std::unique_ptr<BVLuaState>(new (room) BVLuaState(BVScriptLimits::GetMemoryLimit()));
+        return std::unique_ptr<BVLuaState>(new (room) BVLuaState(BVScriptLimits::GetMemoryLimit(), &BVScriptLimits::GetMemoryPool()));
     }
     catch (...)
     {
@@ -184,6 +185,7 @@ void BVScript::Compile(bool run)
     }
     try
     {
+        BVScriptLimits::ReadTotalMemoryLimit(Brev::GetConfig());
         lua = MakeState();
         lua_State* state = lua->GetState();
         // Without running, nothing can see the environment: the state gets it when the chunk
@@ -282,15 +284,26 @@ void BVScript::RunStagedChunk()
 
 void BVScript::Reset()
 {
-    stagedChunk.Reset();
-    staged = false;
-    for (BVLuaRef& callback : callbacks)
-        callback.Reset();
-    callbackSet = 0;
-    runningSet = 0;
-    lua.reset();
+    Close();
     if (!text.empty())
         compilePending = true;
+}
+
+void BVScript::Close()
+{
+    if (lua)
+    {
+        // Releasing a reference may allocate, and the state or the shared pool may be full.
+        BVLuaState::Unbounded unbounded(*lua);
+        stagedChunk.Reset();
+        for (BVLuaRef& callback : callbacks)
+            callback.Reset();
+    }
+    staged = false;
+    callbackSet = 0;
+    runningSet = 0;
+    stopped = false;
+    lua.reset();
 }
 
 void BVScript::RecompileWhenIdle()
@@ -317,18 +330,25 @@ void BVScript::CacheCallbacks()
 // that run stays marked for compiling, so scripts that rewrite each other cannot loop.
 void BVScript::AfterOutermostCall()
 {
-    if (depth > 0 || !recompileDeferred || inDeferredRecompile)
+    if (depth > 0)
         return;
-    const bool run = runDeferred;
-    recompileDeferred = false;
-    runDeferred = false;
-    inDeferredRecompile = true;
-    Recompile(run);
-    if (run)
-        Call(BVScriptCallback::INIT);
-    inDeferredRecompile = false;
-    recompileDeferred = false;
-    runDeferred = false;
+    if (recompileDeferred && !inDeferredRecompile)
+    {
+        const bool run = runDeferred;
+        recompileDeferred = false;
+        runDeferred = false;
+        inDeferredRecompile = true;
+        Recompile(run);
+        if (run)
+            Call(BVScriptCallback::INIT);
+        inDeferredRecompile = false;
+        recompileDeferred = false;
+        runDeferred = false;
+    }
+    // A stopped script runs nothing until it is compiled again: what it built goes back to the
+    // budget now, not at that compile.
+    if (stopped)
+        Close();
 }
 
 // --- calls
@@ -435,6 +455,8 @@ void BVScript::ReportError(int status, const std::string& message)
 {
     errorStatus = status;
     errorMessage = z::UTF8Sanitize(message);
+    // A syntax error ran nothing, so the state holds no garbage; it stays, as a compile left it.
+    stopped = lua && status != LUA_ERRSYNTAX;
     const char* label = Label(status);
     if (status == LUA_ERRRUN)
         compilePending = true;
@@ -462,6 +484,9 @@ void BVScript::ReportError(int status, const std::string& message)
     }
     errorMessage = Poco::format("%s: %s", std::string(label), cleaned);
     BVScriptOutput::Log(owner, errorMessage);
+    // Reported outside any call of this script (refused before it ran): nothing holds the state.
+    if (stopped && depth == 0)
+        Close();
 }
 
 void BVScript::Print(const std::string& line)

@@ -68,7 +68,8 @@ public:
 
     // --- errors and output
     // Records a failure of this script: status, line and message, the debug log and the script
-    // log. Status 2 (run time) also marks the script for compiling.
+    // log. Status 2 (run time) also marks the script for compiling. Any failure but a syntax
+    // error stops the script: its state is closed once its outermost call has returned.
     void ReportError(int status, const std::string& message);
     // One line of script output, to the debug log and the script log.
     void Print(const std::string& text);
@@ -85,7 +86,8 @@ public:
     int GetErrorLine() const;
     const std::string& GetErrorMessage() const;
     BVControl* GetOwner() const;
-    // The state, or null before the first compile of a non-empty text.
+    // The state, or null before the first compile of a non-empty text and once an error other
+    // than a syntax error has stopped the script.
     BVLuaState* GetLuaState() const;
     // Bit i set when callback i is defined.
     unsigned GetCallbackSet() const;
@@ -100,6 +102,8 @@ private:
     void RunStagedChunk();
     void CacheCallbacks();
     void AfterOutermostCall();
+    // Releases the callbacks and closes the state, leaving the compile mark alone.
+    void Close();
     std::uintptr_t GetNumber() const;
 
     std::unique_ptr<BVLuaState> lua;
@@ -126,4 +130,6 @@ private:
     bool recompileDeferred = false;
     bool runDeferred = false;
     bool inDeferredRecompile = false;
+    // Set by an error that stops the script, until its state is closed.
+    bool stopped = false;
 };

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -93,6 +94,74 @@ private:
     std::size_t used = 0;
 };
 
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsNumberPart(char c)
+{
+    return IsDigit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+}
+
+// Digits without sign or leading zeros.
+bool FitsInt64(std::string_view digits, bool negative)
+{
+    const std::string_view limit = negative ? "9223372036854775808" : "9223372036854775807";
+    if (digits.size() != limit.size())
+        return digits.size() < limit.size();
+    return digits <= limit;
+}
+
+// Poco reads an integer outside the 64-bit range with an unsigned parse that wraps (2^64 reads
+// as 0) or throws. Such integers get an exponent, so that the parser reads them as doubles, as
+// scripts get every number anyway. Strings are skipped; text that was not JSON stays not JSON.
+// Returns false, leaving result alone, when no integer needs it.
+bool WithWideIntegersAsFloats(const std::string& text, std::string& result)
+{
+    std::size_t copied = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (inString)
+        {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+        {
+            inString = true;
+            continue;
+        }
+        if (c != '-' && !IsDigit(c))
+            continue;
+        const bool negative = c == '-';
+        const std::size_t first = negative ? i + 1 : i;
+        std::size_t end = first;
+        while (end < text.size() && IsDigit(text[end]))
+            ++end;
+        const bool integer = end == text.size() || (text[end] != '.' && text[end] != 'e' && text[end] != 'E');
+        if (integer && end > first && !FitsInt64(std::string_view(text).substr(first, end - first), negative))
+        {
+            result.append(text, copied, end - copied);
+            result += "e0";
+            copied = end;
+        }
+        // The rest of the token (fraction, exponent) is no integer of its own.
+        while (end < text.size() && IsNumberPart(text[end]))
+            ++end;
+        i = end - 1;
+    }
+    if (copied == 0)
+        return false;
+    result.append(text, copied, std::string::npos);
+    return true;
+}
+
 double RoundHalfAway(double n)
 {
     return std::round(n);
@@ -107,7 +176,11 @@ Poco::Dynamic::Var ConvertValue(lua_State* state, int index, std::vector<const v
     case LUA_TBOOLEAN:
         return lua_toboolean(state, index) != 0;
     case LUA_TNUMBER:
-        return static_cast<double>(lua_tonumber(state, index));
+    {
+        // JSON has no NaN or infinities; the stringifier would write them as bare words.
+        const double number = lua_tonumber(state, index);
+        return std::isfinite(number) ? Poco::Dynamic::Var(number) : Poco::Dynamic::Var();
+    }
     case LUA_TSTRING:
     {
         size_t length = 0;
@@ -235,11 +308,7 @@ void BVScriptJSON::Register(BVLuaState& lua)
     lua_setfield(state, -2, "fromTable");
     BVLuaPushFunction(state,
                       [owner](lua_State* s, const std::string& text)
-                      {
-                          const std::size_t used = owner->GetMemoryUsed();
-                          const std::size_t limit = owner->GetMemoryLimit();
-                          return BVLuaResults{ToTable(s, text, limit > used ? limit - used : 0)};
-                      });
+                      { return BVLuaResults{ToTable(s, text, owner->GetMemoryAvailable())}; });
     lua_setfield(state, -2, "toTable");
     lua_setfield(state, LUA_GLOBALSINDEX, "json");
 }
@@ -293,7 +362,8 @@ int BVScriptJSON::ToTable(lua_State* state, const std::string& text, std::size_t
     {
         Poco::JSON::Parser parser(new BudgetedParseHandler(budget));
         parser.setDepth(BVScriptLimits::kMaxTableDepth);
-        parsed = parser.parse(text);
+        std::string rewritten;
+        parsed = parser.parse(WithWideIntegersAsFloats(text, rewritten) ? rewritten : text);
     }
     catch (const Poco::Exception&)
     {

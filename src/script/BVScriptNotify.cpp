@@ -212,12 +212,13 @@ void BVScriptNotify::Notify(BVControl& receiver, lua_State* sender, const std::s
     // The copy walks the sender's tables from inside the receiver's protected call, where no
     // error may arise in the sender: make room for the deepest walk first.
     luaL_checkstack(sender, 3 * BVScriptLimits::kMaxTableDepth + 8, "notify: tables nested too deeply");
-    BVLuaRef copy = CopyLuaValue(state, sender, valueIndex);
+    // Copied onto the receiver's stack as the call is made: a reference held across the call
+    // would outlive the state, which an error that stops the receiver closes.
     script.CallWithArguments(BVScriptCallback::ON_RECEIVE_NOTIFY,
                              [&](lua_State* s)
                              {
                                  lua_pushlstring(s, key.data(), key.size());
-                                 copy.Push(s);
+                                 CopyLuaValue(s, sender, valueIndex).Push(s);
                                  return 2;
                              });
 }

@@ -4,7 +4,7 @@
 #include "BVChildrenProxy.h"
 #include "BVLua.h"
 #include "BVMIDIMessageDesc.h"
-#include "BVMessagesProxy.h"
+#include "BVOSCMessageDesc.h"
 #include "BVPropertiesProxy.h"
 #include "BVScript.h"
 #include "BVScriptAccess.h"
@@ -27,8 +27,9 @@ Node Make(BVControlType::Type type, const std::string& name)
     return control;
 }
 
-// Exposes a fader's views to Lua as the globals values, props, children and messages, the way
-// the script binding calls them; every call runs with the fader's script as the running one.
+// Exposes a fader's views to Lua as the globals values, props and children, the way the script
+// binding calls them; every call runs with the fader's script as the running one. The messages
+// view is what the fader's own script sees.
 class BVControlScriptAccessTest : public ::testing::Test
 {
 protected:
@@ -46,7 +47,6 @@ protected:
         BVValuesProxy* values = &fader->valuesProxy;
         BVPropertiesProxy* props = &fader->propertiesProxy;
         BVChildrenProxy* children = &group->childrenProxy;
-        BVMessagesProxy* messages = &fader->messagesProxy;
         lua.SetGlobalFunction(
             "getv", [values](lua_State* s, int i) { return values->Get(s, i); },
             [values](lua_State* s, const std::string& k) { return values->Get(s, k); });
@@ -66,9 +66,6 @@ protected:
         lua.SetGlobalFunction(
             "child", [children](lua_State* s, int i) { return children->Get(s, i); },
             [children](lua_State* s, const std::string& k) { return children->Get(s, k); });
-        lua.SetGlobalFunction(
-            "messages", [messages](lua_State* s, int i) { return messages->Get(s, i); },
-            [messages](lua_State* s, const std::string& k) { return messages->Get(s, k); });
         lua.SetGlobalFunction("name", [](BVControl& c) { return c.GetName(); });
     }
 
@@ -82,6 +79,14 @@ protected:
     {
         BVScriptScope running(fader->GetScriptObject());
         return RunScript(lua, text);
+    }
+
+    // Runs the text in the fader's own script state, where the sandbox took assert away.
+    std::string RunAsScript(const std::string& text)
+    {
+        BVScriptScope running(fader->GetScriptObject());
+        return RunScript(*fader->GetScriptObject().GetLuaState(),
+                         "local function assert(ok) if not ok then error('assertion failed!', 2) end end " + text);
     }
 
     BVLuaState lua;
@@ -144,11 +149,11 @@ TEST_F(BVControlScriptAccessTest, InvalidAccessesAreReportedByTheSetting)
         {"setp('nope', true)", "No such property or function: 'nope'"},
         {"child('deep')", "No such child: 'deep'"},
         {"child(4)", "No child at index: '4'"},
-        {"messages('midi')", "No messages at key: 'midi'"},
-        {"messages(5)", "No messages at index: '5'"},
     };
     for (const auto& [text, report] : cases)
         EXPECT_NE(Run(text).find(report), std::string::npos) << text;
+    EXPECT_NE(RunAsScript("local m = self.messages.midi").find("No messages at key: 'midi'"), std::string::npos);
+    EXPECT_NE(RunAsScript("local m = self.messages[5]").find("No messages at index: '5'"), std::string::npos);
 
     ScriptOutput output;
     BVScriptInvalidAccess::Set(BVScriptInvalidAccess::WARN);
@@ -189,19 +194,18 @@ TEST_F(BVControlScriptAccessTest, ChildrenAndMessages)
 
     Poco::AutoPtr<BVMIDIMessageDesc> midi = new BVMIDIMessageDesc(0xB0);
     fader->GetMIDIMessages().push_back(midi);
-    lua_State* L = lua.GetState();
-    BVScriptScope running(fader->GetScriptObject());
-    fader->messagesProxy.Get(L, "MIDI");
-    auto* list = BVLuaUserdata::Find<BVControl::MessageList<BVMIDIMessageDesc>>(L, -1);
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->size(), 1u);
-    EXPECT_EQ((*list)[0], midi) << "the control's own description";
-    list->clear();
-    EXPECT_EQ(fader->GetMIDIMessages().size(), 1u) << "but a list of its own";
+    EXPECT_EQ(RunAsScript("held = self.messages.MIDI assert(#held == 1 and self.messages[1] == held)"), "");
+    lua_State* L = fader->GetScriptObject().GetLuaState()->GetState();
+    lua_getfield(L, LUA_GLOBALSINDEX, "held");
+    EXPECT_EQ(BVLuaUserdata::Find<BVControl::MessageList<BVMIDIMessageDesc>>(L, -1), &fader->GetMIDIMessages())
+        << "the control's own list, not a copy";
     lua_pop(L, 1);
-    fader->messagesProxy.Get(L, 1);
-    EXPECT_EQ(BVLuaUserdata::Find<BVControl::MessageList<BVMIDIMessageDesc>>(L, -1)->size(), 1u);
-    lua_pop(L, 1);
+    EXPECT_EQ(RunAsScript("held:clear()"), "");
+    EXPECT_TRUE(fader->GetMIDIMessages().empty());
+    fader->GetOSCMessages().push_back(new BVOSCMessageDesc);
+    EXPECT_EQ(RunAsScript("assert(#self.messages.OSC == 1 and #self.messages[2] == 1 and #held == 0)"), "");
+    fader->GetMIDIMessages().push_back(midi);
+    EXPECT_EQ(RunAsScript("assert(#held == 1)"), "") << "a list held by the script sees later changes";
 }
 
 TEST(ScriptPointerState, MapsPlayerPhases)

@@ -62,6 +62,64 @@ TEST_F(BVScriptJSONTest, ReadsObjectsAndArrays)
     EXPECT_EQ(Run("print(tostring(JSON_null()), json.null == json.null)"), std::vector<std::string>{"null true "});
 }
 
+// JSON has no NaN or infinities: they are written as null, so the text stays readable.
+TEST_F(BVScriptJSONTest, WritesNonFiniteNumbersAsNull)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"{0/0}", "[null]"},
+        {"{1, 1/0, -1/0, 2}", "[1,null,null,2]"},
+        {"{a = 0/0, b = -1/0, c = 1e308}", "{\"a\":null,\"b\":null,\"c\":1e+308}"},
+        {"{{x = {1/0}}}", "[{\"x\":[null]}]"},
+    };
+    for (const auto& [table, json] : cases)
+        EXPECT_EQ(Run(std::string("print(json.fromTable(") + table + "))"),
+                  std::vector<std::string>{std::string(json) + " "})
+            << table;
+    EXPECT_EQ(Run("local t = json.toTable(json.fromTable({1, 0/0, 1/0}))\n"
+                  "print(#t, t[1], t[2] == json.null, t[3] == json.null)"),
+              std::vector<std::string>{"3 1 true true "});
+}
+
+// Integers past the 64-bit range are read as the nearest number, not wrapped or refused.
+TEST_F(BVScriptJSONTest, ReadsIntegersBeyondSixtyFourBitsAsNumbers)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"[18446744073709551616]", "2^64"},
+        {"[18446744073709551617]", "2^64"},
+        {"[18446744073709551615]", "2^64"},
+        {"[36893488147419103232]", "2^65"},
+        {"[100000000000000000000000]", "1e23"},
+        {"[9223372036854775807]", "2^63"},
+        {"[9223372036854775808]", "2^63"},
+        {"[-9223372036854775808]", "-2^63"},
+        {"[-9223372036854775809]", "-2^63"},
+        {"[-18446744073709551616]", "-2^64"},
+        {"[-100000000000000000000000]", "-1e23"},
+        {"{\"n\": 18446744073709551616, \"s\": \"18446744073709551616\"}", "2^64"},
+        {"[[1, 18446744073709551616e0, 184467440737095516160.5]]", "1"},
+    };
+    for (const auto& [text, expected] : cases)
+    {
+        SCOPED_TRACE(text);
+        const std::vector<std::string> lines =
+            Run(std::string("local t = json.toTable('") + text + "')\nlocal v = t[1] or t.n\n" +
+                "if type(v) == 'table' then v = v[1] end\nprint(v == " + expected + ", v)");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].substr(0, 5), "true ") << lines[0];
+    }
+    EXPECT_EQ(Run("local t = json.toTable('{\"s\": \"18446744073709551616\", \"a\": [1, -0, 2e3]}')\n"
+                  "print(t.s, t.a[1], t.a[2], t.a[3])"),
+              std::vector<std::string>{"18446744073709551616 1 0 2000 "});
+    // Past the range of doubles the parser refuses the text, as it does 1e400.
+    EXPECT_EQ(Run("local t = json.toTable('[' .. string.rep('9', 300) .. ']')\n"
+                  "print(t[1] > 9e299, json.toTable('[' .. string.rep('9', 400) .. ']'), json.toTable('[1e400]'))"),
+              std::vector<std::string>{"true nil nil "});
+    const char* const invalid[] = {"[18446744073709551616", "[1844674407370955161x6]", "[-]",
+                                   "[18446744073709551616 1]", "[\"18446744073709551616]"};
+    for (const char* text : invalid)
+        EXPECT_EQ(Run(std::string("print(json.toTable('") + text + "'))"), std::vector<std::string>{"nil "}) << text;
+}
+
 // Tables that contain themselves or nest without end, and texts larger than the script may hold.
 TEST_F(BVScriptJSONTest, RefusesWhatItCannotHold)
 {

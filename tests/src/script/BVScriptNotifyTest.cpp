@@ -109,8 +109,9 @@ TEST_F(BVScriptNotifyTest, RingsStopAndErrorsStayWithTheReceiver)
     output.lines.clear();
     RunScriptText(Script("b"), "function onReceiveNotify() error('broken') end");
     Script("c").Recompile(true);
-    ASSERT_EQ(Script("c").GetLuaState()->RunText("root.children.b:notify('x', 1) print('after')", "=t"), 0);
+    ASSERT_EQ(Script("c").GetLuaState()->RunText("root.children.b:notify('x', {1, {2}}) print('after')", "=t"), 0);
     EXPECT_EQ(Script("b").GetErrorMessage(), "RUNTIME ERROR: 1: broken");
+    EXPECT_EQ(Script("b").GetLuaState(), nullptr) << "stopped by its error, the receiver is closed";
     EXPECT_EQ(Script("c").GetErrorStatus(), -1);
     EXPECT_EQ(output.lines.back(), "after ");
 

@@ -2,6 +2,7 @@
 
 #include "BVControl.h"
 #include "BVLua.h"
+#include "BVLuaMemoryPool.h"
 #include "BVScriptLimits.h"
 #include "BVScriptScope.h"
 #include "BVScriptTimeout.h"
@@ -15,6 +16,7 @@
 #include <Poco/Logger.h>
 #include <Poco/Message.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -28,6 +30,36 @@ Node Make(BVControlType::Type type = BVControlType::FADER)
 {
     return new BVControl(type, z::Rectangle<float>(0, 0, 50, 50), z::ColorRGBA(0.2f, 0.2f, 0.2f, 1));
 }
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+// Sets an integer key of the application's settings and puts back what was there; scripts
+// compiled afterwards read the restored value.
+class ScopedSetting
+{
+public:
+    ScopedSetting(const std::string& key, int value) : key(key), had(Brev::GetConfig().HasKey(key))
+    {
+        if (had)
+            old = Brev::GetConfig().Get<int>(key, 0);
+        Brev::GetConfig().Set(key, value);
+    }
+    ~ScopedSetting()
+    {
+        if (had)
+            Brev::GetConfig().Set(key, old);
+        else
+            Brev::GetConfig().Remove(key);
+        BVScriptLimits::ReadTotalMemoryLimit(Brev::GetConfig());
+    }
+    ScopedSetting(const ScopedSetting&) = delete;
+    ScopedSetting& operator=(const ScopedSetting&) = delete;
+
+private:
+    std::string key;
+    bool had;
+    int old = 0;
+};
 
 // Scripts under a short time limit, restored afterwards.
 class BVScriptTest : public ::testing::Test
@@ -315,6 +347,123 @@ TEST_F(BVScriptTest, HostileScriptsEndWithTheirError)
     ScriptOutput output;
     Scripted("print(string.find('hello world', 'o w'), string.match('key=value', '(%w+)=(%w+)'))");
     EXPECT_EQ(output.lines, std::vector<std::string>{"5 key value "});
+}
+
+// Scripts growing tables together draw on one budget: each that asks past it stops with the
+// memory error and is closed, which hands its memory to the others.
+TEST_F(BVScriptTest, ScriptsGrowingTogetherShareOneBudget)
+{
+    ScopedSetting total(BVScriptLimits::kTotalMemoryKey, 24);
+    // Filling the memory takes longer than the short limit under the sanitizers.
+    BVScriptTimeout::Set(5000);
+    ScriptOutput output;
+    const BVLuaMemoryPool& pool = BVScriptLimits::GetMemoryPool();
+    Node small = Scripted("function update() local t = {1, 2, 3} print('small', #t) end");
+    std::vector<Node> growers;
+    for (int i = 0; i < 6; ++i)
+        growers.push_back(Scripted("t = {}\nfunction update()\n  for i = 1, 10000 do t[#t + 1] = {i} end\nend"));
+    EXPECT_EQ(pool.GetLimit(), 24 * kMiB);
+
+    const auto growing = [&]
+    {
+        return std::any_of(growers.begin(), growers.end(),
+                           [](Node& g) { return g->GetScriptObject().HasCallback(BVScriptCallback::UPDATE); });
+    };
+    std::size_t peak = 0;
+    for (int round = 0; round < 500 && growing(); ++round)
+    {
+        for (Node& grower : growers)
+            grower->GetScriptObject().Call(BVScriptCallback::UPDATE);
+        peak = std::max(peak, pool.GetUsed());
+    }
+    EXPECT_FALSE(growing());
+    EXPECT_LE(peak, pool.GetLimit());
+    EXPECT_GT(peak, 16 * kMiB) << "the scripts filled the budget between them";
+    for (Node& grower : growers)
+    {
+        const BVScript& script = grower->GetScriptObject();
+        EXPECT_EQ(script.GetErrorStatus(), LUA_ERRMEM);
+        EXPECT_EQ(script.GetErrorMessage(), "MEMORY ERROR: not enough memory");
+        EXPECT_EQ(script.GetLuaState(), nullptr) << "a stopped script is closed";
+    }
+    EXPECT_LT(pool.GetUsed(), 2 * kMiB) << "the stopped scripts gave their memory back";
+
+    output.lines.clear();
+    small->GetScriptObject().Call(BVScriptCallback::UPDATE);
+    EXPECT_EQ(output.lines, std::vector<std::string>{"small 3 "});
+}
+
+// However a script stops, its state is closed at once and every byte goes back to the budget;
+// compiled again, it runs.
+TEST_F(BVScriptTest, StoppedScriptIsClosedAndGivesItsMemoryBack)
+{
+    ScriptOutput output;
+    const BVLuaMemoryPool& pool = BVScriptLimits::GetMemoryPool();
+    const std::size_t before = pool.GetUsed();
+    struct Case
+    {
+        const char* text;
+        bool update;
+        int status;
+        const char* message;
+        // Generous but for the endless loop: the machine may be busy.
+        int timeout = 2000;
+    };
+    const Case cases[] = {
+        {"function update() error('stop') end", true, LUA_ERRRUN, "RUNTIME ERROR: 2: stop"},
+        {"error('in the chunk')", false, LUA_ERRRUN, "RUNTIME ERROR: 2: in the chunk"},
+        {"function update() local t = {} while true do t[#t + 1] = big .. #t end end", true, LUA_ERRMEM,
+         "MEMORY ERROR: not enough memory", 5000},
+        {"function update() while true do end end", true, LUA_ERRRUN, "Too many cycles!", 100},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        BVScriptTimeout::Set(c.timeout);
+        Node control = Scripted(std::string("big = string.rep(string.rep('x', 1024), 4096)\n") + c.text);
+        BVScript& script = control->GetScriptObject();
+        if (c.update)
+        {
+            EXPECT_GT(pool.GetUsed(), before + 4 * kMiB);
+            EXPECT_FALSE(script.Call(BVScriptCallback::UPDATE));
+        }
+        EXPECT_EQ(script.GetErrorStatus(), c.status);
+        EXPECT_NE(script.GetErrorMessage().find(c.message), std::string::npos) << script.GetErrorMessage();
+        EXPECT_EQ(script.GetLuaState(), nullptr);
+        EXPECT_EQ(pool.GetUsed(), before) << "every byte back";
+        EXPECT_FALSE(script.HasCallback(BVScriptCallback::UPDATE));
+
+        script.SetText("function update() print('again') end");
+        script.Recompile(true);
+        EXPECT_TRUE(script.Call(BVScriptCallback::UPDATE) == false);
+        EXPECT_EQ(output.lines.back(), "again ");
+    }
+    EXPECT_EQ(pool.GetUsed(), before);
+}
+
+// The budget comes from the settings, read when a script is compiled; a value that is no
+// positive number of MiB leaves the default.
+TEST_F(BVScriptTest, TotalMemoryComesFromTheSettings)
+{
+    const BVLuaMemoryPool& pool = BVScriptLimits::GetMemoryPool();
+    EXPECT_EQ(pool.GetLimit(), 512 * kMiB);
+    {
+        ScopedSetting total(BVScriptLimits::kTotalMemoryKey, 1);
+        EXPECT_EQ(pool.GetLimit(), 512 * kMiB) << "read when a script is compiled";
+        ScriptOutput output;
+        BVScriptTimeout::Set(2000);
+        Node control = Scripted("big = string.rep(string.rep('x', 1024), 2048)");
+        EXPECT_EQ(pool.GetLimit(), kMiB);
+        EXPECT_EQ(control->GetScriptObject().GetErrorMessage(), "MEMORY ERROR: not enough memory");
+    }
+    EXPECT_EQ(pool.GetLimit(), 512 * kMiB);
+    for (const int bad : {0, -5})
+    {
+        ScopedSetting total(BVScriptLimits::kTotalMemoryKey, bad);
+        Node control = Scripted("x = 1");
+        EXPECT_EQ(pool.GetLimit(), 512 * kMiB) << bad;
+        EXPECT_EQ(control->GetScriptObject().GetErrorStatus(), -1);
+    }
 }
 
 TEST_F(BVScriptTest, EndlessCallbackEndsAfterTheLimit)
