@@ -4,6 +4,11 @@
 
 void BVLuaEnum::Push(lua_State* state, Entries entries)
 {
+    Push(state, std::span<const Entry>(entries.begin(), entries.size()));
+}
+
+void BVLuaEnum::Push(lua_State* state, std::span<const Entry> entries)
+{
     lua_newtable(state); // the proxy
     lua_createtable(state, 0, 3);
     lua_createtable(state, 0, static_cast<int>(entries.size()));
@@ -22,6 +27,11 @@ void BVLuaEnum::Push(lua_State* state, Entries entries)
 }
 
 void BVLuaEnum::SetGlobal(BVLuaState& lua, const std::string& name, Entries entries)
+{
+    SetGlobal(lua, name, std::span<const Entry>(entries.begin(), entries.size()));
+}
+
+void BVLuaEnum::SetGlobal(BVLuaState& lua, const std::string& name, std::span<const Entry> entries)
 {
     Push(lua.GetState(), entries);
     lua_setfield(lua.GetState(), LUA_GLOBALSINDEX, name.c_str());

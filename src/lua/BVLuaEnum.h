@@ -1,5 +1,6 @@
 #pragma once
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -13,12 +14,15 @@ struct lua_State;
 class BVLuaEnum
 {
 public:
-    using Entries = std::initializer_list<std::pair<const char*, double>>;
+    using Entry = std::pair<const char*, double>;
+    using Entries = std::initializer_list<Entry>;
 
     // Pushes a new enumeration table.
     static void Push(lua_State* state, Entries entries);
+    static void Push(lua_State* state, std::span<const Entry> entries);
     // Sets it as a global of the given name.
     static void SetGlobal(BVLuaState& lua, const std::string& name, Entries entries);
+    static void SetGlobal(BVLuaState& lua, const std::string& name, std::span<const Entry> entries);
 
 private:
     static int RefuseChange(lua_State* state);

@@ -1,6 +1,7 @@
 #include "BVMIDIMessageDesc.h"
 
 #include "BVControl.h"
+#include "BVEnumTexts.h"
 
 #include <Poco/NumberFormatter.h>
 
@@ -49,55 +50,10 @@ bool BVMIDIMessageDesc::operator!=(const BVMIDIMessageDesc& other) const
     return !(*this == other);
 }
 
-std::string BVMIDIMessageDesc::TypeToString(int type)
-{
-    switch (type)
-    {
-    case z::MIDIMessageType::NOTE_OFF:
-        return "NOTE_OFF";
-    case z::MIDIMessageType::NOTE_ON:
-        return "NOTE_ON";
-    case z::MIDIMessageType::POLYPRESSURE:
-        return "POLYPRESSURE";
-    case z::MIDIMessageType::CONTROLCHANGE:
-        return "CONTROLCHANGE";
-    case z::MIDIMessageType::PROGRAMCHANGE:
-        return "PROGRAMCHANGE";
-    case z::MIDIMessageType::CHANNELPRESSURE:
-        return "CHANNELPRESSURE";
-    case z::MIDIMessageType::PITCHBEND:
-        return "PITCHBEND";
-    case z::MIDIMessageType::SYSTEMEXCLUSIVE:
-        return "SYSTEMEXCLUSIVE";
-    case z::MIDIMessageType::QUARTERFRAME:
-        return "QUARTERFRAME";
-    case z::MIDIMessageType::SONGPOSITION:
-        return "SONGPOSITION";
-    case z::MIDIMessageType::SONGSELECT:
-        return "SONGSELECT";
-    case z::MIDIMessageType::TUNEREQUEST:
-        return "TUNEREQUEST";
-    case z::MIDIMessageType::CLOCK:
-        return "CLOCK";
-    case z::MIDIMessageType::START:
-        return "START";
-    case z::MIDIMessageType::CONTINUE:
-        return "CONTINUE";
-    case z::MIDIMessageType::STOP:
-        return "STOP";
-    case z::MIDIMessageType::ACTIVESENSING:
-        return "ACTIVESENSING";
-    case z::MIDIMessageType::SYSTEMRESET:
-        return "SYSTEMRESET";
-    default:
-        return "UNKNOWN";
-    }
-}
-
 std::string BVMIDIMessageDesc::GetText(const BVControl* control) const
 {
     const z::MIDIMessage shown = control ? control->BuildMIDIMessage(*this) : message;
-    std::string text = TypeToString(message.type) + " ";
+    std::string text = MIDIMessageTypeToString(message.type) + " ";
     if (message.type == z::MIDIMessageType::SYSTEMEXCLUSIVE)
         return text;
     const int numbers[3] = {shown.channel + 1, shown.data1, shown.data2};

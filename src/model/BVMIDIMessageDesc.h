@@ -32,9 +32,6 @@ public:
     // The editor's one-line text; control may be null (then the template is shown).
     std::string GetText(const BVControl* control) const;
 
-    // "NOTE_OFF" ... "SYSTEMRESET", "UNKNOWN" for any other type.
-    static std::string TypeToString(int type);
-
     bool enabled = true;
     bool send = true;
     bool receive = true;

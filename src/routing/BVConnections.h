@@ -170,6 +170,3 @@ private:
     std::unordered_map<const void*, Poco::Net::SocketAddress> serverClients;
     Poco::Logger& logger;
 };
-
-// The name of a gamepad input for the logs ("STICK_LEFT_X" ...); empty for an unknown one.
-std::string GamePadInputTypeToString(z::GamePadInput::Type input);

@@ -1,6 +1,7 @@
 #include "BVRouter.h"
 
 #include "BVControl.h"
+#include "BVEnumTexts.h"
 #include "BVGamePadMessageDesc.h"
 #include "BVLocalMessageDesc.h"
 #include "BVLogDebug.h"
@@ -202,40 +203,6 @@ void LogIgnored(Poco::Logger& logger, const osc::ReceivedMessageArgument& argume
         LogDebug(logger, "OnReceiveOSC: Ignored infinite or NaN number");
     else
         LogDebug(logger, std::string("OnReceiveOSC: Ignored type tag: ") + argument.TypeTag());
-}
-
-const char* TypeWord(int type)
-{
-    switch (type)
-    {
-    case BVMessagePartial::VALUE:
-        return "VALUE";
-    case BVMessagePartial::INDEX:
-        return "INDEX";
-    case BVMessagePartial::PROPERTY:
-        return "PROPERTY";
-    default:
-        return "CONSTANT";
-    }
-}
-
-const char* ConversionWord(int conversion)
-{
-    switch (conversion)
-    {
-    case BVProperty::INTEGER:
-        return "INTEGER";
-    case BVProperty::FLOAT:
-        return "FLOAT";
-    case BVProperty::STRING:
-        return "STRING";
-    case BVProperty::COLOR:
-        return "COLOR";
-    case BVProperty::RECTANGLE:
-        return "RECTANGLE";
-    default:
-        return "BOOLEAN";
-    }
 }
 
 // A shared handle held as const still grants a changeable control.
@@ -513,13 +480,14 @@ void BVRouter::SendLocalMessage(BVControl& control, const BVLocalMessageDesc& de
     std::ostringstream line;
     if (localLog)
     {
-        line << "CONTROL(" << DescribeControl(control) << ") " << TypeWord(source.type);
+        line << "CONTROL(" << DescribeControl(control) << ") " << PartialTypeToString(source.type);
         if (source.type != BVMessagePartial::INDEX)
             line << "(" << source.value << ")";
-        line << " \xE2\x86\x92 CONTROL(" << DescribeControl(*target) << ") " << TypeWord(description.dstType);
+        line << " \xE2\x86\x92 CONTROL(" << DescribeControl(*target) << ") "
+             << PartialTypeToString(description.dstType);
         if (description.dstType == BVMessagePartial::VALUE || description.dstType == BVMessagePartial::PROPERTY)
             line << "(" << description.dstVar << ") ";
-        line << ConversionWord(source.conversion) << "(";
+        line << PropertyTypeToString(source.conversion) << "(";
     }
     // Appends the converted value and hands the line to the log just before the write.
     auto log = [&line](const auto& value) {
