@@ -101,52 +101,15 @@ void Unbound(BVProperty& property)
 // Writes a received record into a property; colours and rectangles always go in whole.
 void SetReceivedProperty(BVControl& target, const std::string& key, int component, const BVProperty& received)
 {
-    switch (received.GetType())
-    {
-    case BVProperty::BOOLEAN:
-    {
-        bool b = false;
-        received.GetBool(b);
-        target.SetProperty(key, b, component);
-        break;
-    }
-    case BVProperty::INTEGER:
-    {
-        int i = 0;
-        received.GetInt(i);
-        target.SetProperty(key, i, component);
-        break;
-    }
-    case BVProperty::FLOAT:
-    {
-        float f = 0.0f;
-        received.GetFloat(f);
-        target.SetProperty(key, f, component);
-        break;
-    }
-    case BVProperty::STRING:
-    {
-        std::string s;
-        received.GetString(s);
-        target.SetProperty(key, s, component);
-        break;
-    }
-    case BVProperty::COLOR:
-    {
-        z::ColorRGBA c;
-        received.GetColor(c);
-        target.SetProperty(key, c, -1);
-        break;
-    }
-    case BVProperty::RECTANGLE:
-    {
-        z::Rectangle<float> r;
-        received.GetRectangle(r);
-        target.SetProperty(key, r, -1);
-        break;
-    }
-    }
+    BVVisitProperty(received, received.GetType(), -1, [&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (BVScalarPayload<T>)
+            target.SetProperty(key, v, component);
+        else if constexpr (!std::is_same_v<T, BVNoPayload>)
+            target.SetProperty(key, v, -1);
+    });
 }
+
 // The working type of a received number and whether it is scaled.
 void ChooseType(BVProperty::Type conversion, BVProperty::Type fieldType, BVProperty::Type& type, bool& scale)
 {
@@ -513,43 +476,13 @@ void BVRouter::SendLocalMessage(BVControl& control, const BVLocalMessageDesc& de
         return;
     const bool toValue = description.dstType == BVMessagePartial::VALUE;
 
-    switch (source.conversion)
-    {
-    case BVProperty::BOOLEAN:
-    {
-        bool b = false;
-        v.GetBool(b);
-        log(b);
-        toValue ? receiver->SetValue(key, b, BVValueSource::LOCAL) : receiver->SetProperty(key, b, component);
-        break;
-    }
-    case BVProperty::INTEGER:
-    {
-        int i = 0;
-        v.GetInt(i);
-        log(i);
-        toValue ? receiver->SetValue(key, i, BVValueSource::LOCAL) : receiver->SetProperty(key, i, component);
-        break;
-    }
-    case BVProperty::FLOAT:
-    {
-        float f = 0.0f;
-        v.GetFloat(f);
-        log(f);
-        toValue ? receiver->SetValue(key, f, BVValueSource::LOCAL) : receiver->SetProperty(key, f, component);
-        break;
-    }
-    case BVProperty::STRING:
-    {
-        std::string s;
-        v.GetString(s);
-        log(s);
-        toValue ? receiver->SetValue(key, s, BVValueSource::LOCAL) : receiver->SetProperty(key, s, component);
-        break;
-    }
-    default:
-        break;
-    }
+    BVVisitProperty(v, source.conversion, -1, [&](const auto& x) {
+        if constexpr (BVScalarPayload<std::decay_t<decltype(x)>>)
+        {
+            log(x);
+            toValue ? receiver->SetValue(key, x, BVValueSource::LOCAL) : receiver->SetProperty(key, x, component);
+        }
+    });
 }
 
 // ---- receiving
