@@ -6,48 +6,11 @@
 #include <Poco/NumberFormatter.h>
 
 BVMIDIMessageDesc::BVMIDIMessageDesc(int status)
-    : message(0, status, 0, 0),
-      values{BVMIDIValue(BVMessagePartial::CONSTANT, "", 0, 15),
-             BVMIDIValue(BVMessagePartial::CONSTANT, "", 0, status == z::MIDIMessageType::PITCHBEND ? 16383 : 127),
-             BVMIDIValue(BVMessagePartial::CONSTANT, "", 0, 127)}
 {
-}
-
-BVMIDIMessageDesc::BVMIDIMessageDesc(const BVMIDIMessageDesc& other)
-    : z::RefCounted(other), enabled(other.enabled), send(other.send), receive(other.receive),
-      feedback(other.feedback), connections(other.connections), triggers(other.triggers), message(other.message),
-      values{other.values[0], other.values[1], other.values[2]}
-{
-}
-
-BVMIDIMessageDesc& BVMIDIMessageDesc::operator=(const BVMIDIMessageDesc& other)
-{
-    if (this == &other)
-        return *this;
-    // The tree still holds this description under insertKeys; it stays until removed.
-    enabled = other.enabled;
-    send = other.send;
-    receive = other.receive;
-    feedback = other.feedback;
-    connections = other.connections;
-    triggers = other.triggers;
-    message = other.message;
-    for (int i = 0; i < 3; ++i)
-        values[i] = other.values[i];
-    return *this;
-}
-
-bool BVMIDIMessageDesc::operator==(const BVMIDIMessageDesc& other) const
-{
-    return enabled == other.enabled && send == other.send && receive == other.receive &&
-           feedback == other.feedback && connections == other.connections &&
-           BVTriggerMapsEqual(triggers, other.triggers) && message == other.message &&
-           values[0] == other.values[0] && values[1] == other.values[1] && values[2] == other.values[2];
-}
-
-bool BVMIDIMessageDesc::operator!=(const BVMIDIMessageDesc& other) const
-{
-    return !(*this == other);
+    message = z::MIDIMessage(0, status, 0, 0);
+    values[0] = BVMIDIValue(BVMessagePartial::CONSTANT, "", 0, 15);
+    values[1] = BVMIDIValue(BVMessagePartial::CONSTANT, "", 0, status == z::MIDIMessageType::PITCHBEND ? 16383 : 127);
+    values[2] = BVMIDIValue(BVMessagePartial::CONSTANT, "", 0, 127);
 }
 
 std::string BVMIDIMessageDesc::GetText(const BVControl* control) const
