@@ -54,6 +54,12 @@ public:
         return target;
     }
 
+    // Links are equal when they point at the same object (or both at none).
+    bool operator==(const Link& other) const
+    {
+        return target == other.target;
+    }
+
 private:
     friend class LinkTarget<T>;
 

@@ -38,8 +38,13 @@ void BVLuaEnum::Push(lua_State* state, Entries entries)
     PushEntries(state, entries);
 }
 
+void BVLuaEnum::Push(lua_State* state, std::span<const Entry> entries)
+{
+    PushEntries(state, entries);
+}
+
 // Main thread only, like the states; kept for the life of the process.
-const BVLuaEnum::Shared& BVLuaEnum::Intern(const std::string& name, Entries entries)
+const BVLuaEnum::Shared& BVLuaEnum::Intern(const std::string& name, std::span<const Entry> entries)
 {
     static std::deque<Shared> tables;
     static std::unordered_multimap<std::string, const Shared*> byName;
@@ -76,6 +81,11 @@ void BVLuaEnum::Make(BVLuaState& lua, const char*, const void* shared)
 }
 
 void BVLuaEnum::SetGlobal(BVLuaState& lua, const std::string& name, Entries entries)
+{
+    SetGlobal(lua, name, std::span<const Entry>(entries.begin(), entries.size()));
+}
+
+void BVLuaEnum::SetGlobal(BVLuaState& lua, const std::string& name, std::span<const Entry> entries)
 {
     const Shared& shared = Intern(name, entries);
     lua.SetLazyGlobal(shared.name.c_str(), &BVLuaEnum::Make, &shared);

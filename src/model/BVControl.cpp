@@ -1,5 +1,6 @@
 #include "BVControl.h"
 
+#include "BVEnumTexts.h"
 #include "BVGamePadMessageDesc.h"
 #include "BVLocalMessageDesc.h"
 #include "BVMIDIMessageDesc.h"
@@ -10,6 +11,7 @@
 
 #include <Poco/Exception.h>
 #include <Poco/Logger.h>
+#include <Poco/String.h>
 #include <Poco/UUIDGenerator.h>
 
 namespace
@@ -22,37 +24,10 @@ std::string NewID()
     return Poco::UUIDGenerator::defaultGenerator().createOne().toString();
 }
 
+// A new control's name: its type's word in lower case.
 std::string DefaultName(BVControlType::Type type)
 {
-    switch (type)
-    {
-    case BVControlType::BUTTON:
-        return "button";
-    case BVControlType::LABEL:
-        return "label";
-    case BVControlType::TEXT:
-        return "text";
-    case BVControlType::FADER:
-        return "fader";
-    case BVControlType::XY:
-        return "xy";
-    case BVControlType::RADIAL:
-        return "radial";
-    case BVControlType::ENCODER:
-        return "encoder";
-    case BVControlType::RADAR:
-        return "radar";
-    case BVControlType::RADIO:
-        return "radio";
-    case BVControlType::GROUP:
-        return "group";
-    case BVControlType::PAGER:
-        return "pager";
-    case BVControlType::GRID:
-        return "grid";
-    default:
-        return "box";
-    }
+    return Poco::toLower(ControlTypeToString(type));
 }
 
 template <class D>

@@ -2,6 +2,7 @@
 
 #include "BVControl.h"
 #include "BVDocument.h"
+#include "BVEnumTexts.h"
 #include "BVMIDIMessageDesc.h"
 #include "BVOSCMessageDesc.h"
 #include "Brev.h"
@@ -96,39 +97,6 @@ Poco::AutoPtr<BVControl> CreateControl(BVControlType::Type type)
     Poco::AutoPtr<BVDocument>& document = Brev::GetDocument();
     control->SetName(document ? document->NextControlName(type) : ControlTypeToString(type));
     return control;
-}
-
-std::string ControlTypeToString(BVControlType::Type type)
-{
-    switch (type)
-    {
-    case BVControlType::BUTTON:
-        return "BUTTON";
-    case BVControlType::LABEL:
-        return "LABEL";
-    case BVControlType::TEXT:
-        return "TEXT";
-    case BVControlType::FADER:
-        return "FADER";
-    case BVControlType::XY:
-        return "XY";
-    case BVControlType::RADIAL:
-        return "RADIAL";
-    case BVControlType::ENCODER:
-        return "ENCODER";
-    case BVControlType::RADAR:
-        return "RADAR";
-    case BVControlType::RADIO:
-        return "RADIO";
-    case BVControlType::GROUP:
-        return "GROUP";
-    case BVControlType::PAGER:
-        return "PAGER";
-    case BVControlType::GRID:
-        return "GRID";
-    default:
-        return "BOX";
-    }
 }
 
 void AssignNewControlName(BVDocument* document, BVControl* control)

@@ -19,8 +19,6 @@ class BVOSCMessageDesc;
 
 // The control with the editor's size and colour for its type, named by the current document.
 Poco::AutoPtr<BVControl> CreateControl(BVControlType::Type type);
-// "BUTTON" ... "GRID"; "BOX" for any other number.
-std::string ControlTypeToString(BVControlType::Type type);
 // Names a pasted control like a new one; nothing when either is missing.
 void AssignNewControlName(BVDocument* document, BVControl* control);
 

@@ -206,40 +206,16 @@ void BVControl::BuildOSCMessage(const BVOSCMessageDesc& description, z::OSCOutbo
 void BVControl::WriteOSCArgument(const BVMessagePartial& part, osc::OutboundPacketStream& stream) const
 {
     const BVProperty result = EvaluatePartial(part.type, part.value, part.conversion, part.scaleMin, part.scaleMax);
-    switch (part.conversion)
-    {
-    case BVProperty::BOOLEAN:
-    {
-        bool b = false;
-        result.GetBool(b);
-        stream << b;
-        break;
-    }
-    case BVProperty::INTEGER:
-    {
-        int n = 0;
-        result.GetInt(n);
-        stream << static_cast<osc::int32>(n);
-        break;
-    }
-    case BVProperty::FLOAT:
-    {
-        float x = 0.0f;
-        result.GetFloat(x);
-        stream << x;
-        break;
-    }
-    case BVProperty::STRING:
-    {
-        std::string text;
-        result.GetString(text);
-        stream << text.c_str();
-        break;
-    }
-    default:
-        // Colours and rectangles have no OSC argument of their own.
-        break;
-    }
+    // Colours and rectangles have no OSC argument of their own.
+    BVVisitProperty(result, part.conversion, -1, [&stream](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, int>)
+            stream << static_cast<osc::int32>(v);
+        else if constexpr (std::is_same_v<T, std::string>)
+            stream << v.c_str();
+        else if constexpr (BVScalarPayload<T>)
+            stream << v;
+    });
 }
 
 void BVControl::WritePartialText(const BVMessagePartial& part, std::ostream& stream) const

@@ -28,66 +28,26 @@ int PushNil(lua_State* state)
     return 1;
 }
 
+// A value's CURRENT field; values carry numbers and texts only.
 int PushValue(lua_State* state, const BVValue& value)
 {
-    switch (value.GetField(BVValue::CURRENT).GetType())
-    {
-    case BVProperty::BOOLEAN:
-        return BVLuaPush(state, value.GetBool(BVValue::CURRENT));
-    case BVProperty::INTEGER:
-        return BVLuaPush(state, value.GetInt(BVValue::CURRENT));
-    case BVProperty::FLOAT:
-        return BVLuaPush(state, value.GetFloat(BVValue::CURRENT));
-    case BVProperty::STRING:
-        return BVLuaPush(state, value.GetText(BVValue::CURRENT));
-    default:
-        return PushNil(state);
-    }
+    const BVProperty& current = value.GetField(BVValue::CURRENT);
+    return BVVisitProperty(current, current.GetType(), -1, [state](const auto& v) {
+        if constexpr (BVScalarPayload<std::decay_t<decltype(v)>>)
+            return BVLuaPush(state, v);
+        else
+            return PushNil(state);
+    });
 }
 
 int PushProperty(lua_State* state, const BVProperty& property)
 {
-    switch (property.GetType())
-    {
-    case BVProperty::BOOLEAN:
-    {
-        bool b = false;
-        property.GetBool(b);
-        return BVLuaPush(state, b);
-    }
-    case BVProperty::INTEGER:
-    {
-        int i = 0;
-        property.GetInt(i);
-        return BVLuaPush(state, i);
-    }
-    case BVProperty::FLOAT:
-    {
-        float f = 0.0f;
-        property.GetFloat(f);
-        return BVLuaPush(state, f);
-    }
-    case BVProperty::STRING:
-    {
-        std::string s;
-        property.GetString(s);
-        return BVLuaPush(state, s);
-    }
-    case BVProperty::COLOR:
-    {
-        z::ColorRGBA c;
-        property.GetColor(c);
-        return BVLuaPush(state, c);
-    }
-    case BVProperty::RECTANGLE:
-    {
-        z::Rectangle<float> r;
-        property.GetRectangle(r);
-        return BVLuaPush(state, r);
-    }
-    default:
-        return PushNil(state);
-    }
+    return BVVisitProperty(property, property.GetType(), -1, [state](const auto& v) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, BVNoPayload>)
+            return PushNil(state);
+        else
+            return BVLuaPush(state, v);
+    });
 }
 
 }

@@ -3,7 +3,7 @@
 #include "BVScript.h"
 
 #include "BVControl.h"
-#include "BVControlDefaults.h"
+#include "BVEnumTexts.h"
 #include "BVEditorDocumentView.h"
 #include "BVGamePadMessageDesc.h"
 #include "BVLocalMessageDesc.h"

@@ -1,6 +1,5 @@
 #include "BVEnumTexts.h"
 
-#include "BVControlType.h"
 #include "BVMessagePartial.h"
 #include "BVProperty.h"
 #include "BVTriggerCondition.h"
@@ -16,11 +15,7 @@
 namespace
 {
 
-struct Entry
-{
-    int value;
-    const char* text;
-};
+using Entry = BVEnumText;
 
 template <std::size_t N>
 std::string ToText(const std::array<Entry, N>& table, int value, const char* fallback)
@@ -45,6 +40,18 @@ int FromText(const std::array<Entry, N>& table, const std::string& text, int fal
     return fallback;
 }
 
+// Strictly rising values: no value is named twice.
+template <std::size_t N>
+constexpr bool IsRising(const std::array<Entry, N>& table)
+{
+    for (std::size_t i = 1; i < N; ++i)
+    {
+        if (table[i - 1].value >= table[i].value)
+            return false;
+    }
+    return true;
+}
+
 constexpr std::array<Entry, 13> kControlTypes = {{
     {BVControlType::BOX, "BOX"},
     {BVControlType::BUTTON, "BUTTON"},
@@ -60,6 +67,10 @@ constexpr std::array<Entry, 13> kControlTypes = {{
     {BVControlType::PAGER, "PAGER"},
     {BVControlType::GRID, "GRID"},
 }};
+// The leaf controls count from BOX, the containers from GROUP.
+static_assert(kControlTypes.size() ==
+              (BVControlType::RADIO - BVControlType::BOX + 1) + (BVControlType::GRID - BVControlType::GROUP + 1));
+static_assert(IsRising(kControlTypes) && kControlTypes.back().value == BVControlType::GRID);
 
 constexpr std::array<Entry, 6> kPropertyTypes = {{
     {BVProperty::BOOLEAN, "BOOLEAN"},
@@ -106,32 +117,26 @@ constexpr std::array<Entry, 18> kMIDIMessageTypes = {{
     {z::MIDIMessageType::ACTIVESENSING, "ACTIVESENSING"},
     {z::MIDIMessageType::SYSTEMRESET, "SYSTEMRESET"},
 }};
+// Every named status of z::MIDIMessageType but UNKNOWN: seven channel messages, eleven system ones.
+static_assert(kMIDIMessageTypes.size() == 7 + 11);
+static_assert(IsRising(kMIDIMessageTypes) && kMIDIMessageTypes.front().value == z::MIDIMessageType::NOTE_OFF &&
+              kMIDIMessageTypes.back().value == z::MIDIMessageType::SYSTEMRESET);
 
-constexpr std::array<Entry, 21> kGamePadInputs = {{
-    {z::GamePadInput::STICK_LEFT_X, "STICK_LEFT_X"},
-    {z::GamePadInput::STICK_LEFT_Y, "STICK_LEFT_Y"},
-    {z::GamePadInput::STICK_RIGHT_X, "STICK_RIGHT_X"},
-    {z::GamePadInput::STICK_RIGHT_Y, "STICK_RIGHT_Y"},
-    {z::GamePadInput::TRIGGER_LEFT, "TRIGGER_LEFT"},
-    {z::GamePadInput::TRIGGER_RIGHT, "TRIGGER_RIGHT"},
-    {z::GamePadInput::BUTTON_UP, "BUTTON_UP"},
-    {z::GamePadInput::BUTTON_DOWN, "BUTTON_DOWN"},
-    {z::GamePadInput::BUTTON_LEFT, "BUTTON_LEFT"},
-    {z::GamePadInput::BUTTON_RIGHT, "BUTTON_RIGHT"},
-    {z::GamePadInput::BUTTON_A, "BUTTON_A"},
-    {z::GamePadInput::BUTTON_B, "BUTTON_B"},
-    {z::GamePadInput::BUTTON_X, "BUTTON_X"},
-    {z::GamePadInput::BUTTON_Y, "BUTTON_Y"},
-    {z::GamePadInput::BUTTON_STICK_LEFT, "BUTTON_STICK_LEFT"},
-    {z::GamePadInput::BUTTON_STICK_RIGHT, "BUTTON_STICK_RIGHT"},
-    {z::GamePadInput::BUMPER_LEFT, "BUMPER_LEFT"},
-    {z::GamePadInput::BUMPER_RIGHT, "BUMPER_RIGHT"},
-    {z::GamePadInput::BUTTON_START, "BUTTON_START"},
-    {z::GamePadInput::BUTTON_SELECT, "BUTTON_SELECT"},
-    {z::GamePadInput::BUTTON_HOME, "BUTTON_HOME"},
-}};
-static_assert(kGamePadInputs.size() == z::GamePadInput::COUNT);
+}
 
+std::span<const BVEnumText> ControlTypeTexts()
+{
+    return kControlTypes;
+}
+
+std::span<const BVEnumText> MIDIMessageTypeTexts()
+{
+    return kMIDIMessageTypes;
+}
+
+std::string ControlTypeToString(BVControlType::Type type)
+{
+    return ToText(kControlTypes, type, "BOX");
 }
 
 int ControlTypeFromString(const std::string& text)
@@ -181,10 +186,16 @@ int MIDIMessageTypeFromString(const std::string& text)
 
 std::string GamePadInputTypeToString(int type)
 {
-    return ToText(kGamePadInputs, type, "");
+    return z::GamePadInput::GetName(type);
 }
 
 int GamePadInputTypeFromString(const std::string& text)
 {
-    return FromText(kGamePadInputs, text, z::GamePadInput::COUNT);
+    const std::string upper = Poco::toUpper(text);
+    for (int input = 0; input < z::GamePadInput::COUNT; ++input)
+    {
+        if (upper == z::GamePadInput::GetName(input))
+            return input;
+    }
+    return z::GamePadInput::COUNT;
 }

@@ -1,13 +1,32 @@
 #pragma once
+#include "BVControlType.h"
+
+#include <span>
 #include <string>
 
-// The words under which documents and the editor store the enumerations: control types,
-// property types, trigger conditions, message part types, MIDI message types and gamepad
-// inputs. Reading upper-cases ASCII letters and compares whole texts; an unknown text gives
-// the enumeration's fallback, an unknown value the fallback text. Never throw; any thread.
+// The words under which documents, the editor, scripts and the logs name the enumerations:
+// control types, property types, trigger conditions, message part types, MIDI message types and
+// gamepad inputs. Each enumeration's words live in one table here (the gamepad's in
+// z::GamePadInput); everything that names a value reads them. Reading upper-cases ASCII letters
+// and compares whole texts; an unknown text gives the enumeration's fallback, an unknown value
+// the fallback text. Never throw; any thread.
 
-// "BOX" ... "GRID" to the type, 0 (BOX) for any other text; the other direction is
-// ControlTypeToString of the control defaults.
+// One value and its word.
+struct BVEnumText
+{
+    int value;
+    const char* text;
+};
+
+// --- the tables, in the enumeration's order
+// BOX ... GRID.
+std::span<const BVEnumText> ControlTypeTexts();
+// NOTE_OFF ... SYSTEMRESET by status byte without channel; UNKNOWN (0) has no entry.
+std::span<const BVEnumText> MIDIMessageTypeTexts();
+
+// --- conversions
+// "BOX" ... "GRID"; "BOX" and 0 (BOX) outside the table.
+std::string ControlTypeToString(BVControlType::Type type);
 int ControlTypeFromString(const std::string& text);
 
 // "BOOLEAN" ... "RECTANGLE"; "BOOLEAN" and 0 outside the table.
@@ -22,8 +41,8 @@ int TriggerConditionFromString(const std::string& text);
 std::string PartialTypeToString(int type);
 int PartialTypeFromString(const std::string& text);
 
-// "NOTE_OFF" ... "SYSTEMRESET" by status byte without channel; "UNKNOWN" and 0 outside the
-// table, so "UNKNOWN" itself reads back as 0.
+// "NOTE_OFF" ... "SYSTEMRESET"; "UNKNOWN" and 0 outside the table, so "UNKNOWN" itself reads
+// back as 0.
 std::string MIDIMessageTypeToString(int type);
 int MIDIMessageTypeFromString(const std::string& text);
 

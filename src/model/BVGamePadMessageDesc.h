@@ -7,21 +7,10 @@
 
 #include <string>
 
-// A mapping from one gamepad input, on the selected gamepad connections, to a value or
-// property of the owning control, converted and scaled. Owned by its control through
-// Poco::AutoPtr; main thread only.
-class BVGamePadMessageDesc : public z::RefCounted
+// What a gamepad message description stores and compares.
+struct BVGamePadMessageFields
 {
-public:
-    BVGamePadMessageDesc();
-    BVGamePadMessageDesc(const BVGamePadMessageDesc& other);
-    BVGamePadMessageDesc& operator=(const BVGamePadMessageDesc& other);
-
-    bool operator==(const BVGamePadMessageDesc& other) const;
-    bool operator!=(const BVGamePadMessageDesc& other) const;
-
-    // "input → target" for the editor's message list.
-    std::string GetText() const;
+    bool operator==(const BVGamePadMessageFields&) const = default;
 
     bool enabled = true;
     BVConnectionBits<4> connections = BVConnectionBits<4>::GetDefault();
@@ -32,4 +21,23 @@ public:
     // VALUE: targetVar is a value key of the owning control; PROPERTY: a property key.
     BVMessagePartial::Type targetType = BVMessagePartial::VALUE;
     std::string targetVar;
+};
+
+// A mapping from one gamepad input, on the selected gamepad connections, to a value or
+// property of the owning control, converted and scaled. Owned by its control through
+// Poco::AutoPtr; main thread only.
+class BVGamePadMessageDesc : public z::RefCounted, public BVGamePadMessageFields
+{
+public:
+    BVGamePadMessageDesc() = default;
+    BVGamePadMessageDesc(const BVGamePadMessageDesc& other) = default;
+    BVGamePadMessageDesc& operator=(const BVGamePadMessageDesc& other) = default;
+
+    bool operator==(const BVGamePadMessageDesc& other) const
+    {
+        return static_cast<const BVGamePadMessageFields&>(*this) == static_cast<const BVGamePadMessageFields&>(other);
+    }
+
+    // "input → target" for the editor's message list.
+    std::string GetText() const;
 };

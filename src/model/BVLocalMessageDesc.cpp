@@ -4,40 +4,9 @@
 
 #include <Poco/Format.h>
 
-BVLocalMessageDesc::BVLocalMessageDesc() : source(BVMessagePartial::VALUE, "", BVProperty::FLOAT, 0.0f, 1.0f)
-{
-}
-
-BVLocalMessageDesc::BVLocalMessageDesc(const BVLocalMessageDesc& other)
-    : z::RefCounted(other), enabled(other.enabled), triggers(other.triggers), source(other.source),
-      target(other.target), dstType(other.dstType), dstVar(other.dstVar), dstID(other.dstID)
-{
-}
-
-BVLocalMessageDesc& BVLocalMessageDesc::operator=(const BVLocalMessageDesc& other)
-{
-    if (this == &other)
-        return *this;
-    enabled = other.enabled;
-    triggers = other.triggers;
-    source = other.source;
-    target = other.target;
-    dstType = other.dstType;
-    dstVar = other.dstVar;
-    dstID = other.dstID;
-    return *this;
-}
-
-bool BVLocalMessageDesc::operator==(const BVLocalMessageDesc& other) const
-{
-    return enabled == other.enabled && BVTriggerMapsEqual(triggers, other.triggers) && source == other.source &&
-           target.Get() == other.target.Get() && dstType == other.dstType && dstVar == other.dstVar;
-}
-
-bool BVLocalMessageDesc::operator!=(const BVLocalMessageDesc& other) const
-{
-    return !(*this == other);
-}
+BVLocalMessageDesc::BVLocalMessageDesc() = default;
+BVLocalMessageDesc::BVLocalMessageDesc(const BVLocalMessageDesc& other) = default;
+BVLocalMessageDesc& BVLocalMessageDesc::operator=(const BVLocalMessageDesc& other) = default;
 
 std::string BVLocalMessageDesc::GetText() const
 {

@@ -1,103 +1,22 @@
 #include "BVMIDIMessageDesc.h"
 
 #include "BVControl.h"
+#include "BVEnumTexts.h"
 
 #include <Poco/NumberFormatter.h>
 
 BVMIDIMessageDesc::BVMIDIMessageDesc(int status)
-    : message(0, status, 0, 0),
-      values{BVMIDIValue(BVMessagePartial::CONSTANT, "", 0, 15),
-             BVMIDIValue(BVMessagePartial::CONSTANT, "", 0, status == z::MIDIMessageType::PITCHBEND ? 16383 : 127),
-             BVMIDIValue(BVMessagePartial::CONSTANT, "", 0, 127)}
 {
-}
-
-BVMIDIMessageDesc::BVMIDIMessageDesc(const BVMIDIMessageDesc& other)
-    : z::RefCounted(other), enabled(other.enabled), send(other.send), receive(other.receive),
-      feedback(other.feedback), connections(other.connections), triggers(other.triggers), message(other.message),
-      values{other.values[0], other.values[1], other.values[2]}
-{
-}
-
-BVMIDIMessageDesc& BVMIDIMessageDesc::operator=(const BVMIDIMessageDesc& other)
-{
-    if (this == &other)
-        return *this;
-    // The tree still holds this description under insertKeys; it stays until removed.
-    enabled = other.enabled;
-    send = other.send;
-    receive = other.receive;
-    feedback = other.feedback;
-    connections = other.connections;
-    triggers = other.triggers;
-    message = other.message;
-    for (int i = 0; i < 3; ++i)
-        values[i] = other.values[i];
-    return *this;
-}
-
-bool BVMIDIMessageDesc::operator==(const BVMIDIMessageDesc& other) const
-{
-    return enabled == other.enabled && send == other.send && receive == other.receive &&
-           feedback == other.feedback && connections == other.connections &&
-           BVTriggerMapsEqual(triggers, other.triggers) && message == other.message &&
-           values[0] == other.values[0] && values[1] == other.values[1] && values[2] == other.values[2];
-}
-
-bool BVMIDIMessageDesc::operator!=(const BVMIDIMessageDesc& other) const
-{
-    return !(*this == other);
-}
-
-std::string BVMIDIMessageDesc::TypeToString(int type)
-{
-    switch (type)
-    {
-    case z::MIDIMessageType::NOTE_OFF:
-        return "NOTE_OFF";
-    case z::MIDIMessageType::NOTE_ON:
-        return "NOTE_ON";
-    case z::MIDIMessageType::POLYPRESSURE:
-        return "POLYPRESSURE";
-    case z::MIDIMessageType::CONTROLCHANGE:
-        return "CONTROLCHANGE";
-    case z::MIDIMessageType::PROGRAMCHANGE:
-        return "PROGRAMCHANGE";
-    case z::MIDIMessageType::CHANNELPRESSURE:
-        return "CHANNELPRESSURE";
-    case z::MIDIMessageType::PITCHBEND:
-        return "PITCHBEND";
-    case z::MIDIMessageType::SYSTEMEXCLUSIVE:
-        return "SYSTEMEXCLUSIVE";
-    case z::MIDIMessageType::QUARTERFRAME:
-        return "QUARTERFRAME";
-    case z::MIDIMessageType::SONGPOSITION:
-        return "SONGPOSITION";
-    case z::MIDIMessageType::SONGSELECT:
-        return "SONGSELECT";
-    case z::MIDIMessageType::TUNEREQUEST:
-        return "TUNEREQUEST";
-    case z::MIDIMessageType::CLOCK:
-        return "CLOCK";
-    case z::MIDIMessageType::START:
-        return "START";
-    case z::MIDIMessageType::CONTINUE:
-        return "CONTINUE";
-    case z::MIDIMessageType::STOP:
-        return "STOP";
-    case z::MIDIMessageType::ACTIVESENSING:
-        return "ACTIVESENSING";
-    case z::MIDIMessageType::SYSTEMRESET:
-        return "SYSTEMRESET";
-    default:
-        return "UNKNOWN";
-    }
+    message = z::MIDIMessage(0, status, 0, 0);
+    values[0] = BVMIDIValue(BVMessagePartial::CONSTANT, "", 0, 15);
+    values[1] = BVMIDIValue(BVMessagePartial::CONSTANT, "", 0, status == z::MIDIMessageType::PITCHBEND ? 16383 : 127);
+    values[2] = BVMIDIValue(BVMessagePartial::CONSTANT, "", 0, 127);
 }
 
 std::string BVMIDIMessageDesc::GetText(const BVControl* control) const
 {
     const z::MIDIMessage shown = control ? control->BuildMIDIMessage(*this) : message;
-    std::string text = TypeToString(message.type) + " ";
+    std::string text = MIDIMessageTypeToString(message.type) + " ";
     if (message.type == z::MIDIMessageType::SYSTEMEXCLUSIVE)
         return text;
     const int numbers[3] = {shown.channel + 1, shown.data1, shown.data2};

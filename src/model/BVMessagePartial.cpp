@@ -1,5 +1,7 @@
 #include "BVMessagePartial.h"
 
+#include "BVEnumTexts.h"
+
 #include <cfloat>
 #include <cmath>
 
@@ -60,18 +62,7 @@ z::ColorRGBA BVMessagePartial::GetColor() const
 
 std::string BVMessagePartial::TypeToString(Type type)
 {
-    switch (type)
-    {
-    case CONSTANT:
-        return "CONSTANT";
-    case VALUE:
-        return "VALUE";
-    case INDEX:
-        return "INDEX";
-    case PROPERTY:
-        return "PROPERTY";
-    }
-    return "";
+    return type >= CONSTANT && type <= PROPERTY ? PartialTypeToString(type) : std::string();
 }
 
 bool BVMessagePartial::TypeFromString(const std::string& text, Type& out)

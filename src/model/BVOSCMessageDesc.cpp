@@ -4,46 +4,6 @@
 
 #include <sstream>
 
-BVOSCMessageDesc::BVOSCMessageDesc() = default;
-
-BVOSCMessageDesc::BVOSCMessageDesc(const BVOSCMessageDesc& other)
-    : z::RefCounted(other), enabled(other.enabled), send(other.send), receive(other.receive),
-      feedback(other.feedback), connections(other.connections), triggers(other.triggers), path(other.path),
-      arguments(other.arguments), selectionInArguments(other.selectionInArguments),
-      selectionIndex(other.selectionIndex)
-{
-}
-
-BVOSCMessageDesc& BVOSCMessageDesc::operator=(const BVOSCMessageDesc& other)
-{
-    if (this == &other)
-        return *this;
-    // The tree still holds this description under insertPath; it stays until removed.
-    enabled = other.enabled;
-    send = other.send;
-    receive = other.receive;
-    feedback = other.feedback;
-    connections = other.connections;
-    triggers = other.triggers;
-    path = other.path;
-    arguments = other.arguments;
-    selectionInArguments = other.selectionInArguments;
-    selectionIndex = other.selectionIndex;
-    return *this;
-}
-
-bool BVOSCMessageDesc::operator==(const BVOSCMessageDesc& other) const
-{
-    return enabled == other.enabled && send == other.send && receive == other.receive &&
-           feedback == other.feedback && connections == other.connections &&
-           BVTriggerMapsEqual(triggers, other.triggers) && path == other.path && arguments == other.arguments;
-}
-
-bool BVOSCMessageDesc::operator!=(const BVOSCMessageDesc& other) const
-{
-    return !(*this == other);
-}
-
 std::string BVOSCMessageDesc::GetPathText(const BVControl* control) const
 {
     std::ostringstream text;
@@ -86,17 +46,4 @@ std::string BVOSCMessageDesc::GetArgumentsText() const
 std::string BVOSCMessageDesc::GetText(const BVControl* control) const
 {
     return GetPathText(control) + " " + GetArgumentsText();
-}
-
-bool BVTriggerMapsEqual(const BVOSCMessageDesc::TriggerMap& left, const BVOSCMessageDesc::TriggerMap& right)
-{
-    if (left.size() != right.size())
-        return false;
-    for (const auto& [key, condition] : left)
-    {
-        auto found = right.find(key);
-        if (found == right.end() || found->second != condition)
-            return false;
-    }
-    return true;
 }

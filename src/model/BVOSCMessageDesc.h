@@ -1,5 +1,6 @@
 #pragma once
 #include "BVConnectionBits.h"
+#include "BVFilingKey.h"
 #include "BVMessagePartial.h"
 #include "BVTriggerCondition.h"
 
@@ -11,27 +12,12 @@
 
 class BVControl;
 
-// One OSC message of a control: when it is sent (triggers, flags), on which connections, and
-// how its address and arguments are made from parts. Owned by its control through
-// Poco::AutoPtr; the OSC receive tree and the editor hold further references. Main thread only.
-class BVOSCMessageDesc : public z::RefCounted
+// What an OSC message description stores and compares: every field of the document's message.
+struct BVOSCMessageFields
 {
-public:
     using TriggerMap = std::unordered_map<std::string, BVTriggerCondition::Type>;
 
-    BVOSCMessageDesc();
-    // A copy starts unfiled; assignment keeps the target's filing.
-    BVOSCMessageDesc(const BVOSCMessageDesc& other);
-    BVOSCMessageDesc& operator=(const BVOSCMessageDesc& other);
-
-    // Compares what documents store: not the editor selection nor the filing.
-    bool operator==(const BVOSCMessageDesc& other) const;
-    bool operator!=(const BVOSCMessageDesc& other) const;
-
-    // --- texts of the editor's message list and the mapping overview; control may be null
-    std::string GetPathText(const BVControl* control) const;
-    std::string GetArgumentsText() const;
-    std::string GetText(const BVControl* control) const;
+    bool operator==(const BVOSCMessageFields&) const = default;
 
     bool enabled = true;
     bool send = true;
@@ -41,13 +27,33 @@ public:
     TriggerMap triggers;
     std::vector<BVMessagePartial> path;
     std::vector<BVMessagePartial> arguments;
+};
+
+// One OSC message of a control: when it is sent (triggers, flags), on which connections, and
+// how its address and arguments are made from parts. Owned by its control through
+// Poco::AutoPtr; the OSC receive tree and the editor hold further references. Main thread only.
+class BVOSCMessageDesc : public z::RefCounted, public BVOSCMessageFields
+{
+public:
+    BVOSCMessageDesc() = default;
+    // A copy starts unfiled; assignment keeps the target's filing.
+    BVOSCMessageDesc(const BVOSCMessageDesc& other) = default;
+    BVOSCMessageDesc& operator=(const BVOSCMessageDesc& other) = default;
+
+    // Compares what documents store: not the editor selection nor the filing.
+    bool operator==(const BVOSCMessageDesc& other) const
+    {
+        return static_cast<const BVOSCMessageFields&>(*this) == static_cast<const BVOSCMessageFields&>(other);
+    }
+
+    // --- texts of the editor's message list and the mapping overview; control may be null
+    std::string GetPathText(const BVControl* control) const;
+    std::string GetArgumentsText() const;
+    std::string GetText(const BVControl* control) const;
 
     // --- run-time state, never stored
     bool selectionInArguments = false;
     int selectionIndex = -1;
     // The address under which the OSC receive tree files this description; empty while unfiled.
-    std::string insertPath;
+    BVFilingKey<std::string> insertPath;
 };
-
-// Same size and, for every key of the left map, the same condition in the right one.
-bool BVTriggerMapsEqual(const BVOSCMessageDesc::TriggerMap& left, const BVOSCMessageDesc::TriggerMap& right);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 // Converts a payload of one of the six property types into another: bool, int, float,
 // std::string, z::ColorRGBA and z::Rectangle<float>. The component picks one channel of a
@@ -103,3 +104,64 @@ private:
     Type type;
     Poco::Dynamic::Var value;
 };
+
+// Stands for the payload of a type code outside 0..5.
+struct BVNoPayload
+{
+};
+
+// The payloads a message argument, a script value or a control value can carry.
+template <class T>
+concept BVScalarPayload = std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, float> ||
+                          std::is_same_v<T, std::string>;
+
+// The one dispatch over BVProperty::Type for code that reads a record and hands it on: calls
+// visit with the record (or one component of it) read as the C++ type of the code `as` (bool,
+// int, float, std::string, z::ColorRGBA, z::Rectangle<float>), or with BVNoPayload{} for a code
+// outside 0..5. A read that does not convert hands on the type's default. Every call of visit
+// must return the same type; that is the result.
+template <class Visit>
+decltype(auto) BVVisitProperty(const BVProperty& property, BVProperty::Type as, int component, Visit&& visit)
+{
+    switch (as)
+    {
+    case BVProperty::BOOLEAN:
+    {
+        bool b = false;
+        property.GetBool(b, component);
+        return visit(b);
+    }
+    case BVProperty::INTEGER:
+    {
+        int i = 0;
+        property.GetInt(i, component);
+        return visit(i);
+    }
+    case BVProperty::FLOAT:
+    {
+        float f = 0.0f;
+        property.GetFloat(f, component);
+        return visit(f);
+    }
+    case BVProperty::STRING:
+    {
+        std::string s;
+        property.GetString(s, component);
+        return visit(s);
+    }
+    case BVProperty::COLOR:
+    {
+        z::ColorRGBA c;
+        property.GetColor(c, component);
+        return visit(c);
+    }
+    case BVProperty::RECTANGLE:
+    {
+        z::Rectangle<float> r;
+        property.GetRectangle(r, component);
+        return visit(r);
+    }
+    default:
+        return visit(BVNoPayload{});
+    }
+}

@@ -153,19 +153,13 @@ bool BVValue::Set(const BVValue& source, int field, int component)
 {
     if (locked && (field == CURRENT || lockedDefaultCurrent))
         return false;
-    switch (current.GetType())
-    {
-    case BVProperty::BOOLEAN:
-        return Set(source.GetBool(field, component), field, component);
-    case BVProperty::INTEGER:
-        return Set(source.GetInt(field, component), field, component);
-    case BVProperty::FLOAT:
-        return Set(source.GetFloat(field, component), field, component);
-    case BVProperty::STRING:
-        return Set(source.GetText(field, component), field, component);
-    default:
-        return false;
-    }
+    // The source's field read in this value's type.
+    return BVVisitProperty(source.GetField(field), current.GetType(), component, [&](const auto& v) {
+        if constexpr (BVScalarPayload<std::decay_t<decltype(v)>>)
+            return Set(v, field, component);
+        else
+            return false;
+    });
 }
 
 void BVValue::Reset()

@@ -2,6 +2,7 @@
 
 #include "BVConnectionSettings.h"
 #include "BVDocument.h"
+#include "BVEnumTexts.h"
 #include "BVGamePadInputData.h"
 #include "BVRouter.h"
 #include "Brev.h"
@@ -769,7 +770,3 @@ bool BVConnections::OnReceiveGamePad(const void* sender, const z::GamePadInput::
     return false;
 }
 
-std::string GamePadInputTypeToString(z::GamePadInput::Type input)
-{
-    return z::GamePadInput::GetName(static_cast<int>(input));
-}

@@ -168,6 +168,3 @@ private:
     LogView* logView = nullptr;
     Poco::Logger& logger;
 };
-
-// The name of a gamepad input for the logs ("STICK_LEFT_X" ...); empty for an unknown one.
-std::string GamePadInputTypeToString(z::GamePadInput::Type input);

@@ -19,31 +19,11 @@ constexpr int NoteKey = 112;
 
 }
 
-BVMIDITreeNode::BVMIDITreeNode() : count(1)
-{
-}
-
-BVMIDITreeNode::~BVMIDITreeNode()
-{
-    // The descriptions held here can be filed again once this node is gone.
-    for (Entry& entry : entries)
-    {
-        if (entry.second)
-            entry.second->insertKeys.clear();
-    }
-}
-
-BVMIDITree::BVMIDITree() : root(new BVMIDITreeNode)
-{
-}
+BVMIDITree::BVMIDITree() = default;
 
 void BVMIDITree::Clear()
 {
-    // Swapped out first so the node destructors run on a tree that is already empty.
-    std::unordered_map<int, Poco::AutoPtr<BVMIDITreeNode>> children;
-    std::vector<Entry> entries;
-    children.swap(root->children);
-    entries.swap(root->entries);
+    trie.Clear();
 }
 
 int BVMIDITree::GetKeys(const z::MIDIMessage& message, int keys[4])
@@ -86,24 +66,8 @@ void BVMIDITree::Insert(const Poco::AutoPtr<BVMIDIMessageDesc>& filed, BVControl
         return;
     // The value field varies with every message; everything before it selects.
     keys[levels - 1] = AnyKey;
-    BVMIDITreeNode* node = root.get();
-    for (int level = 0; level < levels; ++level)
-    {
-        description->insertKeys.push_back(keys[level]);
-        auto found = node->children.find(keys[level]);
-        if (found != node->children.end())
-        {
-            node = found->second.get();
-            ++node->count;
-        }
-        else
-        {
-            Poco::AutoPtr<BVMIDITreeNode> child(new BVMIDITreeNode);
-            node->children.emplace(keys[level], child);
-            node = child.get();
-        }
-    }
-    node->entries.emplace_back(control, description);
+    description->insertKeys.assign(keys, keys + levels);
+    trie.File(description->insertKeys, Entry(control, description));
 }
 
 void BVMIDITree::Remove(const Poco::AutoPtr<BVMIDIMessageDesc>& filed, BVControl* /*control*/)
@@ -115,24 +79,7 @@ void BVMIDITree::Remove(const Poco::AutoPtr<BVMIDIMessageDesc>& filed, BVControl
         return;
     const std::vector<int> keys = description->insertKeys;
     description->insertKeys.clear();
-    BVMIDITreeNode* node = root.get();
-    for (int key : keys)
-    {
-        auto found = node->children.find(key);
-        if (found == node->children.end())
-            return;
-        if (found->second->count-- == 1)
-        {
-            // The last filing through this branch: the whole branch goes.
-            node->children.erase(found);
-            return;
-        }
-        node = found->second.get();
-    }
-    auto entry = std::find_if(node->entries.begin(), node->entries.end(),
-                              [&](const Entry& e) { return e.second.get() == description.get(); });
-    if (entry != node->entries.end())
-        node->entries.erase(entry);
+    trie.Unfile(keys, description.get());
 }
 
 std::vector<BVMIDITree::Entry> BVMIDITree::Match(const z::MIDIMessage& message) const
@@ -140,14 +87,13 @@ std::vector<BVMIDITree::Entry> BVMIDITree::Match(const z::MIDIMessage& message) 
     std::vector<Entry> result;
     int keys[4];
     const int levels = GetKeys(message, keys);
-    Visit(*root, keys, levels, 0, result);
+    Visit(trie.GetRoot(), keys, levels, 0, result);
     return result;
 }
 
-void BVMIDITree::Visit(const BVMIDITreeNode& node, const int keys[4], int levels, int depth,
-                       std::vector<Entry>& result)
+void BVMIDITree::Visit(const Trie::Node& node, const int keys[4], int levels, int depth, std::vector<Entry>& result)
 {
-    const BVMIDITreeNode* current = &node;
+    const Trie::Node* current = &node;
     while (depth < levels)
     {
         auto exact = current->children.find(keys[depth]);
@@ -167,11 +113,11 @@ void BVMIDITree::Dump() const
 {
     Poco::Logger& logger = z::GetFrameworkLogger();
     logger.information(std::string(40, '='));
-    DumpNode(*root, 1);
+    DumpNode(trie.GetRoot(), 1);
     logger.information(std::string(40, '='));
 }
 
-void BVMIDITree::DumpNode(const BVMIDITreeNode& node, int depth)
+void BVMIDITree::DumpNode(const Trie::Node& node, int depth)
 {
     Poco::Logger& logger = z::GetFrameworkLogger();
     for (const auto& [key, child] : node.children)
@@ -183,14 +129,5 @@ void BVMIDITree::DumpNode(const BVMIDITreeNode& node, int depth)
 
 std::vector<BVMIDITree::Entry> BVMIDITree::GetEntries() const
 {
-    std::vector<Entry> result;
-    CollectEntries(*root, result);
-    return result;
-}
-
-void BVMIDITree::CollectEntries(const BVMIDITreeNode& node, std::vector<Entry>& result)
-{
-    result.insert(result.end(), node.entries.begin(), node.entries.end());
-    for (const auto& child : node.children)
-        CollectEntries(*child.second, result);
+    return trie.GetEntries();
 }

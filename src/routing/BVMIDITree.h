@@ -1,34 +1,11 @@
 #pragma once
 #include "BVMIDIMessageDesc.h"
-
-#include "z_RefCounted.h"
+#include "BVReceiveTrie.h"
 
 #include <Poco/AutoPtr.h>
 
-#include <unordered_map>
 #include <utility>
 #include <vector>
-
-class BVControl;
-
-// One node of the MIDI receive tree, one level per key (type, channel, data1, data2); the key
-// -1 stands for any number. Destroying a node unfiles the descriptions it holds.
-class BVMIDITreeNode : public z::RefCounted
-{
-public:
-    using Entry = std::pair<BVControl*, Poco::AutoPtr<BVMIDIMessageDesc>>;
-
-    BVMIDITreeNode();
-    ~BVMIDITreeNode() override;
-    BVMIDITreeNode(const BVMIDITreeNode&) = delete;
-    BVMIDITreeNode& operator=(const BVMIDITreeNode&) = delete;
-
-    // The control pointers do not own.
-    std::vector<Entry> entries;
-    std::unordered_map<int, Poco::AutoPtr<BVMIDITreeNode>> children;
-    // Filings made through this node and not yet removed.
-    int count;
-};
 
 // A document's index from incoming MIDI messages to the (control, description) pairs that
 // receive them. A description is filed under the keys of the message its control would send
@@ -36,7 +13,9 @@ public:
 class BVMIDITree
 {
 public:
-    using Entry = BVMIDITreeNode::Entry;
+    // One level per key (type, channel, data1, data2); the key -1 stands for any number.
+    using Trie = BVReceiveTrie<int, BVMIDIMessageDesc, &BVMIDIMessageDesc::insertKeys>;
+    using Entry = Trie::Entry;
 
     BVMIDITree();
     BVMIDITree(const BVMIDITree&) = delete;
@@ -60,10 +39,8 @@ public:
     static int GetKeys(const z::MIDIMessage& message, int keys[4]);
 
 private:
-    static void Visit(const BVMIDITreeNode& node, const int keys[4], int levels, int depth,
-                      std::vector<Entry>& result);
-    static void CollectEntries(const BVMIDITreeNode& node, std::vector<Entry>& result);
-    static void DumpNode(const BVMIDITreeNode& node, int depth);
+    static void Visit(const Trie::Node& node, const int keys[4], int levels, int depth, std::vector<Entry>& result);
+    static void DumpNode(const Trie::Node& node, int depth);
 
-    Poco::AutoPtr<BVMIDITreeNode> root;
+    Trie trie;
 };

@@ -197,8 +197,8 @@ struct IncomingSegment
 };
 
 // Each node is reached along one path only, so a match visits every node at most once.
-void Visit(const BVOSCTreeNode& node, const std::vector<IncomingSegment>& segments, std::size_t depth,
-           std::vector<BVOSCTreeNode::Entry>& result)
+void Visit(const BVOSCTree::Trie::Node& node, const std::vector<IncomingSegment>& segments, std::size_t depth,
+           std::vector<BVOSCTree::Entry>& result)
 {
     if (depth == segments.size())
     {
@@ -222,27 +222,13 @@ void Visit(const BVOSCTreeNode& node, const std::vector<IncomingSegment>& segmen
 
 }
 
-BVOSCTreeNode::BVOSCTreeNode() : count(1)
-{
-}
-
-BVOSCTreeNode::~BVOSCTreeNode()
-{
-    // The descriptions held here can be filed again once this node is gone.
-    for (Entry& entry : entries)
-    {
-        if (entry.second)
-            entry.second->insertPath.clear();
-    }
-}
-
-BVOSCTree::BVOSCTree() : root(new BVOSCTreeNode), wildcardTest(".*[\\*\\?\\[].*")
+BVOSCTree::BVOSCTree() : wildcardTest(".*[\\*\\?\\[].*")
 {
 }
 
 void BVOSCTree::Clear()
 {
-    root = new BVOSCTreeNode;
+    trie.Clear();
 }
 
 bool BVOSCTree::HasWildcard(const std::string& text) const
@@ -271,26 +257,8 @@ void BVOSCTree::Insert(const Poco::AutoPtr<BVOSCMessageDesc>& filed, BVControl* 
         return;
     }
     description->insertPath = path;
-    const std::vector<std::string> segments = SplitAddress(path);
-    BVOSCTreeNode* node = root.get();
-    for (const std::string& segment : segments)
-    {
-        auto found = node->children.find(segment);
-        if (found != node->children.end())
-        {
-            node = found->second.get();
-            ++node->count;
-        }
-        else
-        {
-            Poco::AutoPtr<BVOSCTreeNode> child(new BVOSCTreeNode);
-            node->children.emplace(segment, child);
-            node = child.get();
-        }
-    }
     // An address without segments counts as filed but is never found.
-    if (!segments.empty())
-        node->entries.emplace_back(control, description);
+    trie.File(SplitAddress(path), Entry(control, description));
 }
 
 void BVOSCTree::Remove(const Poco::AutoPtr<BVOSCMessageDesc>& filed, BVControl* /*control*/)
@@ -302,26 +270,7 @@ void BVOSCTree::Remove(const Poco::AutoPtr<BVOSCMessageDesc>& filed, BVControl* 
         return;
     const std::string path = description->insertPath;
     description->insertPath.clear();
-    BVOSCTreeNode* node = root.get();
-    for (const std::string& segment : SplitAddress(path))
-    {
-        auto found = node->children.find(segment);
-        if (found == node->children.end())
-            return;
-        if (found->second->count-- == 1)
-        {
-            // The last filing through this branch: the whole branch goes.
-            node->children.erase(found);
-            return;
-        }
-        node = found->second.get();
-    }
-    if (node == root.get())
-        return;
-    auto entry = std::find_if(node->entries.begin(), node->entries.end(),
-                              [&](const Entry& e) { return e.second.get() == description.get(); });
-    if (entry != node->entries.end())
-        node->entries.erase(entry);
+    trie.Unfile(SplitAddress(path), description.get());
 }
 
 std::vector<BVOSCTree::Entry> BVOSCTree::Match(const std::string& address) const
@@ -338,7 +287,7 @@ std::vector<BVOSCTree::Entry> BVOSCTree::Match(const std::string& address) const
     }
     if (segments.empty())
         return result;
-    Visit(*root, segments, 0, result);
+    Visit(trie.GetRoot(), segments, 0, result);
     return result;
 }
 
@@ -346,7 +295,7 @@ void BVOSCTree::Dump() const
 {
     Poco::Logger& logger = z::GetFrameworkLogger();
     logger.information(std::string(40, '='));
-    for (const auto& [text, child] : root->children)
+    for (const auto& [text, child] : trie.GetRoot().children)
     {
         logger.information(text);
         DumpNode(*child, 2);
@@ -354,7 +303,7 @@ void BVOSCTree::Dump() const
     logger.information(std::string(40, '='));
 }
 
-void BVOSCTree::DumpNode(const BVOSCTreeNode& node, int depth)
+void BVOSCTree::DumpNode(const Trie::Node& node, int depth)
 {
     Poco::Logger& logger = z::GetFrameworkLogger();
     for (const auto& [text, child] : node.children)
@@ -366,14 +315,5 @@ void BVOSCTree::DumpNode(const BVOSCTreeNode& node, int depth)
 
 std::vector<BVOSCTree::Entry> BVOSCTree::GetEntries() const
 {
-    std::vector<Entry> result;
-    CollectEntries(*root, result);
-    return result;
-}
-
-void BVOSCTree::CollectEntries(const BVOSCTreeNode& node, std::vector<Entry>& result)
-{
-    result.insert(result.end(), node.entries.begin(), node.entries.end());
-    for (const auto& child : node.children)
-        CollectEntries(*child.second, result);
+    return trie.GetEntries();
 }

@@ -1,36 +1,13 @@
 #pragma once
 #include "BVOSCMessageDesc.h"
-
-#include "z_RefCounted.h"
+#include "BVReceiveTrie.h"
 
 #include <Poco/AutoPtr.h>
 #include <Poco/RegularExpression.h>
 
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
-
-class BVControl;
-
-// One node of the OSC receive tree: the descriptions filed at exactly this address and one
-// child per next address segment. Destroying a node unfiles the descriptions it holds.
-class BVOSCTreeNode : public z::RefCounted
-{
-public:
-    using Entry = std::pair<BVControl*, Poco::AutoPtr<BVOSCMessageDesc>>;
-
-    BVOSCTreeNode();
-    ~BVOSCTreeNode() override;
-    BVOSCTreeNode(const BVOSCTreeNode&) = delete;
-    BVOSCTreeNode& operator=(const BVOSCTreeNode&) = delete;
-
-    // The control pointers do not own.
-    std::vector<Entry> entries;
-    std::unordered_map<std::string, Poco::AutoPtr<BVOSCTreeNode>> children;
-    // Filings made through this node and not yet removed.
-    int count;
-};
 
 // A document's index from OSC address to the (control, description) pairs that receive it.
 // Descriptions are filed under the address their control would send now; incoming addresses
@@ -38,7 +15,9 @@ public:
 class BVOSCTree
 {
 public:
-    using Entry = BVOSCTreeNode::Entry;
+    // One level per address segment; a description's filing key is the whole address.
+    using Trie = BVReceiveTrie<std::string, BVOSCMessageDesc, &BVOSCMessageDesc::insertPath>;
+    using Entry = Trie::Entry;
 
     BVOSCTree();
     BVOSCTree(const BVOSCTree&) = delete;
@@ -62,9 +41,8 @@ public:
     bool HasWildcard(const std::string& text) const;
 
 private:
-    static void CollectEntries(const BVOSCTreeNode& node, std::vector<Entry>& result);
-    static void DumpNode(const BVOSCTreeNode& node, int depth);
+    static void DumpNode(const Trie::Node& node, int depth);
 
-    Poco::AutoPtr<BVOSCTreeNode> root;
+    Trie trie;
     Poco::RegularExpression wildcardTest;
 };

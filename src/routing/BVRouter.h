@@ -21,8 +21,6 @@
 class BVControl;
 class BVGamePadMessageDesc;
 class BVLocalMessageDesc;
-class BVLuaRef;
-class BVScript;
 struct lua_State;
 
 namespace Poco
@@ -46,7 +44,8 @@ class OSCReceivedMessage;
 // A document's router: sends a control's message descriptions when its values change, through
 // the routing matrix, and delivers received OSC, MIDI and gamepad input to the controls whose
 // descriptions match it. Owned by its document; main thread only. Does nothing while the
-// editor is active.
+// editor is active. Construction and registration live in BVRouter.cpp, sending in
+// BVRouterSend.cpp, receiving in BVRouterReceive.cpp.
 class BVRouter
 {
 public:
@@ -75,7 +74,7 @@ public:
     const BVRoutingMatrix& GetRoutingMatrix() const { return matrix; }
     void SetRoutingMatrix(const BVRoutingMatrix& routing) { matrix = routing; }
 
-    // --- sending on value change
+    // --- sending on value change (BVRouterSend.cpp)
     // The handler of every registered control's value event; always true.
     bool OnValueChanged(const void* sender, const BVValueEventData& data);
     void SendMIDIMessages(BVControl& control, const BVValueEventData& data);
@@ -86,18 +85,11 @@ public:
     static bool IsTriggered(const BVControl& control, const std::string& key,
                             const BVOSCMessageDesc::TriggerMap& triggers);
 
-    // --- receiving; each message is handled on its own: a failure drops it with a log line
+    // --- receiving (BVRouterReceive.cpp); each message is handled on its own: a failure drops it
+    // with a log line
     void OnReceiveOSC(const Poco::SharedPtr<z::OSCReceivedMessage>& message, const BVConnectionBits<5>& mask);
     void OnReceiveMIDI(const Poco::SharedPtr<z::MIDIMessage>& message, const BVConnectionBits<5>& mask);
     void OnReceiveGamepad(const BVGamePadInputData& input, const BVConnectionBits<4>& mask);
-    // The tables a script's onReceiveOSC and onReceiveMIDI get, made in its state.
-    static void BuildOSCArguments(lua_State* state, const z::OSCReceivedMessage& message,
-                                  const BVConnectionBits<5>& mask, BVLuaRef& messageTable, BVLuaRef& connections);
-    static void BuildMIDIArguments(lua_State* state, const z::MIDIMessage& message, const BVConnectionBits<5>& mask,
-                                   BVLuaRef& messageTable, BVLuaRef& connections);
-    template <std::size_t N>
-    static void BuildConnectionsTable(lua_State* state, const BVConnectionBits<N>& mask, BVLuaRef& connections);
-
     // The descriptions being received at this moment (shared by every router); null between
     // messages. A description being received is sent back only with its feedback flag.
     static const BVOSCMessageDesc* GetReceivingOSC();
@@ -108,6 +100,8 @@ public:
     static void SetLocalLog(LocalLog log);
 
 private:
+    // A shared handle held as const still grants a changeable control.
+    static BVControl* Raw(const Poco::AutoPtr<BVControl>& control);
     void SendLocalMessage(BVControl& control, const BVLocalMessageDesc& description);
     std::string DescribeControl(const BVControl& control) const;
     void ReceiveOSC(const z::OSCReceivedMessage& message, const BVConnectionBits<5>& mask);

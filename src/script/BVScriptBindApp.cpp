@@ -2,6 +2,7 @@
 #include "BVLua.h"
 #include "BVMotionSensor.h"
 #include "BVScriptBindBV.h"
+#include "BVScriptEnumEntries.h"
 #include "z_App.h"
 
 #include <Poco/LocalDateTime.h>
@@ -110,20 +111,7 @@ int BytesToFloat(lua_State* state)
 
 void BindBVEnumerations(BVLuaState& lua)
 {
-    BVLuaEnum::SetGlobal(lua, "ControlType",
-                         {{"BOX", 0},
-                          {"BUTTON", 1},
-                          {"LABEL", 2},
-                          {"TEXT", 3},
-                          {"FADER", 4},
-                          {"XY", 5},
-                          {"RADIAL", 6},
-                          {"ENCODER", 7},
-                          {"RADAR", 8},
-                          {"RADIO", 9},
-                          {"GROUP", 100},
-                          {"PAGER", 101},
-                          {"GRID", 102}});
+    BVLuaEnum::SetGlobal(lua, "ControlType", ControlTypeEntries());
     BVLuaEnum::SetGlobal(
         lua, "Shape",
         {{"RECTANGLE", 1}, {"CIRCLE", 2}, {"TRIANGLE", 3}, {"DIAMOND", 4}, {"PENTAGON", 5}, {"HEXAGON", 6}});

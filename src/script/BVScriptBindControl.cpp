@@ -57,19 +57,14 @@ BVLuaResults GetValueField(const BVControl& control, lua_State* state, const std
     const BVValue* value = FindValue(control, key);
     if (!value)
         return PushNil(state);
-    switch (value->GetField(BVValue::CURRENT).GetType())
-    {
-    case BVProperty::INTEGER:
-        return {BVLuaPush(state, value->GetInt(field))};
-    case BVProperty::BOOLEAN:
-        return {BVLuaPush(state, value->GetBool(field))};
-    case BVProperty::FLOAT:
-        return {BVLuaPush(state, value->GetFloat(field))};
-    case BVProperty::STRING:
-        return {BVLuaPush(state, value->GetText(field))};
-    default:
-        return PushNil(state);
-    }
+    // The field read in the type of CURRENT.
+    return BVVisitProperty(value->GetField(field), value->GetField(BVValue::CURRENT).GetType(), -1,
+                           [state](const auto& v) -> BVLuaResults {
+                               if constexpr (BVScalarPayload<std::decay_t<decltype(v)>>)
+                                   return {BVLuaPush(state, v)};
+                               else
+                                   return PushNil(state);
+                           });
 }
 
 void SetValueField(BVControl& control, lua_State* state, const std::string& key, int field, const BVLuaAny& value)

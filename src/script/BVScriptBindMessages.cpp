@@ -9,6 +9,8 @@
 
 #include "z_MIDIMessage.h"
 
+#include <type_traits>
+
 // A connection set is a fixed-size list of booleans for scripts.
 template <std::size_t N>
 struct BVLuaContainerTraits<BVConnectionBits<N>>
@@ -44,15 +46,17 @@ bool Truth(const BVLuaAny& value)
     return lua_toboolean(value.state, value.index) != 0;
 }
 
+// The fields sit in a base of the description: D comes from the usertype alone.
 template <class D>
-BVLuaUsertype<D>& AddSwitch(BVLuaUsertype<D>& type, const char* name, bool D::*flag)
+BVLuaUsertype<D>& AddSwitch(BVLuaUsertype<D>& type, const char* name, bool std::type_identity_t<D>::*flag)
 {
     return type.Property(
         name, [flag](const D& d) { return d.*flag; }, [flag](D& d, BVLuaAny value) { d.*flag = Truth(value); });
 }
 
 template <class D, std::size_t N>
-BVLuaUsertype<D>& AddConnections(BVLuaUsertype<D>& type, BVConnectionBits<N> D::*connections)
+BVLuaUsertype<D>& AddConnections(BVLuaUsertype<D>& type,
+                                 BVConnectionBits<N> std::type_identity_t<D>::*connections)
 {
     // The description's own set, so switching an element changes the description.
     return type.Property(

@@ -1,10 +1,9 @@
 #include "BVLua.h"
 #include "BVScriptBindings.h"
+#include "BVScriptEnumEntries.h"
 #include "z_Align.h"
 #include "z_Color.h"
 #include "z_File.h"
-#include "z_GamePadInput.h"
-#include "z_MIDIMessage.h"
 #include "z_Rectangle.h"
 
 #include <Poco/Format.h>
@@ -159,48 +158,8 @@ void SetEnumerations(BVLuaState& lua)
                          {{"LEFT", z::AlignH::LEFT}, {"CENTER", z::AlignH::CENTER}, {"RIGHT", z::AlignH::RIGHT}});
     BVLuaEnum::SetGlobal(lua, "AlignV",
                          {{"TOP", z::AlignV::TOP}, {"MIDDLE", z::AlignV::MIDDLE}, {"BOTTOM", z::AlignV::BOTTOM}});
-    // Tune request has no name for scripts.
-    BVLuaEnum::SetGlobal(lua, "MIDIMessageType",
-                         {{"NOTE_OFF", z::MIDIMessageType::NOTE_OFF},
-                          {"NOTE_ON", z::MIDIMessageType::NOTE_ON},
-                          {"POLYPRESSURE", z::MIDIMessageType::POLYPRESSURE},
-                          {"CONTROLCHANGE", z::MIDIMessageType::CONTROLCHANGE},
-                          {"PROGRAMCHANGE", z::MIDIMessageType::PROGRAMCHANGE},
-                          {"CHANNELPRESSURE", z::MIDIMessageType::CHANNELPRESSURE},
-                          {"PITCHBEND", z::MIDIMessageType::PITCHBEND},
-                          {"SYSTEMEXCLUSIVE", z::MIDIMessageType::SYSTEMEXCLUSIVE},
-                          {"UNKNOWN", z::MIDIMessageType::UNKNOWN},
-                          {"QUARTERFRAME", z::MIDIMessageType::QUARTERFRAME},
-                          {"SONGPOSITION", z::MIDIMessageType::SONGPOSITION},
-                          {"SONGSELECT", z::MIDIMessageType::SONGSELECT},
-                          {"CLOCK", z::MIDIMessageType::CLOCK},
-                          {"START", z::MIDIMessageType::START},
-                          {"CONTINUE", z::MIDIMessageType::CONTINUE},
-                          {"STOP", z::MIDIMessageType::STOP},
-                          {"ACTIVESENSING", z::MIDIMessageType::ACTIVESENSING},
-                          {"SYSTEMRESET", z::MIDIMessageType::SYSTEMRESET}});
-    BVLuaEnum::SetGlobal(lua, "GamepadInput",
-                         {{"STICK_LEFT_X", z::GamePadInput::STICK_LEFT_X},
-                          {"STICK_LEFT_Y", z::GamePadInput::STICK_LEFT_Y},
-                          {"STICK_RIGHT_X", z::GamePadInput::STICK_RIGHT_X},
-                          {"STICK_RIGHT_Y", z::GamePadInput::STICK_RIGHT_Y},
-                          {"TRIGGER_LEFT", z::GamePadInput::TRIGGER_LEFT},
-                          {"TRIGGER_RIGHT", z::GamePadInput::TRIGGER_RIGHT},
-                          {"BUTTON_UP", z::GamePadInput::BUTTON_UP},
-                          {"BUTTON_DOWN", z::GamePadInput::BUTTON_DOWN},
-                          {"BUTTON_LEFT", z::GamePadInput::BUTTON_LEFT},
-                          {"BUTTON_RIGHT", z::GamePadInput::BUTTON_RIGHT},
-                          {"BUTTON_A", z::GamePadInput::BUTTON_A},
-                          {"BUTTON_B", z::GamePadInput::BUTTON_B},
-                          {"BUTTON_X", z::GamePadInput::BUTTON_X},
-                          {"BUTTON_Y", z::GamePadInput::BUTTON_Y},
-                          {"BUTTON_STICK_LEFT", z::GamePadInput::BUTTON_STICK_LEFT},
-                          {"BUTTON_STICK_RIGHT", z::GamePadInput::BUTTON_STICK_RIGHT},
-                          {"BUMPER_LEFT", z::GamePadInput::BUMPER_LEFT},
-                          {"BUMPER_RIGHT", z::GamePadInput::BUMPER_RIGHT},
-                          {"BUTTON_START", z::GamePadInput::BUTTON_START},
-                          {"BUTTON_SELECT", z::GamePadInput::BUTTON_SELECT},
-                          {"BUTTON_HOME", z::GamePadInput::BUTTON_HOME}});
+    BVLuaEnum::SetGlobal(lua, "MIDIMessageType", MIDIMessageTypeEntries());
+    BVLuaEnum::SetGlobal(lua, "GamepadInput", GamePadInputEntries());
 }
 
 }

@@ -69,53 +69,26 @@ private:
         for (const auto& [key, property] : properties)
         {
             // The value is read before anything is written, so a property left out (an empty
-            // text, an unreadable payload) leaves no trace.
+            // text, a type without payload) leaves no trace.
             const BVProperty::Type type = property.GetComponentType(-1);
-            switch (type)
-            {
-            case BVProperty::BOOLEAN:
-            {
-                bool value = false;
-                if (property.GetBool(value))
+            BVVisitProperty(property, type, -1, [&](const auto& value) {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, bool>)
                     Property(type, key, [&] { z::XMLWriteBool("value", value, out, nl); });
-                break;
-            }
-            case BVProperty::INTEGER:
-            {
-                int value = 0;
-                if (property.GetInt(value))
+                else if constexpr (std::is_same_v<T, int>)
                     Property(type, key, [&] { z::XMLWriteInt("value", value, out, nl); });
-                break;
-            }
-            case BVProperty::FLOAT:
-            {
-                float value = 0.0f;
-                if (property.GetFloat(value))
+                else if constexpr (std::is_same_v<T, float>)
                     Property(type, key, [&] { z::XMLWriteFloat("value", value, out, nl); });
-                break;
-            }
-            case BVProperty::STRING:
-            {
-                std::string value;
-                if (property.GetString(value) && !value.empty())
-                    Property(type, key, [&] { z::XMLWriteCDATAElement("value", value, out, nl); });
-                break;
-            }
-            case BVProperty::COLOR:
-            {
-                z::ColorRGBA value;
-                if (property.GetColor(value))
+                else if constexpr (std::is_same_v<T, std::string>)
+                {
+                    if (!value.empty())
+                        Property(type, key, [&] { z::XMLWriteCDATAElement("value", value, out, nl); });
+                }
+                else if constexpr (std::is_same_v<T, z::ColorRGBA>)
                     Property(type, key, [&] { z::XMLWriteColor("value", value, out, nl); });
-                break;
-            }
-            case BVProperty::RECTANGLE:
-            {
-                z::Rectangle<float> value;
-                if (property.GetRectangle(value))
+                else if constexpr (std::is_same_v<T, z::Rectangle<float>>)
                     Property(type, key, [&] { z::XMLWriteRectangle("value", value, out, nl); });
-                break;
-            }
-            }
+            });
         }
         Close("properties");
     }

@@ -79,51 +79,21 @@ void PackProperty(BVPacker& pk, const std::string& key, const BVProperty& proper
     pk.pack_str(1);
     pk.pack_str_body(&letter, 1);
     PackText(pk, key);
-    switch (type)
-    {
-    case BVProperty::BOOLEAN:
-    {
-        bool value = false;
-        property.GetBool(value);
-        pk.pack(value);
-        break;
-    }
-    case BVProperty::INTEGER:
-    {
-        int value = 0;
-        property.GetInt(value);
-        pk.pack_int32(value);
-        break;
-    }
-    case BVProperty::FLOAT:
-    {
-        float value = 0.0f;
-        property.GetFloat(value);
-        pk.PackFloat32(value);
-        break;
-    }
-    case BVProperty::STRING:
-    {
-        std::string value;
-        property.GetString(value);
-        PackText(pk, value);
-        break;
-    }
-    case BVProperty::COLOR:
-    {
-        z::ColorRGBA value;
-        property.GetColor(value);
-        PackFourFloats(pk, value.r, value.g, value.b, value.a);
-        break;
-    }
-    case BVProperty::RECTANGLE:
-    {
-        z::Rectangle<float> value;
-        property.GetRectangle(value);
-        PackFourFloats(pk, value.x, value.y, value.w, value.h);
-        break;
-    }
-    }
+    BVVisitProperty(property, type, -1, [&pk](const auto& value) {
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, bool>)
+            pk.pack(value);
+        else if constexpr (std::is_same_v<T, int>)
+            pk.pack_int32(value);
+        else if constexpr (std::is_same_v<T, float>)
+            pk.PackFloat32(value);
+        else if constexpr (std::is_same_v<T, std::string>)
+            PackText(pk, value);
+        else if constexpr (std::is_same_v<T, z::ColorRGBA>)
+            PackFourFloats(pk, value.r, value.g, value.b, value.a);
+        else if constexpr (std::is_same_v<T, z::Rectangle<float>>)
+            PackFourFloats(pk, value.x, value.y, value.w, value.h);
+    });
 }
 
 void PackPartial(BVPacker& pk, const BVMessagePartial& partial)

@@ -1,4 +1,5 @@
 #include "BVControlDefaults.h"
+#include "BVEnumTexts.h"
 
 #include "BVControl.h"
 #include "BVDocument.h"

@@ -345,3 +345,50 @@ TEST(BVProperty, ComponentQueries)
 }
 
 }
+
+TEST(BVProperty, VisitReadsTheRecordInTheAskedType)
+{
+    // What the visitor was handed, as "type:text".
+    auto seen = [](const BVProperty& property, BVProperty::Type as, int component) {
+        return BVVisitProperty(property, as, component, [](const auto& v) -> std::string {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, BVNoPayload>)
+                return "none";
+            else if constexpr (std::is_same_v<T, bool>)
+                return v ? "bool:true" : "bool:false";
+            else if constexpr (std::is_same_v<T, int>)
+                return "int:" + std::to_string(v);
+            else if constexpr (std::is_same_v<T, float>)
+                return "float:" + std::to_string(v);
+            else if constexpr (std::is_same_v<T, std::string>)
+                return "string:" + v;
+            else if constexpr (std::is_same_v<T, z::ColorRGBA>)
+                return "color:" + v.ToHexString();
+            else
+                return "rect:" + std::to_string(static_cast<int>(v.w));
+        });
+    };
+    const BVProperty rect(z::Rectangle<float>(1.0f, 2.0f, 30.0f, 40.0f));
+    const BVProperty unknown(static_cast<BVProperty::Type>(9));
+    const struct
+    {
+        BVProperty property;
+        BVProperty::Type as;
+        int component;
+        std::string expected;
+    } cases[] = {
+        {BVProperty(2.6f), BVProperty::INTEGER, -1, "int:3"},
+        {BVProperty("abc"), BVProperty::FLOAT, -1, "float:0.000000"},
+        {rect, BVProperty::INTEGER, 2, "int:30"},
+        {rect, BVProperty::STRING, -1, "string:1;2;30;40"},
+        {BVProperty(true), BVProperty::COLOR, -1, "color:FFFFFFFF"},
+        {BVProperty(7), BVProperty::RECTANGLE, -1, "rect:7"},
+        {BVProperty(7), static_cast<BVProperty::Type>(9), -1, "none"},
+        {unknown, BVProperty::BOOLEAN, -1, "bool:false"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(seen(c.property, c.as, c.component), c.expected);
+    }
+}
