@@ -2,6 +2,7 @@
 
 #include "BVControl.h"
 #include "BVDocument.h"
+#include "BVLegacyArchive.h"
 #include "BVLegacyConversion.h"
 #include "BVLegacyImportOptions.h"
 #include "BVLegacyPagerConverter.h"
@@ -26,9 +27,11 @@
 #include <Poco/SAX/SAXParser.h>
 #include <Poco/SAX/XMLFilterImpl.h>
 #include <Poco/XML/XMLException.h>
-#include <Poco/Zip/ZipArchive.h>
+#include <Poco/Zip/SkipCallback.h>
+#include <Poco/Zip/ZipLocalFileHeader.h>
 #include <Poco/Zip/ZipStream.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -80,16 +83,6 @@ Poco::AutoPtr<Poco::XML::Document> ParseLayout(const std::string& text)
 bool IsSaneSize(float value)
 {
     return std::isfinite(value) && value >= 1.0f && value <= 100000.0f;
-}
-
-const Poco::Zip::ZipFileInfo* FindInfo(const Poco::Zip::ZipArchive& archive, const std::string& name)
-{
-    for (auto it = archive.fileInfoBegin(); it != archive.fileInfoEnd(); ++it)
-    {
-        if (it->second.getFileName() == name)
-            return &it->second;
-    }
-    return nullptr;
 }
 
 }
@@ -160,22 +153,34 @@ Poco::AutoPtr<BVDocument> BVDocumentLoaderLegacy::LoadFromZipStream(std::istream
 
 std::string BVDocumentLoaderLegacy::ReadLayoutEntry(std::istream& stream, const std::string& fileName)
 {
-    const Poco::Zip::ZipArchive archive(stream);
+    std::unique_ptr<BVLegacyArchive> archive;
+    try
+    {
+        archive = std::make_unique<BVLegacyArchive>(stream);
+    }
+    catch (const Poco::DataFormatException& error)
+    {
+        logger.error(Poco::format("Not a readable archive: %s", error.message()));
+        throw;
+    }
     std::string name = "index.xml";
-    auto header = archive.findHeader(name);
-    if (header == archive.headerEnd())
+    const BVLegacyArchive::Entry* found = archive->Find(name);
+    if (found == nullptr)
     {
         name = fileName + "/index.xml";
         logger.error(Poco::format("Couldn't find 'index.xml', trying: '%s'", name));
-        header = archive.findHeader(name);
-        if (header == archive.headerEnd())
+        found = archive->Find(name);
+        if (found == nullptr)
             throw Poco::NotFoundException("no layout in the archive", name);
     }
 
+    stream.clear();
+    stream.seekg(static_cast<std::streamoff>(found->localHeaderOffset));
+    Poco::Zip::SkipCallback skip;
+    const Poco::Zip::ZipLocalFileHeader header(stream, false, skip);
+
     // A ZIP bomb is refused by what it declares and, should it lie, by what it inflates to.
-    const Poco::Zip::ZipFileInfo* info = FindInfo(archive, name);
-    const std::uint64_t declared = std::max<std::uint64_t>(header->second.getUncompressedSize(),
-                                                          info ? info->getUncompressedSize() : 0);
+    const std::uint64_t declared = std::max<std::uint64_t>(header.getUncompressedSize(), found->uncompressedSize);
     if (declared > kMaxLayoutSize)
     {
         logger.error(Poco::format("'%s' declares %s bytes, more than the %s a layout may have", name,
@@ -184,8 +189,7 @@ std::string BVDocumentLoaderLegacy::ReadLayoutEntry(std::istream& stream, const 
     }
 
     stream.clear();
-    stream.seekg(0);
-    Poco::Zip::ZipInputStream entry(stream, header->second);
+    Poco::Zip::ZipInputStream entry(stream, header);
     std::string text;
     char buffer[8192];
     while (entry)

@@ -55,7 +55,8 @@ public:
 private:
     BVDocumentLoaderLegacy();
 
-    // The inflated "index.xml" (or the entry in the folder named after the archive).
+    // The inflated "index.xml" (or the entry in the folder named after the archive), found in
+    // the archive's directory as BVLegacyArchive reads it.
     std::string ReadLayoutEntry(std::istream& stream, const std::string& fileName);
 
     Poco::Logger& logger;
