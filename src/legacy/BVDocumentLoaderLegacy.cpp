@@ -12,8 +12,8 @@
 #include "z_Log.h"
 #include "z_Text.h"
 #include "z_XML.h"
+#include "z_XMLParsedDocument.h"
 
-#include <Poco/DOM/DOMBuilder.h>
 #include <Poco/DOM/Document.h>
 #include <Poco/DOM/Element.h>
 #include <Poco/Exception.h>
@@ -23,9 +23,6 @@
 #include <Poco/Logger.h>
 #include <Poco/Mutex.h>
 #include <Poco/Path.h>
-#include <Poco/SAX/SAXException.h>
-#include <Poco/SAX/SAXParser.h>
-#include <Poco/SAX/XMLFilterImpl.h>
 #include <Poco/XML/XMLException.h>
 #include <Poco/Zip/SkipCallback.h>
 #include <Poco/Zip/ZipLocalFileHeader.h>
@@ -37,48 +34,6 @@
 
 namespace
 {
-
-// Stops the parse at the first element nested deeper than the limit, before the DOM and every
-// recursive walk over it would need that much stack.
-class DepthLimitFilter : public Poco::XML::XMLFilterImpl
-{
-public:
-    DepthLimitFilter(Poco::XML::XMLReader* parent, int maxDepth) : Poco::XML::XMLFilterImpl(parent), maxDepth(maxDepth)
-    {
-    }
-
-    void startElement(const Poco::XML::XMLString& uri, const Poco::XML::XMLString& localName,
-                      const Poco::XML::XMLString& qname, const Poco::XML::Attributes& attributes) override
-    {
-        if (++depth > maxDepth)
-            throw Poco::XML::SAXException(Poco::format("elements nested deeper than %?d", maxDepth));
-        Poco::XML::XMLFilterImpl::startElement(uri, localName, qname, attributes);
-    }
-
-    void endElement(const Poco::XML::XMLString& uri, const Poco::XML::XMLString& localName,
-                    const Poco::XML::XMLString& qname) override
-    {
-        --depth;
-        Poco::XML::XMLFilterImpl::endElement(uri, localName, qname);
-    }
-
-private:
-    int maxDepth;
-    int depth = 0;
-};
-
-// The DOM parser's set-up, with external entities off: a layout must not pull in other files.
-Poco::AutoPtr<Poco::XML::Document> ParseLayout(const std::string& text)
-{
-    Poco::XML::SAXParser parser;
-    parser.setFeature(Poco::XML::XMLReader::FEATURE_NAMESPACES, true);
-    parser.setFeature(Poco::XML::XMLReader::FEATURE_NAMESPACE_PREFIXES, true);
-    parser.setFeature(Poco::XML::XMLReader::FEATURE_EXTERNAL_GENERAL_ENTITIES, false);
-    parser.setFeature(Poco::XML::XMLReader::FEATURE_EXTERNAL_PARAMETER_ENTITIES, false);
-    DepthLimitFilter filter(&parser, BVDocumentLoaderLegacy::kMaxXMLDepth);
-    Poco::XML::DOMBuilder builder(filter);
-    return Poco::AutoPtr<Poco::XML::Document>(builder.parseMemoryNP(text.data(), text.size()));
-}
 
 bool IsSaneSize(float value)
 {
@@ -232,10 +187,10 @@ Poco::AutoPtr<BVDocument> BVDocumentLoaderLegacy::LoadFromXMLText(const std::str
 {
     BVLegacyConversion conversion{tables, logger, BVLegacyImportOptions::Read()};
 
-    Poco::AutoPtr<Poco::XML::Document> xml;
+    std::unique_ptr<z::XMLParsedDocument> xml;
     try
     {
-        xml = ParseLayout(text);
+        xml = std::make_unique<z::XMLParsedDocument>(text, kMaxXMLDepth);
     }
     catch (const Poco::XML::XMLException& error)
     {
@@ -243,7 +198,7 @@ Poco::AutoPtr<BVDocument> BVDocumentLoaderLegacy::LoadFromXMLText(const std::str
                                                                                     : error.message()));
         return nullptr;
     }
-    const Poco::XML::Element* layout = xml->documentElement();
+    const Poco::XML::Element* layout = xml->GetDocumentElement();
 
     Poco::AutoPtr<BVDocument> document = new BVDocument();
     if (conversion.options.ping || conversion.options.accelerometer)
@@ -298,7 +253,7 @@ Poco::AutoPtr<BVDocument> BVDocumentLoaderLegacy::LoadFromXMLText(const std::str
     conversion.rootWidth = root.w;
     conversion.rootHeight = root.h;
 
-    BVLegacyPagerConverter::ConvertLegacyPager(*xml, *document, conversion);
+    BVLegacyPagerConverter::ConvertLegacyPager(xml->GetDocument(), *document, conversion);
 
     logger.notice("Done Loading");
     document->RebuildRoutes();
