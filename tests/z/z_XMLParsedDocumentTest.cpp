@@ -63,7 +63,8 @@ TEST(XMLParsedDocumentTest, ParsesAsTheDOMParserDoes)
 TEST(XMLParsedDocumentTest, DepthLimitAndBadText)
 {
     EXPECT_EQ(ParseError(Nested(10), 10), "");
-    EXPECT_EQ(ParseError(Nested(11), 10), "elements nested deeper than 10");
+    // Poco adds where the parse stopped.
+    EXPECT_EQ(ParseError(Nested(11), 10), "elements nested deeper than 10 in line 1 column 30");
     EXPECT_NE(ParseError("<r><e></r>", 10), "");
     EXPECT_NE(ParseError("", 10), "");
 
@@ -95,6 +96,6 @@ TEST(XMLParsedDocumentTest, AnyDepthWithinTheLimitCostsNoStack)
         EXPECT_EQ(text, "ab");
     }
     // Refused deep inside, and cut off deep inside.
-    EXPECT_EQ(ParseError(Nested(levels), levels - 1), "elements nested deeper than " + std::to_string(levels - 1));
+    EXPECT_EQ(ParseError(Nested(levels), levels - 1).rfind("elements nested deeper than 999999 in line 1", 0), 0u);
     EXPECT_NE(ParseError(Nested(levels).substr(0, 3 * levels + 1) + "<", levels), "");
 }

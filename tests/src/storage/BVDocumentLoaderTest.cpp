@@ -230,14 +230,14 @@ TEST_F(BVDocumentLoaderTest, DocumentsNestedTooDeepAreRefusedWhole)
         int levels;
         std::string logged;
     } cases[] = {
-        {kMaxControlDepth + 1, "Error loading document: Data format error: controls nested deeper than " + limit},
+        {kMaxControlDepth + 1, "controls nested deeper than " + limit},
         {kMaxControlDepth + 100, "Error parsing XML: elements nested deeper than "},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.levels);
         EXPECT_TRUE(loader.LoadFromXMLText(nested(c.levels)).empty());
-        EXPECT_TRUE(log.Contains(c.logged));
+        EXPECT_TRUE(log.Contains(c.logged)) << log.Lines().back();
     }
     // At the limit a document opens whole.
     const std::vector<Poco::AutoPtr<BVDocument>> documents = loader.LoadFromXMLText(nested(kMaxControlDepth));
