@@ -1,17 +1,13 @@
-// Feeds one file to the document loader, as the shell opens it, then writes every document
-// it got and reads that text back.
+// Feeds one file's content to the document loader from memory, as the shell's file opening
+// does once it has read the file, then writes every document it got and reads that text back.
 #include "BVDocument.h"
 #include "BVDocumentLoader.h"
 
-#include "z_File.h"
 #include "z_Log.h"
 
 #include <Poco/Logger.h>
-#include <Poco/Path.h>
-#include <Poco/Process.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace
@@ -27,7 +23,6 @@ public:
 struct Harness
 {
     Harness()
-        : path(Poco::Path::temp() + "DocumentLoaderFuzz-" + std::to_string(Poco::Process::id()) + ".qrbl")
     {
         // Bad input is the point here; keep the replay quiet.
         z::GetLogger("bv.DocumentLoader").setLevel(Poco::Message::PRIO_FATAL);
@@ -35,13 +30,7 @@ struct Harness
         BVDocumentLoader::Instance()->SetDialogs(&dialogs);
     }
 
-    ~Harness()
-    {
-        std::remove(path.c_str());
-    }
-
     SilentDialogs dialogs;
-    std::string path;
 };
 
 }
@@ -50,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Harness harness;
     BVDocumentLoader& loader = *BVDocumentLoader::Instance();
-    z::WriteFile(reinterpret_cast<const char*>(data), size, harness.path);
-    for (const Poco::AutoPtr<BVDocument>& document : loader.LoadFromXMLFile(harness.path))
+    const std::string content(reinterpret_cast<const char*>(data), size);
+    for (const Poco::AutoPtr<BVDocument>& document : loader.LoadFromXMLBytes(content))
     {
         const std::string text = "<brevml version='4'>" + loader.WriteDocumentNode(*document, true) + "</brevml>";
         if (loader.LoadFromXMLText(text).size() != 1)

@@ -11,6 +11,7 @@
 
 #include <iterator>
 #include <ostream>
+#include <utility>
 
 namespace z
 {
@@ -170,7 +171,25 @@ bool XMLGetText(const Poco::XML::Element* element, std::string& out)
 {
     if (element == nullptr)
         return false;
-    out = element->innerText();
+    // Poco's innerText, the text and CDATA nodes below the element in document order, gathered
+    // without recursion: the element may hold a subtree of any depth.
+    std::string text;
+    const Poco::XML::Node* node = element->firstChild();
+    while (node != nullptr)
+    {
+        const unsigned short type = node->nodeType();
+        if (type == Poco::XML::Node::TEXT_NODE || type == Poco::XML::Node::CDATA_SECTION_NODE)
+            text += node->getNodeValue();
+        if (const Poco::XML::Node* child = node->firstChild())
+        {
+            node = child;
+            continue;
+        }
+        while (node != element && node->nextSibling() == nullptr)
+            node = node->parentNode();
+        node = node == element ? nullptr : node->nextSibling();
+    }
+    out = std::move(text);
     return true;
 }
 

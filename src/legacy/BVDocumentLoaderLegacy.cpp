@@ -2,6 +2,7 @@
 
 #include "BVControl.h"
 #include "BVDocument.h"
+#include "BVLegacyArchive.h"
 #include "BVLegacyConversion.h"
 #include "BVLegacyImportOptions.h"
 #include "BVLegacyPagerConverter.h"
@@ -11,8 +12,8 @@
 #include "z_Log.h"
 #include "z_Text.h"
 #include "z_XML.h"
+#include "z_XMLParsedDocument.h"
 
-#include <Poco/DOM/DOMBuilder.h>
 #include <Poco/DOM/Document.h>
 #include <Poco/DOM/Element.h>
 #include <Poco/Exception.h>
@@ -22,74 +23,21 @@
 #include <Poco/Logger.h>
 #include <Poco/Mutex.h>
 #include <Poco/Path.h>
-#include <Poco/SAX/SAXException.h>
-#include <Poco/SAX/SAXParser.h>
-#include <Poco/SAX/XMLFilterImpl.h>
 #include <Poco/XML/XMLException.h>
-#include <Poco/Zip/ZipArchive.h>
+#include <Poco/Zip/SkipCallback.h>
+#include <Poco/Zip/ZipLocalFileHeader.h>
 #include <Poco/Zip/ZipStream.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 namespace
 {
 
-// Stops the parse at the first element nested deeper than the limit, before the DOM and every
-// recursive walk over it would need that much stack.
-class DepthLimitFilter : public Poco::XML::XMLFilterImpl
-{
-public:
-    DepthLimitFilter(Poco::XML::XMLReader* parent, int maxDepth) : Poco::XML::XMLFilterImpl(parent), maxDepth(maxDepth)
-    {
-    }
-
-    void startElement(const Poco::XML::XMLString& uri, const Poco::XML::XMLString& localName,
-                      const Poco::XML::XMLString& qname, const Poco::XML::Attributes& attributes) override
-    {
-        if (++depth > maxDepth)
-            throw Poco::XML::SAXException(Poco::format("elements nested deeper than %?d", maxDepth));
-        Poco::XML::XMLFilterImpl::startElement(uri, localName, qname, attributes);
-    }
-
-    void endElement(const Poco::XML::XMLString& uri, const Poco::XML::XMLString& localName,
-                    const Poco::XML::XMLString& qname) override
-    {
-        --depth;
-        Poco::XML::XMLFilterImpl::endElement(uri, localName, qname);
-    }
-
-private:
-    int maxDepth;
-    int depth = 0;
-};
-
-// The DOM parser's set-up, with external entities off: a layout must not pull in other files.
-Poco::AutoPtr<Poco::XML::Document> ParseLayout(const std::string& text)
-{
-    Poco::XML::SAXParser parser;
-    parser.setFeature(Poco::XML::XMLReader::FEATURE_NAMESPACES, true);
-    parser.setFeature(Poco::XML::XMLReader::FEATURE_NAMESPACE_PREFIXES, true);
-    parser.setFeature(Poco::XML::XMLReader::FEATURE_EXTERNAL_GENERAL_ENTITIES, false);
-    parser.setFeature(Poco::XML::XMLReader::FEATURE_EXTERNAL_PARAMETER_ENTITIES, false);
-    DepthLimitFilter filter(&parser, BVDocumentLoaderLegacy::kMaxXMLDepth);
-    Poco::XML::DOMBuilder builder(filter);
-    return Poco::AutoPtr<Poco::XML::Document>(builder.parseMemoryNP(text.data(), text.size()));
-}
-
 bool IsSaneSize(float value)
 {
     return std::isfinite(value) && value >= 1.0f && value <= 100000.0f;
-}
-
-const Poco::Zip::ZipFileInfo* FindInfo(const Poco::Zip::ZipArchive& archive, const std::string& name)
-{
-    for (auto it = archive.fileInfoBegin(); it != archive.fileInfoEnd(); ++it)
-    {
-        if (it->second.getFileName() == name)
-            return &it->second;
-    }
-    return nullptr;
 }
 
 }
@@ -160,22 +108,34 @@ Poco::AutoPtr<BVDocument> BVDocumentLoaderLegacy::LoadFromZipStream(std::istream
 
 std::string BVDocumentLoaderLegacy::ReadLayoutEntry(std::istream& stream, const std::string& fileName)
 {
-    const Poco::Zip::ZipArchive archive(stream);
+    std::unique_ptr<BVLegacyArchive> archive;
+    try
+    {
+        archive = std::make_unique<BVLegacyArchive>(stream);
+    }
+    catch (const Poco::DataFormatException& error)
+    {
+        logger.error(Poco::format("Not a readable archive: %s", error.message()));
+        throw;
+    }
     std::string name = "index.xml";
-    auto header = archive.findHeader(name);
-    if (header == archive.headerEnd())
+    const BVLegacyArchive::Entry* found = archive->Find(name);
+    if (found == nullptr)
     {
         name = fileName + "/index.xml";
         logger.error(Poco::format("Couldn't find 'index.xml', trying: '%s'", name));
-        header = archive.findHeader(name);
-        if (header == archive.headerEnd())
+        found = archive->Find(name);
+        if (found == nullptr)
             throw Poco::NotFoundException("no layout in the archive", name);
     }
 
+    stream.clear();
+    stream.seekg(static_cast<std::streamoff>(found->localHeaderOffset));
+    Poco::Zip::SkipCallback skip;
+    const Poco::Zip::ZipLocalFileHeader header(stream, false, skip);
+
     // A ZIP bomb is refused by what it declares and, should it lie, by what it inflates to.
-    const Poco::Zip::ZipFileInfo* info = FindInfo(archive, name);
-    const std::uint64_t declared = std::max<std::uint64_t>(header->second.getUncompressedSize(),
-                                                          info ? info->getUncompressedSize() : 0);
+    const std::uint64_t declared = std::max<std::uint64_t>(header.getUncompressedSize(), found->uncompressedSize);
     if (declared > kMaxLayoutSize)
     {
         logger.error(Poco::format("'%s' declares %s bytes, more than the %s a layout may have", name,
@@ -184,8 +144,7 @@ std::string BVDocumentLoaderLegacy::ReadLayoutEntry(std::istream& stream, const 
     }
 
     stream.clear();
-    stream.seekg(0);
-    Poco::Zip::ZipInputStream entry(stream, header->second);
+    Poco::Zip::ZipInputStream entry(stream, header);
     std::string text;
     char buffer[8192];
     while (entry)
@@ -228,10 +187,10 @@ Poco::AutoPtr<BVDocument> BVDocumentLoaderLegacy::LoadFromXMLText(const std::str
 {
     BVLegacyConversion conversion{tables, logger, BVLegacyImportOptions::Read()};
 
-    Poco::AutoPtr<Poco::XML::Document> xml;
+    std::unique_ptr<z::XMLParsedDocument> xml;
     try
     {
-        xml = ParseLayout(text);
+        xml = std::make_unique<z::XMLParsedDocument>(text, kMaxXMLDepth);
     }
     catch (const Poco::XML::XMLException& error)
     {
@@ -239,7 +198,7 @@ Poco::AutoPtr<BVDocument> BVDocumentLoaderLegacy::LoadFromXMLText(const std::str
                                                                                     : error.message()));
         return nullptr;
     }
-    const Poco::XML::Element* layout = xml->documentElement();
+    const Poco::XML::Element* layout = xml->GetDocumentElement();
 
     Poco::AutoPtr<BVDocument> document = new BVDocument();
     if (conversion.options.ping || conversion.options.accelerometer)
@@ -294,7 +253,7 @@ Poco::AutoPtr<BVDocument> BVDocumentLoaderLegacy::LoadFromXMLText(const std::str
     conversion.rootWidth = root.w;
     conversion.rootHeight = root.h;
 
-    BVLegacyPagerConverter::ConvertLegacyPager(*xml, *document, conversion);
+    BVLegacyPagerConverter::ConvertLegacyPager(xml->GetDocument(), *document, conversion);
 
     logger.notice("Done Loading");
     document->RebuildRoutes();

@@ -27,7 +27,7 @@ class BVDocumentLoaderLegacy
 public:
     // "index.xml" may not inflate to more than this; legacy layouts are a few hundred KB.
     static constexpr std::uint64_t kMaxLayoutSize = 16u * 1024u * 1024u;
-    // Legacy layouts nest four deep; deeper XML only costs stack.
+    // Legacy layouts nest four deep; deeper XML is no layout.
     static constexpr int kMaxXMLDepth = 64;
 
     static BVDocumentLoaderLegacy& Instance();
@@ -55,7 +55,8 @@ public:
 private:
     BVDocumentLoaderLegacy();
 
-    // The inflated "index.xml" (or the entry in the folder named after the archive).
+    // The inflated "index.xml" (or the entry in the folder named after the archive), found in
+    // the archive's directory as BVLegacyArchive reads it.
     std::string ReadLayoutEntry(std::istream& stream, const std::string& fileName);
 
     Poco::Logger& logger;

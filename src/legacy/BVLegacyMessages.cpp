@@ -65,11 +65,11 @@ Partials CellAddress(const std::string& customAddress, const BVMessagePartial& s
     return path;
 }
 
-// z::MIDIMessage wants channels 0-15 and data bytes 0-127 (a pitch bend's data1 is 14 bits).
+// The message a mapping makes holds its data2f, kept to a data byte, as data2.
 bool FitsMessage(const BVLegacyMIDIMapping& mapping, std::uint32_t status)
 {
-    const std::uint32_t dataMax = status == z::MIDIMessageType::PITCHBEND ? 16383 : 127;
-    if (mapping.channel <= 15 && mapping.data1 <= dataMax)
+    if (BVLegacyMessages::FitsMIDIMessage(status, mapping.channel, mapping.data1,
+                                          std::min<std::uint32_t>(mapping.data2f, 127)))
         return true;
     Poco::Logger& logger = z::GetLogger("bv.DocumentLoaderLegacy");
     if (logger.warning())
@@ -89,6 +89,16 @@ bool IsMultiGrid(BVLegacyType::Type type)
            type == BVLegacyType::MULTITOGGLE || type == BVLegacyType::MULTIPUSH;
 }
 
+}
+
+// --- MIDI ranges
+
+bool BVLegacyMessages::FitsMIDIMessage(std::uint32_t status, std::uint32_t channel, std::uint32_t data1,
+                                       std::uint32_t data2)
+{
+    const bool pitchBend = status == z::MIDIMessageType::PITCHBEND;
+    const bool carriesData2 = !pitchBend && z::MIDIMessage(0, static_cast<int>(status), 0, 0).GetLength() == 3;
+    return channel <= 15 && data1 <= (pitchBend ? 16383u : 127u) && (!carriesData2 || data2 <= 127);
 }
 
 // --- addresses

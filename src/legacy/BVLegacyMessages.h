@@ -4,6 +4,7 @@
 #include "BVMessagePartial.h"
 #include "BVTriggerCondition.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,12 @@ public:
     static BVMessagePartial Constant(const std::string& text);
 
     // --- MIDI mappings
+    // The one range rule for the MIDI messages of controls and of pages: whether a message of
+    // the status can carry the channel (counted from 0) and data. Channels 0-15 and data bytes
+    // 0-127, except that a pitch bend's data1 has 14 bits and a pitch bend, a program change
+    // and a channel pressure carry no data2.
+    static bool FitsMIDIMessage(std::uint32_t status, std::uint32_t channel, std::uint32_t data1,
+                                std::uint32_t data2);
     // The "midi" children of a control element; mappings with channels or data a MIDI message
     // cannot carry are skipped with a warning.
     static BVLegacyMIDIMap ReadMIDIMap(const Poco::XML::Element* control, Poco::Logger& logger);

@@ -146,7 +146,7 @@ private:
                 c.logger.warning(Poco::format("Page %?d: MIDI type %u has no message", index, type));
             return;
         }
-        if (channel > 15 || data1 > 127 || data2 > 127)
+        if (!BVLegacyMessages::FitsMIDIMessage(status, channel, data1, data2))
         {
             if (c.logger.warning())
                 c.logger.warning(Poco::format("Page %?d: MIDI channel or data out of range", index));

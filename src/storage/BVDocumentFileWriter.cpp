@@ -32,7 +32,43 @@ class NodeWriter
 public:
     NodeWriter(std::ostream& stream, const std::string& newline) : out(stream), nl(newline) {}
 
-    void Node(const BVControl& control)
+    // The control and its subtree, depth first without recursion: nesting has no bound in the
+    // format, and the path from the control down is kept here instead of on the stack.
+    void Tree(const BVControl& top)
+    {
+        struct Pending
+        {
+            const BVControl* control;
+            std::size_t next;
+        };
+        std::vector<Pending> path;
+        const auto begin = [this, &path](const BVControl& control) {
+            Start(control);
+            if (control.GetChildren().empty())
+                Close("node");
+            else
+                path.push_back({&control, 0});
+        };
+
+        begin(top);
+        while (!path.empty())
+        {
+            Pending& parent = path.back();
+            const std::vector<Poco::AutoPtr<BVControl>>& children = parent.control->GetChildren();
+            if (parent.next < children.size())
+            {
+                begin(*children[parent.next++]);
+                continue;
+            }
+            Close("children");
+            Close("node");
+            path.pop_back();
+        }
+    }
+
+private:
+    // The start tag and everything of the control before its children.
+    void Start(const BVControl& control)
     {
         out << "<node ID='" << z::XMLEscapeAttribute(control.GetID()) << "' type='"
             << z::XMLEscapeAttribute(ControlTypeToString(control.GetType())) << "'>" << nl;
@@ -40,16 +76,9 @@ public:
         Values(control);
         Messages(control);
         if (!control.GetChildren().empty())
-        {
             Open("children");
-            for (const Poco::AutoPtr<BVControl>& child : control.GetChildren())
-                Node(*child);
-            Close("children");
-        }
-        Close("node");
     }
 
-private:
     void Open(const char* name)
     {
         out << '<' << name << '>' << nl;
@@ -267,5 +296,5 @@ private:
 
 void BVDocumentLoader::WriteNode(const BVControl& control, std::ostream& stream, const std::string& newline)
 {
-    NodeWriter(stream, newline).Node(control);
+    NodeWriter(stream, newline).Tree(control);
 }

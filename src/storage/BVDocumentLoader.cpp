@@ -3,30 +3,27 @@
 #include "BVControl.h"
 #include "BVDocument.h"
 #include "BVLocalMessageDesc.h"
+#include "BVStorageLimits.h"
 
 #include "z_Codec.h"
 #include "z_File.h"
 #include "z_Log.h"
 #include "z_Platform.h"
 #include "z_XML.h"
+#include "z_XMLParsedDocument.h"
 
 #include <Poco/AutoPtr.h>
-#include <Poco/DOM/DOMBuilder.h>
-#include <Poco/DOM/Document.h>
 #include <Poco/DOM/Element.h>
 #include <Poco/Exception.h>
 #include <Poco/File.h>
 #include <Poco/Format.h>
 #include <Poco/Logger.h>
 #include <Poco/Mutex.h>
-#include <Poco/SAX/SAXException.h>
-#include <Poco/SAX/SAXParser.h>
-#include <Poco/SAX/XMLFilterImpl.h>
-#include <Poco/SAX/XMLReader.h>
 #include <Poco/XML/XMLException.h>
 
 #include <memory>
 #include <sstream>
+#include <vector>
 
 namespace
 {
@@ -37,47 +34,9 @@ const std::string kNewerVersionText =
 const std::string kSaveErrorText =
     "The document could not be saved to '%s'.\nPlease make sure the path is writeable and try again.";
 
-// Elements per control level: node, children, and the message, value and property levels below.
-constexpr int kMaxElementDepth = 4 * BVDocumentLoader::kMaxDepth + 16;
-
-// Stops the parse at absurd nesting, so that neither the DOM nor the walks over it (which
-// recurse) meet a tree deeper than the stack allows.
-class DepthLimitFilter : public Poco::XML::XMLFilterImpl
-{
-public:
-    explicit DepthLimitFilter(Poco::XML::XMLReader* parent) : Poco::XML::XMLFilterImpl(parent) {}
-
-    void startElement(const Poco::XML::XMLString& uri, const Poco::XML::XMLString& localName,
-                      const Poco::XML::XMLString& qname, const Poco::XML::Attributes& attributes) override
-    {
-        if (++depth > kMaxElementDepth)
-            throw Poco::XML::SAXParseException("elements nested deeper than " + std::to_string(kMaxElementDepth),
-                                               "", "", 0, 0);
-        Poco::XML::XMLFilterImpl::startElement(uri, localName, qname, attributes);
-    }
-
-    void endElement(const Poco::XML::XMLString& uri, const Poco::XML::XMLString& localName,
-                    const Poco::XML::XMLString& qname) override
-    {
-        --depth;
-        Poco::XML::XMLFilterImpl::endElement(uri, localName, qname);
-    }
-
-private:
-    int depth = 0;
-};
-
-// The DOM parser's own set-up (namespaces with their prefixes, white space kept), with the
-// depth limit between the SAX parser and the DOM builder.
-Poco::AutoPtr<Poco::XML::Document> ParseDocument(const std::string& text)
-{
-    Poco::XML::SAXParser parser;
-    parser.setFeature(Poco::XML::XMLReader::FEATURE_NAMESPACES, true);
-    parser.setFeature(Poco::XML::XMLReader::FEATURE_NAMESPACE_PREFIXES, true);
-    DepthLimitFilter filter(&parser);
-    Poco::XML::DOMBuilder builder(filter);
-    return Poco::AutoPtr<Poco::XML::Document>(builder.parseMemoryNP(text.data(), text.size()));
-}
+// Elements per control level: "node" and "children"; below the deepest node its properties,
+// values and messages take a few more, and the document element one.
+constexpr int kMaxElementDepth = 2 * kMaxControlDepth + 16;
 
 class DesktopDialogs : public BVDocumentLoader::Dialogs
 {
@@ -146,20 +105,12 @@ std::vector<Poco::AutoPtr<BVDocument>> BVDocumentLoader::LoadFromXMLFile(const s
         return {};
     }
 
-    std::string text;
+    std::string content;
     try
     {
         if (Poco::File(path).getSize() > kMaxTextSize)
             throw Poco::DataFormatException("file larger than " + std::to_string(kMaxTextSize) + " bytes");
-        text = z::ReadFile(path);
-        // 0x78 opens a zlib stream of the default window size; anything else is plain text.
-        if (!text.empty() && text[0] == 'x')
-        {
-            text = z::DecompressString(text);
-            if (text.size() > kMaxTextSize)
-                throw Poco::DataFormatException("document inflates to more than " + std::to_string(kMaxTextSize) +
-                                                " bytes");
-        }
+        content = z::ReadFile(path);
     }
     catch (const Poco::Exception& e)
     {
@@ -167,18 +118,46 @@ std::vector<Poco::AutoPtr<BVDocument>> BVDocumentLoader::LoadFromXMLFile(const s
         return {};
     }
 
-    std::vector<Poco::AutoPtr<BVDocument>> documents = LoadFromXMLText(text);
+    std::vector<Poco::AutoPtr<BVDocument>> documents = LoadFromXMLBytes(content);
     logger.notice("LoadFromXMLFile: DONE!");
     return documents;
+}
+
+std::vector<Poco::AutoPtr<BVDocument>> BVDocumentLoader::LoadFromXMLBytes(const std::string& content)
+{
+    std::string text;
+    try
+    {
+        if (content.size() > kMaxTextSize)
+            throw Poco::DataFormatException("file larger than " + std::to_string(kMaxTextSize) + " bytes");
+        // 0x78 opens a zlib stream of the default window size; anything else is plain text.
+        if (!content.empty() && content[0] == 'x')
+        {
+            text = z::DecompressString(content);
+            if (text.size() > kMaxTextSize)
+                throw Poco::DataFormatException("document inflates to more than " + std::to_string(kMaxTextSize) +
+                                                " bytes");
+        }
+        else
+        {
+            text = content;
+        }
+    }
+    catch (const Poco::Exception& e)
+    {
+        logger.error("Cannot read file: %s", e.displayText());
+        return {};
+    }
+    return LoadFromXMLText(text);
 }
 
 std::vector<Poco::AutoPtr<BVDocument>> BVDocumentLoader::LoadFromXMLText(const std::string& text)
 {
     std::vector<Poco::AutoPtr<BVDocument>> documents;
-    Poco::AutoPtr<Poco::XML::Document> dom;
+    std::unique_ptr<z::XMLParsedDocument> dom;
     try
     {
-        dom = ParseDocument(text);
+        dom = std::make_unique<z::XMLParsedDocument>(text, kMaxElementDepth);
     }
     catch (const Poco::XML::XMLException& e)
     {
@@ -186,7 +165,7 @@ std::vector<Poco::AutoPtr<BVDocument>> BVDocumentLoader::LoadFromXMLText(const s
         return documents;
     }
 
-    const Poco::XML::Element* root = dom->documentElement();
+    const Poco::XML::Element* root = dom->GetDocumentElement();
     if (root == nullptr)
         return documents;
     readingVersion = 0;
@@ -221,18 +200,27 @@ std::vector<Poco::AutoPtr<BVDocument>> BVDocumentLoader::LoadFromXMLText(const s
 
 void BVDocumentLoader::ResolveLocalTargets(BVControl& control)
 {
-    for (Poco::AutoPtr<BVLocalMessageDesc>& message : control.GetLocalMessages())
+    // Controls in the order the recursive walk would take, kept on the heap: trees may be deep.
+    std::vector<Poco::AutoPtr<BVControl>> pending{Poco::AutoPtr<BVControl>(&control, true)};
+    while (!pending.empty())
     {
-        if (message->GetTarget() || message->dstID.empty())
-            continue;
-        auto found = idTable.find(message->dstID);
-        if (found == idTable.end())
-            continue;
-        message->SetTarget(found->second.get());
-        message->dstID.clear();
+        Poco::AutoPtr<BVControl> held = pending.back();
+        BVControl& current = *held;
+        pending.pop_back();
+        for (Poco::AutoPtr<BVLocalMessageDesc>& message : current.GetLocalMessages())
+        {
+            if (message->GetTarget() || message->dstID.empty())
+                continue;
+            auto found = idTable.find(message->dstID);
+            if (found == idTable.end())
+                continue;
+            message->SetTarget(found->second.get());
+            message->dstID.clear();
+        }
+        const std::vector<Poco::AutoPtr<BVControl>>& children = current.GetChildren();
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            pending.push_back(*child);
     }
-    for (Poco::AutoPtr<BVControl> child : control.GetChildren())
-        ResolveLocalTargets(*child);
 }
 
 // --- saving

@@ -38,8 +38,6 @@ public:
     static constexpr int kVersion = 4;
     // A document of thousands of controls inflates to a few MiB; more is no document of ours.
     static constexpr std::size_t kMaxTextSize = 64u * 1024u * 1024u;
-    // Deeper nesting than any layout needs; beyond it children are left out.
-    static constexpr int kMaxDepth = 256;
 
     static BVDocumentLoader* Instance();
 
@@ -51,6 +49,9 @@ public:
 
     // --- loading: one document per top-level "node"; empty when nothing could be read
     std::vector<Poco::AutoPtr<BVDocument>> LoadFromXMLFile(const std::string& path);
+    // A document file's content held in memory, compressed or plain; what LoadFromXMLFile
+    // does once it has read the file.
+    std::vector<Poco::AutoPtr<BVDocument>> LoadFromXMLBytes(const std::string& content);
     std::vector<Poco::AutoPtr<BVDocument>> LoadFromXMLText(const std::string& text);
 
     // --- saving: compressed (one zlib stream) or plain; false when the file was not written,
@@ -62,8 +63,9 @@ public:
     // --- nodes
     // The "node" element of the control and its subtree; newline is "\n" or empty.
     void WriteNode(const BVControl& control, std::ostream& stream, const std::string& newline);
-    // Never fails: what is missing or unreadable keeps the constructor's state. Only within a
-    // load, which empties the ID table afterwards.
+    // What is missing or unreadable keeps the constructor's state; controls nested deeper than
+    // kMaxControlDepth refuse the whole node (Poco::DataFormatException). Only within a load,
+    // which empties the ID table afterwards.
     Poco::AutoPtr<BVControl> ReadNode(const Poco::XML::Element* element);
     // Points the local messages of the tree at the controls their dstID names in the ID table.
     void ResolveLocalTargets(BVControl& control);
@@ -76,7 +78,6 @@ public:
 private:
     BVDocumentLoader();
 
-    Poco::AutoPtr<BVControl> ReadNodeAt(const Poco::XML::Element* element, int depth);
     std::string BuildText(const std::vector<Poco::AutoPtr<BVDocument>>& documents, bool compress);
     Dialogs& GetDialogs();
 

@@ -9,13 +9,17 @@
 #include "BVLocalMessageDesc.h"
 #include "BVMIDIMessageDesc.h"
 #include "BVOSCMessageDesc.h"
+#include "BVStorageLimits.h"
 
 #include "z_MIDIMessage.h"
 #include "z_XML.h"
 
 #include <Poco/DOM/Element.h>
+#include <Poco/Exception.h>
+#include <Poco/Format.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -73,7 +77,9 @@ void ReadConnections(const Element* parent, BVConnectionBits<N>& bits)
     const Element* element = Child(parent, "connections");
     if (element == nullptr)
         return;
-    bits.Overlay(element->innerText());
+    std::string text;
+    z::XMLGetText(element, text);
+    bits.Overlay(text);
 }
 
 void ReadTriggers(const Element* parent, BVOSCMessageDesc::TriggerMap& triggers)
@@ -94,7 +100,8 @@ void ReadProperty(BVControl& control, const Element* element)
     const Element* valueElement = Child(element, "value");
     if (!z::XMLGetAttribute(element, "type", letter) || keyElement == nullptr || valueElement == nullptr)
         return;
-    const std::string key = keyElement->innerText();
+    std::string key;
+    z::XMLGetText(keyElement, key);
     if (letter == "b")
     {
         bool value = false;
@@ -115,7 +122,9 @@ void ReadProperty(BVControl& control, const Element* element)
     }
     else if (letter == "s")
     {
-        ApplyProperty(control, key, valueElement->innerText());
+        std::string text;
+        z::XMLGetText(valueElement, text);
+        ApplyProperty(control, key, text);
     }
     else if (letter == "c")
     {
@@ -151,9 +160,11 @@ void ReadValue(BVControl& control, const Element* element)
     if (const Element* defaultElement = Child(element, "default"))
     {
         // A locked value still takes its stored default.
+        std::string text;
+        z::XMLGetText(defaultElement, text);
         const bool locked = value.locked;
         value.locked = false;
-        value.Set(defaultElement->innerText(), BVValue::DEFAULT);
+        value.Set(text, BVValue::DEFAULT);
         value.locked = locked;
     }
     std::int32_t pull = 0;
@@ -296,33 +307,51 @@ void ReadMessages(BVControl& control, const Element* messages, int version)
 
 Poco::AutoPtr<BVControl> BVDocumentLoader::ReadNode(const Poco::XML::Element* element)
 {
-    return ReadNodeAt(element, 0);
-}
-
-Poco::AutoPtr<BVControl> BVDocumentLoader::ReadNodeAt(const Poco::XML::Element* element, int depth)
-{
-    std::string ID;
-    std::string typeText;
-    z::XMLGetAttribute(element, "ID", ID);
-    z::XMLGetAttribute(element, "type", typeText);
-    const auto type = static_cast<BVControlType::Type>(ControlTypeFromString(typeText));
-
-    Poco::AutoPtr<BVControl> control(
-        new BVControl(type, z::Rectangle<float>{0.0f, 0.0f, 10.0f, 10.0f}, z::ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f), ID));
-    idTable[ID] = control;
-
-    // Children first, so that containers have them before their own properties arrive. A
-    // hostile file can nest without end; below the cap nothing more is read.
-    if (depth < kMaxDepth)
+    // Depth first without recursion, as nesting has no bound in the format: one entry per
+    // control on the path from the top node down to the one being read.
+    struct Pending
     {
-        for (const Element* child : z::XMLGetChildElements(Child(element, "children"), "node"))
-            control->AddChild(ReadNodeAt(child, depth + 1));
-    }
+        const Element* element;
+        Poco::AutoPtr<BVControl> control;
+        std::vector<Element*> children;
+        std::size_t next = 0;
+    };
+    std::vector<Pending> path;
+    const auto begin = [this, &path](const Element* node) {
+        if (path.size() >= static_cast<std::size_t>(kMaxControlDepth))
+            throw Poco::DataFormatException(Poco::format("controls nested deeper than %d", kMaxControlDepth));
+        std::string ID;
+        std::string typeText;
+        z::XMLGetAttribute(node, "ID", ID);
+        z::XMLGetAttribute(node, "type", typeText);
+        const auto type = static_cast<BVControlType::Type>(ControlTypeFromString(typeText));
+        Poco::AutoPtr<BVControl> control(new BVControl(type, z::Rectangle<float>{0.0f, 0.0f, 10.0f, 10.0f},
+                                                       z::ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f), ID));
+        idTable[ID] = control;
+        path.push_back({node, control, z::XMLGetChildElements(Child(node, "children"), "node")});
+    };
 
-    for (const Element* property : z::XMLGetChildElements(Child(element, "properties"), "property"))
-        ReadProperty(*control, property);
-    for (const Element* value : z::XMLGetChildElements(Child(element, "values"), "value"))
-        ReadValue(*control, value);
-    ReadMessages(*control, Child(element, "messages"), readingVersion);
-    return control;
+    begin(element);
+    while (true)
+    {
+        Pending& top = path.back();
+        if (top.next < top.children.size())
+        {
+            begin(top.children[top.next++]);
+            continue;
+        }
+        // Children first, so that containers have them before their own properties arrive.
+        BVControl& control = *top.control;
+        for (const Element* property : z::XMLGetChildElements(Child(top.element, "properties"), "property"))
+            ReadProperty(control, property);
+        for (const Element* value : z::XMLGetChildElements(Child(top.element, "values"), "value"))
+            ReadValue(control, value);
+        ReadMessages(control, Child(top.element, "messages"), readingVersion);
+
+        Poco::AutoPtr<BVControl> done = top.control;
+        path.pop_back();
+        if (path.empty())
+            return done;
+        path.back().control->AddChild(done);
+    }
 }

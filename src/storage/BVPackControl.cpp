@@ -35,8 +35,8 @@ namespace
 constexpr char kPropertyLetters[] = {'b', 'i', 'f', 's', 'c', 'r'};
 static_assert(sizeof(kPropertyLetters) == BVProperty::RECTANGLE + 1);
 
-// Array headers for each control level and the message sections below the deepest one.
-constexpr std::size_t kMaxObjectDepth = 2 * kMaxPackedDepth + 16;
+// Array headers: two for each control level, and the sections below the deepest control.
+constexpr std::size_t kMaxObjectDepth = 2 * kMaxControlDepth + 16;
 
 // ---- writing
 
@@ -369,34 +369,84 @@ bool IsControlType(int type)
            (type >= BVControlType::GROUP && type <= BVControlType::GRID);
 }
 
-void UnpackControlAt(const msgpack::object& object, BVControl& parent, int depth)
+bool IsPackedControl(const msgpack::object& object)
 {
-    if (object.type != msgpack::type::ARRAY || object.via.array.size != 6)
+    return object.type == msgpack::type::ARRAY && object.via.array.size == 6;
+}
+
+}
+
+void CheckPackedNesting(const msgpack::object& object, int levelsAbove)
+{
+    if (!IsPackedControl(object))
         return;
-    const msgpack::object* items = object.via.array.ptr;
-    const std::string ID = Text(items[0]);
-    const int type = items[1].as<std::int32_t>();
-    // A number outside the enumeration would reach every switch over control types.
-    Poco::AutoPtr<BVControl> control(
-        new BVControl(IsControlType(type) ? static_cast<BVControlType::Type>(type) : BVControlType::BOX,
-                      z::Rectangle<float>(), z::ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f), ID));
-    parent.AddChild(control);
-
-    // Children before the control's own sections, so that containers see them first.
-    const std::uint32_t children = SizeOf(items[5]);
-    if (depth < kMaxPackedDepth)
+    std::vector<std::pair<const msgpack::object*, int>> pending{{&object, levelsAbove + 1}};
+    while (!pending.empty())
     {
-        for (std::uint32_t i = 0; i < children; ++i)
-            UnpackControlAt(items[5].via.array.ptr[i], *control, depth + 1);
+        const auto [control, level] = pending.back();
+        pending.pop_back();
+        if (level > kMaxControlDepth)
+            throw msgpack::depth_size_overflow("controls nested deeper than " + std::to_string(kMaxControlDepth));
+        const msgpack::object& children = control->via.array.ptr[5];
+        if (children.type != msgpack::type::ARRAY)
+            continue;
+        for (std::uint32_t i = 0; i < children.via.array.size; ++i)
+        {
+            if (IsPackedControl(children.via.array.ptr[i]))
+                pending.emplace_back(&children.via.array.ptr[i], level + 1);
+        }
     }
-    UnpackControlProperties(items[2], *control);
-    UnpackControlValues(items[3], *control);
-    UnpackControlMessages(items[4], *control);
 }
 
+namespace
+{
+
+// The packed control and its subtree, appended to the parent, depth first without recursion:
+// nesting has no bound in the format, and the path down is kept here instead of on the stack.
+void UnpackTree(const msgpack::object& object, BVControl& parent)
+{
+    struct Pending
+    {
+        const msgpack::object* items;
+        Poco::AutoPtr<BVControl> control;
+        std::uint32_t children;
+        std::uint32_t next;
+    };
+    std::vector<Pending> path;
+    const auto begin = [&path](const msgpack::object& packed, BVControl& into) {
+        if (!IsPackedControl(packed))
+            return;
+        const msgpack::object* items = packed.via.array.ptr;
+        const std::string ID = Text(items[0]);
+        const int type = items[1].as<std::int32_t>();
+        // A number outside the enumeration would reach every switch over control types.
+        Poco::AutoPtr<BVControl> control(
+            new BVControl(IsControlType(type) ? static_cast<BVControlType::Type>(type) : BVControlType::BOX,
+                          z::Rectangle<float>(), z::ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f), ID));
+        into.AddChild(control);
+        path.push_back({items, control, SizeOf(items[5]), 0});
+    };
+
+    begin(object, parent);
+    while (!path.empty())
+    {
+        Pending& top = path.back();
+        // Children before the control's own sections, so that containers see them first.
+        if (top.next < top.children)
+        {
+            BVControl& control = *top.control;
+            begin(top.items[5].via.array.ptr[top.next++], control);
+            continue;
+        }
+        UnpackControlProperties(top.items[2], *top.control);
+        UnpackControlValues(top.items[3], *top.control);
+        UnpackControlMessages(top.items[4], *top.control);
+        path.pop_back();
+    }
 }
 
-void PackControl(BVPacker& pk, const BVControl& control, bool recurse, bool includeCurrent)
+// Everything of a packed control before its children.
+void PackControlHead(BVPacker& pk, const BVControl& control, bool includeCurrent)
 {
     pk.pack_array(6);
     PackText(pk, control.GetID());
@@ -426,21 +476,47 @@ void PackControl(BVPacker& pk, const BVControl& control, bool recurse, bool incl
     PackList(pk, control.GetOSCMessages(), PackOSC);
     PackList(pk, control.GetLocalMessages(), PackLocal);
     PackList(pk, control.GetGamePadMessages(), PackGamePad);
+}
 
-    const std::vector<Poco::AutoPtr<BVControl>>& children = control.GetChildren();
-    if (!recurse || children.empty())
+}
+
+void PackControl(BVPacker& pk, const BVControl& control, bool recurse, bool includeCurrent)
+{
+    // Depth first without recursion, like the readers.
+    std::vector<std::pair<const BVControl*, std::size_t>> path;
+    const auto begin = [&](const BVControl& packed) {
+        PackControlHead(pk, packed, includeCurrent);
+        const std::vector<Poco::AutoPtr<BVControl>>& children = packed.GetChildren();
+        if (!recurse || children.empty())
+        {
+            pk.pack_array(0);
+            return;
+        }
+        pk.pack_array(static_cast<std::uint32_t>(children.size()));
+        path.emplace_back(&packed, 0);
+    };
+
+    begin(control);
+    while (!path.empty())
     {
-        pk.pack_array(0);
-        return;
+        const std::vector<Poco::AutoPtr<BVControl>>& children = path.back().first->GetChildren();
+        std::size_t& next = path.back().second;
+        if (next < children.size())
+        {
+            begin(*children[next++]);
+            continue;
+        }
+        path.pop_back();
     }
-    pk.pack_array(static_cast<std::uint32_t>(children.size()));
-    for (const Poco::AutoPtr<BVControl>& child : children)
-        PackControl(pk, *child, true, includeCurrent);
 }
 
 void UnpackControl(const msgpack::object& object, BVControl& parent)
 {
-    UnpackControlAt(object, parent, 0);
+    int levelsAbove = 0;
+    for (const BVControl* ancestor = &parent; ancestor != nullptr; ancestor = ancestor->GetParent())
+        ++levelsAbove;
+    CheckPackedNesting(object, levelsAbove);
+    UnpackTree(object, parent);
 }
 
 void UnpackControlProperties(const msgpack::object& object, BVControl& control)

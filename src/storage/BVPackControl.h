@@ -1,4 +1,6 @@
 #pragma once
+#include "BVStorageLimits.h"
+
 #include <msgpack.hpp>
 
 #include <cstddef>
@@ -24,15 +26,16 @@ private:
     msgpack::sbuffer& bytes;
 };
 
-// Deeper control trees than this are not unpacked below that level.
-constexpr int kMaxPackedDepth = 256;
-
 // recurse: the children too (else an empty array); includeCurrent: CURRENT texts (else "0").
 void PackControl(BVPacker& packer, const BVControl& control, bool recurse, bool includeCurrent);
 
 // Builds a control from a packed control and appends it, with its subtree, to the parent; an
 // object that is not an array of 6 is ignored. A control the parent refuses is read and dropped.
+// A tree that would nest deeper than kMaxControlDepth with the parent's ancestors is refused
+// whole (msgpack::depth_size_overflow) before anything of it is built.
 void UnpackControl(const msgpack::object& object, BVControl& parent);
+// That refusal alone: for a packed control placed below levelsAbove controls.
+void CheckPackedNesting(const msgpack::object& object, int levelsAbove);
 // Sections of a packed control applied to an existing control.
 void UnpackControlProperties(const msgpack::object& object, BVControl& control);
 void UnpackControlValues(const msgpack::object& object, BVControl& control);
@@ -45,6 +48,6 @@ extern bool UnpackCurrentValues;
 
 // Parses one MessagePack object with limits fitted to the input: no array, map, text or
 // binary may declare more entries than there are bytes, and nesting stops at the depth of
-// kMaxPackedDepth controls. Errors are msgpack-c's exceptions ("insufficient bytes",
+// kMaxControlDepth controls. Errors are msgpack-c's exceptions ("insufficient bytes",
 // "parse error", the size and depth overflows).
 msgpack::object_handle UnpackPackedObject(const char* bytes, std::size_t length);

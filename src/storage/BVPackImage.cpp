@@ -36,6 +36,8 @@ void UnpackImage(BVDocument& document, const char* bytes, std::size_t length)
     if (packed.type != msgpack::type::ARRAY || packed.via.array.size != 6)
         return;
     const msgpack::object* fields = packed.via.array.ptr;
+    // A tree too deep to hold is refused before any of it is built.
+    CheckPackedNesting(packed, 0);
 
     // The root takes the image's ID; identifiers are fixed at construction, so a new root
     // takes over the old one's type, properties, values and messages.

@@ -15,6 +15,7 @@ void PackImage(msgpack::sbuffer& buffer, const BVControl& root, bool recurse, bo
 
 // Empties the document and rebuilds it from an image: the root takes the image's ID,
 // properties and children, and keeps its own type, values and messages. An image that is not
-// ["bv", version, control] leaves the document empty. Parse and type errors are msgpack-c's
-// exceptions and reach the caller.
+// ["bv", version, control] leaves the document empty, and so does an image whose controls nest
+// deeper than kMaxControlDepth. Parse, type and depth errors are msgpack-c's exceptions and
+// reach the caller.
 void UnpackImage(BVDocument& document, const char* bytes, std::size_t length);

@@ -137,6 +137,40 @@ inline Poco::AutoPtr<BVDocument> MakeRichDocument()
     return document;
 }
 
+// A document whose controls nest levels deep, the root being level 1: groups named after their
+// level down to a fader, which the group of level 2 targets with a local message.
+inline Poco::AutoPtr<BVDocument> MakeDeepDocument(int levels)
+{
+    Poco::AutoPtr<BVDocument> document(new BVDocument);
+    document->root->SetName("deep");
+    Poco::AutoPtr<BVControl> deepest = NewControl(BVControlType::FADER);
+    deepest->GetMIDIMessages().push_back(new BVMIDIMessageDesc(z::MIDIMessageType::CONTROLCHANGE));
+    // From the bottom up: each group gets its child before it has a parent, as the readers do.
+    Poco::AutoPtr<BVControl> below = deepest;
+    for (int level = levels - 1; level >= 2; --level)
+    {
+        Poco::AutoPtr<BVControl> group = NewControl(BVControlType::GROUP);
+        group->SetName(std::to_string(level));
+        group->AddChild(below);
+        below = group;
+    }
+    Poco::AutoPtr<BVLocalMessageDesc> local(new BVLocalMessageDesc);
+    local->SetTarget(deepest.get());
+    below->GetLocalMessages().push_back(local);
+    document->root->AddChild(below);
+    document->RebuildRoutes();
+    return document;
+}
+
+// How many levels the document's controls nest, the root being level 1.
+inline int DepthOf(const BVDocument& document)
+{
+    int levels = 1;
+    for (const BVControl* control = document.root.get(); !control->GetChildren().empty(); ++levels)
+        control = control->GetChildren().front().get();
+    return levels;
+}
+
 }
 
 #include "PythonRun.h"

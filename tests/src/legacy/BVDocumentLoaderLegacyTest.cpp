@@ -7,12 +7,16 @@
 #include "BVMIDIMessageDesc.h"
 
 #include "LogCapture.h"
+#include "ZipBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <msgpack.hpp>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -30,6 +34,23 @@ std::string PackedImage(const BVDocument& document)
     msgpack::sbuffer buffer(8192);
     document.PackImage(buffer, true, false);
     return std::string(buffer.data(), buffer.size());
+}
+
+// Lets the process's address space grow by at most bytes from here on: a larger allocation
+// fails.
+void LimitAddressSpaceGrowth(std::uint64_t bytes)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    std::uint64_t kilobytes = 0;
+    while (std::getline(status, line))
+    {
+        if (line.rfind("VmSize:", 0) == 0)
+            kilobytes = std::stoull(line.substr(7));
+    }
+    const rlim_t limit = static_cast<rlim_t>(kilobytes * 1024 + bytes);
+    const rlimit value{limit, limit};
+    setrlimit(RLIMIT_AS, &value);
 }
 
 std::string NameOf(const Control& control)
@@ -258,6 +279,43 @@ TEST_F(BVDocumentLoaderLegacyTest, BadArchivesFailWithOneClearError)
     LogCapture log("bv.DocumentLoaderLegacy");
     EXPECT_FALSE(BVDocumentLoaderLegacy::Instance().LoadFromZipFile(""));
     EXPECT_TRUE(log.Contains("Cannot open file!"));
+}
+
+TEST_F(BVDocumentLoaderLegacyTest, Zip64RecordsDeclaringGigabytesFailInBoundedMemory)
+{
+    // Twelve bytes: a ZIP64 end record that declares 1 GiB. And a real archive whose ZIP64 end
+    // record declares 2^62 bytes.
+    const std::string alone = ScratchDirectory().File("zip64-alone.quorbel");
+    quorbel::test::WriteWholeFile(alone, "PK\x06\x06" + quorbel::test::LittleEndian(1ull << 30, 8));
+    quorbel::test::ZipBytes zip;
+    zip.entries = {{"index.xml", OnePage("")}};
+    zip.zip64 = true;
+    const quorbel::test::ZipBytes::Layout layout = zip.Build();
+    std::string declared = layout.bytes;
+    declared.replace(layout.end64Offset + 4, 8, quorbel::test::LittleEndian(1ull << 62, 8));
+    const std::string huge = ScratchDirectory().File("zip64-huge.quorbel");
+    quorbel::test::WriteWholeFile(huge, declared);
+    const std::string whole = ScratchDirectory().File("zip64.quorbel");
+    quorbel::test::WriteWholeFile(whole, layout.bytes);
+
+    // In a child process whose address space may grow by no more than 256 MiB.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            LimitAddressSpaceGrowth(256u << 20);
+            LogCapture log("bv.DocumentLoaderLegacy");
+            const bool refused = !BVDocumentLoaderLegacy::Instance().LoadFromZipFile(alone) &&
+                                 log.Contains("Not a readable archive: no end of central directory record") &&
+                                 !BVDocumentLoaderLegacy::Instance().LoadFromZipFile(huge) &&
+                                 log.Contains("Not a readable archive: the ZIP64 end of central directory record "
+                                              "declares 4611686018427387904 bytes, more than the file holds");
+            std::_Exit(refused ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // The same archive with an honest ZIP64 record loads.
+    const Document document = BVDocumentLoaderLegacy::Instance().LoadFromZipFile(whole);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(NameOf(Pager(document)->GetChildren().at(0)), "p");
 }
 
 TEST_F(BVDocumentLoaderLegacyTest, EveryByteCutOfAnArchiveFailsCleanly)

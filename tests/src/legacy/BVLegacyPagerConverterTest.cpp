@@ -131,6 +131,50 @@ TEST_F(BVLegacyPagerConverterTest, PageMIDIMessagesAndTables)
               "2");
 }
 
+TEST_F(BVLegacyPagerConverterTest, PagesAndControlsShareOneMIDIRange)
+{
+    // Page 1 and its fader are mapped to the same message; the page's data2 is a data byte, the
+    // fader's data2t the top of its range.
+    const struct
+    {
+        const char* type;
+        const char* channel;
+        const char* data1;
+        const char* data2;
+        bool page;
+        bool control;
+    } cases[] = {
+        {"8", "3", "200", "127", true, true},     // pitch bend: 14 bits of data1
+        {"8", "3", "16383", "300", true, true},   // and no data2 of its own
+        {"8", "3", "16384", "0", false, false},
+        {"0", "3", "200", "0", false, false},     // control change: data bytes only
+        {"0", "17", "5", "0", false, false},      // legacy channels end at 16
+        {"0", "3", "5", "300", false, true},
+        {"2", "3", "5", "300", true, true},       // program change: no data2
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.type) + " " + c.channel + " " + c.data1 + " " + c.data2);
+        const std::string page = std::string("midi_type=\"") + c.type + "\" midi_channel=\"" + c.channel +
+                                 "\" midi_data1=\"" + c.data1 + "\" midi_data2t=\"" + c.data2 + "\"";
+        const std::string midi = std::string("type=\"") + c.type + "\" channel=\"" + c.channel + "\" data1=\"" +
+                                 c.data1 + "\" data2f=\"0\" data2t=\"" + c.data2 + "\"";
+        const Control pager = PagerOf("<tabpage name=\"1\" " + page + "><control name=\"f\" type=\"faderh\">" +
+                                      "<midi var=\"x\" " + midi + "/></control></tabpage><tabpage name=\"2\"/>");
+        ASSERT_TRUE(pager);
+        EXPECT_EQ(pager->GetMIDIMessages().size(), c.page ? 1u : 0u);
+        EXPECT_EQ(Find(document, "f")->GetMIDIMessages().size(), c.control ? 1u : 0u);
+    }
+
+    // Channel 3, data1 200 on pitch bend: 0xE2, then the 14 bits low seven first.
+    const Control pager = PagerOf("<tabpage name=\"1\" midi_type=\"8\" midi_channel=\"3\" midi_data1=\"200\"/>"
+                                  "<tabpage name=\"2\"/>");
+    ASSERT_EQ(pager->GetMIDIMessages().size(), 1u);
+    EXPECT_EQ(pager->GetMIDIMessages()[0]->message, z::MIDIMessage(2, 0xE0, 200, 0));
+    EXPECT_NE(pager->GetScript().find("midi_lut[\"226-72-1\"] = 0"), std::string::npos);
+    EXPECT_NE(pager->GetScript().find("midi_lut[0] = {226,72,1}"), std::string::npos);
+}
+
 TEST_F(BVLegacyPagerConverterTest, TabLabelsAndColoursFromVersion16)
 {
     const Control pager = PagerOf("<tabpage name=\"MQ==\" li_t=\"T25l\" li_c=\"red\" li_b=\"true\" li_s=\"11\" "

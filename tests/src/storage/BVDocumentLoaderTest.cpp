@@ -1,4 +1,5 @@
 #include "BVDocumentLoader.h"
+#include "BVStorageLimits.h"
 #include "DocumentTestSupport.h"
 #include "LogCapture.h"
 #include "TemporaryDirectory.h"
@@ -192,6 +193,56 @@ TEST_F(BVDocumentLoaderTest, BadInputGivesNoDocumentAndAnError)
     EXPECT_TRUE(log.Contains("Cannot open file!"));
     // The loader is still fine afterwards.
     EXPECT_EQ(loader.LoadFromXMLText(valid).size(), 1u);
+}
+
+TEST_F(BVDocumentLoaderTest, DeepDocumentsRoundTripWhole)
+{
+    const Poco::AutoPtr<BVDocument> document = MakeDeepDocument(1000);
+    ASSERT_EQ(DepthOf(*document), 1000);
+    const std::string image = PackedImage(*document);
+    for (const bool compress : {true, false})
+    {
+        SCOPED_TRACE(compress);
+        const std::string path = dir.File("deep.qrbl");
+        ASSERT_TRUE(loader.SaveToXML(document, path, compress));
+        const std::vector<Poco::AutoPtr<BVDocument>> loaded = loader.LoadFromXMLFile(path);
+        ASSERT_EQ(loaded.size(), 1u);
+        EXPECT_EQ(DepthOf(*loaded[0]), 1000);
+        // The same tree, properties and messages, the local target found 998 levels down.
+        EXPECT_TRUE(PackedImage(*loaded[0]) == image);
+    }
+}
+
+TEST_F(BVDocumentLoaderTest, DocumentsNestedTooDeepAreRefusedWhole)
+{
+    const auto nested = [](int levels) {
+        std::string text = "<brevml version='4'>";
+        for (int i = 1; i < levels; ++i)
+            text += "<node type='GROUP'><children>";
+        text += "<node type='FADER'/>";
+        for (int i = 1; i < levels; ++i)
+            text += "</children></node>";
+        return text + "</brevml>";
+    };
+    const std::string limit = std::to_string(kMaxControlDepth);
+    const struct
+    {
+        int levels;
+        std::string logged;
+    } cases[] = {
+        {kMaxControlDepth + 1, "controls nested deeper than " + limit},
+        {kMaxControlDepth + 100, "Error parsing XML: elements nested deeper than "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.levels);
+        EXPECT_TRUE(loader.LoadFromXMLText(nested(c.levels)).empty());
+        EXPECT_TRUE(log.Contains(c.logged)) << log.Lines().back();
+    }
+    // At the limit a document opens whole.
+    const std::vector<Poco::AutoPtr<BVDocument>> documents = loader.LoadFromXMLText(nested(kMaxControlDepth));
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(DepthOf(*documents[0]), kMaxControlDepth);
 }
 
 TEST_F(BVDocumentLoaderTest, FailedSavesReportAndKeepTheOldFile)

@@ -1,13 +1,16 @@
 #include "BVDocumentLoader.h"
+#include "BVStorageLimits.h"
 #include "DocumentTestSupport.h"
 
-#include <Poco/DOM/DOMParser.h>
-#include <Poco/DOM/Document.h>
+#include "z_XMLParsedDocument.h"
+
 #include <Poco/DOM/Element.h>
+#include <Poco/Exception.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -20,16 +23,15 @@ class BVDocumentNodeReaderTest : public ::testing::Test
 protected:
     Poco::AutoPtr<BVControl> Read(const std::string& node, int version = 4)
     {
-        Poco::XML::DOMParser parser;
-        dom = parser.parseString("<brevml>" + node + "</brevml>");
+        dom = std::make_unique<z::XMLParsedDocument>("<brevml>" + node + "</brevml>", 4 * kMaxControlDepth);
         loader.SetReadingVersion(version);
-        return loader.ReadNode(dom->documentElement()->getChildElement("node"));
+        return loader.ReadNode(dom->GetDocumentElement()->getChildElement("node"));
     }
 
     void TearDown() override { loader.ClearIDTable(); }
 
     BVDocumentLoader& loader = *BVDocumentLoader::Instance();
-    Poco::AutoPtr<Poco::XML::Document> dom;
+    std::unique_ptr<z::XMLParsedDocument> dom;
 };
 
 std::string Messages(const std::string& inner)
@@ -242,22 +244,42 @@ TEST_F(BVDocumentNodeReaderTest, ChildrenAndTheIDTable)
     EXPECT_EQ(locals[1]->dstID, "nowhere");
 }
 
-TEST_F(BVDocumentNodeReaderTest, NestingBeyondTheCapIsCutOff)
+TEST_F(BVDocumentNodeReaderTest, DeepNestingIsReadWholeOrRefused)
 {
-    const int levels = BVDocumentLoader::kMaxDepth + 20;
-    std::string text;
-    for (int i = 0; i < levels; ++i)
-        text += "<node type='GROUP'><children>";
-    for (int i = 0; i < levels; ++i)
-        text += "</children></node>";
-    Poco::AutoPtr<BVControl> control = Read(text);
-    int depth = 0;
+    // Controls nested levels deep, each named after its level; the deepest one a fader.
+    const auto nested = [](int levels) {
+        std::string text;
+        for (int i = 1; i < levels; ++i)
+            text += "<node type='GROUP'><properties><property type='s'><key>name</key><value>" + std::to_string(i) +
+                    "</value></property></properties><children>";
+        text += "<node type='FADER'/>";
+        for (int i = 1; i < levels; ++i)
+            text += "</children></node>";
+        return text;
+    };
+
+    Poco::AutoPtr<BVControl> control = Read(nested(1000));
+    int levels = 1;
     while (!control->GetChildren().empty())
     {
+        EXPECT_EQ(control->GetName(), std::to_string(levels));
         // Copied first: assigning releases the parent that owns the child list.
         const Poco::AutoPtr<BVControl> child = control->GetChildren().front();
         control = child;
-        ++depth;
+        ++levels;
     }
-    EXPECT_EQ(depth, BVDocumentLoader::kMaxDepth);
+    EXPECT_EQ(levels, 1000);
+    EXPECT_EQ(control->GetType(), BVControlType::FADER);
+    control = nullptr;
+    loader.ClearIDTable();
+
+    try
+    {
+        Read(nested(kMaxControlDepth + 1));
+        ADD_FAILURE() << "no error";
+    }
+    catch (const Poco::DataFormatException& e)
+    {
+        EXPECT_EQ(e.message(), "controls nested deeper than " + std::to_string(kMaxControlDepth));
+    }
 }

@@ -1,5 +1,6 @@
 #include "BVPackControl.h"
 #include "BVPackImage.h"
+#include "BVStorageLimits.h"
 #include "DocumentTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -134,7 +135,8 @@ TEST(BVPackImageTest, HostileBytesRaiseErrorsAndNothingWorse)
 {
     std::string huge("\x93\xA2" "bv\x03\xDD\xFF\xFF\xFF\xFF", 10);
     std::string deep("\x93\xA2" "bv\x03", 5);
-    deep.append(100000, '\x91');
+    // Deeper than the arrays of kMaxControlDepth nested controls.
+    deep.append(2 * kMaxControlDepth + 100, '\x91');
     const struct
     {
         const char* name;
@@ -164,6 +166,49 @@ TEST(BVPackImageTest, HostileBytesRaiseErrorsAndNothingWorse)
         }
         EXPECT_TRUE(document->root->GetChildren().empty());
     }
+}
+
+TEST(BVPackImageTest, DeepImagesRoundTripWholeOrAreRefused)
+{
+    const Poco::AutoPtr<BVDocument> document = MakeDeepDocument(1000);
+    const std::string image = PackedImage(*document);
+    Poco::AutoPtr<BVDocument> copy(new BVDocument);
+    copy->UnpackImage(image.data(), image.size());
+    // The local message holds its target's ID until the routes are built.
+    copy->RebuildRoutes();
+    EXPECT_EQ(DepthOf(*copy), 1000);
+    EXPECT_TRUE(PackedImage(*copy) == image);
+
+    // The image of a chain of empty groups, the root being level 1.
+    const auto chain = [](int levels) {
+        std::string bytes("\x93\xA2" "bv\x03", 5);
+        const std::string group("\x96\xA0\x64\x90\x90\x94\x90\x90\x90\x90", 10);
+        for (int i = 1; i < levels; ++i)
+            bytes += group + "\x91";
+        return bytes + group + "\x90";
+    };
+    const std::string tooDeep = chain(kMaxControlDepth + 1);
+    copy->root->AddChild(NewControl(BVControlType::BUTTON));
+    try
+    {
+        copy->UnpackImage(tooDeep.data(), tooDeep.size());
+        ADD_FAILURE() << "no error";
+    }
+    catch (const msgpack::depth_size_overflow& e)
+    {
+        EXPECT_EQ(std::string(e.what()), "controls nested deeper than " + std::to_string(kMaxControlDepth));
+    }
+    EXPECT_TRUE(copy->root->GetChildren().empty());
+
+    // At the limit the document is whole, and the model's own walks over it hold.
+    const std::string deepest = chain(kMaxControlDepth);
+    copy->UnpackImage(deepest.data(), deepest.size());
+    EXPECT_EQ(DepthOf(*copy), kMaxControlDepth);
+    copy->RebuildRoutes();
+    copy->Update();
+    copy->StoreSavedState(false);
+    EXPECT_FALSE(copy->IsModified());
+    copy = nullptr;
 }
 
 TEST(BVPackImageTest, EqualDocumentsGiveEqualImagesWhateverTheTriggerMapOrder)
