@@ -406,7 +406,7 @@ TEST_F(BVScriptTest, StoppedScriptIsClosedAndGivesItsMemoryBack)
         bool update;
         int status;
         const char* message;
-        // Generous but for the endless loop: the machine may be busy.
+        // For the call of update; generous but for the endless loop, as the machine may be busy.
         int timeout = 2000;
     };
     const Case cases[] = {
@@ -419,11 +419,12 @@ TEST_F(BVScriptTest, StoppedScriptIsClosedAndGivesItsMemoryBack)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
-        BVScriptTimeout::Set(c.timeout);
+        BVScriptTimeout::Set(2000);
         Node control = Scripted(std::string("big = string.rep(string.rep('x', 1024), 4096)\n") + c.text);
         BVScript& script = control->GetScriptObject();
         if (c.update)
         {
+            BVScriptTimeout::Set(c.timeout);
             EXPECT_GT(pool.GetUsed(), before + 4 * kMiB);
             EXPECT_FALSE(script.Call(BVScriptCallback::UPDATE));
         }
