@@ -414,7 +414,7 @@ TEST_F(BVScriptTest, StoppedScriptIsClosedAndGivesItsMemoryBack)
         {"error('in the chunk')", false, LUA_ERRRUN, "RUNTIME ERROR: 2: in the chunk"},
         {"function update() local t = {} while true do t[#t + 1] = big .. #t end end", true, LUA_ERRMEM,
          "MEMORY ERROR: not enough memory", 5000},
-        {"function update() while true do end end", true, LUA_ERRRUN, "Too many cycles!", 1000},
+        {"function update() while true do end end", true, LUA_ERRRUN, "Too many cycles!", 100},
     };
     for (const Case& c : cases)
     {
