@@ -10,6 +10,7 @@
 #include "z_NotificationQueue.h"
 #include "z_PdrDisplay.h"
 #include "z_Platform.h"
+#include "z_RenderContext.h"
 #include "z_RenderDevice.h"
 #include "z_Resources.h"
 #include "z_Updateable.h"
@@ -283,14 +284,15 @@ void App::Render()
     if (device == nullptr)
         return;
     Display* previous = Display::GetCurrent();
-    device->IncrementFrameCounter();
+    ++device->frameNumber;
     device->OnBeginFrame();
     for (PdrDisplay* display : displays)
     {
         Display::SetCurrent(display);
         Display::SetRendering(display);
-        // Displays get their render context, and with it the frame bracket and the present,
-        // from the display layer.
+        RenderContext* context = display->GetRenderContext();
+        if (context != nullptr)
+            context->BeginFrame();
         try
         {
             OnRender(display);
@@ -298,6 +300,12 @@ void App::Render()
         catch (const std::exception& e)
         {
             LogFailure("OnRender", e);
+        }
+        // A failed hook still closes and shows its frame, so the next one starts clean.
+        if (context != nullptr)
+        {
+            context->EndFrame();
+            context->Present();
         }
     }
     device->OnEndFrame();
