@@ -37,7 +37,8 @@ struct FileCloser
 TextureResource::TextureResource(const std::string& resourceId, int textureFormat, int w, int h, int c,
                                  bool isFromFile, bool keep, bool isExternal, int flags)
     : Resource(resourceId, ResourceType::TEXTURE), format(textureFormat), width(w), height(h), channels(c),
-      loaded(false), fromFile(isFromFile), external(isExternal), keepPixels(keep), storageFlags(flags)
+      loaded(false), fromFile(isFromFile), external(isExternal), keepPixels(keep), storageFlags(flags),
+      fileChannels(c)
 {
     if (external)
     {
@@ -100,7 +101,7 @@ TextureResource::Block TextureResource::LoadData(bool forceFourChannels)
     const std::int64_t size = ComputeSize(w, h, wanted != 0 ? wanted : c);
     // The file may have changed since its header was read; a block that does not match the
     // registered size would make the back end read past it.
-    if (!known || w != width || h != height || (wanted == 0 && c != channels) || size <= 0 || size > kMaxBytes)
+    if (!known || w != width || h != height || c != fileChannels || size <= 0 || size > kMaxBytes)
     {
         Poco::Logger& logger = GetLogger("z.Resources");
         if (logger.error())
@@ -115,8 +116,7 @@ TextureResource::Block TextureResource::LoadData(bool forceFourChannels)
             logger.error("z::TextureResource::LoadData: '" + id + "': " + stbi_failure_reason());
         return pixels;
     }
-    if (wanted != 0)
-        channels = wanted;
+    channels = wanted != 0 ? wanted : c;
     pixels.data = data;
     pixels.size = size;
     return pixels;

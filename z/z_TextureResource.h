@@ -60,6 +60,10 @@ public:
     bool keepPixels;
     // 4: immutable device storage where the device supports it.
     int storageFlags;
+
+private:
+    // What the file's header said at registration; a decode must match it.
+    const int fileChannels;
 };
 
 }
