@@ -237,11 +237,3 @@ bool Resources::HasShaderSource(const std::string& id, const std::string& profil
 }
 
 }
-
-namespace z
-{
-
-const char* const kFrameworkShaderLibrary = "";
-const std::size_t kFrameworkShaderLibrarySize = 0;
-
-}

@@ -119,9 +119,11 @@ private:
     Poco::Logger& logger;
 };
 
-// The built-in shader libraries, generated at build time from our shader sources: the
-// framework's (loaded by z::App::Init) and the test library (plain XML text).
+// The built-in shader libraries, generated at build time from z/shaders: the framework's (one
+// zlib stream, loaded by z::App::Init) and the test library (plain XML text).
 extern const char* const kFrameworkShaderLibrary;
 extern const std::size_t kFrameworkShaderLibrarySize;
+extern const char* const kTestShaderLibrary;
+extern const std::size_t kTestShaderLibrarySize;
 
 }
