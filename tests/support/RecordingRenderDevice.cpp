@@ -2,6 +2,7 @@
 
 #include "z_Buffer.h"
 #include "z_Resource.h"
+#include "z_Shader.h"
 #include "z_ShaderResource.h"
 #include "z_TextureResource.h"
 
@@ -204,7 +205,19 @@ void RecordingRenderContext::Draw(int primitive, int first, int count, const z::
 {
     journal->push_back("Draw " + std::to_string(primitive) + " " + std::to_string(first) + " " +
                        std::to_string(count));
-    draws.push_back({primitive, first, count, instances, state, viewport, renderTarget});
+    DrawRecord record{primitive, first, count, instances, state, viewport, renderTarget, {}};
+    for (const z::Shader* shader : state.shaders)
+    {
+        if (shader == nullptr || shader->GetResource() == nullptr)
+            continue;
+        for (const z::ShaderResource::Parameter& parameter : shader->GetResource()->GetParameters())
+        {
+            const z::ShaderParameterValue* value = shader->FindParameter(parameter.id);
+            if (value != nullptr && value->GetData() != nullptr)
+                record.values[parameter.id].assign(value->GetData(), value->GetData() + value->GetSize());
+        }
+    }
+    draws.push_back(std::move(record));
 }
 
 void RecordingRenderContext::Clear(const z::ClearState& state)

@@ -5,6 +5,7 @@
 #include "z_RenderState.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,8 @@ public:
         z::DrawState state;
         Viewport viewport;
         z::RenderTarget* target;
+        // The value bytes of every shader parameter at the time of the draw, by parameter id.
+        std::map<std::string, std::vector<std::uint8_t>> values;
     };
     struct ClearRecord
     {
