@@ -221,6 +221,14 @@ std::vector<std::string> Resources::GetShaderSourceProfiles(const std::string& i
     return profiles;
 }
 
+std::vector<std::string> Resources::GetShaderSourceIds() const
+{
+    std::vector<std::string> ids;
+    for (const auto& entry : sources)
+        ids.push_back(entry.first);
+    return ids;
+}
+
 std::string Resources::GetStoredShaderSource(const std::string& id, const std::string& profile) const
 {
     const auto it = sources.find(id);

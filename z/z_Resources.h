@@ -78,6 +78,8 @@ public:
     void CreateShaderResource(const std::string& id, int stage);
     // The profiles held for id, in the table's order.
     std::vector<std::string> GetShaderSourceProfiles(const std::string& id) const;
+    // Every shader id the source table holds an entry for, in the table's order.
+    std::vector<std::string> GetShaderSourceIds() const;
     // The stored text of (id, profile), or empty; no resolution.
     std::string GetStoredShaderSource(const std::string& id, const std::string& profile) const;
     bool HasShaderSource(const std::string& id, const std::string& profile) const;
