@@ -4,6 +4,10 @@
 
 #include <GLFW/glfw3.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace quorbel::test
 {
 namespace
@@ -39,6 +43,10 @@ F Load(const char* name)
 GLProgramCheck::GLProgramCheck(Kind k)
     : kind(k)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa keeps allocations of its own (driver strings, compiler caches) until the process ends.
+    __lsan_disable();
+#endif
     RequirePrivateXServer();
     if (glfwInit() != GLFW_TRUE)
         return;
@@ -74,6 +82,9 @@ GLProgramCheck::~GLProgramCheck()
     if (window != nullptr)
         glfwDestroyWindow(static_cast<GLFWwindow*>(window));
     glfwTerminate();
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
 }
 
 std::string GLProgramCheck::Prefixed(const std::string& text) const

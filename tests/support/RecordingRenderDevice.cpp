@@ -238,9 +238,10 @@ RecordingRenderDeviceFactory& RecordingRenderDeviceFactory::Register(const std::
                                                                      const z::RenderDevice::Options& properties,
                                                                      int maxTextureSize)
 {
-    // Factories are never deleted, as the back ends' static ones.
-    static std::map<std::string, RecordingRenderDeviceFactory*> factories;
-    RecordingRenderDeviceFactory*& factory = factories[name];
+    // Factories are never deleted, as the back ends' static ones; the map is never destroyed
+    // either, so they stay reachable until the process ends.
+    static auto* factories = new std::map<std::string, RecordingRenderDeviceFactory*>();
+    RecordingRenderDeviceFactory*& factory = (*factories)[name];
     if (factory == nullptr)
         factory = new RecordingRenderDeviceFactory(name);
     factory->properties = properties;

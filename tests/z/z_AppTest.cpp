@@ -394,6 +394,9 @@ TEST_F(AppTest, RenderBracketsEveryDisplayOnceADeviceExists)
     EXPECT_GE(narrow->GetRenderContext()->cpuFrameTime, 0.0);
     EXPECT_FLOAT_EQ(narrow->GetContentScale(), 1.0f);
     EXPECT_EQ(narrow->size.width, 100);
+    for (z::PdrDisplay* display : app.GetDisplays())
+        app.CloseDisplay(display);
+    app.DispatchPendingEvents(); // deletes them with their contexts, while the device lives
 }
 
 TEST_F(AppTest, FailingRenderHookStillEndsAndPresentsItsFrame)
@@ -402,11 +405,13 @@ TEST_F(AppTest, FailingRenderHookStillEndsAndPresentsItsFrame)
     quorbel::test::RecordingRenderDevice* device = quorbel::test::MakeRecordingDevice("TEST");
     ASSERT_NE(device, nullptr);
     TestApp& app = MakeApp();
-    app.CreateDisplay(10, 10);
+    z::PdrDisplay* display = app.CreateDisplay(10, 10);
     app.failRender = true;
     device->journal->clear();
     app.Render();
     EXPECT_EQ(*device->journal, (quorbel::test::Journal{"device begin 2", "begin", "end", "present", "device end"}));
+    app.CloseDisplay(display);
+    app.DispatchPendingEvents();
 }
 
 TEST_F(AppTest, ClosedDisplayGoesAtOnceAndIsDeletedWithThePendingEvents)
