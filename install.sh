@@ -9,7 +9,8 @@ packages=(
   # libraries
   libpoco-dev juce-modules-source zlib1g-dev
   liblua5.1-0-dev lua-bit32-dev lua-compat53-dev lua5.1
-  libglfw3-dev libfreetype-dev glslang-dev spirv-cross libglm-dev libstb-dev
+  libglfw3-dev libfreetype-dev glslang-dev spirv-cross libspirv-cross-c-shared-dev spirv-tools
+  libassimp-dev libglm-dev libstb-dev
   libzmq3-dev libmsgpack-cxx-dev liboscpack-dev libutfcpp-dev
   libavahi-client-dev libasound2-dev libjack-jackd2-dev libcurl4-openssl-dev
   libgl-dev libegl-dev libgles-dev libx11-dev

@@ -7,6 +7,7 @@ find_package(Poco REQUIRED COMPONENTS Foundation Util XML JSON Net Zip)
 pkg_check_modules(GLFW REQUIRED IMPORTED_TARGET glfw3)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(ZMQ REQUIRED IMPORTED_TARGET libzmq)
+pkg_check_modules(ASSIMP REQUIRED IMPORTED_TARGET assimp)
 
 # Lua 5.1, C++ build: Lua errors unwind as C++ exceptions so destructors run.
 pkg_check_modules(LUA51 REQUIRED IMPORTED_TARGET lua5.1-c++)

@@ -12,6 +12,7 @@
 #include "z_NotificationQueue.h"
 #include "z_PdrDisplay.h"
 #include "z_Platform.h"
+#include "z_RenderContext.h"
 #include "z_RenderDevice.h"
 #include "z_Resources.h"
 #include "z_Updateable.h"
@@ -263,15 +264,22 @@ void App::Render()
     if (device == nullptr)
         return;
     Display* previous = Display::GetCurrent();
-    device->IncrementFrameCounter();
+    ++device->frameNumber;
     device->OnBeginFrame();
     for (PdrDisplay* display : displays)
     {
         Display::SetCurrent(display);
         Display::SetRendering(display);
-        // Displays get their render context, and with it the frame bracket and the present,
-        // from the display layer.
+        RenderContext* context = display->GetRenderContext();
+        if (context != nullptr)
+            context->BeginFrame();
         RunGuarded(logger, "OnRender failed", [&] { OnRender(display); });
+        // A failed hook still closes and shows its frame, so the next one starts clean.
+        if (context != nullptr)
+        {
+            context->EndFrame();
+            context->Present();
+        }
     }
     device->OnEndFrame();
     Display::SetCurrent(previous);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 namespace z
 {
@@ -8,7 +9,8 @@ class RenderContext;
 
 // One top-level window of the program with its render context. The application creates and
 // closes displays (z::App::CreateDisplay, CloseDisplay); main thread only.
-// Stand-in until the display layer lands: no window, no context, no input.
+// Stand-in until the display layer lands: no window and no input; the platform display makes
+// its render context when a render device can be had.
 class Display
 {
 public:
@@ -37,6 +39,16 @@ public:
 
     // Null while the display has no render context.
     RenderContext* GetRenderContext() const { return renderContext; }
+    // Pixels per window unit; the render contexts scale viewports by it.
+    virtual float GetContentScale() const { return 1.0f; }
+
+    struct Size
+    {
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+    };
+    // The window's size in pixels.
+    Size size;
 
 protected:
     RenderContext* renderContext = nullptr;

@@ -1,15 +1,23 @@
 #include "z_PdrDisplay.h"
 
+#include "z_RenderContext.h"
+#include "z_RenderDevice.h"
+
 namespace z
 {
 
 PdrDisplay::PdrDisplay(int w, int h)
-    : width(w), height(h)
 {
+    size = {w, h};
+    if (RenderDevice* device = RenderDevice::GetInstance(true))
+        renderContext = device->CreateRenderContext({});
     SetCurrent(this);
 }
 
-PdrDisplay::~PdrDisplay() = default;
+PdrDisplay::~PdrDisplay()
+{
+    delete renderContext;
+}
 
 void PdrDisplay::Show()
 {

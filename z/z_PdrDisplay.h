@@ -6,8 +6,8 @@ namespace z
 
 // The display of this platform. Created by z::App::CreateDisplay, deleted by the application
 // when its close is delivered; main thread only.
-// Stand-in until the display layer lands: it opens no window and keeps only its size and
-// whether it is shown.
+// Stand-in until the display layer lands: it opens no window and keeps only its size, whether
+// it is shown and its render context, made by the render device when one can be had.
 class PdrDisplay : public Display
 {
 public:
@@ -18,13 +18,11 @@ public:
     void Show() override;
     void Hide() override;
 
-    int GetWidth() const { return width; }
-    int GetHeight() const { return height; }
+    int GetWidth() const { return size.width; }
+    int GetHeight() const { return size.height; }
     bool IsVisible() const { return visible; }
 
 private:
-    int width;
-    int height;
     bool visible = false;
 };
 

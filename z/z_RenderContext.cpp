@@ -5,6 +5,21 @@ namespace z
 
 Poco::ThreadLocal<RenderContext*> RenderContext::current;
 
+RenderContext::RenderContext(RenderDevice* owner, const Options& contextOptions)
+    : device(owner), options(contextOptions)
+{
+    if (device != nullptr)
+        capabilities = device->capabilities;
+}
+
+RenderContext::~RenderContext()
+{
+    if (device != nullptr)
+        device->Forget(this);
+    if (GetCurrent() == this)
+        SetCurrent(nullptr);
+}
+
 RenderContext* RenderContext::GetCurrent()
 {
     return *current;
@@ -13,6 +28,45 @@ RenderContext* RenderContext::GetCurrent()
 void RenderContext::SetCurrent(RenderContext* context)
 {
     *current = context;
+}
+
+void RenderContext::BeginFrame()
+{
+    frameStopwatch.restart();
+    elementCount = 0;
+    drawCount = 0;
+    OnBeginFrame();
+}
+
+void RenderContext::EndFrame()
+{
+    OnEndFrame();
+    cpuFrameTime = static_cast<double>(frameStopwatch.elapsed()) / 1000.0;
+}
+
+void RenderContext::PushRenderTarget(RenderTarget* target)
+{
+    if (target == nullptr)
+        return;
+    if (renderTarget != nullptr)
+        renderTargetStack.push_back(renderTarget);
+    renderTarget = target;
+}
+
+void RenderContext::PopRenderTarget()
+{
+    if (renderTargetStack.empty())
+    {
+        renderTarget = nullptr;
+        return;
+    }
+    renderTarget = renderTargetStack.back();
+    renderTargetStack.pop_back();
+}
+
+std::optional<std::vector<std::uint8_t>> RenderContext::ReadTexture(Texture*)
+{
+    return std::nullopt;
 }
 
 }

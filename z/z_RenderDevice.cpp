@@ -1,14 +1,19 @@
 #include "z_RenderDevice.h"
 
 #include "z_Factory.h"
+#include "z_RenderContext.h"
 
+#include <Poco/Exception.h>
 #include <Poco/Mutex.h>
+
+#include <algorithm>
 
 namespace z
 {
 namespace
 {
 
+// Recursive: a factory's Create may itself ask for the instance.
 Poco::Mutex& DeviceMutex()
 {
     static Poco::Mutex mutex;
@@ -26,13 +31,18 @@ RenderDevice* TryCreate(const std::string& name)
 }
 
 std::vector<std::string> RenderDevice::PreferredNames;
+RenderDevice::Options RenderDevice::DefaultContextOptions;
 
 RenderDevice::RenderDevice(const std::string& deviceName)
     : name(deviceName)
 {
 }
 
-RenderDevice::~RenderDevice() = default;
+RenderDevice::~RenderDevice()
+{
+    for (RenderContext* context : contexts)
+        context->device = nullptr;
+}
 
 RenderDevice* RenderDevice::GetInstance(bool create)
 {
@@ -54,17 +64,66 @@ RenderDevice* RenderDevice::GetInstance(bool create)
     return instance;
 }
 
+RenderDevice* RenderDevice::GetInstanceByName(const std::string& deviceName)
+{
+    Poco::Mutex::ScopedLock lock(DeviceMutex());
+    if (instance == nullptr)
+        instance = TryCreate(deviceName);
+    return instance;
+}
+
 void RenderDevice::ReleaseInstance()
 {
     Poco::Mutex::ScopedLock lock(DeviceMutex());
-    delete instance;
+    RenderDevice* doomed = instance;
     instance = nullptr;
+    delete doomed;
+}
+
+bool RenderDevice::IsRegistered(const std::string& deviceName)
+{
+    return FactoryBase<RenderDevice>::FindFactory(deviceName) != nullptr;
+}
+
+RenderDevice::Options RenderDevice::MergeContextOptions(const Options& given)
+{
+    Options merged = DefaultContextOptions;
+    for (const auto& entry : given)
+        merged[entry.first] = entry.second;
+    return merged;
+}
+
+RenderContext* RenderDevice::Adopt(RenderContext* context)
+{
+    if (context != nullptr && std::find(contexts.begin(), contexts.end(), context) == contexts.end())
+        contexts.push_back(context);
+    return context;
+}
+
+void RenderDevice::Forget(RenderContext* context)
+{
+    contexts.remove(context);
 }
 
 std::string RenderDevice::GetInformation(const std::string& key) const
 {
-    const auto it = information.find(key);
-    return it != information.end() ? it->second : std::string();
+    const auto it = infoStrings.find(key);
+    return it != infoStrings.end() ? it->second : std::string();
+}
+
+int RenderDevice::GetIntProperty(const std::string& key, int def) const
+{
+    const auto it = properties.find(key);
+    if (it == properties.end() || it->second.isEmpty())
+        return def;
+    try
+    {
+        return it->second.convert<int>();
+    }
+    catch (const Poco::Exception&)
+    {
+        return def;
+    }
 }
 
 }

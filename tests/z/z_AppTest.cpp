@@ -9,10 +9,12 @@
 #include "z_NotificationHandler.h"
 #include "z_NotificationQueue.h"
 #include "z_PdrDisplay.h"
+#include "z_RenderContext.h"
 #include "z_RenderDevice.h"
 #include "z_Updateable.h"
 
 #include "PrivateXServer.h"
+#include "RecordingRenderDevice.h"
 #include "TemporaryDirectory.h"
 
 #include <Poco/Exception.h>
@@ -69,7 +71,10 @@ public:
         journal.push_back("render " + std::to_string(display->GetWidth()) +
                           (z::Display::GetRendering() == display ? " rendering" : "") +
                           (z::Display::GetCurrent() == display ? " current" : ""));
+        if (failRender)
+            throw Poco::IllegalStateException("render failed");
     }
+    bool failRender = false;
     std::function<void()> onExit;
     void OnExit() override
     {
@@ -382,57 +387,61 @@ TEST_F(AppTest, PendingEventQueueIsReachedThroughTheApplication)
         ::testing::ExitedWithCode(0), "");
 }
 
-// Hooks of the render step, to watch the frame bracket.
-class TestDevice : public z::RenderDevice
+TEST_F(AppTest, RenderBracketsEveryDisplayOnceADeviceExists)
 {
-public:
-    TestDevice() : z::RenderDevice("TEST")
-    {
-        information["VERSION"] = "1.0";
-        information["RENDERER"] = "Test renderer";
-    }
-    static Journal* journal;
-    void OnBeginFrame() override { journal->push_back("begin"); }
-    void OnEndFrame() override { journal->push_back("end"); }
-};
-Journal* TestDevice::journal = nullptr;
-
-class TestDeviceFactory : public z::FactoryBase<z::RenderDevice>
-{
-public:
-    TestDeviceFactory() : z::FactoryBase<z::RenderDevice>("TEST", typeid(TestDevice)) {}
-    z::RenderDevice* Create() override { return new TestDevice(); }
-};
-
-TEST_F(AppTest, RenderDrawsEveryDisplayOnceADeviceExists)
-{
+    quorbel::test::RenderDeviceGuard guard;
     TestApp& app = MakeApp();
-    z::PdrDisplay* wide = app.CreateDisplay(300, 200);
-    z::PdrDisplay* narrow = app.CreateDisplay(100, 200);
-    EXPECT_EQ(app.GetDisplays(), (std::vector<z::PdrDisplay*>{wide, narrow}));
-    EXPECT_EQ(z::Display::GetCurrent(), narrow);
-
-    z::RenderDevice::ReleaseInstance();
+    z::PdrDisplay* headless = app.CreateDisplay(50, 50); // made before any device: no context
     app.Render();
     EXPECT_TRUE(journal.empty());
 
-    static TestDeviceFactory factory;
-    TestDevice::journal = &journal;
+    auto& factory = quorbel::test::RecordingRenderDeviceFactory::Register("TEST");
+    factory.journal->clear();
     z::RenderDevice::PreferredNames = {"NONE", "TEST"};
-    const std::string info = app.GetBuildInfo();
+    z::PdrDisplay* wide = app.CreateDisplay(300, 200);
+    z::PdrDisplay* narrow = app.CreateDisplay(100, 200);
+    EXPECT_EQ(app.GetDisplays(), (std::vector<z::PdrDisplay*>{headless, wide, narrow}));
+    EXPECT_EQ(z::Display::GetCurrent(), narrow);
     z::RenderDevice* device = z::RenderDevice::GetInstance(false);
     ASSERT_NE(device, nullptr);
-    EXPECT_EQ(info.substr(info.rfind('\n') + 1), "TEST 1.0 Test renderer  ");
+    EXPECT_EQ(device->frameNumber, 1u);
+    const std::string info = app.GetBuildInfo();
+    EXPECT_EQ(info.substr(info.rfind('\n') + 1), "TEST 1.0 Recording renderer  ");
     EXPECT_EQ(info.find("org.quorbel.test 1.2.8.194 Release "), 0u);
 
+    // The render hook's lines go to the test journal, the back end's to the factory's.
     z::Display::SetCurrent(wide);
+    factory.journal->clear();
     app.Render();
-    EXPECT_EQ(journal, (Journal{"begin", "render 300 rendering current", "render 100 rendering current", "end"}));
-    EXPECT_EQ(device->GetFrameCounter(), 1);
+    EXPECT_EQ(journal, (Journal{"render 50 rendering current", "render 300 rendering current",
+                                "render 100 rendering current"}));
+    EXPECT_EQ(*factory.journal, (quorbel::test::Journal{"device begin 2", "begin", "end", "present", "begin", "end",
+                                                        "present", "device end"}));
+    EXPECT_EQ(device->frameNumber, 2u);
     EXPECT_EQ(z::Display::GetCurrent(), wide);
     EXPECT_EQ(z::Display::GetRendering(), narrow);
-    z::RenderDevice::ReleaseInstance();
-    z::RenderDevice::PreferredNames.clear();
+    EXPECT_EQ(z::RenderContext::GetCurrent(), narrow->GetRenderContext());
+    EXPECT_GE(narrow->GetRenderContext()->cpuFrameTime, 0.0);
+    EXPECT_FLOAT_EQ(narrow->GetContentScale(), 1.0f);
+    EXPECT_EQ(narrow->size.width, 100);
+    for (z::PdrDisplay* display : app.GetDisplays())
+        app.CloseDisplay(display);
+    app.DispatchPendingEvents(); // deletes them with their contexts, while the device lives
+}
+
+TEST_F(AppTest, FailingRenderHookStillEndsAndPresentsItsFrame)
+{
+    quorbel::test::RenderDeviceGuard guard;
+    quorbel::test::RecordingRenderDevice* device = quorbel::test::MakeRecordingDevice("TEST");
+    ASSERT_NE(device, nullptr);
+    TestApp& app = MakeApp();
+    z::PdrDisplay* display = app.CreateDisplay(10, 10);
+    app.failRender = true;
+    device->journal->clear();
+    app.Render();
+    EXPECT_EQ(*device->journal, (quorbel::test::Journal{"device begin 2", "begin", "end", "present", "device end"}));
+    app.CloseDisplay(display);
+    app.DispatchPendingEvents();
 }
 
 TEST_F(AppTest, ClosedDisplayGoesAtOnceAndIsDeletedWithThePendingEvents)

@@ -6,6 +6,8 @@
 #include "z_Log.h"
 #include "z_RenderContext.h"
 
+#include "RecordingRenderDevice.h"
+
 #include <GLFW/glfw3.h>
 #include <Poco/AutoPtr.h>
 #include <Poco/Channel.h>
@@ -501,7 +503,7 @@ protected:
     }
 
     GLFWwindow* window = nullptr;
-    z::RenderContext context;
+    quorbel::test::RecordingRenderContext context{nullptr, {}, std::make_shared<quorbel::test::Journal>()};
 };
 
 TEST_F(Clipboard, TextGoesRoundWithLineFeeds)

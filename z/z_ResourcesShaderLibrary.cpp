@@ -1,0 +1,325 @@
+// z::Resources: reading and writing shader libraries.
+#include "z_Resources.h"
+
+#include "z_Codec.h"
+#include "z_File.h"
+#include "z_RenderDevice.h"
+#include "z_ShaderResource.h"
+
+#include <Poco/AutoPtr.h>
+#include <Poco/DOM/DOMParser.h>
+#include <Poco/DOM/Document.h>
+#include <Poco/DOM/Element.h>
+#include <Poco/DOM/NodeList.h>
+#include <Poco/Exception.h>
+#include <Poco/File.h>
+#include <Poco/Format.h>
+#include <Poco/Logger.h>
+#include <Poco/SAX/SAXException.h>
+
+namespace z
+{
+namespace
+{
+
+constexpr const char* kBlanks = " \t\n\r\v\f";
+
+std::string TrimLeft(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(kBlanks);
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+// The attribute, or false when the element has none (an empty value is a value).
+bool Attribute(const Poco::XML::Element* element, const std::string& name, std::string& out)
+{
+    if (!element->hasAttribute(name))
+        return false;
+    out = element->getAttribute(name);
+    return true;
+}
+
+// All text and CDATA below the element, joined.
+std::string InnerText(const Poco::XML::Element* element)
+{
+    return element->innerText();
+}
+
+// Attribute values for single quotes.
+std::string EscapeAttribute(const std::string& text)
+{
+    std::string out;
+    for (const char c : text)
+    {
+        switch (c)
+        {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '\'': out += "&apos;"; break;
+        case '"': out += "&quot;"; break;
+        case '\t': out += "&#9;"; break;
+        case '\n': out += "&#10;"; break;
+        case '\r': out += "&#13;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// A CDATA section cannot hold "]]>", and a parser turns its CR into LF: both are written
+// outside the section so the text reads back byte for byte.
+std::string CDATA(const std::string& text)
+{
+    std::string out = "<![CDATA[";
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text.compare(i, 3, "]]>") == 0)
+        {
+            out += "]]]]><![CDATA[>";
+            i += 2;
+        }
+        else if (text[i] == '\r')
+        {
+            out += "]]>&#13;<![CDATA[";
+        }
+        else
+        {
+            out += text[i];
+        }
+    }
+    out += "]]>";
+    return out;
+}
+
+}
+
+void Resources::LoadShaderLibrary(const std::string& text)
+{
+    LoadLibraryText(text, 0);
+}
+
+void Resources::LoadShaderLibraryFromMemory(const char* data, std::size_t size)
+{
+    if (data == nullptr || size == 0)
+        return;
+    LoadLibraryText(std::string(data, size), 0);
+}
+
+void Resources::LoadLibraryText(const std::string& text, int depth)
+{
+    if (text.empty())
+        return;
+    if (text[0] == 'x')
+    {
+        // Each level is bounded by the inflater's cap; the depth bounds the levels.
+        if (depth >= kMaxLibraryNesting)
+        {
+            if (logger.error())
+                logger.error("Shader library is compressed too many times over; not loaded");
+            return;
+        }
+        LoadLibraryText(DecompressString(text), depth + 1);
+        return;
+    }
+    Poco::AutoPtr<Poco::XML::Document> document;
+    try
+    {
+        Poco::XML::DOMParser parser;
+        document = parser.parseMemory(text.data(), text.size());
+    }
+    catch (const Poco::XML::SAXException& e)
+    {
+        if (logger.error())
+            logger.error(Poco::format("Error parsing XML: '%s'", e.displayText()));
+        return;
+    }
+    catch (const Poco::XML::XMLException& e)
+    {
+        if (logger.error())
+            logger.error(Poco::format("Error parsing XML: '%s'", e.displayText()));
+        return;
+    }
+    ReadShaderLibrary(document.get());
+}
+
+void Resources::LoadShaderLibraryFile(const std::string& path)
+{
+    bool isFile = false;
+    try
+    {
+        Poco::File file(path);
+        isFile = file.exists() && file.isFile();
+    }
+    catch (const Poco::Exception&)
+    {
+        isFile = false;
+    }
+    if (!isFile)
+    {
+        if (logger.error())
+            logger.error(Poco::format("Can't find file: '%s'", path));
+        return;
+    }
+    std::string text;
+    try
+    {
+        text = ReadFile(path);
+    }
+    catch (const Poco::Exception&)
+    {
+        if (logger.error())
+            logger.error(Poco::format("Can't read file: '%s'", path));
+        return;
+    }
+    LoadLibraryText(text, 0);
+}
+
+void Resources::ReadShaderLibrary(const Poco::XML::Document* document)
+{
+    if (document == nullptr)
+        throw Poco::NullPointerException("ReadShaderLibrary: no document");
+    Poco::AutoPtr<Poco::XML::NodeList> shaders = document->getElementsByTagName("shader");
+    for (unsigned long i = 0; i < shaders->length(); ++i)
+        ReadShaderNode(static_cast<const Poco::XML::Element*>(shaders->item(i)));
+}
+
+void Resources::ReadShaderNode(const Poco::XML::Element* shader)
+{
+    if (shader == nullptr)
+        return;
+    std::string id;
+    std::string typeName;
+    if (!Attribute(shader, "id", id) || !Attribute(shader, "type", typeName))
+    {
+        if (logger.error())
+            logger.error("ReadShaderNode: shader element without id or type; skipped");
+        return;
+    }
+    const int stage = ShaderStage::FromName(typeName);
+    RenderDevice* device = RenderDevice::GetInstance(false);
+    ShaderResource* resource = GetShaderResource(id);
+    if (resource != nullptr)
+    {
+        if (resource->stage != stage)
+        {
+            if (logger.error())
+                logger.error("ReadShaderNode: Shader type differs from existing resource! Bailing reload!");
+            return;
+        }
+        // Reloaded in place: existing instances keep pointing at the same object.
+        if (device != nullptr)
+            device->ReleaseShader(resource);
+        resource->ClearParameters();
+        sources[id].clear();
+    }
+    else
+    {
+        // A resource of another kind under this id gives way to the shader.
+        if (HasResource(id))
+            ReleaseResource(id);
+        resource = new ShaderResource(id, stage);
+    }
+    ProfileSources& table = sources[id];
+    Poco::AutoPtr<Poco::XML::NodeList> sourceNodes = shader->getElementsByTagName("source");
+    for (unsigned long i = 0; i < sourceNodes->length(); ++i)
+    {
+        const auto* element = static_cast<const Poco::XML::Element*>(sourceNodes->item(i));
+        std::string profile;
+        if (!Attribute(element, "profile", profile))
+        {
+            if (logger.error())
+                logger.error(Poco::format("ReadShaderNode: source without profile in '%s'; skipped", id));
+            continue;
+        }
+        const std::string text = InnerText(element);
+        const std::string trimmed = TrimLeft(text);
+        if (profile == "SPV" || (profile == "MTL" && trimmed.compare(0, 4, "TVRM") == 0))
+            table[profile] = Base64Decode(text);
+        else
+            table[profile] = trimmed;
+    }
+    Poco::AutoPtr<Poco::XML::NodeList> parameterNodes = shader->getElementsByTagName("parameter");
+    for (unsigned long i = 0; i < parameterNodes->length(); ++i)
+    {
+        const auto* element = static_cast<const Poco::XML::Element*>(parameterNodes->item(i));
+        std::string parameterId;
+        std::string parameterType;
+        std::string parameterName;
+        if (!Attribute(element, "id", parameterId) || !Attribute(element, "type", parameterType) ||
+            !Attribute(element, "name", parameterName))
+        {
+            if (logger.error())
+                logger.error(Poco::format("ReadShaderNode: parameter without id, type or name in '%s'; skipped", id));
+            continue;
+        }
+        resource->AddParameter(parameterId, parameterName, ShaderParameterType::FromName(parameterType), 1);
+    }
+    Register(resource);
+}
+
+std::string Resources::WriteShaderNode(const std::string& id) const
+{
+    const ShaderResource* resource = GetShaderResource(id);
+    if (resource == nullptr)
+        return {};
+    std::string xml = "\n<shader id='" + EscapeAttribute(id) + "' type='" +
+                      EscapeAttribute(ShaderStage::GetName(resource->stage)) + "'>\n";
+    for (const ShaderResource::Parameter& parameter : resource->GetParameters())
+    {
+        xml += "<parameter id='" + EscapeAttribute(parameter.id) + "' type='" +
+               EscapeAttribute(ShaderParameterType::GetName(parameter.type)) + "' name='" +
+               EscapeAttribute(parameter.name) + "'/>\n";
+    }
+    const auto it = sources.find(id);
+    if (it != sources.end())
+    {
+        for (const auto& [profile, content] : it->second)
+        {
+            // SPIR-V and decoded Metal bytes go back as the Base64 the reader decodes.
+            const bool encode = profile == "SPV" || (profile == "MTL" && content.compare(0, 3, "MTL") == 0);
+            xml += "<source profile='" + EscapeAttribute(profile) + "'>" +
+                   CDATA(encode ? Base64Encode(content) : content) + "</source>\n";
+        }
+    }
+    xml += "</shader>\n";
+    return xml;
+}
+
+void Resources::SetShaderSource(const std::string& id, const std::string& text, const std::string& profile)
+{
+    std::string key = profile;
+    if (key.empty())
+    {
+        RenderDevice* device = RenderDevice::GetInstance(true);
+        if (device == nullptr)
+        {
+            if (logger.error())
+                logger.error(Poco::format("SetShaderSource: no render device to name the profile of '%s'", id));
+            return;
+        }
+        key = device->GetName();
+    }
+    if (key == "ES2")
+        key = "GL2";
+    sources[id][key] = text;
+}
+
+void Resources::CopyShaderResource(const std::string& sourceId, const std::string& targetId)
+{
+    const ShaderResource* source = GetShaderResource(sourceId);
+    if (source == nullptr || (HasResource(targetId) && GetShaderResource(targetId) == nullptr))
+        return;
+    if (sourceId == targetId)
+        return;
+    CreateShaderResource(targetId, source->stage);
+    ShaderResource* target = GetShaderResource(targetId);
+    target->SetParameters(source->GetParameters());
+    ProfileSources copy;
+    const auto it = sources.find(sourceId);
+    if (it != sources.end())
+        copy = it->second;
+    sources[targetId] = copy;
+}
+
+}
