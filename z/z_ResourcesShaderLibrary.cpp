@@ -5,9 +5,10 @@
 #include "z_File.h"
 #include "z_RenderDevice.h"
 #include "z_ShaderResource.h"
+#include "z_XML.h"
+#include "z_XMLParsedDocument.h"
 
 #include <Poco/AutoPtr.h>
-#include <Poco/DOM/DOMParser.h>
 #include <Poco/DOM/Document.h>
 #include <Poco/DOM/Element.h>
 #include <Poco/DOM/NodeList.h>
@@ -16,6 +17,8 @@
 #include <Poco/Format.h>
 #include <Poco/Logger.h>
 #include <Poco/SAX/SAXException.h>
+
+#include <memory>
 
 namespace z
 {
@@ -39,58 +42,6 @@ bool Attribute(const Poco::XML::Element* element, const std::string& name, std::
     return true;
 }
 
-// All text and CDATA below the element, joined.
-std::string InnerText(const Poco::XML::Element* element)
-{
-    return element->innerText();
-}
-
-// Attribute values for single quotes.
-std::string EscapeAttribute(const std::string& text)
-{
-    std::string out;
-    for (const char c : text)
-    {
-        switch (c)
-        {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\'': out += "&apos;"; break;
-        case '"': out += "&quot;"; break;
-        case '\t': out += "&#9;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-// A CDATA section cannot hold "]]>", and a parser turns its CR into LF: both are written
-// outside the section so the text reads back byte for byte.
-std::string CDATA(const std::string& text)
-{
-    std::string out = "<![CDATA[";
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        if (text.compare(i, 3, "]]>") == 0)
-        {
-            out += "]]]]><![CDATA[>";
-            i += 2;
-        }
-        else if (text[i] == '\r')
-        {
-            out += "]]>&#13;<![CDATA[";
-        }
-        else
-        {
-            out += text[i];
-        }
-    }
-    out += "]]>";
-    return out;
-}
 
 }
 
@@ -122,11 +73,11 @@ void Resources::LoadLibraryText(const std::string& text, int depth)
         LoadLibraryText(DecompressString(text), depth + 1);
         return;
     }
-    Poco::AutoPtr<Poco::XML::Document> document;
+    std::unique_ptr<XMLParsedDocument> document;
     try
     {
-        Poco::XML::DOMParser parser;
-        document = parser.parseMemory(text.data(), text.size());
+        // A library is a few levels deep; anything far deeper is not one.
+        document = std::make_unique<XMLParsedDocument>(text, 64);
     }
     catch (const Poco::XML::SAXException& e)
     {
@@ -140,7 +91,7 @@ void Resources::LoadLibraryText(const std::string& text, int depth)
             logger.error(Poco::format("Error parsing XML: '%s'", e.displayText()));
         return;
     }
-    ReadShaderLibrary(document.get());
+    ReadShaderLibrary(&document->GetDocument());
 }
 
 void Resources::LoadShaderLibraryFile(const std::string& path)
@@ -232,7 +183,8 @@ void Resources::ReadShaderNode(const Poco::XML::Element* shader)
                 logger.error(Poco::format("ReadShaderNode: source without profile in '%s'; skipped", id));
             continue;
         }
-        const std::string text = InnerText(element);
+        std::string text;
+        XMLGetText(element, text);
         const std::string trimmed = TrimLeft(text);
         if (profile == "SPV" || (profile == "MTL" && trimmed.compare(0, 4, "TVRM") == 0))
             table[profile] = Base64Decode(text);
@@ -263,13 +215,13 @@ std::string Resources::WriteShaderNode(const std::string& id) const
     const ShaderResource* resource = GetShaderResource(id);
     if (resource == nullptr)
         return {};
-    std::string xml = "\n<shader id='" + EscapeAttribute(id) + "' type='" +
-                      EscapeAttribute(ShaderStage::GetName(resource->stage)) + "'>\n";
+    std::string xml = "\n<shader id='" + XMLEscapeAttribute(id) + "' type='" +
+                      XMLEscapeAttribute(ShaderStage::GetName(resource->stage)) + "'>\n";
     for (const ShaderResource::Parameter& parameter : resource->GetParameters())
     {
-        xml += "<parameter id='" + EscapeAttribute(parameter.id) + "' type='" +
-               EscapeAttribute(ShaderParameterType::GetName(parameter.type)) + "' name='" +
-               EscapeAttribute(parameter.name) + "'/>\n";
+        xml += "<parameter id='" + XMLEscapeAttribute(parameter.id) + "' type='" +
+               XMLEscapeAttribute(ShaderParameterType::GetName(parameter.type)) + "' name='" +
+               XMLEscapeAttribute(parameter.name) + "'/>\n";
     }
     const auto it = sources.find(id);
     if (it != sources.end())
@@ -278,8 +230,8 @@ std::string Resources::WriteShaderNode(const std::string& id) const
         {
             // SPIR-V and decoded Metal bytes go back as the Base64 the reader decodes.
             const bool encode = profile == "SPV" || (profile == "MTL" && content.compare(0, 3, "MTL") == 0);
-            xml += "<source profile='" + EscapeAttribute(profile) + "'>" +
-                   CDATA(encode ? Base64Encode(content) : content) + "</source>\n";
+            xml += "<source profile='" + XMLEscapeAttribute(profile) + "'>" +
+                   XMLCDATA(encode ? Base64Encode(content) : content) + "</source>\n";
         }
     }
     xml += "</shader>\n";

@@ -376,12 +376,11 @@ void XMLWriteElement(const std::string& name, float value, std::ostream& stream,
     stream << '<' << name << '>' << value << "</" << name << '>' << suffix;
 }
 
-void XMLWriteCDATAElement(const std::string& name, const std::string& text, std::ostream& stream,
-                          const std::string& suffix)
+std::string XMLCDATA(const std::string& text)
 {
     const std::string clean = XMLSanitize(text);
-    std::string body;
-    body.reserve(clean.size());
+    std::string body = "<![CDATA[";
+    body.reserve(clean.size() + 12);
     for (std::size_t i = 0; i < clean.size(); ++i)
     {
         if (clean[i] == '\r')
@@ -400,7 +399,14 @@ void XMLWriteCDATAElement(const std::string& name, const std::string& text, std:
             body += clean[i];
         }
     }
-    stream << '<' << name << "><![CDATA[" << body << "]]></" << name << '>' << suffix;
+    body += "]]>";
+    return body;
+}
+
+void XMLWriteCDATAElement(const std::string& name, const std::string& text, std::ostream& stream,
+                          const std::string& suffix)
+{
+    stream << '<' << name << '>' << XMLCDATA(text) << "</" << name << '>' << suffix;
 }
 
 void XMLWriteColor(const std::string& name, const ColorRGBA& color, std::ostream& stream,

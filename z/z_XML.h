@@ -59,6 +59,9 @@ std::string XMLSanitize(const std::string& text);
 std::string XMLEscapeText(const std::string& text);
 // Sanitised attribute value with quotes, tab, LF and CR escaped as well, for either quote style.
 std::string XMLEscapeAttribute(const std::string& text);
+// Sanitised text as CDATA sections; "]]>" and CR, which a section cannot carry, are split out
+// into their own pieces, so a parser gives the text back as is.
+std::string XMLCDATA(const std::string& text);
 
 // Writers emit the element, then suffix (typically a line break); they add no indentation.
 // Element names are written as given and must be XML names.
