@@ -69,6 +69,11 @@ GLProgramCheck::GLProgramCheck(Kind k)
         glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
         glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
         break;
+    case Kind::ES3:
+        glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+        break;
     }
     GLFWwindow* made = glfwCreateWindow(2, 2, "shader check", nullptr, nullptr);
     if (made == nullptr)
@@ -91,7 +96,7 @@ std::string GLProgramCheck::Prefixed(const std::string& text) const
 {
     if (text.compare(0, 8, "#version") == 0 || kind == Kind::GL3)
         return text;
-    if (kind == Kind::ES2)
+    if (kind == Kind::ES2 || kind == Kind::ES3)
         return "#version 100\n#extension GL_OES_standard_derivatives : enable\n" + text;
     return "#version 120\n" + text;
 }

@@ -14,7 +14,8 @@ public:
     {
         GL2, // OpenGL 2.1
         GL3, // OpenGL 3.2 core
-        ES2  // OpenGL ES 2.0
+        ES2, // OpenGL ES 2.0
+        ES3  // OpenGL ES 3.0 (Mesa gives 3.2, which takes "300 es" and "320 es" texts)
     };
 
     // Starts the X server and GLFW and opens the window; Ready() tells whether it worked.

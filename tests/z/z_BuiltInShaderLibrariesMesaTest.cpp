@@ -24,20 +24,21 @@ const char* const kG2DFragments[] = {
 };
 
 // The source a back end of this kind would get: its device name and shading version.
-void MakeDevice(Kind kind)
+void MakeDevice(Kind kind, int shadingVersion)
 {
     switch (kind)
     {
-    case Kind::GL2: quorbel::test::MakeRecordingDevice("GL2", {{"shadingversion", 120}}); break;
-    case Kind::GL3: quorbel::test::MakeRecordingDevice("GL3", {{"shadingversion", 150}}); break;
+    case Kind::GL2: quorbel::test::MakeRecordingDevice("GL2", {{"shadingversion", shadingVersion}}); break;
+    case Kind::GL3: quorbel::test::MakeRecordingDevice("GL3", {{"shadingversion", shadingVersion}}); break;
     case Kind::ES2: quorbel::test::MakeRecordingDevice("ES2"); break;
+    case Kind::ES3: quorbel::test::MakeRecordingDevice("ES3", {{"shadingversion", shadingVersion}}); break;
     }
 }
 
-void CheckAllPairs(Kind kind)
+void CheckAllPairs(Kind kind, int shadingVersion = 0)
 {
     quorbel::test::RenderDeviceGuard guard;
-    MakeDevice(kind);
+    MakeDevice(kind, shadingVersion);
     z::Resources& resources = *z::Resources::GetInstance();
     resources.LoadShaderLibraryFromMemory(z::kFrameworkShaderLibrary, z::kFrameworkShaderLibrarySize);
     resources.LoadShaderLibraryFromMemory(z::kTestShaderLibrary, z::kTestShaderLibrarySize);
@@ -48,7 +49,7 @@ void CheckAllPairs(Kind kind)
     for (const char* fragment : kG2DFragments)
         pairs.emplace_back(kG2DVertex, fragment);
     pairs.emplace_back("z.Internal.TextureUtil.Shader.Vertex.Copy", "z.Internal.TextureUtil.Shader.Fragment.Copy");
-    if (kind != Kind::ES2)
+    if (kind == Kind::GL2 || kind == Kind::GL3)
         pairs.emplace_back("z.Internal.TextureUtil.Shader.Vertex.Copy", "z.Internal.TextureUtil.Shader.Fragment.CopyRect");
     pairs.emplace_back("zTEST.Shader.Vertex.Position", "zTEST.Shader.Fragment.Color");
     for (const auto& [vertex, fragment] : pairs)
@@ -71,15 +72,24 @@ void CheckAllPairs(Kind kind)
 
 TEST(BuiltInShaderLibraries, PairsCompileAndLinkOnGL2)
 {
-    CheckAllPairs(Kind::GL2);
+    CheckAllPairs(Kind::GL2, 120);
 }
 
 TEST(BuiltInShaderLibraries, PairsCompileAndLinkOnGL3Core)
 {
-    CheckAllPairs(Kind::GL3);
+    CheckAllPairs(Kind::GL3, 150);
 }
 
 TEST(BuiltInShaderLibraries, PairsCompileAndLinkOnES2)
 {
     CheckAllPairs(Kind::ES2);
+}
+
+TEST(BuiltInShaderLibraries, PairsCompileAndLinkOnES3)
+{
+    for (const int version : {300, 320})
+    {
+        SCOPED_TRACE(version);
+        CheckAllPairs(Kind::ES3, version);
+    }
 }

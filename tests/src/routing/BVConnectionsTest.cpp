@@ -50,7 +50,7 @@ public:
     std::vector<std::string> lines;
 };
 
-class ConnectionsTest : public ::testing::Test
+class BVConnectionsTest : public ::testing::Test
 {
 protected:
     void TearDown() override
@@ -66,7 +66,7 @@ protected:
     PlayDocument document;
 };
 
-TEST_F(ConnectionsTest, OSCPeersMoveAFaderAndSeeItsMessages)
+TEST_F(BVConnectionsTest, OSCPeersMoveAFaderAndSeeItsMessages)
 {
     const int in = FreeUDPPort();
     const int out = FreeUDPPort();
@@ -105,7 +105,7 @@ TEST_F(ConnectionsTest, OSCPeersMoveAFaderAndSeeItsMessages)
         EXPECT_EQ(line.find("0.375"), std::string::npos) << line;
 }
 
-TEST_F(ConnectionsTest, SharedSocketsMasksAndLifecycle)
+TEST_F(BVConnectionsTest, SharedSocketsMasksAndLifecycle)
 {
     const int shared = FreeUDPPort();
     OSCReceiver first;
@@ -159,7 +159,7 @@ TEST_F(ConnectionsTest, SharedSocketsMasksAndLifecycle)
     EXPECT_EQ(connections.GetOSCConnections()[1].socket, nullptr);
 }
 
-TEST_F(ConnectionsTest, MIDIPortsThroughTheLoopbackBackEnd)
+TEST_F(BVConnectionsTest, MIDIPortsThroughTheLoopbackBackEnd)
 {
     std::vector<BVMIDIConnection> midi(5);
     midi[0] = {true, "Quorbel Out", "Quorbel In"};
@@ -203,7 +203,7 @@ TEST_F(ConnectionsTest, MIDIPortsThroughTheLoopbackBackEnd)
     layer->GetInput("Quorbel Out")->messageEvent.RemoveHandler(handler);
 }
 
-TEST_F(ConnectionsTest, BridgeCarriesMIDIAsOSCFromItsHostOnly)
+TEST_F(BVConnectionsTest, BridgeCarriesMIDIAsOSCFromItsHostOnly)
 {
     const int receivePort = FreeUDPPort();
     const int servicePort = FreeUDPPort();
@@ -248,7 +248,7 @@ TEST_F(ConnectionsTest, BridgeCarriesMIDIAsOSCFromItsHostOnly)
     EXPECT_EQ(peer.WaitForExit(), 0);
 }
 
-TEST_F(ConnectionsTest, TCPClientReconnectsAfterThePeerComesBack)
+TEST_F(BVConnectionsTest, TCPClientReconnectsAfterThePeerComesBack)
 {
     const int port = FreeTCPPort();
     const Poco::Net::SocketAddress address("127.0.0.1", static_cast<Poco::UInt16>(port));
@@ -297,7 +297,7 @@ TEST_F(ConnectionsTest, TCPClientReconnectsAfterThePeerComesBack)
     EXPECT_EQ(std::string(frame + 4, 4), std::string("/tcp", 4));
 }
 
-TEST_F(ConnectionsTest, SettingsFilesAreWrittenAndReadBack)
+TEST_F(BVConnectionsTest, SettingsFilesAreWrittenAndReadBack)
 {
     BVConnections& connections = BVConnections::GetInstance();
     connections.Stop();
@@ -324,7 +324,7 @@ TEST_F(ConnectionsTest, SettingsFilesAreWrittenAndReadBack)
     EXPECT_EQ(connections.GetGamePadConnections()[1].ID, "GUID-1");
 }
 
-TEST_F(ConnectionsTest, GamepadInputMovesControlsThroughTheirDescriptions)
+TEST_F(BVConnectionsTest, GamepadInputMovesControlsThroughTheirDescriptions)
 {
     BVConnections& connections = BVConnections::GetInstance();
     GamePadFakeJoysticks& fake = FakeJoysticks();

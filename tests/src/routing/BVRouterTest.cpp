@@ -22,7 +22,7 @@ using namespace quorbel::test;
 
 // A document whose fader sends and receives "/1/fader1" on OSC connection 1, looped to a
 // receiver of the test.
-class RouterTest : public ::testing::Test
+class BVRouterTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -48,7 +48,7 @@ protected:
     Poco::AutoPtr<BVOSCMessageDesc> description;
 };
 
-TEST_F(RouterTest, MatrixRowsEditorModeAndScriptChanges)
+TEST_F(BVRouterTest, MatrixRowsEditorModeAndScriptChanges)
 {
     document.Register();
     document.fader->SetValue("x", 0.5f, BVValueSource::TOUCH);
@@ -66,7 +66,7 @@ TEST_F(RouterTest, MatrixRowsEditorModeAndScriptChanges)
     EXPECT_EQ(receiver.Next(), "/1/fader1 f0.125");
 }
 
-TEST_F(RouterTest, ReceivedValueIsScaledAndNotEchoedWithoutFeedback)
+TEST_F(BVRouterTest, ReceivedValueIsScaledAndNotEchoedWithoutFeedback)
 {
     auto second = AddOSC(*document.fader, "/1/fader1/echo");
     document.Register();
@@ -86,7 +86,7 @@ TEST_F(RouterTest, ReceivedValueIsScaledAndNotEchoedWithoutFeedback)
     EXPECT_EQ(BVRouter::GetReceivingOSC(), nullptr);
 }
 
-TEST_F(RouterTest, EqualScaleEndsGiveTheMinimumBothWaysAndNoNaNReachesAValue)
+TEST_F(BVRouterTest, EqualScaleEndsGiveTheMinimumBothWaysAndNoNaNReachesAValue)
 {
     description->arguments[0].scaleMin = 0.375f;
     description->arguments[0].scaleMax = 0.375f;
@@ -117,7 +117,7 @@ TEST_F(RouterTest, EqualScaleEndsGiveTheMinimumBothWaysAndNoNaNReachesAValue)
     EXPECT_TRUE(log.Contains("Ignored infinite or NaN number"));
 }
 
-TEST_F(RouterTest, ReceivingFollowsArgumentsWildcardsTouchAndConnections)
+TEST_F(BVRouterTest, ReceivingFollowsArgumentsWildcardsTouchAndConnections)
 {
     auto fader2 = document.AddControl(BVControlType::FADER, "fader2");
     auto fader3 = document.AddControl(BVControlType::FADER, "fader3");
@@ -185,7 +185,7 @@ function onReceiveGamepad(input, value, list)
 end
 )";
 
-TEST_F(RouterTest, RootScriptSeesEveryMessageFirstAndMaySwallowIt)
+TEST_F(BVRouterTest, RootScriptSeesEveryMessageFirstAndMaySwallowIt)
 {
     document.Register();
     ScriptOutput output;
@@ -212,7 +212,7 @@ TEST_F(RouterTest, RootScriptSeesEveryMessageFirstAndMaySwallowIt)
     EXPECT_NE(output.lines[4].find("boom"), std::string::npos);
 }
 
-TEST_F(RouterTest, ScriptsSeeTheArgumentsOfWhatArrives)
+TEST_F(BVRouterTest, ScriptsSeeTheArgumentsOfWhatArrives)
 {
     // The root owns a description too: its script sees the message as root and as owner.
     AddOSC(*document.root, "/1/fader1", "none");
@@ -247,7 +247,7 @@ TEST_F(RouterTest, ScriptsSeeTheArgumentsOfWhatArrives)
                                                       "gamepad 10 1 | 0010 "}));
 }
 
-TEST_F(RouterTest, AGamepadScriptThatConsumesEndsTheInput)
+TEST_F(BVRouterTest, AGamepadScriptThatConsumesEndsTheInput)
 {
     auto fader2 = document.AddControl(BVControlType::FADER, "fader2");
     for (BVControl* control : {document.fader.get(), fader2.get()})
@@ -267,7 +267,7 @@ TEST_F(RouterTest, AGamepadScriptThatConsumesEndsTheInput)
     EXPECT_FLOAT_EQ(fader2->GetValueFloat("x"), 0.25f) << "descriptions after a consuming script get nothing";
 }
 
-TEST_F(RouterTest, AFaultyMessageIsDroppedWithOneLineAndEditorOrNoDocumentIgnoreInput)
+TEST_F(BVRouterTest, AFaultyMessageIsDroppedWithOneLineAndEditorOrNoDocumentIgnoreInput)
 {
     description->arguments.push_back(BVMessagePartial(BVMessagePartial::PROPERTY, "nosuch.x", BVProperty::FLOAT));
     description->arguments.insert(description->arguments.begin(),
@@ -345,7 +345,7 @@ TEST(BVRouter, TriggersCompareNumbersAsNumbersAndTextsByBytes)
     }
 }
 
-TEST_F(RouterTest, ARadioRisesAtEveryStep)
+TEST_F(BVRouterTest, ARadioRisesAtEveryStep)
 {
     auto radio = document.AddControl(BVControlType::RADIO, "radio1");
     radio->SetProperty("steps", 12);
