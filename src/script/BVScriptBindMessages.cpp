@@ -54,10 +54,10 @@ BVLuaUsertype<D>& AddSwitch(BVLuaUsertype<D>& type, const char* name, bool std::
         name, [flag](const D& d) { return d.*flag; }, [flag](D& d, BVLuaAny value) { d.*flag = Truth(value); });
 }
 
-template <class D, std::size_t N>
-BVLuaUsertype<D>& AddConnections(BVLuaUsertype<D>& type,
-                                 BVConnectionBits<N> std::type_identity_t<D>::*connections)
+template <class D, class Fields, std::size_t N>
+BVLuaUsertype<D>& AddConnections(BVLuaUsertype<D>& type, BVConnectionBits<N> Fields::*connections)
 {
+    static_assert(std::is_base_of_v<Fields, D>, "the set must be a field of the description");
     // The description's own set, so switching an element changes the description.
     return type.Property(
         "connections", [connections](D& d) -> BVConnectionBits<N>& { return d.*connections; },

@@ -95,8 +95,11 @@ private:
         if (properties.empty())
             return;
         Open("properties");
-        for (const auto& [key, property] : properties)
+        for (const auto& entry : properties)
         {
+            // Named, not bound: lambdas below capture the key.
+            const auto& key = entry.first;
+            const auto& property = entry.second;
             // The value is read before anything is written, so a property left out (an empty
             // text, a type without payload) leaves no trace.
             const BVProperty::Type type = property.GetComponentType(-1);
