@@ -1,3 +1,4 @@
+#include "OnValueChangedLoop.h"
 #include "BVControl.h"
 #include "BVLua.h"
 #include "BVScript.h"
@@ -33,15 +34,7 @@ void OnValueChangedBarePcall(benchmark::State& state)
     lua.OpenLibraries();
     lua.RunText(kHandler, "=bench");
     lua_State* L = lua.GetState();
-    for (auto _ : state)
-    {
-        lua_getfield(L, LUA_GLOBALSINDEX, "onValueChanged");
-        lua_pushliteral(L, "x");
-        lua_pushnumber(L, 0);
-        lua_pcall(L, 2, 1, 0);
-        benchmark::DoNotOptimize(lua_toboolean(L, -1));
-        lua_pop(L, 1);
-    }
+    RunBareOnValueChanged(state, L);
 }
 BENCHMARK(OnValueChangedBarePcall);
 

@@ -2,6 +2,7 @@
 // document (which compiles every script without running it) and starting its scripts, against
 // the floor of as many bare Lua states with the same libraries and chunk. Reports the time and the
 // memory each script adds while the document stays open.
+#include "OnValueChangedLoop.h"
 #include "BVControl.h"
 #include "BVControlDefaults.h"
 #include "BVDocument.h"
@@ -282,15 +283,7 @@ void OnValueChangedBareStatePcall(benchmark::State& state)
                              "end";
     luaL_loadstring(L, text);
     lua_pcall(L, 0, 0, 0);
-    for (auto _ : state)
-    {
-        lua_getfield(L, LUA_GLOBALSINDEX, "onValueChanged");
-        lua_pushliteral(L, "x");
-        lua_pushnumber(L, 0);
-        lua_pcall(L, 2, 1, 0);
-        benchmark::DoNotOptimize(lua_toboolean(L, -1));
-        lua_pop(L, 1);
-    }
+    RunBareOnValueChanged(state, L);
     lua_close(L);
 }
 BENCHMARK(OnValueChangedBareStatePcall);
