@@ -385,6 +385,9 @@ TEST_F(PdrMonitorsTest, ListDestroyedBeforeDeliveryStillDeletesTheVanishedMonito
 
 TEST_F(PdrMonitorsTest, WithoutApplicationEventsRunInsideTheRefresh)
 {
+    // An application that has gone leaves no queue behind.
+    MakeApp();
+    app.reset();
     ASSERT_EQ(z::GetAppEventQueue(), nullptr);
     FakeMonitorSource source;
     z::PdrMonitors monitors(source);
