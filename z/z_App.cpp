@@ -108,6 +108,9 @@ App::~App()
         config.RemoveObserver(notificationQueue);
     delete eventQueue;
     eventQueue = nullptr;
+    // Objects built after this one must not reach a dead application.
+    if (instance == this)
+        instance = nullptr;
 }
 
 App* App::GetInstance()
