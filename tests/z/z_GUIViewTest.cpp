@@ -1,5 +1,6 @@
 #include "z_GUIView.h"
 
+#include "z_Factory.h"
 #include "z_GUILayout.h"
 #include "z_GUITheme.h"
 
@@ -21,6 +22,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 namespace
@@ -891,4 +893,25 @@ TEST(GUIView, RenderToTextureFitsTheViewAndPutsEverythingBack)
     EXPECT_EQ(2u, view->drawnFrames.size());
     EXPECT_EQ(2u, f.context->draws.size());
     view->RenderToTexture(nullptr, true, f.context.get(), f.graphics.get());
+}
+
+TEST(GUIView, PlainViewsAreMadeByTheViewFactory)
+{
+    using Factory = z::FactoryBase<GUIView>;
+    Factory* factory = Factory::FindFactory("view");
+    ASSERT_NE(nullptr, factory);
+    GUIView* view = factory->Create();
+    GUIView* other = factory->Create();
+    EXPECT_NE(view, other);
+    EXPECT_EQ(typeid(GUIView), typeid(*view));
+    EXPECT_EQ(1, view->GetReferenceCount());
+    EXPECT_EQ(nullptr, view->parent);
+    EXPECT_EQ(Rectangle<float>(0.0f, 0.0f, 100.0f, 10.0f), view->frame);
+    view->release();
+    other->release();
+
+    EXPECT_EQ("view", Factory::FindName(std::type_index(typeid(GUIView))));
+    EXPECT_EQ("", Factory::FindName(std::type_index(typeid(RecordingView))));
+    EXPECT_EQ(z::ColorRGBA(1.0f, 1.0f, 1.0f, 0.05f), GUIView::glossColor);
+    EXPECT_EQ(z::ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f), GUIView::clearColor);
 }
