@@ -915,3 +915,39 @@ TEST(GUIView, PlainViewsAreMadeByTheViewFactory)
     EXPECT_EQ(z::ColorRGBA(1.0f, 1.0f, 1.0f, 0.05f), GUIView::glossColor);
     EXPECT_EQ(z::ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f), GUIView::clearColor);
 }
+
+namespace
+{
+
+class PointerJournalView : public GUIView
+{
+public:
+    using GUIView::DispatchPointer;
+
+    void OnPointerHover(int id, float x, float y, int button) override { Write("hover", id, x, y, button); }
+    void OnPointerDown(int id, float x, float y, int button) override { Write("down", id, x, y, button); }
+    void OnPointerMove(int id, float x, float y, int button) override { Write("move", id, x, y, button); }
+    void OnPointerUp(int id, float x, float y, int button) override { Write("up", id, x, y, button); }
+    void OnPointerCancel(int id, float x, float y, int button) override { Write("cancel", id, x, y, button); }
+
+    std::vector<std::string> journal;
+
+private:
+    void Write(const char* what, int id, float x, float y, int button)
+    {
+        journal.push_back(std::string(what) + " " + std::to_string(id) + " " + std::to_string(static_cast<int>(x)) +
+                          "," + std::to_string(static_cast<int>(y)) + " b" + std::to_string(button));
+    }
+};
+
+}
+
+TEST(GUIView, PointerRecordsGoToTheOperationOfTheirState)
+{
+    PointerJournalView view;
+    for (int state : {1, 2, 3, 0, 4, 5, -1, 9})
+        view.DispatchPointer(state, 7, 12.0f, 34.0f, 2);
+    EXPECT_EQ((std::vector<std::string>{"down 7 12,34 b2", "move 7 12,34 b2", "up 7 12,34 b2", "hover 7 12,34 b2",
+                                        "cancel 7 12,34 b2"}),
+              view.journal);
+}
