@@ -1,6 +1,6 @@
 #include "z_Graphics2DResources.h"
 
-#include "Graphics2DTestSupport.h"
+#include "Graphics2DResourcesTestSupport.h"
 #include "LogCapture.h"
 
 #include <gtest/gtest.h>
