@@ -951,3 +951,29 @@ TEST(GUIView, PointerRecordsGoToTheOperationOfTheirState)
                                         "cancel 7 12,34 b2"}),
               view.journal);
 }
+
+TEST(GUIView, RenderToTexturePutsEverythingBackWhenDrawingThrows)
+{
+    class ThrowingView : public GUIView
+    {
+    public:
+        void DrawContent(z::Graphics2D&) override { throw std::runtime_error("drawing failed"); }
+    };
+    DrawingFixture f;
+    z::TextureResource resource("gui.target", z::TextureFormat::RGBA8, 64, 32, 4, false, false, false, 0);
+    z::Texture2D texture(&resource);
+    GUIView parent;
+    auto* view = new ThrowingView();
+    parent.AddView(view);
+    view->release();
+    const Rectangle<float> frame = view->frame;
+    f.context->viewport = z::RenderContext::Viewport{0, 0, 640, 480};
+
+    EXPECT_THROW(view->RenderToTexture(&texture, true, f.context.get(), f.graphics.get()), std::runtime_error);
+    EXPECT_EQ(frame, view->frame);
+    EXPECT_EQ(&parent, view->parent);
+    EXPECT_EQ(nullptr, f.context->renderTarget);
+    EXPECT_TRUE(f.context->renderTargetStack.empty());
+    EXPECT_EQ((z::RenderContext::Viewport{0, 0, 640, 480}), f.context->viewport);
+    EXPECT_EQ(Rectangle<std::int32_t>(0, 0, 800, 600), f.graphics->GetViewport());
+}
