@@ -308,9 +308,10 @@ private:
     int ClampCount(const char* operation, int count, std::uint32_t baseVertices, std::uint32_t verticesPerStep,
                    std::uint32_t baseIndices, std::uint32_t indicesPerStep) const;
     // Text (z_Graphics2DText.cpp): copies laid-out quads into the batch buffers at offset
-    // (ox, oy), optionally in another colour, skipping quads left of the clip when asked.
+    // (ox, oy), optionally in another colour, skipping quads left of the clip when asked (the
+    // test offsets the quads by clipTestX, the text's own x even for its shadow).
     void PutQuads(const std::vector<Vertex>& quads, float ox, float oy, const Color8* replacement,
-                  bool skipLeftOfClip);
+                  bool skipLeftOfClip, float clipTestX);
     Shader* ChooseImageShader(Texture2D* texture) const;
     // The quad of a rectangle (vertices 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right)
     // with those texture coordinates, queued with the texture and shader.
