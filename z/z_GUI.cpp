@@ -1,0 +1,95 @@
+#include "z_GUI.h"
+
+namespace z
+{
+
+GUI::GUI(Display* owner) : display(owner)
+{
+    display->resizeEvent.AddHandler(EventHandler<GUI, Display::ResizeEventData>(this, &GUI::OnResize));
+    display->orientationEvent.AddHandler(EventHandler<GUI, DisplayOrientation::Type>(this, &GUI::OnOrientation));
+    display->keyEvent.AddHandler(EventHandler<GUI, Display::KeyEventData>(this, &GUI::OnKey));
+    display->textEvent.AddHandler(EventHandler<GUI, std::string>(this, &GUI::OnText));
+    display->textEditEvent.AddHandler(EventHandler<GUI, Display::TextEditEventData>(this, &GUI::OnTextEdit));
+    display->scrollEvent.AddHandler(EventHandler<GUI, Display::ScrollEventData>(this, &GUI::OnScroll));
+    display->pointerEvent.AddHandler(EventHandler<GUI, std::vector<Pointer>>(this, &GUI::OnPointer));
+}
+
+GUI::~GUI()
+{
+    display->resizeEvent.RemoveHandler(EventHandler<GUI, Display::ResizeEventData>(this, &GUI::OnResize));
+    display->orientationEvent.RemoveHandler(EventHandler<GUI, DisplayOrientation::Type>(this, &GUI::OnOrientation));
+    display->keyEvent.RemoveHandler(EventHandler<GUI, Display::KeyEventData>(this, &GUI::OnKey));
+    display->textEvent.RemoveHandler(EventHandler<GUI, std::string>(this, &GUI::OnText));
+    display->textEditEvent.RemoveHandler(EventHandler<GUI, Display::TextEditEventData>(this, &GUI::OnTextEdit));
+    display->scrollEvent.RemoveHandler(EventHandler<GUI, Display::ScrollEventData>(this, &GUI::OnScroll));
+    display->pointerEvent.RemoveHandler(EventHandler<GUI, std::vector<Pointer>>(this, &GUI::OnPointer));
+}
+
+// ---- Focus and popups ----
+
+void GUI::ClearFocus()
+{
+    focus = nullptr;
+}
+
+void GUI::SetFocus(GUIView* view)
+{
+    if (view == focus)
+        return;
+    focus = view;
+    display->EndTextEdit();
+}
+
+void GUI::OpenPopup(GUIView* popup)
+{
+    popups.push_back(popup);
+}
+
+void GUI::CloseAllPopups()
+{
+    while (!popups.empty())
+        popups.pop_back();
+}
+
+// ---- Display events ----
+
+bool GUI::OnResize(const void*, const Display::ResizeEventData&)
+{
+    CloseAllPopups();
+    return false;
+}
+
+bool GUI::OnOrientation(const void*, const DisplayOrientation::Type&)
+{
+    CloseAllPopups();
+    return false;
+}
+
+bool GUI::OnKey(const void*, const Display::KeyEventData&)
+{
+    return false;
+}
+
+bool GUI::OnText(const void*, const std::string&)
+{
+    return false;
+}
+
+bool GUI::OnTextEdit(const void*, const Display::TextEditEventData&)
+{
+    return false;
+}
+
+bool GUI::OnScroll(const void*, const Display::ScrollEventData&)
+{
+    return false;
+}
+
+bool GUI::OnPointer(const void*, const std::vector<Pointer>&)
+{
+    // Views without a display at hand act on the current one: the one the pointer is in.
+    Display::SetCurrent(display);
+    return false;
+}
+
+}
