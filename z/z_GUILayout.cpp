@@ -12,15 +12,6 @@ namespace z
 namespace
 {
 
-template <class Layout>
-class LayoutFactory : public FactoryBase<GUILayout>
-{
-public:
-    explicit LayoutFactory(const char* name) : FactoryBase<GUILayout>(name, typeid(Layout)) {}
-
-    GUILayout* Create() override { return new Layout(); }
-};
-
 bool IsVisible(const GUIView* view)
 {
     return view->flags.test(GUIViewFlag::VISIBLE);
@@ -175,12 +166,60 @@ const Axis kVertical{false};
 
 }
 
-static LayoutFactory<GUILayout> layoutFactory("layout");
-static LayoutFactory<GUILayoutGrid> gridFactory("grid");
-static LayoutFactory<GUILayoutHorizontal> horizontalFactory("horizontal");
-static LayoutFactory<GUILayoutRows> rowsFactory("rows");
-static LayoutFactory<GUILayoutStack> stackFactory("stack");
-static LayoutFactory<GUILayoutVertical> verticalFactory("vertical");
+// One factory per layout class, registered under its short name at start-up.
+class GUILayoutLayoutFactory : public FactoryBase<GUILayout>
+{
+public:
+    GUILayoutLayoutFactory() : FactoryBase<GUILayout>("layout", typeid(GUILayout)) {}
+
+    GUILayout* Create() override { return new GUILayout(); }
+};
+static GUILayoutLayoutFactory thePlainLayoutFactory;
+
+class GUILayoutGridLayoutFactory : public FactoryBase<GUILayout>
+{
+public:
+    GUILayoutGridLayoutFactory() : FactoryBase<GUILayout>("grid", typeid(GUILayoutGrid)) {}
+
+    GUILayout* Create() override { return new GUILayoutGrid(); }
+};
+static GUILayoutGridLayoutFactory theGridLayoutFactory;
+
+class GUILayoutHorizontalLayoutFactory : public FactoryBase<GUILayout>
+{
+public:
+    GUILayoutHorizontalLayoutFactory() : FactoryBase<GUILayout>("horizontal", typeid(GUILayoutHorizontal)) {}
+
+    GUILayout* Create() override { return new GUILayoutHorizontal(); }
+};
+static GUILayoutHorizontalLayoutFactory theHorizontalLayoutFactory;
+
+class GUILayoutRowsLayoutFactory : public FactoryBase<GUILayout>
+{
+public:
+    GUILayoutRowsLayoutFactory() : FactoryBase<GUILayout>("rows", typeid(GUILayoutRows)) {}
+
+    GUILayout* Create() override { return new GUILayoutRows(); }
+};
+static GUILayoutRowsLayoutFactory theRowsLayoutFactory;
+
+class GUILayoutStackLayoutFactory : public FactoryBase<GUILayout>
+{
+public:
+    GUILayoutStackLayoutFactory() : FactoryBase<GUILayout>("stack", typeid(GUILayoutStack)) {}
+
+    GUILayout* Create() override { return new GUILayoutStack(); }
+};
+static GUILayoutStackLayoutFactory theStackLayoutFactory;
+
+class GUILayoutVerticalLayoutFactory : public FactoryBase<GUILayout>
+{
+public:
+    GUILayoutVerticalLayoutFactory() : FactoryBase<GUILayout>("vertical", typeid(GUILayoutVertical)) {}
+
+    GUILayout* Create() override { return new GUILayoutVertical(); }
+};
+static GUILayoutVerticalLayoutFactory theVerticalLayoutFactory;
 
 // ---- Base ----
 

@@ -14,9 +14,7 @@ namespace z
 GUIView* GUIView::hoveredView = nullptr;
 GUIView::DisplayServices GUIView::displayServices;
 
-namespace
-{
-
+// Creates plain views under the short name "view".
 class viewViewFactory : public FactoryBase<GUIView>
 {
 public:
@@ -24,8 +22,6 @@ public:
 
     GUIView* Create() override { return new GUIView(); }
 };
-
-}
 
 // Registered before the gloss colours are set, as every other view file registers its own.
 static viewViewFactory viewFactory;

@@ -226,6 +226,12 @@ public:
     float scale = 1.0f;
     std::bitset<kFlagCount> flags{kDefaultFlags};
 
+protected:
+    // The dispatch of one pointer record by its state (0 hover, 1 down, 2 move, 3 up, 4 cancel)
+    // to the five pointer operations; other states are skipped. The list form that takes the
+    // display's pointer records calls it for each record in order.
+    void DispatchPointer(int state, int id, float x, float y, int button);
+
 private:
     GUIView* GetRoot() const;
     void InvalidateLayouts();

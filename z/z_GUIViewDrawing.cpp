@@ -46,6 +46,32 @@ GUIView* GUIView::HitTest(const glm::vec2& point, unsigned bit)
     return flags.test(bit) ? this : nullptr;
 }
 
+// ---- Pointer dispatch ----
+
+void GUIView::DispatchPointer(int state, int id, float x, float y, int button)
+{
+    switch (state)
+    {
+    case 0:
+        OnPointerHover(id, x, y, button);
+        break;
+    case 1:
+        OnPointerDown(id, x, y, button);
+        break;
+    case 2:
+        OnPointerMove(id, x, y, button);
+        break;
+    case 3:
+        OnPointerUp(id, x, y, button);
+        break;
+    case 4:
+        OnPointerCancel(id, x, y, button);
+        break;
+    default:
+        break;
+    }
+}
+
 // ---- Drawing ----
 
 void GUIView::Draw(Graphics2D& graphics)

@@ -1,9 +1,13 @@
 #include "z_GUILayout.h"
 
+#include "z_Factory.h"
 #include "z_GUIView.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <typeindex>
 #include <vector>
 
 namespace
@@ -318,4 +322,45 @@ TEST(GUILayout, SettersInvalidateOnlyOnChange)
         changed[i]();
         EXPECT_FALSE(layout.valid);
     }
+}
+
+TEST(GUILayout, EveryLayoutClassHasAFactoryUnderItsShortName)
+{
+    using Factory = z::FactoryBase<GUILayout>;
+    EXPECT_EQ((std::vector<std::string>{"grid", "horizontal", "layout", "rows", "stack", "vertical"}),
+              Factory::GetRegisteredNames());
+    struct Case
+    {
+        const char* name;
+        const std::type_info& type;
+    };
+    const Case cases[] = {
+        {"layout", typeid(GUILayout)},
+        {"grid", typeid(z::GUILayoutGrid)},
+        {"horizontal", typeid(z::GUILayoutHorizontal)},
+        {"rows", typeid(z::GUILayoutRows)},
+        {"stack", typeid(z::GUILayoutStack)},
+        {"vertical", typeid(z::GUILayoutVertical)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Factory* factory = Factory::FindFactory(c.name);
+        ASSERT_NE(nullptr, factory);
+        GUILayout* first = factory->Create();
+        GUILayout* second = factory->Create();
+        EXPECT_NE(first, second);
+        EXPECT_EQ(c.type, typeid(*first));
+        EXPECT_EQ(1, first->GetReferenceCount());
+        EXPECT_FALSE(first->valid);
+        EXPECT_EQ(c.name, Factory::FindName(std::type_index(c.type)));
+        first->release();
+        second->release();
+    }
+    auto* grid = static_cast<z::GUILayoutGrid*>(Factory::FindFactory("grid")->Create());
+    EXPECT_EQ(3u, grid->columns);
+    EXPECT_EQ(44.0f, grid->rowHeight);
+    EXPECT_EQ(glm::vec2(1.0f, 1.0f), grid->spacing);
+    EXPECT_EQ((GUISizeMode{GUISizeMode::FILL, GUISizeMode::FILL, 1.0f, 1.0f}), grid->defaultSizeMode);
+    grid->release();
 }
