@@ -17,7 +17,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   liblo-tools python3 python3-zmq python3-msgpack libxml2-utils
-  xvfb xauth xdotool imagemagick zenity iproute2 avahi-daemon dbus
+  xvfb xauth xdotool x11-xkb-utils imagemagick zenity iproute2 avahi-daemon dbus
   libgl1-mesa-dri fonts-dejavu-core
 )
 
