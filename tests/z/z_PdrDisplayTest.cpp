@@ -4,8 +4,10 @@
 #include "z_RenderContext.h"
 
 #include "DisplayTestSupport.h"
+#include "ToolRun.h"
 
 #include <GLFW/glfw3.h>
+#include <Poco/Process.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -189,7 +191,9 @@ TEST_F(PdrDisplayTest, ContextWithoutAWindowGivesNoDisplayAndIsDeleted)
         EXPECT_EQ(app.GetDisplays(), std::vector<z::PdrDisplay*>{kept});
         EXPECT_EQ(z::Display::GetCurrent(), kept);
         if (!journal->empty())
+        {
             EXPECT_EQ(journal->back(), "~context");
+        }
     }
     EXPECT_EQ(z::Display::displayCount.load(), count);
     app.CloseDisplay(kept);
@@ -601,6 +605,171 @@ TEST_F(PdrDisplayTest, TouchesReportTheirIdAndADoubleTapWithinFifteenPixels)
               (std::vector<std::string>{"7 1 1 1 0", "7 2 1 1 0", "7 3 1 1 0", "8 1 1 1 0", "8 3 2 1 0", "9 3 1 1 0"}));
     EXPECT_EQ(display->GetPressedButtons(), 0u);
     EXPECT_EQ(z::Display::GetCurrent(), first);
+}
+
+}
+
+// ---- Input through the X server ----
+
+// From GLFW's native interface, whose X11 header clashes with the test framework's names.
+extern "C" unsigned long glfwGetX11Window(GLFWwindow* window);
+
+namespace
+{
+
+// A shown display with the X input focus, driven by xdotool while the update step runs, so
+// that the callbacks see the tool's pauses as they happen.
+class PdrDisplayXInputTest : public PdrDisplayTest
+{
+protected:
+    void SetUp() override
+    {
+        PdrDisplayTest::SetUp();
+        display = Make(300, 200);
+        display->Show();
+        windowID = std::to_string(glfwGetX11Window(display->GetWindow()));
+        // No window manager: the focus is given by hand.
+        ASSERT_EQ(quorbel::test::RunTool("xdotool", {"windowfocus", "--sync", windowID}).status, 0);
+        ASSERT_TRUE(PumpUntil([&] { return display->focused; }));
+    }
+
+    // Runs xdotool with the arguments while the update step runs, until it has ended and the
+    // condition holds (or five seconds have passed).
+    bool Drive(const std::vector<std::string>& arguments, const std::function<bool()>& done)
+    {
+        Poco::ProcessHandle tool = Poco::Process::launch("/usr/bin/xdotool", arguments);
+        int status = -1;
+        const bool finished = PumpUntil([&] { return (status = tool.tryWait()) != -1; });
+        if (!finished)
+            status = tool.wait();
+        EXPECT_EQ(status, 0);
+        return finished && PumpUntil(done);
+    }
+
+    std::vector<std::string> InWindow(int x, int y)
+    {
+        return {"mousemove", "--window", windowID, std::to_string(x), std::to_string(y)};
+    }
+
+    z::PdrDisplay* display = nullptr;
+    std::string windowID;
+};
+
+std::vector<std::string> Join(std::vector<std::vector<std::string>> parts)
+{
+    std::vector<std::string> all;
+    for (auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+TEST_F(PdrDisplayXInputTest, ClicksPausedByThreeAndSixTenthsOfASecondCountTwoThenOne)
+{
+    Collector<Pointers> pointers(display->pointerEvent);
+    ASSERT_TRUE(
+        Drive(Join({InWindow(40, 50), {"click", "1", "sleep", "0.3", "click", "1", "sleep", "0.6", "click", "1"}}),
+              [&] { return pointers.items.size() >= 6; }));
+    std::vector<std::string> seen;
+    for (const Pointers& vector : pointers.items)
+    {
+        ASSERT_EQ(vector.size(), 1u);
+        seen.push_back(std::to_string(vector[0].state) + " " + std::to_string(vector[0].clickCount));
+        EXPECT_FLOAT_EQ(vector[0].x, 40.0f);
+        EXPECT_FLOAT_EQ(vector[0].y, 50.0f);
+        EXPECT_EQ(vector[0].button, z::PointerButton::LEFT);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"1 1", "3 1", "1 2", "3 2", "1 1", "3 1"}));
+}
+
+TEST_F(PdrDisplayXInputTest, DragMovesWithTheButtonHeld)
+{
+    Collector<Pointers> pointers(display->pointerEvent);
+    ASSERT_TRUE(Drive(Join({InWindow(40, 50), {"mousedown", "3"}, InWindow(80, 90), {"mouseup", "3"}}), [&] {
+        return !pointers.items.empty() && pointers.items.back()[0].state == z::PointerState::UP;
+    }));
+    ASSERT_GE(pointers.items.size(), 3u);
+    EXPECT_EQ(pointers.items.front()[0].state, z::PointerState::DOWN);
+    EXPECT_EQ(pointers.items.front()[0].button, z::PointerButton::RIGHT);
+    const z::Pointer& lastMove = pointers.items[pointers.items.size() - 2][0];
+    EXPECT_EQ(lastMove.state, z::PointerState::MOVE);
+    EXPECT_EQ(lastMove.button, z::PointerButton::RIGHT);
+    EXPECT_FLOAT_EQ(lastMove.x, 80.0f);
+    EXPECT_FLOAT_EQ(lastMove.y, 90.0f);
+    EXPECT_FLOAT_EQ(pointers.items.back()[0].x, 80.0f);
+    EXPECT_EQ(display->GetPressedButtons(), 0u);
+}
+
+TEST_F(PdrDisplayXInputTest, ScrollNotchGivesATenth)
+{
+    Collector<z::Display::ScrollEventData> scrolls(display->scrollEvent);
+    ASSERT_TRUE(Drive(Join({InWindow(40, 50), {"click", "4"}}), [&] { return !scrolls.items.empty(); }));
+    EXPECT_FLOAT_EQ(scrolls.items[0].dy, 0.1f);
+    EXPECT_FLOAT_EQ(scrolls.items[0].dx, 0.0f);
+    EXPECT_FLOAT_EQ(scrolls.items[0].x, 40.0f);
+}
+
+TEST_F(PdrDisplayXInputTest, ControlSGivesTheKeyThenTheShortcutAndNoText)
+{
+    KeyJournal journal(display);
+    const z::Shortcut save(true, false, false, GLFW_KEY_S);
+    display->AddShortcutHandler(save, journal.Shortcut());
+    const std::string shortcutLine = "shortcut " + std::to_string(save.GetValue());
+    ASSERT_TRUE(Drive({"key", "ctrl+s"}, [&] {
+        return std::find(journal.lines.begin(), journal.lines.end(), shortcutLine) != journal.lines.end() &&
+               display->IsKeyDown(GLFW_KEY_LEFT_CONTROL) == 0;
+    }));
+    const auto s = std::find(journal.lines.begin(), journal.lines.end(), std::string("key 83 2 2"));
+    ASSERT_NE(s, journal.lines.end());
+    EXPECT_LT(s - journal.lines.begin(),
+              std::find(journal.lines.begin(), journal.lines.end(), shortcutLine) - journal.lines.begin());
+    for (const std::string& line : journal.lines)
+        EXPECT_NE(line.rfind("text", 0), 0u) << line;
+}
+
+TEST_F(PdrDisplayXInputTest, KeypadFourIsLeftWithoutNumLockAndItselfWithIt)
+{
+    KeyJournal journal(display);
+    auto pressed = [&](int key) {
+        return std::find(journal.lines.begin(), journal.lines.end(), "key " + std::to_string(key) + " 0 0") !=
+               journal.lines.end();
+    };
+    // KP_Left names the keypad 4 key at its level without Num Lock; asked for KP_4, xdotool
+    // would hold Num Lock itself.
+    ASSERT_TRUE(Drive({"key", "KP_Left"}, [&] { return pressed(GLFW_KEY_LEFT); }))
+        << ::testing::PrintToString(journal.lines);
+    EXPECT_FALSE(pressed(GLFW_KEY_KP_4));
+    journal.lines.clear();
+    ASSERT_TRUE(Drive({"key", "Num_Lock", "key", "KP_Left", "key", "Num_Lock"}, [&] { return pressed(GLFW_KEY_KP_4); }))
+        << ::testing::PrintToString(journal.lines);
+    EXPECT_FALSE(pressed(GLFW_KEY_LEFT));
+}
+
+// xdotool types a character missing from the layout by remapping a spare key for a moment; the
+// client may read the remapping back before it looks the key up and see nothing. A layout with
+// the character on a key of its own makes the test deterministic.
+class KeyboardLayoutGuard
+{
+public:
+    explicit KeyboardLayoutGuard(const std::string& layout)
+    {
+        ok = quorbel::test::RunTool("setxkbmap", {layout}).status == 0;
+    }
+    ~KeyboardLayoutGuard() { quorbel::test::RunTool("setxkbmap", {"us"}); }
+    KeyboardLayoutGuard(const KeyboardLayoutGuard&) = delete;
+    KeyboardLayoutGuard& operator=(const KeyboardLayoutGuard&) = delete;
+
+    bool ok = false;
+};
+
+TEST_F(PdrDisplayXInputTest, TypedCharacterArrivesAsText)
+{
+    KeyboardLayoutGuard french("fr");
+    ASSERT_TRUE(french.ok);
+    Pump();
+    KeyJournal journal(display);
+    ASSERT_TRUE(Drive({"type", "\xC3\xA9"}, [&] {
+        return std::find(journal.lines.begin(), journal.lines.end(), "text \xC3\xA9") != journal.lines.end();
+    })) << ::testing::PrintToString(journal.lines);
 }
 
 }
