@@ -1,9 +1,22 @@
 #include "z_GUI.h"
 
+#include "z_Graphics2D.h"
+#include "z_Rectangle.h"
+
 namespace z
 {
 
-GUI::GUI(Display* owner) : display(owner)
+namespace
+{
+
+// Room for a frame of a busy panel before a capacity flush.
+constexpr unsigned kVertexCapacity = 16384;
+constexpr unsigned kIndexCapacity = 65536;
+
+}
+
+GUI::GUI(Display* owner)
+    : display(owner), graphics(new Graphics2D(owner->size.width, owner->size.height, kVertexCapacity, kIndexCapacity))
 {
     display->resizeEvent.AddHandler(EventHandler<GUI, Display::ResizeEventData>(this, &GUI::OnResize));
     display->orientationEvent.AddHandler(EventHandler<GUI, DisplayOrientation::Type>(this, &GUI::OnOrientation));
@@ -23,6 +36,17 @@ GUI::~GUI()
     display->textEditEvent.RemoveHandler(EventHandler<GUI, Display::TextEditEventData>(this, &GUI::OnTextEdit));
     display->scrollEvent.RemoveHandler(EventHandler<GUI, Display::ScrollEventData>(this, &GUI::OnScroll));
     display->pointerEvent.RemoveHandler(EventHandler<GUI, std::vector<Pointer>>(this, &GUI::OnPointer));
+    delete graphics;
+}
+
+// ---- Frame ----
+
+void GUI::Render()
+{
+    graphics->Reset();
+    if (drawViews)
+        drawViews(*graphics);
+    graphics->Flush();
 }
 
 // ---- Focus and popups ----
@@ -53,9 +77,11 @@ void GUI::CloseAllPopups()
 
 // ---- Display events ----
 
-bool GUI::OnResize(const void*, const Display::ResizeEventData&)
+bool GUI::OnResize(const void*, const Display::ResizeEventData& data)
 {
     CloseAllPopups();
+    graphics->SetContentScale(display->GetContentScale());
+    graphics->SetViewport(Rectangle<std::int32_t>(0, 0, data.width, data.height));
     return false;
 }
 

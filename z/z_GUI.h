@@ -1,17 +1,20 @@
 #pragma once
 #include "z_Display.h"
 
+#include <functional>
 #include <vector>
 
 namespace z
 {
 
+class Graphics2D;
 class GUIView;
 
-// The GUI root of one display, built by the display's first GetGUI and deleted by the display.
-// Stand-in until the view tree lands: it holds no views, only the keyboard focus, the open
-// popups (neither owned) and the display's 2D renderer, and it answers the display's events as
-// far as the display relies on it. Main thread only.
+// The GUI root of one display, built by the display's first GetGUI and deleted by the display
+// while the display's render context is current. Owns the display's 2D renderer.
+// Stand-in until the view tree lands: it holds no views, only the keyboard focus and the open
+// popups (neither owned), and answers the display's events as far as the display relies on
+// them. Main thread only.
 class GUI
 {
 public:
@@ -21,6 +24,14 @@ public:
     GUI& operator=(const GUI&) = delete;
 
     Display* GetDisplay() const { return display; }
+    Graphics2D* GetGraphics2D() const { return graphics; }
+
+    // ---- Frame (inside the application's render hook) ----
+
+    // Resets the 2D renderer, lets drawViews draw, and flushes through the current render context.
+    void Render();
+    // Stands in for the view tree's drawing.
+    std::function<void(Graphics2D&)> drawViews;
 
     // ---- Focus and popups ----
 
@@ -44,6 +55,7 @@ private:
     bool OnPointer(const void* sender, const std::vector<Pointer>& pointers);
 
     Display* display;
+    Graphics2D* graphics;
     GUIView* focus = nullptr;
     std::vector<GUIView*> popups;
 };

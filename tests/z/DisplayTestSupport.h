@@ -94,6 +94,34 @@ public:
     std::optional<double> time;
 };
 
+// A display without a window: the shared logic alone, its events delivering at once even when
+// another test of the process made an application object.
+class TestDisplay : public z::Display
+{
+public:
+    TestDisplay() : z::Display(300, 200)
+    {
+        focusEvent.SetQueue(nullptr);
+        resizeEvent.SetQueue(nullptr);
+        keyEvent.SetQueue(nullptr);
+        scrollEvent.SetQueue(nullptr);
+        textEvent.SetQueue(nullptr);
+        textEditEvent.SetQueue(nullptr);
+        pointerEvent.SetQueue(nullptr);
+        orientationEvent.SetQueue(nullptr);
+        closeEvent.SetQueue(nullptr);
+    }
+
+    void ResetRenderContext() override {}
+    void ApplyCursor() override { applied.push_back(cursorShape); }
+    void EndTextEdit() override { ++textEditsEnded; }
+
+    std::size_t ShortcutEventCount() const { return shortcutEvents.size(); }
+
+    std::vector<int> applied;
+    int textEditsEnded = 0;
+};
+
 // Collects what an event delivers.
 template <class Arg>
 class Collector

@@ -200,6 +200,55 @@ TEST_F(PdrDisplayTest, ContextWithoutAWindowGivesNoDisplayAndIsDeleted)
     app.DispatchPendingEvents();
 }
 
+// Writes down, at each buffer release, whether the released buffer's display's context was
+// current, and when contexts die.
+class CurrentAtReleaseDevice : public quorbel::test::RecordingRenderDevice
+{
+public:
+    using RecordingRenderDevice::RecordingRenderDevice;
+    void ReleaseVertexBuffer(z::VertexBuffer* buffer) override { Note("vertex buffer"); }
+    void ReleaseIndexBuffer(z::IndexBuffer* buffer) override { Note("index buffer"); }
+    void ReleaseVertexFormat(z::VertexFormat* format) override { Note("vertex format"); }
+    void Note(const std::string& what)
+    {
+        journal->push_back(what + (z::RenderContext::GetCurrent() == watched ? " (current)" : " (not current)"));
+    }
+    z::RenderContext* watched = nullptr;
+};
+
+class CurrentAtReleaseFactory : public z::FactoryBase<z::RenderDevice>
+{
+public:
+    CurrentAtReleaseFactory() : z::FactoryBase<z::RenderDevice>("RELEASES", typeid(CurrentAtReleaseDevice)) {}
+    z::RenderDevice* Create() override
+    {
+        auto* device = new CurrentAtReleaseDevice("RELEASES", {}, 4096, journal);
+        device->makeWindows = true;
+        return device;
+    }
+    std::shared_ptr<quorbel::test::Journal> journal = std::make_shared<quorbel::test::Journal>();
+};
+
+TEST_F(PdrDisplayTest, ClosingReleasesTheGUIThroughItsOwnContextBeforeTheContextGoes)
+{
+    static CurrentAtReleaseFactory* factory = new CurrentAtReleaseFactory(); // factories live for the process
+    z::RenderDevice::ReleaseInstance();
+    z::RenderDevice::PreferredNames = {"RELEASES"};
+    auto* releases = static_cast<CurrentAtReleaseDevice*>(z::RenderDevice::GetInstance(true));
+    ASSERT_NE(releases, nullptr);
+    z::PdrDisplay* closing = Make();
+    z::PdrDisplay* other = Make();
+    closing->GetGUI();
+    releases->watched = closing->GetRenderContext();
+    z::RenderContext::SetCurrent(other->GetRenderContext()); // as after drawing the other display
+    factory->journal->clear();
+    app.CloseDisplay(closing);
+    app.DispatchPendingEvents();
+    EXPECT_EQ(*factory->journal, (quorbel::test::Journal{"vertex format (current)", "vertex buffer (current)",
+                                                         "index buffer (current)", "~context"}));
+    EXPECT_EQ(z::RenderContext::GetCurrent(), other->GetRenderContext());
+}
+
 TEST_F(PdrDisplayTest, SizeLimitsGrowAndShrinkTheWindow)
 {
     z::PdrDisplay* display = Make(300, 200);
