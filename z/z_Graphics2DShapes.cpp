@@ -656,7 +656,8 @@ void Graphics2D::DrawPolylineJoint(const glm::vec2& p, const glm::vec2& q, const
     const glm::vec2 m = mitre - q;
     const glm::vec2 m2 = mitreOuter - q;
 
-    glm::vec2 points[19];
+    // 15 shared, up to 2 for the join and 2 for each feathered cap.
+    glm::vec2 points[21];
     points[0] = p + h * n1;
     points[1] = p - h * n1;
     points[2] = q - m;
