@@ -100,8 +100,8 @@ void WalkMeasured(const Graphics2D& g, Graphics2DFont* font, int pixelSize, cons
 namespace
 {
 
-// The pixel size of a logical size, clamped to what fonts can serve (logged).
-int TextPixelSize(Poco::Logger& logger, const char* operation, int size, float contentScale)
+// The pixel size of a logical size, clamped to what fonts can serve (logged when a logger is given).
+int TextPixelSize(Poco::Logger* logger, const char* operation, int size, float contentScale)
 {
     const float scaled = static_cast<float>(size) * contentScale;
     int pixelSize = 0;
@@ -111,8 +111,8 @@ int TextPixelSize(Poco::Logger& logger, const char* operation, int size, float c
         pixelSize = Graphics2DResources::MAX_PIXEL_SIZE;
     else
         return static_cast<int>(scaled);
-    if (logger.information())
-        logger.information(
+    if (logger != nullptr && logger->information())
+        logger->information(
             Poco::format("%s: font size %d clamped to %d pixels", std::string(operation), size, pixelSize));
     return pixelSize;
 }
@@ -126,7 +126,7 @@ float Graphics2D::GetTextWidth(int size, const std::string& text, int fontId)
     Graphics2DFont* font = resources->GetFont(fontId);
     if (text.empty() || font == nullptr)
         return 0.0f;
-    const int pixelSize = TextPixelSize(logger, "GetTextWidth", size, contentScale);
+    const int pixelSize = TextPixelSize(&logger, "GetTextWidth", size, contentScale);
     const float s = 1.0f / contentScale;
     FlushBeforeAtlasClear flushFirst(resources, this);
     float width = 0.0f;
@@ -150,7 +150,7 @@ std::size_t Graphics2D::GetTextIndexAtX(int size, const std::string& text, int f
     Graphics2DFont* font = resources->GetFont(fontId);
     if (text.empty() || font == nullptr || x <= 0.0f)
         return 0;
-    const int pixelSize = TextPixelSize(logger, "GetTextIndexAtX", size, contentScale);
+    const int pixelSize = TextPixelSize(&logger, "GetTextIndexAtX", size, contentScale);
     const float s = 1.0f / contentScale;
     FlushBeforeAtlasClear flushFirst(resources, this);
     float width = 0.0f;
@@ -187,7 +187,7 @@ void Graphics2D::MeasureTextFit(int size, const std::string& text, std::size_t& 
     Graphics2DFont* font = resources->GetFont(fontId);
     if (text.empty() || font == nullptr)
         return;
-    const int pixelSize = TextPixelSize(logger, "MeasureTextFit", size, contentScale);
+    const int pixelSize = TextPixelSize(&logger, "MeasureTextFit", size, contentScale);
     const float s = 1.0f / contentScale;
     FlushBeforeAtlasClear flushFirst(resources, this);
     try
@@ -254,7 +254,7 @@ void Graphics2D::LayoutText(std::vector<Vertex>& vertices, float& width, int siz
     if (font == nullptr)
         return;
     const Color8 startColor = ToBytes(color);
-    const int basePixelSize = TextPixelSize(logger, "LayoutText", size, contentScale);
+    const int basePixelSize = TextPixelSize(&logger, "LayoutText", size, contentScale);
     const float s = 1.0f / contentScale;
 
     // One draw's worth at most: a huge string must not reserve memory it cannot draw at once.
@@ -590,10 +590,8 @@ bool LayoutInRect(Graphics2D& g, std::vector<Graphics2D::Vertex>& scratch, const
         return false;
     const float s = 1.0f / g.GetContentScale();
     Graphics2DResources* resources = g.GetResources();
-    const int pixelSize =
-        std::clamp(static_cast<int>(std::clamp(static_cast<float>(size) * g.GetContentScale(), 1.0f,
-                                               static_cast<float>(Graphics2DResources::MAX_PIXEL_SIZE))),
-                   Graphics2DResources::MIN_PIXEL_SIZE, Graphics2DResources::MAX_PIXEL_SIZE);
+    // The layout has logged any clamp already.
+    const int pixelSize = TextPixelSize(nullptr, "DrawTextInRect", size, g.GetContentScale());
     const Graphics2DFontSize* metrics = resources->GetSizeMetrics(resources->GetFont(fontId), pixelSize);
     const float asc = metrics != nullptr ? metrics->ascender * s : 0.0f;
     const float lh = metrics != nullptr ? metrics->lineHeight * s : 0.0f;
