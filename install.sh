@@ -14,6 +14,8 @@ packages=(
   libzmq3-dev libmsgpack-cxx-dev liboscpack-dev libutfcpp-dev
   libavahi-client-dev libasound2-dev libjack-jackd2-dev libcurl4-openssl-dev
   libgl-dev libegl-dev libgles-dev libx11-dev
+  # gl.xml, which the GL back ends generate their loaders from
+  khronos-api
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   liblo-tools python3 python3-zmq python3-msgpack libxml2-utils
