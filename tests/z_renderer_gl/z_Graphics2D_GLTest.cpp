@@ -1,0 +1,142 @@
+// Graphics2D drawn by the member under test, read back and compared with what the shapes and
+// shaders must give: a hard rectangle edge, a circle's antialiased fringe, the colour field's
+// corners. A failing test keeps its picture beside the test output.
+#include "GLContextTestSupport.h"
+
+#include "z_Graphics2D.h"
+#include "z_Graphics2DResources.h"
+#include "z_PNG.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <string>
+
+namespace
+{
+
+using quorbel::test::PixelAt;
+using quorbel::test::Rgba;
+
+constexpr int kSize = 64;
+
+// The renderer and the font resources for one test, gone before the fixture drops the device.
+struct Renderer
+{
+    Renderer()
+    {
+        z::Resources::GetInstance()->LoadShaderLibraryFromMemory(z::kFrameworkShaderLibrary,
+                                                                 z::kFrameworkShaderLibrarySize);
+        g = std::make_unique<z::Graphics2D>(kSize, kSize, 16384, 65536);
+    }
+    ~Renderer()
+    {
+        g.reset();
+        z::Graphics2DResources::ReleaseInstance();
+    }
+    std::unique_ptr<z::Graphics2D> g;
+};
+
+// Suite name of every Graphics2D test.
+class Graphics2D : public quorbel::test::GLContextFixture
+{
+protected:
+    // Clears to black, lets draw queue its shapes, flushes and reads the window back.
+    template <typename Draw>
+    std::vector<std::uint8_t> Frame(z::RenderContext* context, z::Graphics2D& g, Draw&& draw)
+    {
+        context->BeginFrame();
+        context->viewport = {0, 0, kSize, kSize};
+        z::ClearState clear;
+        clear.color[3] = 1.0f;
+        context->Clear(clear);
+        g.Reset();
+        draw();
+        g.Flush();
+        std::vector<std::uint8_t> pixels = ReadWindow(kSize, kSize);
+        context->EndFrame();
+        context->Present();
+        return pixels;
+    }
+};
+
+// Writes the picture beside the test output when the test has failed.
+void KeepOnFailure(const std::vector<std::uint8_t>& pixels, const std::string& name)
+{
+    if (!::testing::Test::HasFailure())
+        return;
+    const auto png = z::EncodePNG(pixels.data(), kSize, kSize, 4);
+    const std::string path = "Graphics2D_" + name + "_" + z::ZGL::member::kChannelName + ".png";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->begin()), static_cast<std::streamsize>(png->size()));
+    ADD_FAILURE() << "picture kept in " << path;
+}
+
+}
+
+TEST_F(Graphics2D, RectangleEdgesAreHardAndCircleEdgesFade)
+{
+    z::RenderContext* context = CreateContext(kSize, kSize);
+    ASSERT_NE(nullptr, context);
+    Renderer r;
+    const z::ColorRGBA white{1, 1, 1, 1};
+    const std::vector<std::uint8_t> pixels = Frame(context, *r.g, [&] {
+        r.g->FillRect({8, 8, 16, 16}, white);
+        r.g->FillCircle({44, 44}, white, 0, 0, 12);
+    });
+
+    // The rectangle: full inside, nothing outside, no pixel in between.
+    EXPECT_EQ(0, PixelAt(pixels, kSize, 7, 16).r);
+    EXPECT_EQ(255, PixelAt(pixels, kSize, 8, 16).r);
+    EXPECT_EQ(255, PixelAt(pixels, kSize, 23, 16).r);
+    EXPECT_EQ(0, PixelAt(pixels, kSize, 24, 16).r);
+    EXPECT_EQ(0, PixelAt(pixels, kSize, 16, 7).r);
+    EXPECT_EQ(255, PixelAt(pixels, kSize, 16, 8).r);
+
+    // The circle of radius 12 at (44, 44): the fringe one pixel wide beyond the rim fades out.
+    EXPECT_GE(PixelAt(pixels, kSize, 54, 44).r, 250);
+    const int fringe = PixelAt(pixels, kSize, 56, 44).r;
+    EXPECT_GT(fringe, 40);
+    EXPECT_LT(fringe, 215);
+    EXPECT_LE(PixelAt(pixels, kSize, 58, 44).r, 2);
+    EXPECT_GE(PixelAt(pixels, kSize, 44, 33).r, 250);
+    EXPECT_LE(PixelAt(pixels, kSize, 44, 30).r, 2);
+    KeepOnFailure(pixels, "edges");
+}
+
+TEST_F(Graphics2D, ColourSpaceRunsFromBlackThroughHuesToWhite)
+{
+    z::RenderContext* context = CreateContext(kSize, kSize);
+    ASSERT_NE(nullptr, context);
+    Renderer r;
+    const std::vector<std::uint8_t> pixels = Frame(context, *r.g, [&] { r.g->DrawColorSpace({0, 0, kSize, kSize}); });
+
+    // The colour of hue u and lightness v at a pixel's centre.
+    auto expected = [](int x, int y) {
+        const double u = (x + 0.5) / kSize;
+        const double v = 1.0 - (y + 0.5) / kSize;
+        const double h = u * 3.0 / 3.1415927;
+        const double offsets[3] = {0.0, 4.0, 2.0};
+        int out[3];
+        for (int c = 0; c < 3; ++c)
+        {
+            const double m = std::fmod(h * 6.0 + offsets[c], 6.0);
+            const double rgb = std::clamp(std::fabs(m - 3.0) - 1.0, 0.0, 1.0);
+            out[c] = static_cast<int>(std::lround(255.0 * (v + (rgb - 0.5) * (1.0 - std::fabs(2.0 * v - 1.0)))));
+        }
+        return Rgba{out[0], out[1], out[2], 255};
+    };
+    const std::pair<int, int> points[] = {{0, 0}, {kSize - 1, 0}, {0, kSize - 1}, {kSize - 1, kSize - 1},
+                                          {0, kSize / 2}, {kSize - 1, kSize / 2}, {kSize / 2, kSize / 2}};
+    for (const auto& [x, y] : points)
+        quorbel::test::ExpectNear(PixelAt(pixels, kSize, x, y), expected(x, y), 3,
+                                  std::to_string(x) + "," + std::to_string(y));
+    // The corners: white along the top, black along the bottom, red on the left at half lightness.
+    EXPECT_GE(PixelAt(pixels, kSize, 0, 0).g, 250);
+    EXPECT_LE(PixelAt(pixels, kSize, kSize - 1, kSize - 1).r, 5);
+    EXPECT_GE(PixelAt(pixels, kSize, 0, kSize / 2).r, 245);
+    EXPECT_LE(PixelAt(pixels, kSize, 0, kSize / 2).b, 5);
+    KeepOnFailure(pixels, "colorspace");
+}
