@@ -23,9 +23,29 @@ int TrailingNumber(const std::string& name)
     return std::stoi(name.substr(start));
 }
 
-std::string CompileGLSL(const std::vector<std::uint32_t>& spirv, int version, bool es, bool pack420)
+// Vertex inputs and fragment outputs keep theirs: only values between stages match by name.
+void UnsetVaryingLocations(spirv_cross::CompilerGLSL& compiler)
+{
+    const spv::ExecutionModel model = compiler.get_execution_model();
+    const spirv_cross::ShaderResources resources = compiler.get_shader_resources();
+    if (model != spv::ExecutionModelVertex)
+    {
+        for (const spirv_cross::Resource& input : resources.stage_inputs)
+            compiler.unset_decoration(input.id, spv::DecorationLocation);
+    }
+    if (model != spv::ExecutionModelFragment)
+    {
+        for (const spirv_cross::Resource& output : resources.stage_outputs)
+            compiler.unset_decoration(output.id, spv::DecorationLocation);
+    }
+}
+
+std::string CompileGLSL(const std::vector<std::uint32_t>& spirv, int version, bool es, bool pack420,
+                        bool varyingsByName)
 {
     spirv_cross::CompilerGLSL compiler(spirv);
+    if (varyingsByName)
+        UnsetVaryingLocations(compiler);
     spirv_cross::CompilerGLSL::Options options = compiler.get_common_options();
     options.version = static_cast<std::uint32_t>(version);
     options.es = es;
@@ -83,7 +103,8 @@ SPIRVCross& SPIRVCross::Instance()
     return instance;
 }
 
-std::string SPIRVCross::Compile(const std::vector<std::uint32_t>& spirv, const std::string& profile, int v) const
+std::string SPIRVCross::Compile(const std::vector<std::uint32_t>& spirv, const std::string& profile, int v,
+                                bool varyingsByName) const
 {
     if (profile == "DX9")
     {
@@ -95,17 +116,17 @@ std::string SPIRVCross::Compile(const std::vector<std::uint32_t>& spirv, const s
         return compiler.compile();
     }
     if (profile == "V")
-        return CompileGLSL(spirv, v != 0 ? v : 420, false, true);
+        return CompileGLSL(spirv, v != 0 ? v : 420, false, true, varyingsByName);
     if (profile == "GL2")
-        return CompileGLSL(spirv, v != 0 ? v : 120, false, false);
+        return CompileGLSL(spirv, v != 0 ? v : 120, false, false, varyingsByName);
     if (profile == "GL3")
-        return CompileGLSL(spirv, v != 0 ? v : 150, false, false);
+        return CompileGLSL(spirv, v != 0 ? v : 150, false, false, varyingsByName);
     if (profile == "GL4")
-        return CompileGLSL(spirv, v != 0 ? v : 410, false, true);
+        return CompileGLSL(spirv, v != 0 ? v : 410, false, true, varyingsByName);
     if (profile == "ES2")
-        return CompileGLSL(spirv, v != 0 ? v : 100, true, true);
+        return CompileGLSL(spirv, v != 0 ? v : 100, true, true, varyingsByName);
     if (profile == "ES3")
-        return CompileGLSL(spirv, v != 0 ? v : 300, true, true);
+        return CompileGLSL(spirv, v != 0 ? v : 300, true, true, varyingsByName);
     if (profile == "CPP")
     {
         spirv_cross::CompilerCPP compiler(spirv);

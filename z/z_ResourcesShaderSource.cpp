@@ -111,7 +111,8 @@ std::string Resources::FindShaderSource(const std::string& id, const std::string
         logger.debug(Poco::format("Generating source for [%s]: SPV -> %s (%d)", id, profile, version));
     try
     {
-        std::string text = sc::SPIRVCross::Instance().Compile(words, profile, version);
+        // Libraries pair derived stages with hand-written ones, which carry no varying locations.
+        std::string text = sc::SPIRVCross::Instance().Compile(words, profile, version, true);
         table[versionedKey] = text;
         return text;
     }

@@ -87,3 +87,18 @@ TEST(SPIRVCross, ReflectNamesLocationsAndSamplerNumbers)
     EXPECT_EQ(0, names.at("texture0"));
     EXPECT_EQ(1, names.at("texture1"));
 }
+
+// A derived 450 stage must link with a hand-written 150 one, which matches varyings by name.
+TEST(SPIRVCross, VaryingsByNameDropOnlyTheLocationsBetweenStages)
+{
+    const std::vector<std::uint32_t> words = Compile(sc::Stage::FRAGMENT, kFragment);
+    const std::string located = sc::SPIRVCross::Instance().Compile(words, "GL3", 450);
+    EXPECT_NE(std::string::npos, located.find("layout(location = 1) in vec2 v_texcoord;")) << located;
+
+    const std::string byName = sc::SPIRVCross::Instance().Compile(words, "GL3", 450, true);
+    EXPECT_NE(std::string::npos, byName.find("\nin vec2 v_texcoord;")) << byName;
+    EXPECT_NE(std::string::npos, byName.find("\nin vec4 v_color;")) << byName;
+    EXPECT_NE(std::string::npos, byName.find("layout(location = 0) out vec4 o_color;")) << byName;
+    // The words are the caller's: the next translation still sees the locations.
+    EXPECT_EQ(located, sc::SPIRVCross::Instance().Compile(words, "GL3", 450));
+}
