@@ -281,17 +281,18 @@ PdrDisplay::PdrDisplay(int width, int height) : Display(width, height)
 
 PdrDisplay::~PdrDisplay()
 {
-    // The GUI's buffers are deleted through the context that drew them.
+    // The GUI's buffers are deleted through the context that drew them, then the context goes;
+    // whatever was current before comes back unless it was this display's.
     GLFWwindow* previousWindow = glfwGetCurrentContext();
     RenderContext* previousContext = RenderContext::GetCurrent();
-    if (window != nullptr)
-        MakeContextCurrent();
+    RenderContext* own = renderContext;
+    MakeContextCurrent();
     DeleteGUI();
     delete renderContext;
     renderContext = nullptr;
-    if (previousWindow != window)
+    if (previousWindow != nullptr && previousWindow != window)
         glfwMakeContextCurrent(previousWindow);
-    if (RenderContext::GetCurrent() == nullptr && previousContext != nullptr && previousWindow != window)
+    if (previousContext != own)
         RenderContext::SetCurrent(previousContext);
 }
 
