@@ -135,6 +135,7 @@ TEST_F(PdrDisplayGL, ClosingADisplayLeavesNoGLBuffersBehind)
     App().Render();
     ASSERT_GT(LiveBufferNames(kept->GetWindow()), before);
 
+    App().Render(); // as in the program: the last display drawn leaves its context current
     App().CloseDisplay(closing);
     App().DispatchPendingEvents();
     EXPECT_EQ(LiveBufferNames(kept->GetWindow()), before);
