@@ -86,6 +86,8 @@ protected:
 
     struct StandInDisplay : z::Display
     {
+        StandInDisplay() : z::Display(0, 0) {}
+        void ResetRenderContext() override {}
     };
 
     GLFWSession session;
