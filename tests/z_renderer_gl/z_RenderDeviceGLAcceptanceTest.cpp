@@ -1,0 +1,158 @@
+// The rendering core's own objects through each GL back end: built-in shaders, the shader
+// checks' refusals, drawing and compute with bad and good input, and the texture utilities.
+#include "GLTestSupport.h"
+
+#include "z_Resources.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using quorbel::test::DeviceFixture;
+
+namespace
+{
+
+using Stage = z::RenderDevice::Stage;
+
+// A device with the framework's and the test shader libraries loaded.
+class PdrRenderDeviceShaders : public DeviceFixture
+{
+protected:
+    void SetUp() override
+    {
+        DeviceFixture::SetUp();
+        resources = z::Resources::GetInstance();
+        resources->LoadShaderLibraryFromMemory(z::kFrameworkShaderLibrary, z::kFrameworkShaderLibrarySize);
+        resources->LoadShaderLibraryFromMemory(z::kTestShaderLibrary, z::kTestShaderLibrarySize);
+    }
+
+    z::RenderDevice::StageSources Pair(const std::string& vertex, const std::string& fragment)
+    {
+        z::RenderDevice::StageSources sources;
+        sources[Stage::STAGE_VERTEX] = resources->FindShaderSource(vertex, "");
+        sources[Stage::STAGE_FRAGMENT] = resources->FindShaderSource(fragment, "");
+        return sources;
+    }
+
+    z::Resources* resources = nullptr;
+};
+
+}
+
+TEST_F(PdrRenderDeviceShaders, CheckProgramPassesEveryBuiltInShaderPair)
+{
+    const char* const g2dVertex = "z.Internal.G2D.Shader.Vertex";
+    const char* const copyVertex = "z.Internal.TextureUtil.Shader.Vertex.Copy";
+    std::vector<std::pair<std::string, std::string>> pairs = {
+        {g2dVertex, "z.Internal.G2D.Shader.Fragment"},
+        {g2dVertex, "z.Internal.G2D.Shader.Fragment.Image"},
+        {g2dVertex, "z.Internal.G2D.Shader.Fragment.Image.Depth"},
+        {g2dVertex, "z.Internal.G2D.Shader.Fragment.Image.Alpha"},
+        {g2dVertex, "z.Internal.G2D.Shader.Fragment.ColorSpace"},
+        {g2dVertex, "z.Internal.G2D.Shader.Fragment.CheckerBoard"},
+        {g2dVertex, "z.Internal.G2D.Shader.Fragment.Grid"},
+        {g2dVertex, "z.Internal.AVPlayer.Shader.Fragment.YUV2RGB"},
+        {copyVertex, "z.Internal.TextureUtil.Shader.Fragment.Copy"},
+        {"zTEST.Shader.Vertex.Position", "zTEST.Shader.Fragment.Color"},
+    };
+    for (const auto& [vertex, fragment] : pairs)
+    {
+        SCOPED_TRACE(vertex + " + " + fragment);
+        const z::RenderDevice::StageSources sources = Pair(vertex, fragment);
+        ASSERT_FALSE(sources[Stage::STAGE_VERTEX].empty());
+        ASSERT_FALSE(sources[Stage::STAGE_FRAGMENT].empty());
+        z::RenderDevice::StageSources errors;
+        std::string linkError;
+        EXPECT_TRUE(device->CheckProgram(sources, errors, linkError))
+            << errors[Stage::STAGE_VERTEX] << errors[Stage::STAGE_FRAGMENT] << linkError;
+    }
+
+    // The same check does see a broken stage, with the driver's words.
+    z::RenderDevice::StageSources sources = Pair(g2dVertex, "z.Internal.G2D.Shader.Fragment");
+    sources[Stage::STAGE_FRAGMENT] += "\nnonsense\n";
+    z::RenderDevice::StageSources errors;
+    std::string linkError;
+    EXPECT_FALSE(device->CheckProgram(sources, errors, linkError));
+    EXPECT_FALSE(errors[Stage::STAGE_FRAGMENT].empty());
+    EXPECT_TRUE(errors[Stage::STAGE_VERTEX].empty());
+}
+
+// Disabled: the stored desktop texts of the rectangle copy declare v_texcoord without a
+// location, while the copy vertex text generated for shading version 410 and above gives it
+// location 1, so the two do not link on Mesa's 4.5 contexts. The fault is in the framework's
+// shader library; enable this once its texts match.
+TEST_F(PdrRenderDeviceShaders, DISABLED_CheckProgramPassesTheRectangleCopyPairOnDesktop)
+{
+    if (quorbel::test::IsES())
+        GTEST_SKIP() << "the rectangle copy has desktop texts only";
+    const z::RenderDevice::StageSources sources =
+        Pair("z.Internal.TextureUtil.Shader.Vertex.Copy", "z.Internal.TextureUtil.Shader.Fragment.CopyRect");
+    z::RenderDevice::StageSources errors;
+    std::string linkError;
+    EXPECT_TRUE(device->CheckProgram(sources, errors, linkError))
+        << errors[Stage::STAGE_VERTEX] << errors[Stage::STAGE_FRAGMENT] << linkError;
+}
+
+TEST_F(PdrRenderDeviceShaders, CheckProgramRefusesAStageTheDeviceCannotRun)
+{
+    struct Case
+    {
+        Stage stage;
+        bool supported;
+        const char* text;
+    };
+    const z::RenderDeviceCapabilities& caps = device->capabilities;
+    const Case cases[] = {
+        {Stage::STAGE_TESS_CONTROL, caps.SHADER_TESSELLATION, "ERROR: 0:0: tessellation shader stages not supported!"},
+        {Stage::STAGE_TESS_EVAL, caps.SHADER_TESSELLATION, "ERROR: 0:0: tessellation shader stages not supported!"},
+        {Stage::STAGE_GEOMETRY, caps.SHADER_GEOMETRY, "ERROR: 0:0: geometry shader stage not supported!"},
+        {Stage::STAGE_COMPUTE, caps.SHADER_COMPUTE, "ERROR: 0:0: compute shader stage not supported!"},
+    };
+    // Desktop 4.5 and ES 3.2 run every stage; the 2.x members only vertex and fragment.
+    const bool twoStagesOnly = quorbel::test::IsMember("GL2") || quorbel::test::IsMember("ES2");
+    const z::RenderDevice::StageSources pair = Pair("zTEST.Shader.Vertex.Position", "zTEST.Shader.Fragment.Color");
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stage);
+        EXPECT_EQ(c.supported, !twoStagesOnly);
+        z::RenderDevice::StageSources sources = pair;
+        sources[c.stage] = "void main() {}\n";
+        z::RenderDevice::StageSources errors;
+        errors.fill("untouched");
+        std::string linkError = "untouched";
+
+        EXPECT_FALSE(device->CheckProgram(sources, errors, linkError));
+
+        if (!c.supported)
+        {
+            EXPECT_EQ(errors[c.stage], c.text);
+            // Stops at the refused stage: later texts and the link text keep their content.
+            for (int later = c.stage + 1; later < z::RenderDevice::STAGE_COUNT; ++later)
+                EXPECT_EQ(errors[static_cast<std::size_t>(later)], "untouched");
+            EXPECT_EQ(linkError, "untouched");
+        }
+        else
+        {
+            EXPECT_NE(errors[c.stage], c.text);
+        }
+        // The single-stage check refuses the same way, and an empty text before anything else.
+        std::string error;
+        EXPECT_FALSE(device->CheckShader(c.stage, "", error));
+        EXPECT_EQ(error, "ERROR: 0:0: empty source string!");
+        if (!c.supported)
+        {
+            EXPECT_FALSE(device->CheckShader(c.stage, "void main() {}\n", error));
+            EXPECT_EQ(error, c.text);
+        }
+    }
+
+    // Without a fragment text nothing links, whatever the vertex text.
+    z::RenderDevice::StageSources sources = pair;
+    sources[Stage::STAGE_FRAGMENT].clear();
+    z::RenderDevice::StageSources errors;
+    std::string linkError;
+    EXPECT_FALSE(device->CheckProgram(sources, errors, linkError));
+    EXPECT_EQ(errors[Stage::STAGE_FRAGMENT], "ERROR: 0:0: empty source string!");
+}
