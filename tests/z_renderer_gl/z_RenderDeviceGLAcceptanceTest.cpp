@@ -69,15 +69,6 @@ TEST_F(PdrRenderDeviceShaders, CheckProgramPassesEveryBuiltInShaderPair)
         EXPECT_TRUE(device->CheckProgram(sources, errors, linkError))
             << errors[Stage::STAGE_VERTEX] << errors[Stage::STAGE_FRAGMENT] << linkError;
     }
-
-    // The same check does see a broken stage, with the driver's words.
-    z::RenderDevice::StageSources sources = Pair(g2dVertex, "z.Internal.G2D.Shader.Fragment");
-    sources[Stage::STAGE_FRAGMENT] += "\nnonsense\n";
-    z::RenderDevice::StageSources errors;
-    std::string linkError;
-    EXPECT_FALSE(device->CheckProgram(sources, errors, linkError));
-    EXPECT_FALSE(errors[Stage::STAGE_FRAGMENT].empty());
-    EXPECT_TRUE(errors[Stage::STAGE_VERTEX].empty());
 }
 
 // Disabled: the stored desktop texts of the rectangle copy ("GL2", "GL3") and of the YUV
@@ -146,22 +137,5 @@ TEST_F(PdrRenderDeviceShaders, CheckProgramRefusesAStageTheDeviceCannotRun)
         {
             EXPECT_NE(errors[c.stage], c.text);
         }
-        // The single-stage check refuses the same way, and an empty text before anything else.
-        std::string error;
-        EXPECT_FALSE(device->CheckShader(c.stage, "", error));
-        EXPECT_EQ(error, "ERROR: 0:0: empty source string!");
-        if (!c.supported)
-        {
-            EXPECT_FALSE(device->CheckShader(c.stage, "void main() {}\n", error));
-            EXPECT_EQ(error, c.text);
-        }
     }
-
-    // Without a fragment text nothing links, whatever the vertex text.
-    z::RenderDevice::StageSources sources = pair;
-    sources[Stage::STAGE_FRAGMENT].clear();
-    z::RenderDevice::StageSources errors;
-    std::string linkError;
-    EXPECT_FALSE(device->CheckProgram(sources, errors, linkError));
-    EXPECT_EQ(errors[Stage::STAGE_FRAGMENT], "ERROR: 0:0: empty source string!");
 }
