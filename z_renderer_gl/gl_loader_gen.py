@@ -88,6 +88,8 @@ def main():
     parser.add_argument("--namespace", required=True)
     parser.add_argument("--query", required=True, choices=["string", "stringi"])
     parser.add_argument("--extensions", default="")
+    parser.add_argument("--commands", default="",
+                        help="further commands the shared code names; resolved like the rest")
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
 
@@ -134,6 +136,11 @@ def main():
             if matches(block, args.api, args.profile):
                 for c in block.findall("command"):
                     want(c.get("name"))
+
+    for name in args.commands.replace(";", " ").split():
+        if name not in commands:
+            sys.exit("gl_loader_gen.py: no command %s in the registry" % name)
+        want(name)
 
     enums = {}
     for group in root.findall("enums"):

@@ -102,6 +102,8 @@ private:
 
     void Init();
     void ReleaseBuffer(Buffer* buffer);
+    // Every ring record, without telling the contexts.
+    void ReleaseBuffers();
     // Compiles into a new shader name; false with the driver's log in error.
     bool Compile(int stage, const std::string& source, std::string& error, unsigned int& shader);
     // The text for a stage this device cannot run, or null.

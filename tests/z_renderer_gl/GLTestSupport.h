@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -109,16 +112,14 @@ private:
     std::optional<std::string> saved;
 };
 
-// The member's device made through its registered factory, deleted at the end of the scope.
-class DeviceFixture : public ::testing::Test
+// A GLFW session for each test, and the member's device made through its registered factory on
+// request, deleted at the end. Test suites derive from it under their class's name.
+class GLFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(session.ok);
-        ASSERT_TRUE(z::ZGL::CheckAndRegisterRenderDevice());
-        device = dynamic_cast<z::ZGL::PdrRenderDevice*>(z::RenderDevice::GetInstanceByName(z::ZGL::member::kRegistryName));
-        ASSERT_NE(device, nullptr);
     }
 
     void TearDown() override
@@ -126,8 +127,57 @@ protected:
         z::RenderDevice::ReleaseInstance();
     }
 
+    // Probes, registers and creates the member's device; null on failure.
+    z::ZGL::PdrRenderDevice* MakeDevice()
+    {
+        if (!z::ZGL::CheckAndRegisterRenderDevice())
+            return nullptr;
+        device = dynamic_cast<z::ZGL::PdrRenderDevice*>(z::RenderDevice::GetInstanceByName(z::ZGL::member::kRegistryName));
+        return device;
+    }
+
     GLFWSession session;
     z::ZGL::PdrRenderDevice* device = nullptr;
 };
+
+// Puts a recording shim in front of one loader entry for the scope; the shim forwards to the
+// driver. Slot is the address of the entry, as in RecordCalls<&gl::glTexImage2D>.
+template <auto* Slot, class F = std::remove_pointer_t<decltype(Slot)>>
+class RecordCalls;
+
+template <auto* Slot, class R, class... A>
+class RecordCalls<Slot, R (*)(A...)>
+{
+public:
+    RecordCalls()
+    {
+        original = *Slot;
+        calls.clear();
+        *Slot = &Call;
+    }
+
+    ~RecordCalls()
+    {
+        *Slot = original;
+    }
+
+    RecordCalls(const RecordCalls&) = delete;
+    RecordCalls& operator=(const RecordCalls&) = delete;
+
+    std::size_t Count() const { return calls.size(); }
+    const std::vector<std::tuple<std::decay_t<A>...>>& Calls() const { return calls; }
+    void Clear() { calls.clear(); }
+
+private:
+    static R Call(A... args)
+    {
+        calls.emplace_back(args...);
+        return original(args...);
+    }
+
+    static inline R (*original)(A...) = nullptr;
+    static inline std::vector<std::tuple<std::decay_t<A>...>> calls;
+};
+
 
 }

@@ -6,9 +6,11 @@
 
 #include <memory>
 
-using quorbel::test::GLFWSession;
+class PdrNativeRenderContext : public quorbel::test::GLFixture
+{
+};
 using quorbel::test::LogCapture;
-using z::ZGL::PdrNativeRenderContext;
+
 
 namespace
 {
@@ -20,13 +22,11 @@ std::string Channel()
 
 }
 
-TEST(PdrNativeRenderContext, EmptyOptionsGiveADecoratedWindowWithoutDepthOrStencil)
+TEST_F(PdrNativeRenderContext, EmptyOptionsGiveADecoratedWindowWithoutDepthOrStencil)
 {
-    GLFWSession session;
-    ASSERT_TRUE(session.ok);
     LogCapture log(Channel(), Poco::Message::PRIO_DEBUG);
 
-    PdrNativeRenderContext native({}, nullptr);
+    z::ZGL::PdrNativeRenderContext native({}, nullptr);
 
     ASSERT_TRUE(native.Ok());
     EXPECT_EQ(glfwGetCurrentContext(), native.window);
@@ -40,45 +40,39 @@ TEST(PdrNativeRenderContext, EmptyOptionsGiveADecoratedWindowWithoutDepthOrStenc
     EXPECT_EQ(lines[2], "Init... DONE!");
 }
 
-TEST(PdrNativeRenderContext, OptionsAreConvertedAndABadOneThrowsBeforeAnyWindow)
+TEST_F(PdrNativeRenderContext, OptionsAreConvertedAndABadOneThrowsBeforeAnyWindow)
 {
-    GLFWSession session;
-    ASSERT_TRUE(session.ok);
     {
-        PdrNativeRenderContext native({{"undecorated", "true"}, {"depth", "24"}}, nullptr);
+        z::ZGL::PdrNativeRenderContext native({{"undecorated", "true"}, {"depth", "24"}}, nullptr);
         ASSERT_TRUE(native.Ok());
         EXPECT_EQ(glfwGetWindowAttrib(native.window, GLFW_DECORATED), GLFW_FALSE);
     }
-    EXPECT_THROW(PdrNativeRenderContext({{"depth", "deep"}}, nullptr), Poco::SyntaxException);
-    EXPECT_THROW(PdrNativeRenderContext({{"stencil", Poco::Dynamic::Var()}}, nullptr), Poco::InvalidAccessException);
+    EXPECT_THROW(z::ZGL::PdrNativeRenderContext({{"depth", "deep"}}, nullptr), Poco::SyntaxException);
+    EXPECT_THROW(z::ZGL::PdrNativeRenderContext({{"stencil", Poco::Dynamic::Var()}}, nullptr), Poco::InvalidAccessException);
 }
 
-TEST(PdrNativeRenderContext, SharedContextSeesTheFirstContextsObjects)
+TEST_F(PdrNativeRenderContext, SharedContextSeesTheFirstContextsObjects)
 {
-    GLFWSession session;
-    ASSERT_TRUE(session.ok);
-    PdrNativeRenderContext first({}, nullptr);
+    z::ZGL::PdrNativeRenderContext first({}, nullptr);
     ASSERT_TRUE(first.Ok());
     ASSERT_TRUE(z::ZGL::gl::sys::LoadFunctions());
     z::ZGL::gl::GLuint texture = 0;
     z::ZGL::gl::glGenTextures(1, &texture);
     z::ZGL::gl::glBindTexture(z::ZGL::gl::GL_TEXTURE_2D, texture);
 
-    PdrNativeRenderContext second({}, &first);
+    z::ZGL::PdrNativeRenderContext second({}, &first);
     ASSERT_TRUE(second.Ok());
 
     EXPECT_EQ(z::ZGL::gl::glIsTexture(texture), z::ZGL::gl::GL_TRUE);
 }
 
-TEST(PdrNativeRenderContext, WindowFailureIsReportedWithoutDone)
+TEST_F(PdrNativeRenderContext, WindowFailureIsReportedWithoutDone)
 {
-    GLFWSession session;
-    ASSERT_TRUE(session.ok);
     glfwWindowHint(GLFW_STEREO, GLFW_TRUE);
     LogCapture log(Channel(), Poco::Message::PRIO_DEBUG);
 
     {
-        PdrNativeRenderContext native({}, nullptr);
+        z::ZGL::PdrNativeRenderContext native({}, nullptr);
         EXPECT_FALSE(native.Ok());
         EXPECT_EQ(glfwGetCurrentContext(), nullptr);
         native.SwapBuffers();
@@ -89,4 +83,26 @@ TEST(PdrNativeRenderContext, WindowFailureIsReportedWithoutDone)
     EXPECT_EQ(lines[1], "Init...");
     EXPECT_EQ(lines[2], "ERROR: glfwCreateWindow() failed!");
     EXPECT_EQ(lines[3].rfind("DESTRUCT: ID[", 0), 0u);
+}
+
+namespace
+{
+int glfwErrors = 0;
+}
+
+TEST_F(PdrNativeRenderContext, Gl3LadderStepsDownToWhatTheDriverGives)
+{
+    if (!quorbel::test::IsMember("GL3"))
+        GTEST_SKIP() << "the version ladder is GL3's";
+    quorbel::test::ScopedEnvironment version("MESA_GL_VERSION_OVERRIDE", "3.3");
+    glfwErrors = 0;
+    GLFWerrorfun previous = glfwSetErrorCallback([](int, const char*) { ++glfwErrors; });
+
+    z::ZGL::PdrNativeRenderContext native({}, nullptr);
+    glfwSetErrorCallback(previous);
+
+    ASSERT_TRUE(native.Ok());
+    EXPECT_EQ(glfwErrors, 7); // 4.6 down to 4.0
+    EXPECT_EQ(glfwGetWindowAttrib(native.window, GLFW_CONTEXT_VERSION_MAJOR), 3);
+    EXPECT_EQ(glfwGetWindowAttrib(native.window, GLFW_CONTEXT_VERSION_MINOR), 3);
 }
