@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-using quorbel::test::DeviceFixture;
 
 namespace
 {
@@ -16,12 +15,13 @@ namespace
 using Stage = z::RenderDevice::Stage;
 
 // A device with the framework's and the test shader libraries loaded.
-class PdrRenderDeviceShaders : public DeviceFixture
+class PdrRenderDeviceShaders : public quorbel::test::GLFixture
 {
 protected:
     void SetUp() override
     {
-        DeviceFixture::SetUp();
+        GLFixture::SetUp();
+        ASSERT_NE(MakeDevice(), nullptr);
         resources = z::Resources::GetInstance();
         resources->LoadShaderLibraryFromMemory(z::kFrameworkShaderLibrary, z::kFrameworkShaderLibrarySize);
         resources->LoadShaderLibraryFromMemory(z::kTestShaderLibrary, z::kTestShaderLibrarySize);
