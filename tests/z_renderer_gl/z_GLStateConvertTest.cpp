@@ -52,8 +52,8 @@ TEST(GLStateConvert, UpdateRectanglesAreCutToTheTexture)
         {"over the right and bottom edges", 14, 6, 4, 4, 14, 6, 2, 2, 0, 0},
         {"over the left and top edges", -3, -2, 5, 4, 0, 0, 2, 2, 3, 2},
         {"larger than the texture", -1, -1, 100, 100, 0, 0, 16, 8, 1, 1},
-        {"huge sizes do not wrap", 1, 1, std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 1, 1, 15,
-         7, 0, 0},
+        {"huge sizes do not wrap", 1, 1, std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 1, 1, 15, 7,
+         0, 0},
     };
     for (const Case& c : cases)
     {
