@@ -57,7 +57,9 @@ TEST_F(PdrRenderDevice, InitLogsVersionsAndEveryCapability)
     ASSERT_NE(MakeDevice(), nullptr);
     const quorbel::test::MesaMember expected = quorbel::test::ThisMember();
     const std::vector<std::string> lines = log.Lines();
-    const auto has = [&lines](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    const auto has = [&lines](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
 
     EXPECT_TRUE(has("Parsed version: " + std::to_string(expected.major) + "." + std::to_string(expected.minor)));
     if (expected.shading)
