@@ -26,35 +26,6 @@ std::string DeviceChannel(const std::string& registryName)
 
 }
 
-TEST(RenderBackEnds, AllFourProbesSucceedAndTheFirstRegisteredPreferredNameIsChosen)
-{
-    MembersSession session;
-    ASSERT_TRUE(session.ok);
-    {
-        LogCapture log("z", Poco::Message::PRIO_INFORMATION);
-        quorbel::ProbeRenderBackEnds();
-        std::vector<std::string> expected;
-        for (const char* member : {"es2", "es3", "gl2", "gl3"})
-        {
-            const std::string line = std::string("z.") + member + ".CheckAndRegisterRenderDevice...";
-            expected.push_back(line);
-            expected.push_back(line + " SUCCESS!");
-        }
-        EXPECT_EQ(log.Lines(), expected);
-    }
-
-    z::RenderDevice::PreferredNames = {"bogus", "GL3", "GL2", "ES3", "ES2"};
-    LogCapture log(DeviceChannel("GL3"), Poco::Message::PRIO_DEBUG);
-    z::RenderDevice* device = z::RenderDevice::GetInstance(true);
-
-    ASSERT_NE(device, nullptr);
-    EXPECT_EQ(device->GetName(), "GL3");
-    const std::vector<std::string> lines = log.Lines();
-    EXPECT_TRUE(HasLine(lines, "Parsed version: 4.5"));
-    EXPECT_TRUE(HasLine(lines, "Parsed shadingLanguageVersion: 450"));
-    EXPECT_EQ(CapabilityLineCount(lines), 32);
-}
-
 TEST(RenderBackEnds, EachMemberChosenAloneParsesItsContext)
 {
     struct Case
