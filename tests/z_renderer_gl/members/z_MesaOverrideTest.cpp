@@ -9,11 +9,22 @@
 #include "z_RenderDevice_GL2.h"
 #include "z_RenderDevice_GL3.h"
 
+#include "z_Buffer.h"
+#include "z_RenderContext.h"
+#include "z_RenderState.h"
+#include "z_RenderTarget.h"
 #include "z_Resources.h"
+#include "z_Shader.h"
 #include "z_ShaderResource.h"
+#include "z_Texture2D.h"
+#include "z_TextureFormat.h"
+#include "z_TextureResource.h"
+#include "z_VertexFormat.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 using quorbel::test::GLFWErrorCount;
 using quorbel::test::HasLine;
@@ -45,6 +56,68 @@ z::RenderDevice::StageSources PairSources(const std::string& vertex, const std::
 
 const char* const kG2DVertex = "z.Internal.G2D.Shader.Vertex";
 const char* const kG2DFragment = "z.Internal.G2D.Shader.Fragment";
+
+std::unique_ptr<z::Texture2D> MakeTexture(const std::string& id, int width, int height, std::uint8_t value)
+{
+    z::Resources& resources = *z::Resources::GetInstance();
+    resources.CreateTextureResource(id, 0, z::TextureFormat::RGBA8, width, height, 4, 0, true, 0);
+    z::TextureResource* resource = resources.GetTextureResource(id);
+    if (resource != nullptr && resource->pixels.data != nullptr)
+        std::memset(resource->pixels.data, value, static_cast<std::size_t>(resource->pixels.size));
+    return std::unique_ptr<z::Texture2D>(resources.GetTexture2D(id));
+}
+
+// A green quad of 2D vertices through the 2D vertex and image shaders, drawn into a 4 x 4
+// texture and read back; empty when nothing could be read.
+std::vector<std::uint8_t> DrawGreenQuadThrough2DShaders(z::RenderDevice& device)
+{
+    std::unique_ptr<z::RenderContext> context(device.CreateRenderContext({}));
+    if (context == nullptr)
+        return {};
+    z::Resources& resources = *z::Resources::GetInstance();
+    std::unique_ptr<z::Texture2D> white = MakeTexture("override.white", 2, 2, 255);
+    std::unique_ptr<z::Texture2D> canvas = MakeTexture("override.canvas", 4, 4, 0);
+    std::unique_ptr<z::Shader> vertex(resources.CreateShader(kG2DVertex));
+    std::unique_ptr<z::Shader> fragment(resources.CreateShader("z.Internal.G2D.Shader.Fragment.Image"));
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    vertex->SetMatrix44("vs_pcs.mvp", identity);
+    fragment->SetTexture("texture0", white.get());
+
+    z::VertexFormat format;
+    format.AddAttribute("a_position", z::VertexAttributeType::FLOAT2, 0, 0, false);
+    format.AddAttribute("a_color", z::VertexAttributeType::UBYTE4, 5, 0, false);
+    format.AddAttribute("a_texcoord", z::VertexAttributeType::FLOAT2, 4, 0, false);
+    z::VertexBuffer vertices(4, 20, 0, 1);
+    std::uint8_t* bytes = vertices.Lock(1);
+    const float corners[4][4] = {{-1, -1, 0, 0}, {1, -1, 1, 0}, {-1, 1, 0, 1}, {1, 1, 1, 1}};
+    const std::uint8_t green[4] = {0, 255, 0, 255};
+    for (int i = 0; i < 4; ++i)
+    {
+        std::memcpy(bytes + i * 20, corners[i], 8);
+        std::memcpy(bytes + i * 20 + 8, green, 4);
+        std::memcpy(bytes + i * 20 + 12, corners[i] + 2, 8);
+    }
+    vertices.Unlock();
+    z::IndexBuffer indices(6, 2, 0, 1);
+    const std::uint16_t order[6] = {0, 1, 2, 2, 1, 3};
+    std::memcpy(indices.Lock(1), order, sizeof order);
+    indices.Unlock();
+
+    z::DrawState state;
+    state.vertexFormat = &format;
+    state.indexBuffer = &indices;
+    state.vertexBuffers[0] = &vertices;
+    state.shaders[z::DrawState::VERTEX] = vertex.get();
+    state.shaders[z::DrawState::FRAGMENT] = fragment.get();
+    z::RenderTarget target;
+    target.SetColorAttachment(0, canvas.get(), true);
+    context->viewport = {0, 0, 4, 4};
+    context->PushRenderTarget(&target);
+    context->Clear(z::ClearState());
+    context->Draw(z::PrimitiveType::TRIANGLES, 0, 6, state, 1);
+    context->PopRenderTarget();
+    return context->ReadTexture(canvas.get()).value_or(std::vector<std::uint8_t>());
+}
 
 }
 
@@ -135,6 +208,14 @@ TEST(MesaOverride, Desktop21FailsTheGL3ProbeAndGL2TakesThe120Sources)
     z::RenderDevice::StageSources errors;
     std::string linkError;
     EXPECT_TRUE(device->CheckProgram(sources, errors, linkError)) << errors[0] << errors[4] << linkError;
+
+    const std::vector<std::uint8_t> pixels = DrawGreenQuadThrough2DShaders(*device);
+    ASSERT_EQ(pixels.size(), 64u);
+    for (std::size_t i = 0; i < pixels.size(); i += 4)
+        EXPECT_EQ(std::vector<std::uint8_t>(pixels.begin() + i, pixels.begin() + i + 4),
+                  (std::vector<std::uint8_t>{0, 255, 0, 255}))
+            << "pixel " << i / 4;
+    EXPECT_TRUE(resources.HasShaderSource("z.Internal.G2D.Shader.Fragment.Image", "GL2-120"));
 }
 
 TEST(MesaOverride, ES20FailsTheES3Probe)
