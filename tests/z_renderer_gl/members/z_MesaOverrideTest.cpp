@@ -57,28 +57,31 @@ z::RenderDevice::StageSources PairSources(const std::string& vertex, const std::
 const char* const kG2DVertex = "z.Internal.G2D.Shader.Vertex";
 const char* const kG2DFragment = "z.Internal.G2D.Shader.Fragment";
 
-std::unique_ptr<z::Texture2D> MakeTexture(const std::string& id, int width, int height, std::uint8_t value)
+std::unique_ptr<z::Texture2D> MakeTexture(const std::string& id, int format, int width, int height, int channels,
+                                          std::uint8_t value)
 {
     z::Resources& resources = *z::Resources::GetInstance();
-    resources.CreateTextureResource(id, 0, z::TextureFormat::RGBA8, width, height, 4, 0, true, 0);
+    resources.CreateTextureResource(id, 0, format, width, height, channels, 0, true, 0);
     z::TextureResource* resource = resources.GetTextureResource(id);
     if (resource != nullptr && resource->pixels.data != nullptr)
         std::memset(resource->pixels.data, value, static_cast<std::size_t>(resource->pixels.size));
     return std::unique_ptr<z::Texture2D>(resources.GetTexture2D(id));
 }
 
-// A green quad of 2D vertices through the 2D vertex and image shaders, drawn into a 4 x 4
-// texture and read back; empty when nothing could be read.
-std::vector<std::uint8_t> DrawGreenQuadThrough2DShaders(z::RenderDevice& device)
+// A green quad of 2D vertices through the 2D vertex shader and the given fragment shader,
+// sampling a white texture of the given format, drawn into a 4 x 4 RGBA8 texture and read
+// back; empty when nothing could be read.
+std::vector<std::uint8_t> DrawGreenQuadThrough2DShaders(z::RenderDevice& device, const char* fragmentId,
+                                                        int whiteFormat, int whiteChannels)
 {
     std::unique_ptr<z::RenderContext> context(device.CreateRenderContext({}));
     if (context == nullptr)
         return {};
     z::Resources& resources = *z::Resources::GetInstance();
-    std::unique_ptr<z::Texture2D> white = MakeTexture("override.white", 2, 2, 255);
-    std::unique_ptr<z::Texture2D> canvas = MakeTexture("override.canvas", 4, 4, 0);
+    std::unique_ptr<z::Texture2D> white = MakeTexture("override.white", whiteFormat, 2, 2, whiteChannels, 255);
+    std::unique_ptr<z::Texture2D> canvas = MakeTexture("override.canvas", z::TextureFormat::RGBA8, 4, 4, 4, 0);
     std::unique_ptr<z::Shader> vertex(resources.CreateShader(kG2DVertex));
-    std::unique_ptr<z::Shader> fragment(resources.CreateShader("z.Internal.G2D.Shader.Fragment.Image"));
+    std::unique_ptr<z::Shader> fragment(resources.CreateShader(fragmentId));
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     vertex->SetMatrix44("vs_pcs.mvp", identity);
     fragment->SetTexture("texture0", white.get());
@@ -117,6 +120,15 @@ std::vector<std::uint8_t> DrawGreenQuadThrough2DShaders(z::RenderDevice& device)
     context->Draw(z::PrimitiveType::TRIANGLES, 0, 6, state, 1);
     context->PopRenderTarget();
     return context->ReadTexture(canvas.get()).value_or(std::vector<std::uint8_t>());
+}
+
+void ExpectAllGreen(const std::vector<std::uint8_t>& pixels)
+{
+    ASSERT_EQ(pixels.size(), 64u);
+    for (std::size_t i = 0; i < pixels.size(); i += 4)
+        EXPECT_EQ(std::vector<std::uint8_t>(pixels.begin() + i, pixels.begin() + i + 4),
+                  (std::vector<std::uint8_t>{0, 255, 0, 255}))
+            << "pixel " << i / 4;
 }
 
 }
@@ -175,6 +187,8 @@ TEST(MesaOverride, CoreProfile32TakesSwizzleFromTheExtensionAndTheStored150Sourc
     std::string linkError;
     EXPECT_TRUE(device->CheckProgram(PairSources(kG2DVertex, kG2DFragment), errors, linkError))
         << errors[0] << errors[4] << linkError;
+    // The stored text reads the glyph atlas's coverage from the red channel of an A8 texture.
+    ExpectAllGreen(DrawGreenQuadThrough2DShaders(*device, kG2DFragment, z::TextureFormat::A8, 1));
 }
 
 TEST(MesaOverride, Desktop21FailsTheGL3ProbeAndGL2TakesThe120Sources)
@@ -209,12 +223,8 @@ TEST(MesaOverride, Desktop21FailsTheGL3ProbeAndGL2TakesThe120Sources)
     std::string linkError;
     EXPECT_TRUE(device->CheckProgram(sources, errors, linkError)) << errors[0] << errors[4] << linkError;
 
-    const std::vector<std::uint8_t> pixels = DrawGreenQuadThrough2DShaders(*device);
-    ASSERT_EQ(pixels.size(), 64u);
-    for (std::size_t i = 0; i < pixels.size(); i += 4)
-        EXPECT_EQ(std::vector<std::uint8_t>(pixels.begin() + i, pixels.begin() + i + 4),
-                  (std::vector<std::uint8_t>{0, 255, 0, 255}))
-            << "pixel " << i / 4;
+    ExpectAllGreen(
+        DrawGreenQuadThrough2DShaders(*device, "z.Internal.G2D.Shader.Fragment.Image", z::TextureFormat::RGBA8, 4));
     EXPECT_TRUE(resources.HasShaderSource("z.Internal.G2D.Shader.Fragment.Image", "GL2-120"));
 }
 
