@@ -113,18 +113,27 @@ void PdrRenderDevice::ReleaseTexture(TextureResource* resource)
 
 void PdrRenderDevice::ReleaseTexture(Texture* texture)
 {
+    if (texture == nullptr)
+        return;
     PdrTexture* doomed = nullptr;
-    if (const auto cube = texturesCube.find(static_cast<TextureCube*>(texture));
-        texture != nullptr && texture->kind == TextureKind::TEXTURE_CUBE && cube != texturesCube.end())
+    // The kind says which table may hold it; only then is the cast sound.
+    if (texture->kind == TextureKind::TEXTURE_CUBE)
     {
-        doomed = cube->second;
-        texturesCube.erase(cube);
+        const auto it = texturesCube.find(static_cast<TextureCube*>(texture));
+        if (it != texturesCube.end())
+        {
+            doomed = it->second;
+            texturesCube.erase(it);
+        }
     }
-    else if (const auto array = textureArrays.find(static_cast<Texture2DArray*>(texture));
-             texture != nullptr && texture->kind == TextureKind::TEXTURE_2D_ARRAY && array != textureArrays.end())
+    else if (texture->kind == TextureKind::TEXTURE_2D_ARRAY)
     {
-        doomed = array->second;
-        textureArrays.erase(array);
+        const auto it = textureArrays.find(static_cast<Texture2DArray*>(texture));
+        if (it != textureArrays.end())
+        {
+            doomed = it->second;
+            textureArrays.erase(it);
+        }
     }
     if (doomed == nullptr)
         return;

@@ -1,6 +1,6 @@
+#include "RenderBackEnds.h"
 #include "LogCapture.h"
 #include "PrivateXServer.h"
-#include "RenderBackEnds.h"
 #include "z_RenderDevice.h"
 
 #define GLFW_INCLUDE_NONE
@@ -23,11 +23,12 @@ TEST(RenderBackEnds, ProbesInOrderAndThePreferredRegisteredNameWins)
 
     quorbel::ProbeRenderBackEnds();
 
-    EXPECT_EQ(log.Lines(), (std::vector<std::string>{
-                               "z.es2.CheckAndRegisterRenderDevice...", "z.es2.CheckAndRegisterRenderDevice... SUCCESS!",
-                               "z.es3.CheckAndRegisterRenderDevice...", "z.es3.CheckAndRegisterRenderDevice... SUCCESS!",
-                               "z.gl2.CheckAndRegisterRenderDevice...", "z.gl2.CheckAndRegisterRenderDevice... SUCCESS!",
-                               "z.gl3.CheckAndRegisterRenderDevice...", "z.gl3.CheckAndRegisterRenderDevice... SUCCESS!"}));
+    EXPECT_EQ(log.Lines(),
+              (std::vector<std::string>{
+                  "z.es2.CheckAndRegisterRenderDevice...", "z.es2.CheckAndRegisterRenderDevice... SUCCESS!",
+                  "z.es3.CheckAndRegisterRenderDevice...", "z.es3.CheckAndRegisterRenderDevice... SUCCESS!",
+                  "z.gl2.CheckAndRegisterRenderDevice...", "z.gl2.CheckAndRegisterRenderDevice... SUCCESS!",
+                  "z.gl3.CheckAndRegisterRenderDevice...", "z.gl3.CheckAndRegisterRenderDevice... SUCCESS!"}));
     const std::vector<std::string> saved = z::RenderDevice::PreferredNames;
     z::RenderDevice::PreferredNames = {"bogus", "GL3", "GL2", "ES3", "ES2"};
     z::RenderDevice* device = z::RenderDevice::GetInstance(true);
