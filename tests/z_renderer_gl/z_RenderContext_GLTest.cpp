@@ -1,6 +1,7 @@
 #include "GLCallRecorder.h"
 #include "GLContextTestSupport.h"
 
+#include "z_Buffer_GL.h"
 #include "z_RenderStateCodes_GL.h"
 #include "z_RenderTarget.h"
 #include "z_ShaderResource.h"
@@ -446,4 +447,132 @@ TEST_F(PdrRenderContext, ContextsOutliveTheirDevice)
     context->EndFrame();
     context->Present();
     DeleteContext(context);
+}
+
+TEST_F(PdrRenderContext, DrawCallsFollowTheMemberAndTheCounters)
+{
+    z::ZGL::PdrRenderContext* context = CreateContext(16, 16);
+    quorbel::test::G2DQuads quads;
+    quads.SetQuad(0, 0, 0, 16, 16, {255, 255, 255, 255});
+    context->viewport = {0, 0, 16, 16};
+    context->BeginFrame();
+    z::DrawState state = quads.State(16, 16);
+    GLCallRecorder recorder;
+    context->Draw(z::PrimitiveType::TRIANGLES, 6, 12, state, 5);
+    const bool instanced = !quorbel::test::IsMember("GL2") && !quorbel::test::IsMember("ES2");
+    const bool extension = !instanced && context->capabilities.INSTANCING_DRAW;
+    const std::string elements =
+        instanced   ? "glDrawElementsInstanced"
+        : extension ? (quorbel::test::IsMember("GL2") ? "glDrawElementsInstancedARB" : "glDrawElementsInstancedEXT")
+                    : "glDrawElements";
+    const bool withInstances = instanced || extension;
+    EXPECT_EQ(recorder.Count(withInstances ? Call(elements.c_str(), {GL_TRIANGLES, 12, GL_UNSIGNED_SHORT, 12, 5})
+                                           : Call(elements.c_str(), {GL_TRIANGLES, 12, GL_UNSIGNED_SHORT, 12})),
+              1)
+        << ::testing::PrintToString(recorder.Calls());
+    EXPECT_EQ(context->elementCount, 12u) << "not multiplied by the instances";
+
+    // Patches exist only where the member has them; elsewhere they draw as points.
+    z::IndexBuffer none(0, 2, 0, 1);
+    state.indexBuffer = &none;
+    recorder.Clear();
+    context->Draw(z::PrimitiveType::PATCHES, 0, 3, state, 1);
+    const long long patches = quorbel::test::IsMember("GL3") || quorbel::test::IsMember("ES3") ? 0xE : GL_POINTS;
+    ASSERT_EQ(recorder.Calls().empty(), false);
+    EXPECT_NE(recorder.Calls().back().find("glDrawArrays"), std::string::npos) << "no indices: an array draw";
+    EXPECT_EQ(recorder.Calls().back().rfind(recorder.Names().back() + "(" + std::to_string(patches) + ", 0, 3", 0), 0u)
+        << recorder.Calls().back();
+
+    recorder.Clear();
+    z::ClearState clear;
+    clear.buffers = z::ClearState::COLOR | z::ClearState::STENCIL;
+    context->Clear(clear);
+    EXPECT_EQ(recorder.Count(Call("glClear", {GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT})), 1);
+    EXPECT_EQ(context->drawCount, 3u);
+    EXPECT_EQ(context->elementCount, 15u);
+}
+
+TEST_F(PdrRenderContext, GpuTimingMeasuresThePreviousFrame)
+{
+    z::ZGL::PdrRenderContext* context = CreateContext(16, 16);
+    const bool timed = context->capabilities.TIMER_QUERY;
+    {
+        GLCallRecorder recorder;
+        context->BeginFrame();
+        context->Clear(z::ClearState{});
+        context->EndFrame();
+        EXPECT_EQ(recorder.Count("glBeginQuery"), 0) << "no queries while timing is off";
+        EXPECT_EQ(context->gpuFrameTime, 0.0);
+    }
+    context->gpuTimingEnabled = true;
+    GLCallRecorder recorder;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        context->BeginFrame();
+        context->Clear(z::ClearState{});
+        context->EndFrame();
+        context->Present();
+    }
+    EXPECT_EQ(recorder.Count("glBeginQuery"), timed ? 3 : 0);
+    if (timed)
+        EXPECT_GT(context->gpuFrameTime, 0.0);
+    else
+        EXPECT_EQ(context->gpuFrameTime, 0.0);
+}
+
+TEST_F(PdrRenderContext, DispatchWritesAStorageBuffer)
+{
+    z::ZGL::PdrRenderContext* context = CreateContext(16, 16);
+    z::Resources* resources = z::Resources::GetInstance();
+    resources->CreateShaderResource("compute.fill", z::ShaderStage::COMPUTE);
+    const std::string body = "layout(local_size_x = 4) in;\n"
+                             "layout(std430, binding = 0) buffer Values { uint values[]; };\n"
+                             "void main() { values[gl_GlobalInvocationID.x] = gl_GlobalInvocationID.x * 3u + 1u; }\n";
+    resources->SetShaderSource("compute.fill", (quorbel::test::IsES() ? "#version 310 es\n" : "#version 430\n") + body,
+                               "");
+    std::unique_ptr<z::Shader> shader(resources->CreateShader("compute.fill"));
+    ASSERT_NE(shader, nullptr);
+    z::Buffer values(8 * 4, z::BufferUsage::DYNAMIC, 1);
+    std::memset(values.Lock(1), 0, 8 * 4);
+    values.Unlock();
+    z::ComputeState state;
+    state.groupsX = 2;
+    state.groupsY = 1;
+    state.groupsZ = 1;
+    state.shader = shader.get();
+    state.storageBuffers[0] = &values;
+
+    GLCallRecorder recorder;
+    context->Dispatch(state);
+    if (!context->capabilities.SHADER_COMPUTE || quorbel::test::IsMember("GL2") || quorbel::test::IsMember("ES2"))
+    {
+        EXPECT_TRUE(recorder.Calls().empty()) << "no compute here";
+        return;
+    }
+    EXPECT_EQ(recorder.Count(Call("glDispatchCompute", {2, 1, 1})), 1);
+
+    // Read back by name: desktop GL copies out (immutable storage is not mappable for reading
+    // here), ES maps.
+    using MemoryBarrier = void (*)(GLbitfield);
+    using GetBufferSubData = void (*)(GLenum, GLintptr, GLsizeiptr, void*);
+    using MapBufferRange = void* (*)(GLenum, GLintptr, GLsizeiptr, GLbitfield);
+    using UnmapBuffer = GLboolean (*)(GLenum);
+    reinterpret_cast<MemoryBarrier>(glfwGetProcAddress("glMemoryBarrier"))(GL_BUFFER_UPDATE_BARRIER_BIT);
+    glBindBuffer(GL_ARRAY_BUFFER, device->GetBuffer(&values)->name);
+    std::uint32_t read[8] = {};
+    if (quorbel::test::IsES())
+    {
+        const void* mapped = reinterpret_cast<MapBufferRange>(glfwGetProcAddress("glMapBufferRange"))(
+            GL_ARRAY_BUFFER, 0, sizeof read, GL_MAP_READ_BIT);
+        ASSERT_NE(mapped, nullptr);
+        std::memcpy(read, mapped, sizeof read);
+        reinterpret_cast<UnmapBuffer>(glfwGetProcAddress("glUnmapBuffer"))(GL_ARRAY_BUFFER);
+    }
+    else
+    {
+        reinterpret_cast<GetBufferSubData>(glfwGetProcAddress("glGetBufferSubData"))(GL_ARRAY_BUFFER, 0, sizeof read,
+                                                                                     read);
+    }
+    for (std::uint32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(read[i], i * 3 + 1) << i;
 }
