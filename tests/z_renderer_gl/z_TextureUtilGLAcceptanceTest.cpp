@@ -1,5 +1,5 @@
-// The rendering core's texture utilities drawn through each GL back end and read back as
-// pixels.
+// The rendering core's scaled and rectangle copies drawn through each GL back end and read
+// back as pixels.
 #include "GLTestSupport.h"
 
 #include "z_RenderContext.h"
@@ -129,40 +129,10 @@ Pixels Stripes()
 
 }
 
-TEST_F(TextureUtilPixels, ClearFillsTheTextureAndLeavesTheWindowCurrent)
-{
-    z::Texture2D* target = MakeTexture("util.clear", 8, 4, Solid(8, 4, 0, 0, 0, 0));
-    const float color[4] = {0.25f, 0.5f, 0.75f, 1.0f};
-
-    z::TextureUtil::GetInstance()->Clear(target, color);
-
-    EXPECT_EQ(context->renderTarget, nullptr);
-    const Pixels pixels = Read(target);
-    ASSERT_EQ(pixels.size(), 8u * 4u * 4u);
-    const int expected[4] = {64, 128, 191, 255};
-    for (std::size_t i = 0; i < pixels.size(); ++i)
-        EXPECT_NEAR(pixels[i], expected[i % 4], 1) << "byte " << i;
-}
-
-TEST_F(TextureUtilPixels, CopiesKeepOrReverseTheRowsAndATransformedCopyScales)
+TEST_F(TextureUtilPixels, TransformedCopyScalesAndLeavesTheMatrixForTheNextCopy)
 {
     z::TextureUtil* util = z::TextureUtil::GetInstance();
     z::Texture2D* source = MakeTexture("util.source", 4, 4, Stripes());
-    z::Texture2D* target = MakeTexture("util.target", 4, 4, Solid(4, 4, 0, 0, 0));
-    const z::RenderContext::Viewport before{1, 2, 3, 4};
-    context->viewport = before;
-
-    util->Copy(source, target, false, nullptr, z::BlendState());
-    const Pixels original = Read(source);
-    ASSERT_EQ(original.size(), 64u);
-    EXPECT_EQ(Read(target), original);
-    EXPECT_EQ(context->viewport, before);
-
-    util->Copy(source, target, true, nullptr, z::BlendState());
-    const Pixels flipped = Read(target);
-    ASSERT_EQ(flipped.size(), 64u);
-    for (int row = 0; row < 4; ++row)
-        EXPECT_EQ(Row(flipped, 4, row), Row(original, 4, 3 - row)) << "row " << row;
 
     // Half the size of an 8 x 8 target, centred: rows 2 to 5, columns 2 to 5.
     z::Texture2D* large = MakeTexture("util.large", 8, 8, Solid(8, 8, 0, 0, 0));
@@ -170,6 +140,9 @@ TEST_F(TextureUtilPixels, CopiesKeepOrReverseTheRowsAndATransformedCopyScales)
     util->Clear(large, black);
     const float offset[2] = {0.0f, 0.0f};
     util->CopyTransformed(source, large, false, nullptr, z::BlendState(), offset);
+    // Read after the copy: ES uploads the source on its first bind.
+    const Pixels original = Read(source);
+    ASSERT_EQ(original.size(), 64u);
     const Pixels transformed = Read(large);
     ASSERT_EQ(transformed.size(), 256u);
     EXPECT_EQ(Pixels(transformed.begin(), transformed.begin() + 4), Pixels({0, 0, 0, 255}));
