@@ -42,7 +42,7 @@ extern const char* const kLoadFailedText;
 // In the order they are set.
 extern const std::span<const WindowHint> kProbeHints;
 extern const int kClientApi;
-// 0: the member leaves the profile hint alone.
+// Set by the desktop members only; the ES members leave the profile hint alone.
 extern const int kProfile;
 // Tried in order until a window comes back.
 extern const std::span<const ContextVersion> kVersionLadder;

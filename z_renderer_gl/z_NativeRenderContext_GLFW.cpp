@@ -43,7 +43,8 @@ PdrNativeRenderContext::PdrNativeRenderContext(const RenderDevice::Options& opti
     glfwWindowHint(GLFW_DEPTH_BITS, depth);
     glfwWindowHint(GLFW_SAMPLES, samples);
     glfwWindowHint(GLFW_CLIENT_API, member::kClientApi);
-    if (member::kProfile != 0)
+    // GL2's any-profile is 0 too, and it must replace the core profile the GL3 probe leaves.
+    if (member::kClientApi == GLFW_OPENGL_API)
         glfwWindowHint(GLFW_OPENGL_PROFILE, member::kProfile);
 
     for (const member::ContextVersion& version : member::kVersionLadder)
