@@ -21,11 +21,11 @@ constexpr int kWidth = 160;
 constexpr int kHeight = 64;
 
 // Every test file of the class uses the same fixture type, as gtest requires of one suite.
-using Graphics2D = quorbel::test::GLContextFixture;
+using Graphics2DText = quorbel::test::GLContextFixture;
 
 }
 
-TEST_F(Graphics2D, FallbackAndIconGlyphsShowTheirCoverage)
+TEST_F(Graphics2DText, FallbackAndIconGlyphsShowTheirCoverage)
 {
     z::RenderContext* context = CreateContext(kWidth, kHeight);
     ASSERT_NE(nullptr, context);

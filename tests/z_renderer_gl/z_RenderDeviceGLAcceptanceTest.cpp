@@ -71,12 +71,10 @@ TEST_F(PdrRenderDeviceShaders, CheckProgramPassesEveryBuiltInShaderPair)
     }
 }
 
-// Disabled: the stored desktop texts of the rectangle copy ("GL2", "GL3") and of the YUV
-// conversion ("GL2") declare v_texcoord without a location, while the vertex texts generated
-// for shading version 410 and above give it location 1, so the pairs do not link on Mesa's
-// 4.5 contexts ("fragment shader input `v_texcoord' has no matching output"). The fault is in
-// the framework's shader library; enable this once its texts match.
-TEST_F(PdrRenderDeviceShaders, DISABLED_CheckProgramPassesThePairsWithStoredDesktopTexts)
+// The stored desktop texts of the rectangle copy ("GL2", "GL3") and of the YUV conversion
+// ("GL2") declare v_texcoord without a location; the generated vertex texts must match them by
+// name even at shading version 410 and above.
+TEST_F(PdrRenderDeviceShaders, CheckProgramPassesThePairsWithStoredDesktopTexts)
 {
     if (quorbel::test::IsES())
         GTEST_SKIP() << "the ES members generate every text";
