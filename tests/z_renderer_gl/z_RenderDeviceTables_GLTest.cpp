@@ -1,5 +1,7 @@
 #include "GLTestSupport.h"
 
+#include "z_Buffer.h"
+#include "z_Buffer_GL.h"
 #include "z_Resources.h"
 #include "z_ShaderResource.h"
 #include "z_Shader_GL.h"
@@ -114,4 +116,32 @@ TEST_F(PdrRenderDeviceTables, ReleaseAllEmptiesEveryTableAndTheDeviceStaysUsable
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{"ReleaseAll...", "ReleaseAll... DONE!"}));
     EXPECT_NE(device->GetTexture2D(&resource), nullptr);
     device->ReleaseTexture(&resource);
+}
+
+TEST_F(PdrRenderDeviceTables, BuffersCycleThroughTheirRingWhenTheyChange)
+{
+    z::VertexBuffer triple(4, 8, 1, 3);
+    z::VertexBuffer single(4, 8, 0, 1);
+
+    z::ZGL::PdrBuffer* first = device->GetBuffer(&triple); // new and dirty: still the first record
+    std::vector<z::ZGL::PdrBuffer*> seen = {first};
+    for (int i = 0; i < 3; ++i)
+        seen.push_back(device->GetBuffer(&triple)); // dirty until an upload clears it
+    triple.dirty = false;
+    const z::ZGL::PdrBuffer* steady = device->GetBuffer(&triple);
+
+    EXPECT_NE(seen[1], seen[0]);
+    EXPECT_NE(seen[2], seen[1]);
+    EXPECT_NE(seen[2], seen[0]);
+    EXPECT_EQ(seen[3], seen[0]);
+    EXPECT_EQ(steady, seen[3]);
+    const z::ZGL::PdrBuffer* only = device->GetBuffer(&single);
+    EXPECT_EQ(device->GetBuffer(&single), only);
+    EXPECT_EQ(device->GetBufferCount(), 2u);
+
+    device->ReleaseVertexBuffer(&triple);
+    EXPECT_EQ(device->GetBufferCount(), 1u);
+    device->ReleaseVertexBuffer(&triple); // nothing held any more
+    device->ReleaseAll();
+    EXPECT_EQ(device->GetBufferCount(), 0u);
 }
