@@ -181,6 +181,7 @@ TEST_F(GUITest, RootTakesTheDisplaySizeAndFollowsItsOwnFrameNotTheDisplaysResize
 
     // The root keeps its size at every scale; the frame change on the way closes popups.
     Probe* child = AddProbe("child", {10, 10, 20, 20});
+    EXPECT_EQ(child->GetGUI(), gui);
     gui->ShowPopup(popup, nullptr, {0, 0, 0, 0}, 2, false);
     gui->SetScale(2.0f);
     EXPECT_EQ(gui->frame.w, 640.7f);
