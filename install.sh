@@ -18,7 +18,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   liblo-tools python3 python3-zmq python3-msgpack libxml2-utils
   xvfb xauth xdotool imagemagick zenity iproute2 avahi-daemon dbus
-  libgl1-mesa-dri fonts-dejavu-core
+  libgl1-mesa-dri
+  # fonts built into the program, and bitmap fonts for the glyph tests
+  fonts-dejavu-core fonts-noto-cjk xfonts-base
 )
 
 missing=()
@@ -32,3 +34,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# node and npm may come from a nodejs package that conflicts with Debian's npm: only without
+# any npm command are Debian's installed.
+if ! command -v npm >/dev/null 2>&1; then
+  echo "install.sh: installing nodejs npm"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends nodejs npm
+fi
+
+# The fonts that Debian does not package, pinned and checked (cmake/fonts/npm-fonts.txt).
+"$(dirname "$0")/cmake/fonts/fetch-fonts.sh"

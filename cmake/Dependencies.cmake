@@ -18,3 +18,9 @@ set_target_properties(Quorbel::oscpack PROPERTIES IMPORTED_LOCATION ${OSCPACK_LI
   INTERFACE_INCLUDE_DIRECTORIES /usr/include/oscpack)
 
 include(Juce)
+
+# Fonts built into the program: Debian's font packages, and npm packages that
+# cmake/fonts/fetch-fonts.sh (run by install.sh) packs into this folder.
+include(EmbedFiles)
+set(QUORBEL_FONT_CACHE "${PROJECT_SOURCE_DIR}/.cache/fonts" CACHE PATH "Fonts fetched by cmake/fonts/fetch-fonts.sh")
+set(QUORBEL_FONT_HINT "Run ./install.sh (or cmake/fonts/fetch-fonts.sh) to fetch the fonts, and install fonts-dejavu-core and fonts-noto-cjk.")

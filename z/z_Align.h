@@ -1,4 +1,6 @@
 #pragma once
+#include "z_GUIAlignment.h"
+
 #include <cstdint>
 
 namespace z
@@ -38,13 +40,7 @@ struct Orientation
     };
 };
 
-// A view's alignment inside the space its layout gives it; 0 in either part means none.
-struct Alignment
-{
-    AlignH::Type h{};
-    AlignV::Type v{};
-
-    bool operator==(const Alignment&) const = default;
-};
+// The name the 2D drawing still uses for z::GUIAlignment.
+using Alignment = GUIAlignment;
 
 }

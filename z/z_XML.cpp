@@ -235,7 +235,7 @@ bool XMLGetColor(const Poco::XML::Element* element, ColorRGBA& color)
     return any;
 }
 
-bool XMLGetAlignment(const Poco::XML::Element* element, Alignment& alignment)
+bool XMLGetAlignment(const Poco::XML::Element* element, GUIAlignment& alignment)
 {
     if (element == nullptr || element->firstChild() == nullptr)
         return false;
@@ -243,12 +243,12 @@ bool XMLGetAlignment(const Poco::XML::Element* element, Alignment& alignment)
     std::string word;
     if (ReadChildWord(element, "h", word))
     {
-        alignment.h = static_cast<AlignH::Type>(WordToCode(word, "LEFT", "CENTER", "RIGHT"));
+        alignment.h = WordToCode(word, "LEFT", "CENTER", "RIGHT");
         any = true;
     }
     if (ReadChildWord(element, "v", word))
     {
-        alignment.v = static_cast<AlignV::Type>(WordToCode(word, "TOP", "MIDDLE", "BOTTOM"));
+        alignment.v = WordToCode(word, "TOP", "MIDDLE", "BOTTOM");
         any = true;
     }
     return any;
@@ -420,7 +420,7 @@ void XMLWriteColor(const std::string& name, const ColorRGBA& color, std::ostream
     stream << "</" << name << '>' << suffix;
 }
 
-void XMLWriteAlignment(const std::string& name, const Alignment& alignment, std::ostream& stream,
+void XMLWriteAlignment(const std::string& name, const GUIAlignment& alignment, std::ostream& stream,
                        const std::string& suffix)
 {
     stream << '<' << name << '>' << suffix;

@@ -43,7 +43,7 @@ bool XMLGetValueFloat(const Poco::XML::Element* element, float& out);
 // Records stored as child elements; each changes only the fields it could read and returns
 // true when it read at least one.
 bool XMLGetColor(const Poco::XML::Element* element, ColorRGBA& color);      // "r", "g", "b", "a"
-bool XMLGetAlignment(const Poco::XML::Element* element, Alignment& alignment); // "h", "v"
+bool XMLGetAlignment(const Poco::XML::Element* element, GUIAlignment& alignment); // "h", "v"
 bool XMLGetSizeMode(const Poco::XML::Element* element, GUISizeMode& sizeMode); // "h", "v", "hw", "vw"
 
 // The node's direct child elements named exactly name, in document order.
@@ -78,7 +78,7 @@ void XMLWriteCDATAElement(const std::string& name, const std::string& text, std:
 void XMLWriteColor(const std::string& name, const ColorRGBA& color, std::ostream& stream,
                    const std::string& suffix);
 // <name> with "h" and "v" words ("LEFT"/"CENTER"/"RIGHT", "TOP"/"MIDDLE"/"BOTTOM", else "NONE").
-void XMLWriteAlignment(const std::string& name, const Alignment& alignment, std::ostream& stream,
+void XMLWriteAlignment(const std::string& name, const GUIAlignment& alignment, std::ostream& stream,
                        const std::string& suffix);
 
 }

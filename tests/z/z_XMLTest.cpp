@@ -151,7 +151,7 @@ TEST_F(XMLTest, RecordGetters)
     EXPECT_FALSE(z::XMLGetColor(nullptr, color));
     EXPECT_EQ(color, z::ColorRGBA(0.5f, 0.2f, 0.3f, 0.4f));
 
-    z::Alignment alignment{z::AlignH::RIGHT, z::AlignV::TOP};
+    z::GUIAlignment alignment{z::AlignH::RIGHT, z::AlignV::TOP};
     EXPECT_TRUE(z::XMLGetAlignment(Child("align"), alignment));
     EXPECT_EQ(alignment.h, z::AlignH::CENTER);
     EXPECT_EQ(alignment.v, z::AlignV::TOP);
@@ -199,7 +199,7 @@ TEST(XMLWrite, ExactOutput)
     z::XMLWriteCDATAElement("key", "x\by\tz", out, "\n");
     z::XMLWriteCDATAElement("empty", "", out, "\n");
     z::XMLWriteColor("color", z::ColorRGBA(1, 0.25f, 0, 1), out, "\n");
-    z::XMLWriteAlignment("align", z::Alignment{z::AlignH::RIGHT, static_cast<z::AlignV::Type>(7)}, out, "");
+    z::XMLWriteAlignment("align", z::GUIAlignment{z::AlignH::RIGHT, 7}, out, "");
     EXPECT_EQ(out.str(), "<type>FADER</type>\n"
                          "<w>0.5</w>"
                          "<key><![CDATA[xy\tz]]></key>\n"
@@ -301,7 +301,7 @@ TEST_F(XMLTest, RecordsRoundTrip)
     out << "<r>";
     z::XMLWriteColor("color", z::ColorRGBA(0.1f, 1.0f / 3.0f, 75.0f, -0.5f), out, "\n");
     for (std::int32_t h = -1; h <= 4; ++h)
-        z::XMLWriteAlignment("align", z::Alignment{static_cast<z::AlignH::Type>(h), static_cast<z::AlignV::Type>(4 - h)}, out, "");
+        z::XMLWriteAlignment("align", z::GUIAlignment{h, 4 - h}, out, "");
     out << "</r>";
     Element* root = Parse(out.str());
 
@@ -314,7 +314,7 @@ TEST_F(XMLTest, RecordsRoundTrip)
     for (std::int32_t h = -1; h <= 4; ++h)
     {
         SCOPED_TRACE(h);
-        z::Alignment alignment{z::AlignH::LEFT, z::AlignV::TOP};
+        z::GUIAlignment alignment{z::AlignH::LEFT, z::AlignV::TOP};
         EXPECT_TRUE(z::XMLGetAlignment(aligns[h + 1], alignment));
         const std::int32_t v = 4 - h;
         EXPECT_EQ(alignment.h, (h >= 1 && h <= 3) ? h : 0);

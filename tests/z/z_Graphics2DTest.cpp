@@ -1,0 +1,394 @@
+#include "z_Buffer.h"
+#include "z_Shader.h"
+#include "z_Texture2D.h"
+#include "z_VertexFormat.h"
+
+#include "Graphics2DTestSupport.h"
+#include "LogCapture.h"
+
+#include <cstring>
+
+namespace
+{
+
+const z::ColorRGBA kRed{1.0f, 0.0f, 0.0f, 1.0f};
+const z::Rectangle<float> kRect{10.0f, 20.0f, 30.0f, 40.0f};
+
+std::vector<float> Matrix(const z::Shader* shader)
+{
+    const std::uint8_t* data = shader->FindParameter("vs_pcs.mvp")->GetData();
+    std::vector<float> values(16);
+    std::memcpy(values.data(), data, 64);
+    return values;
+}
+
+}
+
+TEST_F(Graphics2D, ConstructionBuildsBuffersFormatStateAndProjection)
+{
+    const z::DrawState& state = g->GetDrawState();
+    ASSERT_NE(nullptr, state.vertexFormat);
+    EXPECT_EQ(20, state.vertexFormat->GetStride(0));
+    struct Expected
+    {
+        const char* name;
+        int type;
+        int semantic;
+        int offset;
+    };
+    const Expected attributes[] = {{"a_position", z::VertexAttributeType::FLOAT2, 0, 0},
+                                   {"a_color", z::VertexAttributeType::UBYTE4, 5, 8},
+                                   {"a_texcoord", z::VertexAttributeType::FLOAT2, 4, 12}};
+    ASSERT_EQ(3, state.vertexFormat->GetAttributeCount());
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(attributes[i].name);
+        const z::VertexAttribute* attribute = state.vertexFormat->GetAttribute(i);
+        EXPECT_EQ(attributes[i].name, attribute->name);
+        EXPECT_EQ(attributes[i].type, attribute->type);
+        EXPECT_EQ(attributes[i].semantic, attribute->semantic);
+        EXPECT_EQ(attributes[i].offset, attribute->offset);
+        EXPECT_FALSE(attribute->normalized);
+    }
+    ASSERT_NE(nullptr, state.vertexBuffers[0]);
+    ASSERT_NE(nullptr, state.indexBuffer);
+    EXPECT_EQ(327680u, state.vertexBuffers[0]->size);
+    EXPECT_EQ(131072u, state.indexBuffer->size);
+    EXPECT_EQ(2, state.indexBuffer->indexSize);
+    for (const z::Buffer* buffer : {static_cast<const z::Buffer*>(state.vertexBuffers[0]),
+                                    static_cast<const z::Buffer*>(state.indexBuffer)})
+    {
+        EXPECT_EQ(z::BufferUsage::DYNAMIC, buffer->usage);
+        EXPECT_EQ(3, buffer->copies);
+    }
+
+    EXPECT_TRUE(state.blend.enabled);
+    EXPECT_EQ(4, state.blend.sourceColor);
+    EXPECT_EQ(5, state.blend.destinationColor);
+    EXPECT_EQ(1, state.blend.sourceAlpha);
+    EXPECT_EQ(1, state.blend.destinationAlpha);
+    EXPECT_FALSE(state.depth.enabled);
+    EXPECT_FALSE(state.cull.enabled);
+    EXPECT_FALSE(state.stencil.enabled);
+
+    for (int id = 0; id < z::Graphics2D::SHADER_COUNT; ++id)
+        EXPECT_NE(nullptr, g->GetShader(static_cast<z::Graphics2D::ShaderId>(id))) << id;
+    EXPECT_EQ(g->GetShader(z::Graphics2D::SHADER_VERTEX), state.shaders[z::DrawState::VERTEX]);
+    EXPECT_EQ(g->GetShader(z::Graphics2D::SHADER_FRAGMENT), state.shaders[z::DrawState::FRAGMENT]);
+
+    z::Graphics2DResources* resources = z::Graphics2DResources::GetInstance();
+    EXPECT_EQ(resources->GetAtlasTexture(), g->GetDefaultTexture());
+    EXPECT_EQ(resources->GetWhiteTexel().u, g->GetWhiteTexel().x);
+    EXPECT_EQ(resources->GetWhiteTexel().v, g->GetWhiteTexel().y);
+
+    const std::vector<float> expected = {2.0f / 800, 0, 0, 0, 0, -2.0f / 600, 0, 0, 0, 0, -10, 0, -1, 1, 0, 1};
+    EXPECT_EQ(expected, std::vector<float>(g->GetProjection(), g->GetProjection() + 16));
+    EXPECT_EQ(expected, Matrix(g->GetShader(z::Graphics2D::SHADER_VERTEX)));
+}
+
+TEST_F(Graphics2D, ConstructionAndDestructionLogAtDebug)
+{
+    quorbel::test::LogCapture log("z.Graphics2D", Poco::Message::PRIO_DEBUG);
+    auto other = std::make_unique<z::Graphics2D>(10, 10, 100, 100);
+    other.reset();
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(4u, lines.size());
+    EXPECT_EQ(0u, lines[0].rfind("CONSTRUCT: ID[", 0));
+    EXPECT_EQ("VERTEX BUFFER: 327680 bytes", lines[1]);
+    EXPECT_EQ("INDEX  BUFFER: 131072 bytes", lines[2]);
+    EXPECT_EQ(0u, lines[3].rfind("Destruct: ID[", 0));
+}
+
+TEST_F(Graphics2D, CapacitiesBeyondTheBuffersAreClamped)
+{
+    quorbel::test::LogCapture log("z.Graphics2D");
+    z::Graphics2D big(10, 10, 100000, 1000000);
+    EXPECT_EQ(16384u, big.GetVertexCapacity());
+    EXPECT_EQ(65536u, big.GetIndexCapacity());
+    EXPECT_EQ(2u, log.Lines().size());
+}
+
+TEST_F(Graphics2D, ColourChannelsBecomeWrappedBytes)
+{
+    const std::pair<float, int> cases[] = {{0.0f, 0}, {0.5f, 128}, {1.0f, 255}, {1.2f, 50}, {-0.1f, 230}};
+    for (const auto& [channel, byte] : cases)
+        EXPECT_EQ(byte, z::Graphics2D::ToByte(channel)) << channel;
+
+    const Appended out = Append([&] { g->FillRect(kRect, {0.5f, 1.2f, -0.1f, 1.0f}); });
+    ASSERT_EQ(4u, out.vertices.size());
+    EXPECT_EQ(128, out.vertices[0].r);
+    EXPECT_EQ(50, out.vertices[0].g);
+    EXPECT_EQ(230, out.vertices[0].b);
+    EXPECT_EQ(255, out.vertices[0].a);
+    EXPECT_EQ(g->GetWhiteTexel().x, out.vertices[0].u);
+    EXPECT_EQ(g->GetWhiteTexel().y, out.vertices[0].v);
+}
+
+TEST_F(Graphics2D, BatchesMergeOnlyWithTheSameClipTextureAndShader)
+{
+    z::Texture2D* atlas = g->GetDefaultTexture();
+
+    g->FillRect(kRect, kRed);
+    g->FillRect(kRect, kRed);
+    EXPECT_EQ(1u, g->GetBatches().size());
+    EXPECT_EQ(12, g->GetBatches()[0].indexCount);
+
+    g->DrawImageCorners(kRect, kRed, atlas, {0, 0}, {1, 0}, {0, 1}, {1, 1}, nullptr);
+    g->FillRect(kRect, kRed);
+    EXPECT_EQ(3u, g->GetBatches().size());
+
+    // A clip that changes nothing visible still starts a batch.
+    g->PushClipRectAbsolute({0, 0, 800, 600});
+    g->FillRect(kRect, kRed);
+    EXPECT_EQ(4u, g->GetBatches().size());
+    g->PopClipRect();
+
+    // Null stands for the default texture but is not the same pointer.
+    g->QueueBatch(0, 0, atlas, nullptr);
+    EXPECT_EQ(5u, g->GetBatches().size());
+
+    int first = 0;
+    for (const z::Graphics2D::Batch& batch : g->GetBatches())
+    {
+        EXPECT_EQ(first, batch.firstIndex);
+        first += batch.indexCount;
+    }
+    EXPECT_EQ(static_cast<std::uint32_t>(first), g->GetIndexCount());
+}
+
+TEST_F(Graphics2D, FlushDrawsEachBatchWithItsScissorShaderAndTexture)
+{
+    g->SetViewport({5, 6, 400, 300});
+    context->viewport = {};
+    g->FillRect(kRect, kRed);
+    g->PushClipRectAbsolute({50, 60, 70, 80});
+    g->DrawColorSpace({60, 70, 10, 10});
+    g->PopClipRect();
+    ASSERT_EQ(2u, g->GetBatches().size());
+
+    g->Flush();
+    ASSERT_EQ(2u, context->draws.size());
+    EXPECT_EQ((z::RenderContext::Viewport{5, 6, 400, 300}), context->viewport);
+
+    const auto& fill = context->draws[0];
+    EXPECT_EQ(z::PrimitiveType::TRIANGLES, fill.primitive);
+    EXPECT_EQ(0, fill.first);
+    EXPECT_EQ(6, fill.count);
+    EXPECT_EQ(1, fill.instances);
+    EXPECT_EQ((z::ScissorState{true, 5, 6, 400, 300}), fill.state.scissor);
+    EXPECT_EQ(g->GetShader(z::Graphics2D::SHADER_FRAGMENT), fill.state.shaders[z::DrawState::FRAGMENT]);
+
+    const auto& space = context->draws[1];
+    EXPECT_EQ(6, space.first);
+    EXPECT_EQ(6, space.count);
+    EXPECT_EQ((z::ScissorState{true, 50, 60, 70, 80}), space.state.scissor);
+    EXPECT_EQ(g->GetShader(z::Graphics2D::SHADER_COLOR_SPACE), space.state.shaders[z::DrawState::FRAGMENT]);
+
+    // The default texture is bound for a null batch texture.
+    EXPECT_EQ(g->GetDefaultTexture(),
+              g->GetShader(z::Graphics2D::SHADER_FRAGMENT)->FindParameter("texture0")->GetTexture());
+    EXPECT_TRUE(g->GetBatches().empty());
+    EXPECT_EQ(0u, g->GetVertexCount());
+    EXPECT_EQ(0u, g->GetIndexCount());
+
+    g->Flush(); // nothing queued: nothing drawn
+    EXPECT_EQ(2u, context->draws.size());
+}
+
+TEST_F(Graphics2D, FullBuffersFlushBeforeTheyReachTheirCapacity)
+{
+    for (int i = 0; i < 4095; ++i)
+        g->FillRect(kRect, kRed);
+    EXPECT_TRUE(context->draws.empty());
+    EXPECT_EQ(16380u, g->GetVertexCount());
+
+    g->FillRect(kRect, kRed);
+    ASSERT_EQ(1u, context->draws.size());
+    EXPECT_EQ(4095 * 6, context->draws[0].count);
+    EXPECT_EQ(4u, g->GetVertexCount());
+    EXPECT_EQ(0, g->GetIndices()[0]); // indices start again at the buffer's first vertex
+}
+
+TEST_F(Graphics2D, FlushWithoutCurrentContextDropsTheBatchesAndSaysSo)
+{
+    quorbel::test::LogCapture log("z.Graphics2D");
+    z::RenderContext::SetCurrent(nullptr);
+    g->FillRect(kRect, kRed);
+    g->Flush();
+    EXPECT_TRUE(g->GetBatches().empty());
+    EXPECT_EQ(0u, g->GetVertexCount());
+    EXPECT_EQ(0u, g->GetIndexCount());
+    EXPECT_TRUE(log.Contains("no current render context") || log.Contains("without a current render context"));
+
+    z::RenderContext::SetCurrent(context);
+    g->Flush();
+    EXPECT_TRUE(context->draws.empty());
+}
+
+TEST_F(Graphics2D, ResetDiscardsQueuedDrawingAndBothStacks)
+{
+    g->PushTranslation();
+    g->Translate({3.0f, 4.0f});
+    g->PushClipRect({0, 0, 100, 100});
+    g->PushClipRect({10, 10, 10, 10});
+    g->FillRect(kRect, kRed);
+    g->Reset();
+    EXPECT_TRUE(g->GetBatches().empty());
+    EXPECT_EQ(0u, g->GetVertexCount());
+    EXPECT_EQ(glm::vec2(0.0f, 0.0f), g->GetTranslation());
+    EXPECT_EQ(0u, g->GetTranslationDepth());
+    EXPECT_EQ(0u, g->GetClipDepth());
+    EXPECT_FALSE(g->IsClipEnabled());
+    g->Flush();
+    EXPECT_TRUE(context->draws.empty());
+}
+
+TEST_F(Graphics2D, ClipPushesIntersectAndPopsRestore)
+{
+    using R = z::Rectangle<std::int32_t>;
+    g->PushClipRectAbsolute({100, 100, 300, 200}); // onto a disabled clip: nothing pushed
+    EXPECT_TRUE(g->IsClipEnabled());
+    EXPECT_EQ(0u, g->GetClipDepth());
+    EXPECT_EQ((R{100, 100, 300, 200}), g->GetClipRect());
+
+    g->PushClipRectAbsolute({50, 150, 100, 500});
+    EXPECT_EQ((R{100, 150, 50, 150}), g->GetClipRect());
+
+    // Edges that only touch do not overlap.
+    g->PushClipRectAbsolute({150, 150, 10, 10});
+    EXPECT_EQ((R{0, 0, 0, 0}), g->GetClipRect());
+    g->PopClipRect();
+    EXPECT_EQ((R{100, 150, 50, 150}), g->GetClipRect());
+    g->PopClipRect();
+    EXPECT_EQ((R{100, 100, 300, 200}), g->GetClipRect());
+    g->PopClipRect();
+    EXPECT_FALSE(g->IsClipEnabled());
+    EXPECT_EQ((R{0, 0, 800, 600}), g->GetClipRect());
+    g->PopClipRect(); // clipping off: nothing
+    EXPECT_FALSE(g->IsClipEnabled());
+
+    // The translation enters truncated toward zero.
+    g->Translate({10.7f, -3.2f});
+    g->PushClipRect({100, 100, 50, 50});
+    EXPECT_EQ((R{110, 97, 50, 50}), g->GetClipRect());
+}
+
+TEST_F(Graphics2D, EmptyClipSkipsCulledOperationsAndDrawsTheRestWithAnEmptyScissor)
+{
+    g->PushClipRectAbsolute({100, 100, 100, 100});
+    g->PushClipRectAbsolute({300, 300, 10, 10});
+    g->FillRect(kRect, kRed);
+    g->FillEllipse(kRect, kRed, 0, 0);
+    EXPECT_EQ(0u, g->GetVertexCount());
+    g->DrawLine({0, 0}, {10, 10}, kRed, 0, 2);
+    EXPECT_EQ(8u, g->GetVertexCount());
+    g->Flush();
+    ASSERT_EQ(1u, context->draws.size());
+    EXPECT_EQ((z::ScissorState{true, 0, 0, 0, 0}), context->draws[0].state.scissor);
+}
+
+TEST_F(Graphics2D, TranslationStackRestoresAndIgnoresAnUnpairedPop)
+{
+    g->Translate({5.0f, 6.0f});
+    g->PushTranslation();
+    g->Translate({1.0f, 2.0f});
+    EXPECT_EQ(glm::vec2(6.0f, 8.0f), g->GetTranslation());
+    const Appended out = Append([&] { g->FillRect({0, 0, 1, 1}, kRed); });
+    EXPECT_EQ(glm::vec2(6.0f, 8.0f), Position(out.vertices[0]));
+
+    g->PopTranslation();
+    EXPECT_EQ(glm::vec2(5.0f, 6.0f), g->GetTranslation());
+    g->PopTranslation();
+    EXPECT_EQ(glm::vec2(5.0f, 6.0f), g->GetTranslation());
+    EXPECT_EQ(0u, g->GetTranslationDepth());
+
+    EXPECT_EQ(glm::vec2(7.5f, 9.0f), g->TransformPoint({10.0f, 12.0f}));
+    EXPECT_EQ((z::Rectangle<float>{7.5f, 9.0f, 2.0f, 3.0f}), g->TransformRect({10.0f, 12.0f, 4.0f, 6.0f}));
+}
+
+TEST_F(Graphics2D, ViewportChangesRebuildTheProjectionOnlyWhenTheyDiffer)
+{
+    z::ShaderParameterValue* mvp = g->GetShader(z::Graphics2D::SHADER_VERTEX)->FindParameter("vs_pcs.mvp");
+    mvp->dirty = false;
+    g->SetViewport({0, 0, 800, 600});
+    EXPECT_FALSE(mvp->dirty);
+
+    g->SetViewport({7, 9, 200, 100}); // x and y do not enter the projection
+    EXPECT_TRUE(mvp->dirty);
+    const std::vector<float> expected = {0.01f, 0, 0, 0, 0, -0.02f, 0, 0, 0, 0, -10, 0, -1, 1, 0, 1};
+    EXPECT_EQ(expected, Matrix(g->GetShader(z::Graphics2D::SHADER_VERTEX)));
+
+    // Unclipped batches are scissored to the target.
+    g->FillRect(kRect, kRed);
+    g->Flush();
+    EXPECT_EQ((z::ScissorState{true, 7, 9, 200, 100}), context->draws.at(0).state.scissor);
+}
+
+TEST_F(Graphics2D, ContentScaleSetsTheFringe)
+{
+    g->SetContentScale(2.0f);
+    EXPECT_EQ(2.0f, g->GetContentScale());
+    EXPECT_EQ(0.5f, g->GetFringe());
+    const Appended out = Append([&] { g->FillEllipse({0, 0, 20, 20}, kRed, 4, 1); });
+    // Rim at radius 10, fringe at 10.5, first direction to the right.
+    EXPECT_EQ(glm::vec2(20.0f, 10.0f), Position(out.vertices[1]));
+    EXPECT_EQ(glm::vec2(20.5f, 10.0f), Position(out.vertices[2]));
+    EXPECT_EQ(0, out.vertices[2].a);
+}
+
+TEST_F(Graphics2D, FontQueriesScaleMetricsAndAnswerZeroWithoutAFont)
+{
+    EXPECT_FALSE(g->IsFontMonospace(99));
+    EXPECT_EQ(0.0f, g->GetFontAscender(12, 99));
+    EXPECT_EQ(0.0f, g->GetFontDescender(12, 99));
+    EXPECT_EQ(0.0f, g->GetFontLineGap(12, 99));
+    EXPECT_EQ(0.0f, g->GetFontLineHeight(12, 99));
+
+    z::Graphics2DResources* resources = z::Graphics2DResources::GetInstance();
+    const int mono = resources->OpenFontFromFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    ASSERT_GT(mono, 0);
+    EXPECT_TRUE(g->IsFontMonospace(mono));
+    EXPECT_FALSE(g->IsFontMonospace(1));
+
+    // 13 x 1.5 = 19.5: the pixel size is 19, the result in logical units.
+    g->SetContentScale(1.5f);
+    const z::Graphics2DFontSize* metrics = resources->GetSizeMetrics(resources->GetFont(mono), 19);
+    ASSERT_NE(nullptr, metrics);
+    EXPECT_FLOAT_EQ(metrics->ascender / 1.5f, g->GetFontAscender(13, mono));
+    EXPECT_FLOAT_EQ(metrics->descender / 1.5f, g->GetFontDescender(13, mono));
+    EXPECT_FLOAT_EQ(metrics->lineGap / 1.5f, g->GetFontLineGap(13, mono));
+    EXPECT_FLOAT_EQ(metrics->lineHeight / 1.5f, g->GetFontLineHeight(13, mono));
+    EXPECT_LT(g->GetFontDescender(13, mono), 0.0f);
+}
+
+TEST_F(Graphics2D, GlyphLookupFallsBackInListOrderThenToQuestionMark)
+{
+    FallbackFontsGuard fallbacks;
+    z::Graphics2DResources* resources = z::Graphics2DResources::GetInstance();
+    const int mono = resources->OpenFontFromFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    const int cjk = resources->OpenFontFromFile("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+    ASSERT_GT(mono, 0);
+    ASSERT_GT(cjk, 0);
+    const unsigned nichi = 0x65E5;
+
+    // Not Unicode scalar values: false whatever the fonts hold.
+    EXPECT_FALSE(g->HasGlyph(0xD800, mono, true));
+    EXPECT_FALSE(g->HasGlyph(0x110000, mono, true));
+    EXPECT_FALSE(g->HasGlyph('A', 99, true));
+
+    EXPECT_FALSE(g->HasGlyph(nichi, mono, true));
+    z::Graphics2D::fallbackFonts = {99, cjk};
+    EXPECT_FALSE(g->HasGlyph(nichi, mono, false));
+    EXPECT_TRUE(g->HasGlyph(nichi, mono, true));
+
+    z::Graphics2DFont* font = resources->GetFont(mono);
+    const z::Graphics2DGlyph* fromFallback = g->GetGlyph(font, 16, nichi);
+    EXPECT_EQ(resources->GetGlyph(resources->GetFont(cjk), 16, nichi), fromFallback);
+    ASSERT_NE(nullptr, fromFallback);
+
+    // No font has it: the question mark of the requested font.
+    z::Graphics2D::fallbackFonts = {cjk};
+    const unsigned privateUse = 0xF8FF0;
+    EXPECT_EQ(resources->GetGlyph(font, 16, '?'), g->GetGlyph(font, 16, privateUse));
+    EXPECT_NE(nullptr, g->GetGlyph(font, 16, privateUse));
+}

@@ -1,0 +1,445 @@
+#include "z_Graphics2D.h"
+
+#include "z_Buffer.h"
+#include "z_Graphics2DResources.h"
+#include "z_Log.h"
+#include "z_RenderContext.h"
+#include "z_Resources.h"
+#include "z_Shader.h"
+#include "z_Texture2D.h"
+#include "z_VertexFormat.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace z
+{
+
+namespace
+{
+
+// Creation order of the shader instances: the fragment shaders, then the vertex shader.
+struct ShaderName
+{
+    Graphics2D::ShaderId id;
+    const char* name;
+};
+constexpr ShaderName kShaderNames[] = {
+    {Graphics2D::SHADER_FRAGMENT, "z.Internal.G2D.Shader.Fragment"},
+    {Graphics2D::SHADER_IMAGE, "z.Internal.G2D.Shader.Fragment.Image"},
+    {Graphics2D::SHADER_IMAGE_DEPTH, "z.Internal.G2D.Shader.Fragment.Image.Depth"},
+    {Graphics2D::SHADER_IMAGE_ALPHA, "z.Internal.G2D.Shader.Fragment.Image.Alpha"},
+    {Graphics2D::SHADER_COLOR_SPACE, "z.Internal.G2D.Shader.Fragment.ColorSpace"},
+    {Graphics2D::SHADER_CHECKER_BOARD, "z.Internal.G2D.Shader.Fragment.CheckerBoard"},
+    {Graphics2D::SHADER_GRID, "z.Internal.G2D.Shader.Fragment.Grid"},
+    {Graphics2D::SHADER_VERTEX, "z.Internal.G2D.Shader.Vertex"},
+};
+static_assert(std::size(kShaderNames) == Graphics2D::SHADER_COUNT, "one name per shader");
+
+std::uint32_t ClampCapacity(Poco::Logger& logger, const char* what, unsigned capacity, std::uint32_t limit)
+{
+    if (capacity <= limit)
+        return capacity;
+    if (logger.warning())
+        logger.warning(Poco::format("%s capacity %u exceeds the buffer; using %u", std::string(what), capacity,
+                                    limit));
+    return limit;
+}
+
+}
+
+std::vector<int> Graphics2D::fallbackFonts;
+
+Graphics2D::Graphics2D(int width, int height, unsigned vertexCapacityArg, unsigned indexCapacityArg)
+    : target(0, 0, width, height), logger(GetLogger("z.Graphics2D"))
+{
+    LogDebug(logger, "CONSTRUCT: ID[%?d]", reinterpret_cast<std::uintptr_t>(this));
+    vertexCapacity = ClampCapacity(logger, "Vertex", vertexCapacityArg, kBufferVertices);
+    indexCapacity = ClampCapacity(logger, "Index", indexCapacityArg, kBufferIndices);
+
+    Resources* library = Resources::GetInstance();
+    resources = Graphics2DResources::GetInstance();
+    const Graphics2DResources::TexelUV white = resources->GetWhiteTexel();
+    whiteTexel = {white.u, white.v};
+    defaultTexture = resources->GetAtlasTexture();
+    fringe = 1.0f / contentScale;
+
+    UpdateProjection();
+
+    for (const ShaderName& entry : kShaderNames)
+        shaders[entry.id] = library->CreateShader(entry.name);
+    if (shaders[SHADER_VERTEX] != nullptr)
+        shaders[SHADER_VERTEX]->SetMatrix44("vs_pcs.mvp", projection);
+
+    vertexFormat = new VertexFormat();
+    vertexFormat->AddAttribute("a_position", VertexAttributeType::FLOAT2, 0, 0, false);
+    vertexFormat->AddAttribute("a_color", VertexAttributeType::UBYTE4, 5, 0, false);
+    vertexFormat->AddAttribute("a_texcoord", VertexAttributeType::FLOAT2, 4, 0, false);
+    vertexFormat->Finalize();
+
+    LogDebug(logger, "VERTEX BUFFER: %?d bytes", kBufferVertices * sizeof(Vertex));
+    LogDebug(logger, "INDEX  BUFFER: %?d bytes", kBufferIndices * sizeof(std::uint16_t));
+    vertexBuffer = new VertexBuffer(kBufferVertices, sizeof(Vertex), BufferUsage::DYNAMIC, 3);
+    indexBuffer = new IndexBuffer(kBufferIndices, sizeof(std::uint16_t), BufferUsage::DYNAMIC, 3);
+
+    drawState.blend.enabled = true;
+    drawState.blend.sourceColor = BlendSource::SRC_ALPHA;
+    drawState.blend.destinationColor = BlendDestination::ONE_MINUS_SRC_ALPHA;
+    drawState.blend.sourceAlpha = BlendSource::ONE;
+    drawState.blend.destinationAlpha = BlendDestination::ONE;
+    drawState.vertexFormat = vertexFormat;
+    drawState.indexBuffer = indexBuffer;
+    drawState.vertexBuffers[0] = vertexBuffer;
+    drawState.shaders[DrawState::VERTEX] = shaders[SHADER_VERTEX];
+    drawState.shaders[DrawState::FRAGMENT] = shaders[SHADER_FRAGMENT];
+}
+
+Graphics2D::~Graphics2D()
+{
+    LogDebug(logger, "Destruct: ID[%?d]", reinterpret_cast<std::uintptr_t>(this));
+    for (Shader*& shader : shaders)
+    {
+        delete shader;
+        shader = nullptr;
+    }
+    delete vertexFormat;
+    delete vertexBuffer;
+    delete indexBuffer;
+}
+
+// ---- Frame ----
+
+void Graphics2D::SetContentScale(float scale)
+{
+    contentScale = scale;
+    fringe = 1.0f / scale;
+}
+
+void Graphics2D::SetViewport(const Rectangle<std::int32_t>& rect)
+{
+    if (rect == target)
+        return;
+    target = rect;
+    UpdateProjection();
+    if (shaders[SHADER_VERTEX] != nullptr)
+        shaders[SHADER_VERTEX]->SetMatrix44("vs_pcs.mvp", projection);
+}
+
+void Graphics2D::UpdateProjection()
+{
+    const float width = static_cast<float>(target.w);
+    const float height = static_cast<float>(target.h);
+    const float matrix[16] = {2.0f / width, 0.0f, 0.0f, 0.0f, 0.0f, -2.0f / height, 0.0f, 0.0f,
+                              0.0f, 0.0f, -10.0f, 0.0f, -1.0f, 1.0f, 0.0f, 1.0f};
+    std::copy(std::begin(matrix), std::end(matrix), projection);
+}
+
+void Graphics2D::Reset()
+{
+    vertexCount = 0;
+    indexCount = 0;
+    batches.clear();
+    translationStack = {};
+    translation = {0.0f, 0.0f};
+    clipStack = {};
+    clipEnabled = false;
+}
+
+void Graphics2D::Flush()
+{
+    if (batches.empty())
+        return;
+    RenderContext* context = RenderContext::GetCurrent();
+    if (context == nullptr)
+    {
+        // Drawing outside a frame: nothing can show it, and keeping it would overflow later.
+        if (logger.warning())
+            logger.warning(Poco::format("Flush without a current render context: %z batches dropped",
+                                        batches.size()));
+    }
+    else
+    {
+        context->viewport = {target.x, target.y, target.w, target.h};
+        for (const Batch& batch : batches)
+        {
+            drawState.scissor.enabled = true;
+            const Rectangle<std::int32_t>& scissor = batch.clipEnabled ? batch.clip : target;
+            drawState.scissor.x = scissor.x;
+            drawState.scissor.y = scissor.y;
+            drawState.scissor.width = scissor.w;
+            drawState.scissor.height = scissor.h;
+            Shader* shader = batch.shader != nullptr ? batch.shader : shaders[SHADER_FRAGMENT];
+            drawState.shaders[DrawState::FRAGMENT] = shader;
+            if (shader != nullptr)
+                shader->SetTexture("texture0", batch.texture != nullptr ? batch.texture : defaultTexture);
+            context->Draw(PrimitiveType::TRIANGLES, batch.firstIndex, batch.indexCount, drawState, 1);
+        }
+    }
+    batches.clear();
+    vertexCount = 0;
+    indexCount = 0;
+}
+
+void Graphics2D::QueueBatch(unsigned vertices, unsigned indices, Texture2D* texture, Shader* shader)
+{
+    if (!batches.empty())
+    {
+        Batch& last = batches.back();
+        if (last.clipEnabled == clipEnabled && (!clipEnabled || last.clip == clip) && last.shader == shader &&
+            last.texture == texture)
+        {
+            last.indexCount += static_cast<std::int32_t>(indices);
+            vertexCount += vertices;
+            indexCount += indices;
+            return;
+        }
+    }
+    batches.push_back({static_cast<std::int32_t>(indexCount), static_cast<std::int32_t>(indices), clipEnabled, clip,
+                       texture, shader});
+    vertexCount += vertices;
+    indexCount += indices;
+}
+
+// ---- Append protocol ----
+
+void Graphics2D::MakeRoom(std::uint32_t vertices, std::uint32_t indices)
+{
+    if (vertexCount + vertices >= vertexCapacity || indexCount + indices >= indexCapacity)
+        Flush();
+}
+
+Graphics2D::Vertex* Graphics2D::LockVertices()
+{
+    return reinterpret_cast<Vertex*>(vertexBuffer->Lock(1)) + vertexCount;
+}
+
+std::uint16_t* Graphics2D::LockIndices()
+{
+    return reinterpret_cast<std::uint16_t*>(indexBuffer->Lock(1)) + indexCount;
+}
+
+void Graphics2D::UnlockBuffers()
+{
+    vertexBuffer->Unlock();
+    indexBuffer->Unlock();
+}
+
+const Graphics2D::Vertex* Graphics2D::GetVertices() const
+{
+    return reinterpret_cast<const Vertex*>(vertexBuffer->GetData());
+}
+
+const std::uint16_t* Graphics2D::GetIndices() const
+{
+    return reinterpret_cast<const std::uint16_t*>(indexBuffer->GetData());
+}
+
+int Graphics2D::ClampCount(const char* operation, int count, std::uint32_t baseVertices,
+                           std::uint32_t verticesPerStep, std::uint32_t baseIndices, std::uint32_t indicesPerStep) const
+{
+    // Room in empty buffers: below the capacities (a flush comes first at capacity), and never
+    // beyond the buffers themselves whatever capacities were given.
+    const std::uint32_t vertexRoom = std::min(std::max(vertexCapacity, 64u), kBufferVertices) - 1;
+    const std::uint32_t indexRoom = std::min(std::max(indexCapacity, 256u), kBufferIndices) - 1;
+    std::uint32_t limit = static_cast<std::uint32_t>(count);
+    if (verticesPerStep > 0)
+        limit = std::min(limit, (vertexRoom - std::min(vertexRoom, baseVertices)) / verticesPerStep);
+    if (indicesPerStep > 0)
+        limit = std::min(limit, (indexRoom - std::min(indexRoom, baseIndices)) / indicesPerStep);
+    if (count <= static_cast<int>(limit))
+        return count;
+    if (logger.warning())
+        logger.warning(Poco::format("%s: %d segments do not fit into the buffers; clamped to %u",
+                                    std::string(operation), count, limit));
+    return static_cast<int>(limit);
+}
+
+bool Graphics2D::IsCulled(const Rectangle<float>& rect) const
+{
+    if (!clipEnabled)
+        return false;
+    const float x = rect.x + translation.x;
+    const float y = rect.y + translation.y;
+    const float cx = static_cast<float>(clip.x);
+    const float cy = static_cast<float>(clip.y);
+    const float cw = static_cast<float>(clip.w);
+    const float ch = static_cast<float>(clip.h);
+    return x >= cx + cw || cx >= x + rect.w || y >= cy + ch || cy >= y + rect.h;
+}
+
+std::uint8_t Graphics2D::ToByte(float channel)
+{
+    // Wraps rather than clamps, like the integer conversion it stands for.
+    return static_cast<std::uint8_t>(static_cast<std::int64_t>(std::roundf(255.0f * channel)) & 0xFF);
+}
+
+Graphics2D::Color8 Graphics2D::ToBytes(const ColorRGBA& color)
+{
+    return {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+}
+
+int Graphics2D::GetPixelSize(int size) const
+{
+    return static_cast<int>(static_cast<float>(size) * contentScale);
+}
+
+// ---- Clipping and translation ----
+
+void Graphics2D::PushClipRectAbsolute(const Rectangle<std::int32_t>& rect)
+{
+    if (clipEnabled)
+    {
+        clipStack.push_back(clip);
+    }
+    else
+    {
+        clipEnabled = true;
+        clip = target;
+    }
+    const Rectangle<std::int32_t> k = clip;
+    if (k.x < rect.x + rect.w && rect.x < k.x + k.w && k.y < rect.y + rect.h && rect.y < k.y + k.h)
+    {
+        const std::int32_t x = std::max(k.x, rect.x);
+        const std::int32_t y = std::max(k.y, rect.y);
+        clip = {x, y, std::min(k.x + k.w, rect.x + rect.w) - x, std::min(k.y + k.h, rect.y + rect.h) - y};
+    }
+    else
+    {
+        clip = {0, 0, 0, 0};
+    }
+}
+
+void Graphics2D::PushClipRect(const Rectangle<std::int32_t>& rect)
+{
+    Rectangle<std::int32_t> moved = rect;
+    moved.x += static_cast<std::int32_t>(translation.x);
+    moved.y += static_cast<std::int32_t>(translation.y);
+    PushClipRectAbsolute(moved);
+}
+
+void Graphics2D::PopClipRect()
+{
+    if (!clipEnabled)
+        return;
+    if (clipStack.empty())
+    {
+        clipEnabled = false;
+        clip = target;
+        return;
+    }
+    clip = clipStack.back();
+    clipStack.pop_back();
+}
+
+void Graphics2D::PushTranslation()
+{
+    translationStack.push_back(translation);
+}
+
+void Graphics2D::PopTranslation()
+{
+    if (translationStack.empty())
+        return;
+    translation = translationStack.back();
+    translationStack.pop_back();
+}
+
+void Graphics2D::Translate(const glm::vec2& delta)
+{
+    translation += delta;
+}
+
+glm::vec2 Graphics2D::TransformPoint(const glm::vec2& point) const
+{
+    return (point + translation) * conversionScale;
+}
+
+Rectangle<float> Graphics2D::TransformRect(const Rectangle<float>& rect) const
+{
+    return {(rect.x + translation.x) * conversionScale, (rect.y + translation.y) * conversionScale,
+            rect.w * conversionScale, rect.h * conversionScale};
+}
+
+// ---- Font queries ----
+
+bool Graphics2D::IsFontMonospace(int fontId) const
+{
+    const Graphics2DFont* font = resources->GetFont(fontId);
+    return font != nullptr && font->monospace;
+}
+
+namespace
+{
+
+template <typename Field>
+float QueryMetric(Graphics2DResources* resources, float contentScale, int pixelSize, int fontId, Field field)
+{
+    Graphics2DFont* font = resources->GetFont(fontId);
+    if (font == nullptr)
+        return 0.0f;
+    const Graphics2DFontSize* metrics = resources->GetSizeMetrics(font, pixelSize);
+    if (metrics == nullptr)
+        return 0.0f;
+    return (1.0f / contentScale) * metrics->*field;
+}
+
+}
+
+float Graphics2D::GetFontAscender(int size, int fontId) const
+{
+    return QueryMetric(resources, contentScale, GetPixelSize(size), fontId, &Graphics2DFontSize::ascender);
+}
+
+float Graphics2D::GetFontDescender(int size, int fontId) const
+{
+    return QueryMetric(resources, contentScale, GetPixelSize(size), fontId, &Graphics2DFontSize::descender);
+}
+
+float Graphics2D::GetFontLineGap(int size, int fontId) const
+{
+    return QueryMetric(resources, contentScale, GetPixelSize(size), fontId, &Graphics2DFontSize::lineGap);
+}
+
+float Graphics2D::GetFontLineHeight(int size, int fontId) const
+{
+    return QueryMetric(resources, contentScale, GetPixelSize(size), fontId, &Graphics2DFontSize::lineHeight);
+}
+
+bool Graphics2D::HasGlyph(unsigned codePoint, int fontId, bool alsoFallbacks) const
+{
+    if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        return false;
+    Graphics2DFont* font = resources->GetFont(fontId);
+    if (font == nullptr)
+        return false;
+    if (resources->HasGlyph(font, codePoint))
+        return true;
+    if (!alsoFallbacks)
+        return false;
+    for (int fallbackId : fallbackFonts)
+    {
+        if (fallbackId == fontId)
+            continue;
+        Graphics2DFont* fallback = resources->GetFont(fallbackId);
+        if (fallback != nullptr && resources->HasGlyph(fallback, codePoint))
+            return true;
+    }
+    return false;
+}
+
+const Graphics2DGlyph* Graphics2D::GetGlyph(Graphics2DFont* font, int pixelSize, unsigned codePoint) const
+{
+    if (const Graphics2DGlyph* glyph = resources->GetGlyph(font, pixelSize, codePoint))
+        return glyph;
+    for (int fallbackId : fallbackFonts)
+    {
+        Graphics2DFont* fallback = resources->GetFont(fallbackId);
+        if (fallback == nullptr)
+            continue;
+        if (const Graphics2DGlyph* glyph = resources->GetGlyph(fallback, pixelSize, codePoint))
+            return glyph;
+    }
+    return resources->GetGlyph(font, pixelSize, '?');
+}
+
+}

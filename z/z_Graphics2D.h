@@ -1,0 +1,351 @@
+#pragma once
+#include "z_Align.h"
+#include "z_Color.h"
+#include "z_Rectangle.h"
+#include "z_RenderState.h"
+
+#include <glm/vec2.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace Poco
+{
+class Logger;
+}
+
+namespace z
+{
+
+class Graphics2DFont;
+class Graphics2DResources;
+class IndexBuffer;
+class Shader;
+class Texture2D;
+class VertexBuffer;
+class VertexFormat;
+struct Graphics2DGlyph;
+
+double GetMilliseconds();
+
+// Immediate-mode 2D renderer: every drawing operation appends antialiased triangles to two
+// CPU-side buffers and records or extends a batch (same clip, texture and shader share one
+// draw); Flush draws the batches through the calling thread's current render context. Owned by
+// the GUI root of a display, borrowed by code that renders into textures. Main thread only.
+//
+// Coordinates are target units, origin top left, y down; one device pixel is 1 / content scale
+// units, the width of the antialiasing fringe. Angles are degrees, 0 pointing right, growing
+// clockwise on screen.
+//
+// Frame, batches and clipping live in z_Graphics2D.cpp, shapes in z_Graphics2DShapes.cpp,
+// images and procedural fills in z_Graphics2DImages.cpp, text in z_Graphics2DText.cpp.
+class Graphics2D
+{
+public:
+    // The element of the vertex buffer: target position with the translation added, colour
+    // bytes, texture coordinates (the atlas's white texel for untextured drawing).
+    struct Vertex
+    {
+        float x;
+        float y;
+        std::uint8_t r;
+        std::uint8_t g;
+        std::uint8_t b;
+        std::uint8_t a;
+        float u;
+        float v;
+    };
+
+    // A run of indices drawn with one clip, texture and shader. Null texture or shader stands
+    // for the default (atlas texture, plain fragment shader).
+    struct Batch
+    {
+        std::int32_t firstIndex;
+        std::int32_t indexCount;
+        bool clipEnabled;
+        Rectangle<std::int32_t> clip;
+        Texture2D* texture;
+        Shader* shader;
+    };
+
+    // The internal shader instances, indexed by these codes.
+    enum ShaderId
+    {
+        SHADER_VERTEX,
+        SHADER_FRAGMENT,
+        SHADER_IMAGE,
+        SHADER_IMAGE_DEPTH,
+        SHADER_IMAGE_ALPHA,
+        SHADER_COLOR_SPACE,
+        SHADER_CHECKER_BOARD,
+        SHADER_GRID,
+        SHADER_COUNT
+    };
+
+    // Sizes of the GPU-side buffers, whatever capacities are given.
+    static constexpr std::uint32_t kBufferVertices = 16384;
+    static constexpr std::uint32_t kBufferIndices = 65536;
+
+    // Font ids tried, in order, when a font lacks a glyph; filled once at start-up.
+    static std::vector<int> fallbackFonts;
+
+    // The clock of the animated dashes, in milliseconds; tests put a fixed one here.
+    double (*dashClock)() = &GetMilliseconds;
+
+    // The capacities decide when drawing flushes; they are clamped to the buffer sizes.
+    Graphics2D(int width, int height, unsigned vertexCapacity, unsigned indexCapacity);
+    ~Graphics2D();
+    Graphics2D(const Graphics2D&) = delete;
+    Graphics2D& operator=(const Graphics2D&) = delete;
+
+    // ---- Frame ----
+
+    // Sets the fringe to 1 / scale; nothing else.
+    void SetContentScale(float scale);
+    // Rebuilds the projection only when the rectangle changes.
+    void SetViewport(const Rectangle<std::int32_t>& rect);
+    // Drops queued batches undrawn; empties both stacks, translation (0, 0), clipping off.
+    void Reset();
+    // Draws every batch in order through the current render context, then empties the buffers.
+    // Without a current context the batches are dropped (logged).
+    void Flush();
+    // Records the indices just written as a new batch or extends the last one.
+    void QueueBatch(unsigned vertices, unsigned indices, Texture2D* texture, Shader* shader);
+
+    // ---- Clipping and translation ----
+
+    // Intersects the current clip with rect (target coordinates); the outermost push turns
+    // clipping on. A rectangle outside the clip leaves an empty clip until its pop.
+    void PushClipRectAbsolute(const Rectangle<std::int32_t>& rect);
+    // The same after adding the translation, truncated toward zero.
+    void PushClipRect(const Rectangle<std::int32_t>& rect);
+    void PopClipRect();
+    void PushTranslation();
+    // Restores the last pushed translation; an unpaired pop changes nothing.
+    void PopTranslation();
+    void Translate(const glm::vec2& delta);
+    // Translated and multiplied by the conversion scale (0.5).
+    glm::vec2 TransformPoint(const glm::vec2& point) const;
+    Rectangle<float> TransformRect(const Rectangle<float>& rect) const;
+
+    // ---- Font queries (sizes in logical units; 0 or false for an id without a font) ----
+
+    bool IsFontMonospace(int fontId) const;
+    float GetFontAscender(int size, int fontId) const;
+    float GetFontDescender(int size, int fontId) const;
+    float GetFontLineGap(int size, int fontId) const;
+    float GetFontLineHeight(int size, int fontId) const;
+    // False for code points outside Unicode scalar values; alsoFallbacks asks fallbackFonts too.
+    bool HasGlyph(unsigned codePoint, int fontId, bool alsoFallbacks) const;
+    // The glyph of the font, else of the first fallback font that has one, else "?" of the font.
+    const Graphics2DGlyph* GetGlyph(Graphics2DFont* font, int pixelSize, unsigned codePoint) const;
+
+    // ---- Shapes (z_Graphics2DShapes.cpp) ----
+    // Segment counts of 0 choose a count from the size; counts too large for one operation to fit
+    // into the empty buffers are clamped (logged). Ellipse start codes: 1 right, 2 down, 3 left,
+    // anything else up. Cap styles: 0 flat, 1 feathered, 2 round. Joins: 0 mitre, 1 bevel, 2 round.
+
+    void FillRectGradient(const Rectangle<float>& rect, const ColorRGBA& topLeft, const ColorRGBA& topRight,
+                          const ColorRGBA& bottomLeft, const ColorRGBA& bottomRight);
+    void FillRect(const Rectangle<float>& rect, const ColorRGBA& color);
+    // Four strips inside the rectangle.
+    void StrokeRectGradient(const Rectangle<float>& rect, const ColorRGBA& topLeft, const ColorRGBA& topRight,
+                            const ColorRGBA& bottomLeft, const ColorRGBA& bottomRight, float lineWidth);
+    void StrokeRect(const Rectangle<float>& rect, const ColorRGBA& color, float lineWidth);
+    // An outline with dashes that run along it, one period every 500 ms.
+    void StrokeRectDashed(const Rectangle<float>& rect, const ColorRGBA& color, const ColorRGBA& dashColor,
+                          float lineWidth);
+    void DrawCornerMarks(const Rectangle<float>& rect, const ColorRGBA& color, float thickness, float armLength);
+    void FillQuad(const glm::vec2& p0, const glm::vec2& p1, const glm::vec2& p2, const glm::vec2& p3,
+                  const ColorRGBA& color);
+    void FillTriangle(const glm::vec2& p0, const glm::vec2& p1, const glm::vec2& p2, const ColorRGBA& color);
+    void FillEllipse(const Rectangle<float>& rect, const ColorRGBA& color, int segments, int start);
+    void FillCircle(const glm::vec2& centre, const ColorRGBA& color, int segments, int start, float radius);
+    // The opaque band lies inside the ellipse, lineWidth / 2 thick.
+    void StrokeEllipse(const Rectangle<float>& rect, const ColorRGBA& color, int segments, int start,
+                       float lineWidth);
+    void StrokeCircle(const glm::vec2& centre, const ColorRGBA& color, int segments, int start, float radius,
+                      float lineWidth);
+    void StrokeEllipseDashes(const Rectangle<float>& rect, const ColorRGBA& color, int segments, int start,
+                             float lineWidth, float gap);
+    void StrokeEllipseTicks(const Rectangle<float>& rect, const ColorRGBA& color, int segments, int start,
+                            float lineWidth, float arm);
+    void FillPie(const glm::vec2& centre, const ColorRGBA& centreColor, const ColorRGBA& edgeColor, float radius,
+                 float startAngle, float sweep);
+    void FillPieGradient(const glm::vec2& centre, const ColorRGBA& centreColor, const ColorRGBA& edgeColor,
+                         float radius, float startAngle, float sweep);
+    void FillPieSolid(const glm::vec2& centre, const ColorRGBA& color, float radius, float startAngle, float sweep);
+    // The opaque band lies between radius - lineWidth / 2 and radius.
+    void DrawArc(const glm::vec2& centre, const ColorRGBA& color, bool caps, float radius, float lineWidth,
+                 float startAngle, float sweep);
+    void DrawLine(const glm::vec2& from, const glm::vec2& to, const ColorRGBA& color, int capStyle, float width);
+    // The half segments P-Q and Q-R with the join at Q.
+    void DrawPolylineJoint(const glm::vec2& p, const glm::vec2& q, const glm::vec2& r, const ColorRGBA& color,
+                           int startCap, float width, int endCap, int join);
+    // Round caps and joins.
+    void DrawPolyline(const std::vector<glm::vec2>& points, const ColorRGBA& color, float width);
+    void DrawPolylineStyled(const std::vector<glm::vec2>& points, const ColorRGBA& color, int capStyle, int join,
+                            float width);
+    void DrawBezier(const glm::vec2& start, const glm::vec2& control1, const glm::vec2& control2,
+                    const glm::vec2& end, const ColorRGBA& color, float width, int capStyle);
+    void FillRoundedRect(const Rectangle<float>& rect, const ColorRGBA& color, float radius);
+    void StrokeRoundedRect(const Rectangle<float>& rect, const ColorRGBA& color, float lineWidth, float radius);
+    void DrawRoundedCornerMarks(const Rectangle<float>& rect, const ColorRGBA& color, float lineWidth, float radius,
+                                float armLength);
+    // A soft shadow of the given size around (not under) the rectangle.
+    void DrawShadow(const Rectangle<float>& rect, float size);
+
+    // ---- Images and procedural fills (z_Graphics2DImages.cpp) ----
+
+    // Scale modes of DrawImage.
+    enum ScaleMode
+    {
+        SCALE_STRETCH = 0,
+        SCALE_FILL = 2,
+        SCALE_FIT = 3,
+        SCALE_NATURAL = 4
+    };
+
+    // The texture's range a..b fitted into rect by the scale mode; the alignment (start, centre,
+    // end) places fill and fit. A null texture or one without a size draws nothing.
+    void DrawImage(const Rectangle<float>& rect, const ColorRGBA& tint, Texture2D* texture, bool flipHorizontally,
+                   bool flipVertically, int scaleMode, const glm::vec2& a, const glm::vec2& b,
+                   const Alignment& alignment);
+    // Null shader: chosen by the texture's format. A caller's shader sees the texture as "texture0".
+    void DrawImageCorners(const Rectangle<float>& rect, const ColorRGBA& tint, Texture2D* texture,
+                          const glm::vec2& topLeft, const glm::vec2& topRight, const glm::vec2& bottomLeft,
+                          const glm::vec2& bottomRight, Shader* shader);
+    // An 8-bit image registered in the glyph atlas, drawn as coverage of the tint.
+    void DrawAtlasImage(const Rectangle<float>& rect, const ColorRGBA& tint, int imageId);
+    // Hue left to right, lightness bottom (black) to top (white).
+    void DrawColorSpace(const Rectangle<float>& rect);
+    // Flushes at once so that the next checkerboard keeps its own square size.
+    void DrawCheckerBoard(const Rectangle<float>& rect, float squareSize);
+    // Does not flush: the parameters of the last call apply to every grid queued.
+    void DrawGrid(const Rectangle<float>& rect, const glm::vec2& minorSpacing, const glm::vec2& minorLineSize,
+                  const ColorRGBA& minorColor, const glm::vec2& majorSpacing, const glm::vec2& majorLineSize,
+                  const ColorRGBA& majorColor, const glm::vec2& offset);
+
+    // ---- Text (z_Graphics2DText.cpp) ----
+    // Strings are UTF-8 with inline ESC ... ESC commands; sizes are logical pixel sizes.
+
+    float GetTextWidth(int size, const std::string& text, int fontId);
+    // The number of code points before the horizontal position x.
+    std::size_t GetTextIndexAtX(int size, const std::string& text, int fontId, float x);
+    // mode 0: whole glyphs only; 1: include the glyph crossing the maximum; 2: include it when
+    // more than half of it fits.
+    void MeasureTextFit(int size, const std::string& text, std::size_t& count, float& width, bool& limitReached,
+                        float maximumWidth, int mode, int fontId);
+    // Appends four vertices per glyph to the (empty) list, relative to a pen at (0, 0) on the
+    // baseline. A maximum width of 0 or less means no limit.
+    void LayoutText(std::vector<Vertex>& vertices, float& width, int size, const ColorRGBA& color,
+                    const std::string& text, float maximumWidth, int fontId, int rotation);
+    // Returns the number of glyph quads laid out.
+    int DrawText(const glm::vec2& position, int size, const ColorRGBA& color, const std::string& text, int fontId,
+                 float maximumWidth, int rotation);
+    int DrawTextWithShadow(const glm::vec2& position, int size, const ColorRGBA& color, const std::string& text,
+                           int fontId, float maximumWidth, int rotation, const glm::vec2& shadowOffset,
+                           const ColorRGBA& shadowColor);
+    void DrawTextInRect(const Rectangle<float>& rect, int size, const ColorRGBA& color, int alignH, int alignV,
+                        const std::string& text, int fontId, int rotation);
+    void DrawTextInRectWithShadow(const Rectangle<float>& rect, int size, const ColorRGBA& color, int alignH,
+                                  int alignV, const std::string& text, int fontId, int rotation,
+                                  const glm::vec2& shadowOffset, const ColorRGBA& shadowColor);
+
+    // ---- State ----
+
+    const Rectangle<std::int32_t>& GetViewport() const { return target; }
+    glm::vec2 GetTranslation() const { return translation; }
+    bool IsClipEnabled() const { return clipEnabled; }
+    const Rectangle<std::int32_t>& GetClipRect() const { return clip; }
+    std::size_t GetClipDepth() const { return clipStack.size(); }
+    std::size_t GetTranslationDepth() const { return translationStack.size(); }
+    float GetContentScale() const { return contentScale; }
+    float GetFringe() const { return fringe; }
+    // Column-major.
+    const float* GetProjection() const { return projection; }
+    std::uint32_t GetVertexCount() const { return vertexCount; }
+    std::uint32_t GetIndexCount() const { return indexCount; }
+    std::uint32_t GetVertexCapacity() const { return vertexCapacity; }
+    std::uint32_t GetIndexCapacity() const { return indexCapacity; }
+    const std::vector<Batch>& GetBatches() const { return batches; }
+    // Written vertices and indices start at the buffers' first bytes.
+    const Vertex* GetVertices() const;
+    const std::uint16_t* GetIndices() const;
+    const DrawState& GetDrawState() const { return drawState; }
+    Shader* GetShader(ShaderId id) const { return shaders[id]; }
+    Texture2D* GetDefaultTexture() const { return defaultTexture; }
+    glm::vec2 GetWhiteTexel() const { return whiteTexel; }
+    Graphics2DResources* GetResources() const { return resources; }
+
+    // A colour channel as a vertex byte: the low 8 bits of roundf(255 x c), not clamped.
+    static std::uint8_t ToByte(float channel);
+
+private:
+    struct Color8
+    {
+        std::uint8_t r, g, b, a;
+    };
+    static Color8 ToBytes(const ColorRGBA& color);
+    static Color8 Faded(Color8 color) { return {color.r, color.g, color.b, 0}; }
+
+    void UpdateProjection();
+    // The font pixel size of a logical size: the integer part of size x content scale.
+    int GetPixelSize(int size) const;
+    // True when clipping is on and the translated rectangle lies wholly outside the clip.
+    bool IsCulled(const Rectangle<float>& rect) const;
+    // Flushes first when vertexCount + vertices or indexCount + indices would reach a capacity.
+    void MakeRoom(std::uint32_t vertices, std::uint32_t indices);
+    // Both buffers locked for writing; the pointers address the current counts.
+    Vertex* LockVertices();
+    std::uint16_t* LockIndices();
+    void UnlockBuffers();
+    // The largest count n with base + n x perStep vertices (and indices) within an empty buffer;
+    // a larger count is clamped and logged under the operation's name.
+    int ClampCount(const char* operation, int count, std::uint32_t baseVertices, std::uint32_t verticesPerStep,
+                   std::uint32_t baseIndices, std::uint32_t indicesPerStep) const;
+    // Text (z_Graphics2DText.cpp): copies laid-out quads into the batch buffers at offset
+    // (ox, oy), optionally in another colour, skipping quads left of the clip when asked (the
+    // test offsets the quads by clipTestX, the text's own x even for its shadow).
+    void PutQuads(const std::vector<Vertex>& quads, float ox, float oy, const Color8* replacement,
+                  bool skipLeftOfClip, float clipTestX);
+    Shader* ChooseImageShader(Texture2D* texture) const;
+    // The quad of a rectangle (vertices 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right)
+    // with those texture coordinates, queued with the texture and shader.
+    void PutQuad(const Rectangle<float>& rect, Color8 color, const glm::vec2 uv[4], Texture2D* texture,
+                 Shader* shader);
+
+    Rectangle<std::int32_t> target;
+    glm::vec2 translation{0.0f, 0.0f};
+    std::deque<glm::vec2> translationStack;
+    bool clipEnabled = false;
+    Rectangle<std::int32_t> clip;
+    std::deque<Rectangle<std::int32_t>> clipStack;
+    // Used only by TransformPoint and TransformRect.
+    float conversionScale = 0.5f;
+    float fringe = 1.0f;
+    Graphics2DResources* resources = nullptr;
+    Texture2D* defaultTexture = nullptr;
+    DrawState drawState;
+    float projection[16] = {};
+    std::uint32_t vertexCount = 0;
+    std::uint32_t indexCount = 0;
+    std::uint32_t vertexCapacity = 0;
+    std::uint32_t indexCapacity = 0;
+    Shader* shaders[SHADER_COUNT] = {};
+    VertexFormat* vertexFormat = nullptr;
+    VertexBuffer* vertexBuffer = nullptr;
+    IndexBuffer* indexBuffer = nullptr;
+    std::vector<Vertex> textScratch;
+    float contentScale = 1.0f;
+    glm::vec2 whiteTexel{0.0f, 0.0f};
+    std::vector<Batch> batches;
+    Poco::Logger& logger;
+};
+
+static_assert(sizeof(Graphics2D::Vertex) == 20, "the vertex format's stride");
+
+}

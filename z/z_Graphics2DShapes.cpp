@@ -1,0 +1,961 @@
+// Shapes of z::Graphics2D: rectangles, ellipses, pies, arcs, lines, polylines, curves, rounded
+// rectangles and shadows. Curved and slanted edges carry a fringe one device pixel wide whose
+// outer vertices have alpha 0.
+#include "z_Graphics2D.h"
+
+#include "z_LineIntersection.h"
+#include "z_Log.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+namespace z
+{
+
+namespace
+{
+
+constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kRadiansToDegrees = 57.29578f;
+constexpr float kFullTurn = 6.2831855f;
+// Point lists built per call (curves, dashed and ticked ellipses) stay below this.
+constexpr int kMaxPoints = 16384;
+
+float FastInvSqrt(float r)
+{
+    const std::uint32_t bits = 0x5F375A86u - (std::bit_cast<std::uint32_t>(r) >> 1);
+    const float y = std::bit_cast<float>(bits);
+    return (1.5f - (0.5f * r) * y * y) * y;
+}
+
+float FastSqrt(float r)
+{
+    return 1.0f / FastInvSqrt(r);
+}
+
+// A float count as an int: NaN and negatives give 0, huge values INT_MAX, for clamping later.
+int ToCount(float value)
+{
+    if (!(value > 0.0f))
+        return 0;
+    if (value >= 2147483520.0f)
+        return INT_MAX;
+    return static_cast<int>(value);
+}
+
+// Zero for a zero-length vector, so degenerate segments stay finite.
+glm::vec2 Unit(const glm::vec2& v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y);
+    if (length == 0.0f)
+        return {0.0f, 0.0f};
+    return v / length;
+}
+
+float Length(const glm::vec2& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
+glm::vec2 Direction(float degrees)
+{
+    const float radians = degrees * kDegreesToRadians;
+    return {std::cos(radians), std::sin(radians)};
+}
+
+glm::vec2 StartDirection(int start)
+{
+    switch (start)
+    {
+    case 1: return {1.0f, 0.0f};
+    case 2: return {0.0f, 1.0f};
+    case 3: return {-1.0f, 0.0f};
+    default: return {0.0f, -1.0f};
+    }
+}
+
+// n directions from the first, each the previous one rotated clockwise on screen by step radians.
+void Directions(std::vector<glm::vec2>& out, glm::vec2 first, float step, int n)
+{
+    out.resize(static_cast<std::size_t>(n));
+    const float s = std::sin(step);
+    const float c = std::cos(step);
+    glm::vec2 d = first;
+    for (int i = 0; i < n; ++i)
+    {
+        out[static_cast<std::size_t>(i)] = d;
+        d = {d.x * c - d.y * s, d.x * s + d.y * c};
+    }
+}
+
+float AngleDegrees(const glm::vec2& v)
+{
+    return std::atan2(v.y, v.x) * kRadiansToDegrees;
+}
+
+// The six triangles that join two rings of four radii (inner fade, inner edge, outer edge,
+// outer fade) at a and b.
+void RingSegment(std::uint16_t*& out, std::uint32_t a, std::uint32_t b)
+{
+    const std::uint32_t tri[18] = {a + 1, b + 1, a,     a,     b + 1, b,     a + 2, b + 2, a + 1,
+                                   a + 1, b + 2, b + 1, a + 3, b + 3, a + 2, a + 2, b + 3, b + 2};
+    for (std::uint32_t index : tri)
+        *out++ = static_cast<std::uint16_t>(index);
+}
+
+}
+
+// ---- Rectangles ----
+
+void Graphics2D::FillRectGradient(const Rectangle<float>& rect, const ColorRGBA& topLeft, const ColorRGBA& topRight,
+                                  const ColorRGBA& bottomLeft, const ColorRGBA& bottomRight)
+{
+    if (IsCulled(rect))
+        return;
+    const Color8 colors[4] = {ToBytes(topLeft), ToBytes(topRight), ToBytes(bottomLeft), ToBytes(bottomRight)};
+    MakeRoom(4, 6);
+    const float x = rect.x + translation.x;
+    const float y = rect.y + translation.y;
+    const glm::vec2 corners[4] = {{x, y}, {x + rect.w, y}, {x, y + rect.h}, {x + rect.w, y + rect.h}};
+    Vertex* v = LockVertices();
+    std::uint16_t* i = LockIndices();
+    for (int k = 0; k < 4; ++k)
+        v[k] = {corners[k].x, corners[k].y, colors[k].r, colors[k].g, colors[k].b, colors[k].a, whiteTexel.x,
+                whiteTexel.y};
+    const std::uint16_t b = static_cast<std::uint16_t>(vertexCount);
+    const std::uint16_t tri[6] = {b, static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(b + 2),
+                                  static_cast<std::uint16_t>(b + 2), static_cast<std::uint16_t>(b + 1),
+                                  static_cast<std::uint16_t>(b + 3)};
+    std::copy(std::begin(tri), std::end(tri), i);
+    UnlockBuffers();
+    QueueBatch(4, 6, nullptr, nullptr);
+}
+
+void Graphics2D::FillRect(const Rectangle<float>& rect, const ColorRGBA& color)
+{
+    FillRectGradient(rect, color, color, color, color);
+}
+
+void Graphics2D::StrokeRectGradient(const Rectangle<float>& rect, const ColorRGBA& c1, const ColorRGBA& c2,
+                                    const ColorRGBA& c3, const ColorRGBA& c4, float l)
+{
+    if (IsCulled(rect))
+        return;
+    const float x = rect.x;
+    const float y = rect.y;
+    const float w = rect.w;
+    const float h = rect.h;
+    FillRectGradient({x, y, l, h}, c1, c1, c3, c3);
+    FillRectGradient({x + w - l, y, l, h}, c2, c2, c4, c4);
+    FillRectGradient({x + l, y, w - 2 * l, l}, c1, c2, c1, c2);
+    FillRectGradient({x + l, y + h - l, w - 2 * l, l}, c3, c4, c3, c4);
+}
+
+void Graphics2D::StrokeRect(const Rectangle<float>& rect, const ColorRGBA& color, float lineWidth)
+{
+    if (IsCulled(rect))
+        return;
+    StrokeRectGradient(rect, color, color, color, color, lineWidth);
+}
+
+void Graphics2D::StrokeRectDashed(const Rectangle<float>& rect, const ColorRGBA& color, const ColorRGBA& dashColor,
+                                  float l)
+{
+    StrokeRect(rect, color, l);
+    const double t = dashClock() * 0.002;
+    const double frac = t - std::floor(t);
+    const float phase = 2.0f * static_cast<float>(frac * 5.0) - 5.0f;
+
+    PushTranslation();
+    Translate({rect.x, rect.y});
+    // One edge pair: dashes of 5 every 10 units, clipped to the edge's length.
+    auto dashes = [this, phase](float length, auto&& draw) {
+        int count = 0;
+        for (float g = phase; g < length; g += 10.0f)
+        {
+            if (++count > kMaxPoints)
+            {
+                if (logger.warning())
+                    logger.warning(Poco::format("StrokeRectDashed: edge of %f units clamped to %d dashes",
+                                                static_cast<double>(length), kMaxPoints));
+                break;
+            }
+            float start;
+            float dash;
+            if (g < 0.0f)
+            {
+                start = std::min(length, 0.0f);
+                dash = 5.0f + g;
+            }
+            else
+            {
+                start = std::min(length, g);
+                dash = g + 5.0f > length ? length - g : 5.0f;
+            }
+            draw(start, dash);
+        }
+    };
+    const float w = rect.w;
+    const float h = rect.h;
+    dashes(w, [&](float start, float dash) {
+        FillRect({start, 0.0f, dash, l}, dashColor);
+        FillRect({start, h - l, dash, l}, dashColor);
+    });
+    dashes(h, [&](float start, float dash) {
+        FillRect({0.0f, start, l, dash}, dashColor);
+        FillRect({w - l, start, l, dash}, dashColor);
+    });
+    PopTranslation();
+}
+
+void Graphics2D::DrawCornerMarks(const Rectangle<float>& rect, const ColorRGBA& color, float t, float arm)
+{
+    const float x = rect.x;
+    const float y = rect.y;
+    const float w = rect.w;
+    const float h = rect.h;
+    FillRect({x, y, t, arm}, color);
+    FillRect({x + t, y, arm - t, t}, color);
+    FillRect({x, y + h - arm, t, arm}, color);
+    FillRect({x + t, y + h - t, arm - t, t}, color);
+    FillRect({x + w - t, y, t, arm}, color);
+    FillRect({x + w - arm, y, arm - t, t}, color);
+    FillRect({x + w - t, y + h - arm, t, arm}, color);
+    FillRect({x + w - arm, y + h - t, arm - t, t}, color);
+}
+
+// ---- Quadrilaterals and triangles ----
+
+void Graphics2D::FillQuad(const glm::vec2& p0, const glm::vec2& p1, const glm::vec2& p2, const glm::vec2& p3,
+                          const ColorRGBA& color)
+{
+    const Color8 c = ToBytes(color);
+    MakeRoom(4, 6);
+    Vertex* v = LockVertices();
+    std::uint16_t* i = LockIndices();
+    const glm::vec2 points[4] = {p0, p1, p2, p3};
+    for (int k = 0; k < 4; ++k)
+    {
+        const glm::vec2 p = points[k] + translation;
+        v[k] = {p.x, p.y, c.r, c.g, c.b, c.a, whiteTexel.x, whiteTexel.y};
+    }
+    const std::uint32_t b = vertexCount;
+    const std::uint32_t tri[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+    for (std::uint32_t index : tri)
+        *i++ = static_cast<std::uint16_t>(index);
+    UnlockBuffers();
+    QueueBatch(4, 6, nullptr, nullptr);
+}
+
+void Graphics2D::FillTriangle(const glm::vec2& p0, const glm::vec2& p1, const glm::vec2& p2, const ColorRGBA& color)
+{
+    const Color8 c = ToBytes(color);
+    const Color8 faded = Faded(c);
+    MakeRoom(6, 21);
+    const float f = fringe;
+    const float cross = (p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x);
+    auto normal = [f, cross](const glm::vec2& a, const glm::vec2& b) {
+        glm::vec2 n = f * Unit({-(b.y - a.y), b.x - a.x});
+        return cross > 0.0f ? -n : n;
+    };
+    const glm::vec2 n01 = normal(p0, p1);
+    const glm::vec2 n12 = normal(p1, p2);
+    const glm::vec2 n20 = normal(p2, p0);
+    glm::vec2 at0;
+    glm::vec2 at1;
+    glm::vec2 at2;
+    IntersectLines(p0 + n01, p1 + n01, p1 + n12, p2 + n12, at1);
+    IntersectLines(p1 + n12, p2 + n12, p2 + n20, p0 + n20, at2);
+    IntersectLines(p2 + n20, p0 + n20, p0 + n01, p1 + n01, at0);
+
+    Vertex* v = LockVertices();
+    std::uint16_t* i = LockIndices();
+    const glm::vec2 points[6] = {p0, p1, p2, at1, at2, at0};
+    for (int k = 0; k < 6; ++k)
+    {
+        const glm::vec2 p = points[k] + translation;
+        const Color8& col = k < 3 ? c : faded;
+        v[k] = {p.x, p.y, col.r, col.g, col.b, col.a, whiteTexel.x, whiteTexel.y};
+    }
+    const std::uint32_t b = vertexCount;
+    const std::uint32_t tri[21] = {0, 1, 2, 0, 3, 1, 3, 4, 1, 1, 4, 2, 4, 5, 2, 2, 5, 0, 5, 3, 0};
+    for (std::uint32_t index : tri)
+        *i++ = static_cast<std::uint16_t>(b + index);
+    UnlockBuffers();
+    QueueBatch(6, 21, nullptr, nullptr);
+}
+
+// ---- Ellipses and circles ----
+
+void Graphics2D::FillEllipse(const Rectangle<float>& rect, const ColorRGBA& color, int segments, int start)
+{
+    if (IsCulled(rect))
+        return;
+    const Color8 c = ToBytes(color);
+    const Color8 faded = Faded(c);
+    const float rx = rect.w / 2;
+    const float ry = rect.h / 2;
+    const glm::vec2 centre{rect.x + rx + translation.x, rect.y + ry + translation.y};
+    int n = segments != 0 ? std::max(segments, 0) : ToCount(10.0f * FastSqrt(std::max(rx, ry)));
+    n = ClampCount("FillEllipse", n, 1, 2, 0, 9);
+    const std::uint32_t vertices = 2 * static_cast<std::uint32_t>(n) + 1;
+    const std::uint32_t indices = 9 * static_cast<std::uint32_t>(n);
+
+    std::vector<glm::vec2> directions;
+    Directions(directions, StartDirection(start), kFullTurn / static_cast<float>(n), n);
+    MakeRoom(vertices, indices);
+    Vertex* v = LockVertices();
+    std::uint16_t* out = LockIndices();
+    const float f = fringe;
+    v[0] = {centre.x, centre.y, c.r, c.g, c.b, c.a, whiteTexel.x, whiteTexel.y};
+    for (int k = 0; k < n; ++k)
+    {
+        const glm::vec2 d = directions[static_cast<std::size_t>(k)];
+        v[1 + 2 * k] = {centre.x + rx * d.x, centre.y + ry * d.y, c.r, c.g, c.b, c.a, whiteTexel.x, whiteTexel.y};
+        v[2 + 2 * k] = {centre.x + (rx + f) * d.x, centre.y + (ry + f) * d.y, faded.r, faded.g, faded.b, faded.a,
+                        whiteTexel.x, whiteTexel.y};
+    }
+    const std::uint32_t b = vertexCount;
+    for (int k = 0; k < n; ++k)
+    {
+        const std::uint32_t ri = b + 1 + 2 * static_cast<std::uint32_t>(k);
+        const std::uint32_t rj = b + 1 + 2 * static_cast<std::uint32_t>((k + 1) % n);
+        const std::uint32_t tri[9] = {b, ri, rj, ri + 1, rj + 1, ri, ri, rj + 1, rj};
+        for (std::uint32_t index : tri)
+            *out++ = static_cast<std::uint16_t>(index);
+    }
+    UnlockBuffers();
+    QueueBatch(vertices, indices, nullptr, nullptr);
+}
+
+void Graphics2D::FillCircle(const glm::vec2& centre, const ColorRGBA& color, int segments, int start, float radius)
+{
+    FillEllipse({centre.x - radius, centre.y - radius, 2 * radius, 2 * radius}, color, segments, start);
+}
+
+void Graphics2D::StrokeEllipse(const Rectangle<float>& rect, const ColorRGBA& color, int segments, int start,
+                               float lineWidth)
+{
+    if (IsCulled(rect))
+        return;
+    const Color8 c = ToBytes(color);
+    const Color8 faded = Faded(c);
+    const float rx = rect.w / 2;
+    const float ry = rect.h / 2;
+    const glm::vec2 centre{rect.x + rx + translation.x, rect.y + ry + translation.y};
+    int n = segments != 0 ? std::max(segments, 0) : ToCount(std::roundf(10.0f * FastSqrt(std::max(rx, ry))));
+    n = ClampCount("StrokeEllipse", n, 0, 4, 0, 18);
+    if (n == 0)
+        return;
+    const std::uint32_t vertices = 4 * static_cast<std::uint32_t>(n);
+    const std::uint32_t indices = 18 * static_cast<std::uint32_t>(n);
+
+    std::vector<glm::vec2> directions;
+    Directions(directions, StartDirection(start), kFullTurn / static_cast<float>(n), n);
+    MakeRoom(vertices, indices);
+    Vertex* v = LockVertices();
+    std::uint16_t* out = LockIndices();
+    const float h = lineWidth / 2;
+    const float f = fringe;
+    const glm::vec2 radii[4] = {{rx - h - f, ry - h - f}, {rx - h, ry - h}, {rx, ry}, {rx + f, ry + f}};
+    for (int k = 0; k < n; ++k)
+    {
+        const glm::vec2 d = directions[static_cast<std::size_t>(k)];
+        for (int ring = 0; ring < 4; ++ring)
+        {
+            const Color8& col = ring == 0 || ring == 3 ? faded : c;
+            v[4 * k + ring] = {centre.x + radii[ring].x * d.x, centre.y + radii[ring].y * d.y, col.r, col.g, col.b,
+                               col.a, whiteTexel.x, whiteTexel.y};
+        }
+    }
+    const std::uint32_t b = vertexCount;
+    for (int k = 0; k < n; ++k)
+        RingSegment(out, b + 4 * static_cast<std::uint32_t>(k), b + 4 * static_cast<std::uint32_t>((k + 1) % n));
+    UnlockBuffers();
+    QueueBatch(vertices, indices, nullptr, nullptr);
+}
+
+void Graphics2D::StrokeCircle(const glm::vec2& centre, const ColorRGBA& color, int segments, int start, float radius,
+                              float lineWidth)
+{
+    StrokeEllipse({centre.x - radius, centre.y - radius, 2 * radius, 2 * radius}, color, segments, start, lineWidth);
+}
+
+namespace
+{
+
+// The points of an ellipse outline, for the dashed and ticked outlines.
+std::vector<glm::vec2> EllipsePoints(const Rectangle<float>& rect, int n, int start)
+{
+    const float rx = rect.w / 2;
+    const float ry = rect.h / 2;
+    const glm::vec2 centre{rect.x + rx, rect.y + ry};
+    std::vector<glm::vec2> points;
+    Directions(points, StartDirection(start), kFullTurn / static_cast<float>(n), n);
+    for (glm::vec2& p : points)
+        p = centre + glm::vec2{rx * p.x, ry * p.y};
+    return points;
+}
+
+int OutlineCount(int segments, const Rectangle<float>& rect)
+{
+    if (segments != 0)
+        return std::max(segments, 0);
+    return ToCount(std::roundf(10.0f * FastSqrt(std::max(rect.w / 2, rect.h / 2))));
+}
+
+}
+
+void Graphics2D::StrokeEllipseDashes(const Rectangle<float>& rect, const ColorRGBA& color, int segments, int start,
+                                     float lineWidth, float gap)
+{
+    if (IsCulled(rect))
+        return;
+    int n = OutlineCount(segments, rect);
+    if (n > kMaxPoints)
+    {
+        if (logger.warning())
+            logger.warning(Poco::format("StrokeEllipseDashes: %d segments clamped to %d", n, kMaxPoints));
+        n = kMaxPoints;
+    }
+    // Without a point there is no chord to draw.
+    if (n == 0)
+        return;
+    const std::vector<glm::vec2> p = EllipsePoints(rect, n, start);
+    auto chord = [&](const glm::vec2& from, const glm::vec2& to) {
+        const glm::vec2 u = Unit(to - from);
+        DrawLine(from + gap * u, to - gap * u, color, 2, lineWidth / 2);
+    };
+    chord(p[static_cast<std::size_t>(n - 1)], p[0]);
+    for (int i = 1; i < n; ++i)
+        chord(p[static_cast<std::size_t>(i - 1)], p[static_cast<std::size_t>(i)]);
+}
+
+void Graphics2D::StrokeEllipseTicks(const Rectangle<float>& rect, const ColorRGBA& color, int segments, int start,
+                                    float lineWidth, float arm)
+{
+    if (IsCulled(rect))
+        return;
+    int n = OutlineCount(segments, rect);
+    if (n > kMaxPoints)
+    {
+        if (logger.warning())
+            logger.warning(Poco::format("StrokeEllipseTicks: %d segments clamped to %d", n, kMaxPoints));
+        n = kMaxPoints;
+    }
+    if (n == 0)
+        return;
+    const std::vector<glm::vec2> p = EllipsePoints(rect, n, start);
+    std::vector<glm::vec2> chevron(3);
+    for (int i = 0; i < n; ++i)
+    {
+        const glm::vec2& here = p[static_cast<std::size_t>(i)];
+        const glm::vec2& before = p[static_cast<std::size_t>((i + n - 1) % n)];
+        const glm::vec2& after = p[static_cast<std::size_t>((i + 1) % n)];
+        chevron[0] = here + arm * Unit(before - here);
+        chevron[1] = here;
+        chevron[2] = here + arm * Unit(after - here);
+        DrawPolyline(chevron, color, lineWidth / 2);
+    }
+}
+
+// ---- Pies and arcs ----
+
+void Graphics2D::FillPie(const glm::vec2& centre, const ColorRGBA& centreColor, const ColorRGBA& edgeColor,
+                         float radius, float startAngle, float sweep)
+{
+    const Color8 cc = ToBytes(centreColor);
+    const Color8 ec = ToBytes(edgeColor);
+    const Color8 faded = Faded(ec);
+    const float a = FastSqrt(radius) * (10.0f * ((sweep * kDegreesToRadians) / kFullTurn));
+    int k = a > 6.0f ? ToCount(a) : 6;
+    k = std::max(ClampCount("FillPie", k, 1, 2, 0, 9), 2);
+    const std::uint32_t vertices = 2 * static_cast<std::uint32_t>(k) + 1;
+    const std::uint32_t indices = 9 * static_cast<std::uint32_t>(k - 1);
+
+    std::vector<glm::vec2> directions;
+    Directions(directions, Direction(startAngle), sweep / static_cast<float>(k - 1) * kDegreesToRadians, k);
+    MakeRoom(vertices, indices);
+    Vertex* v = LockVertices();
+    std::uint16_t* out = LockIndices();
+    const glm::vec2 c = centre + translation;
+    const float outer = radius + fringe;
+    v[0] = {c.x, c.y, cc.r, cc.g, cc.b, cc.a, whiteTexel.x, whiteTexel.y};
+    for (int i = 0; i < k; ++i)
+    {
+        const glm::vec2 d = directions[static_cast<std::size_t>(i)];
+        v[1 + 2 * i] = {c.x + radius * d.x, c.y + radius * d.y, ec.r, ec.g, ec.b, ec.a, whiteTexel.x, whiteTexel.y};
+        v[2 + 2 * i] = {c.x + outer * d.x, c.y + outer * d.y, faded.r, faded.g, faded.b, faded.a, whiteTexel.x,
+                        whiteTexel.y};
+    }
+    const std::uint32_t b = vertexCount;
+    for (int i = 0; i + 1 < k; ++i)
+    {
+        const std::uint32_t ri = b + 1 + 2 * static_cast<std::uint32_t>(i);
+        const std::uint32_t rj = ri + 2;
+        const std::uint32_t tri[9] = {b, ri, rj, ri + 1, rj + 1, ri, ri, rj + 1, rj};
+        for (std::uint32_t index : tri)
+            *out++ = static_cast<std::uint16_t>(index);
+    }
+    UnlockBuffers();
+    QueueBatch(vertices, indices, nullptr, nullptr);
+}
+
+void Graphics2D::FillPieGradient(const glm::vec2& centre, const ColorRGBA& centreColor, const ColorRGBA& edgeColor,
+                                 float radius, float startAngle, float sweep)
+{
+    if (radius > 0.0f)
+        FillPie(centre, centreColor, edgeColor, radius, startAngle, sweep);
+}
+
+void Graphics2D::FillPieSolid(const glm::vec2& centre, const ColorRGBA& color, float radius, float startAngle,
+                              float sweep)
+{
+    if (radius > 0.0f)
+        FillPie(centre, color, color, radius, startAngle, sweep);
+}
+
+void Graphics2D::DrawArc(const glm::vec2& centre, const ColorRGBA& color, bool caps, float radius, float lineWidth,
+                         float startAngle, float sweep)
+{
+    const Color8 c = ToBytes(color);
+    const Color8 faded = Faded(c);
+    const float a = FastSqrt(radius) * (10.0f * ((sweep * kDegreesToRadians) / kFullTurn));
+    int k = a > 2.0f ? ToCount(a) : 2;
+    // The capacity check below reserves 18 indices beyond those written.
+    k = std::max(ClampCount("DrawArc", k, 8, 4, 36, 18), 2);
+    const std::uint32_t ring = 4 * static_cast<std::uint32_t>(k);
+    const std::uint32_t vertices = caps ? ring + 8 : ring;
+    const std::uint32_t indices = 18 * static_cast<std::uint32_t>(caps ? k + 1 : k - 1);
+
+    std::vector<glm::vec2> directions;
+    Directions(directions, Direction(startAngle), sweep / static_cast<float>(k - 1) * kDegreesToRadians, k);
+    MakeRoom(vertices, indices + 18);
+    Vertex* v = LockVertices();
+    std::uint16_t* out = LockIndices();
+    const glm::vec2 o = centre + translation;
+    const float h = lineWidth / 2;
+    const float f = fringe;
+    const float radii[4] = {radius - f - h, radius - h, radius, radius + f};
+    auto put = [&](Vertex* at, const glm::vec2& d, const glm::vec2& shift, bool allFaded) {
+        for (int r = 0; r < 4; ++r)
+        {
+            const Color8& col = allFaded || r == 0 || r == 3 ? faded : c;
+            const glm::vec2 p = o + radii[r] * d + shift;
+            at[r] = {p.x, p.y, col.r, col.g, col.b, col.a, whiteTexel.x, whiteTexel.y};
+        }
+    };
+    Vertex* ringStart = caps ? v + 4 : v;
+    for (int i = 0; i < k; ++i)
+        put(ringStart + 4 * i, directions[static_cast<std::size_t>(i)], {0.0f, 0.0f}, false);
+    const std::uint32_t b = vertexCount;
+    const std::uint32_t first = caps ? b + 4 : b;
+    if (caps)
+    {
+        // The ends fade over one fringe along the tangent of the innermost radius.
+        auto tangent = [&](const glm::vec2& d) {
+            const glm::vec2 inner = radii[0] * d;
+            return Unit({-inner.y, inner.x});
+        };
+        const glm::vec2 d0 = directions.front();
+        const glm::vec2 dn = directions.back();
+        put(v, d0, -f * tangent(d0), true);
+        put(ringStart + ring, dn, f * tangent(dn), true);
+        RingSegment(out, b, first);
+    }
+    for (int i = 0; i + 1 < k; ++i)
+        RingSegment(out, first + 4 * static_cast<std::uint32_t>(i), first + 4 * static_cast<std::uint32_t>(i + 1));
+    if (caps)
+        RingSegment(out, first + ring - 4, first + ring);
+    UnlockBuffers();
+    QueueBatch(vertices, indices, nullptr, nullptr);
+}
+
+// ---- Lines ----
+
+void Graphics2D::DrawLine(const glm::vec2& p0, const glm::vec2& p1, const ColorRGBA& color, int style, float width)
+{
+    if (width < 0.3f && style == 2)
+        style = 1;
+    if (style < 0 || style > 2)
+        return;
+    const Color8 c = ToBytes(color);
+    const Color8 faded = Faded(c);
+    const float h = width / 2;
+    const float f = fringe;
+    const glm::vec2 d = p1 - p0;
+    const float q = FastInvSqrt(d.x * d.x + d.y * d.y);
+    const glm::vec2 n = glm::vec2{d.y, -d.x} * q;
+    const std::uint32_t vertices = style == 1 ? 12 : 8;
+    const std::uint32_t indices = style == 1 ? 42 : 18;
+    MakeRoom(vertices, indices);
+    Vertex* v = LockVertices();
+    std::uint16_t* out = LockIndices();
+    const glm::vec2 a = p0 + translation;
+    const glm::vec2 e1 = p1 + translation;
+    const glm::vec2 points[8] = {a - n * (h + f), a - n * h, a + n * h, a + n * (h + f),
+                                 e1 - n * (h + f), e1 - n * h, e1 + n * h, e1 + n * (h + f)};
+    for (int k = 0; k < 8; ++k)
+    {
+        const Color8& col = k == 0 || k == 3 || k == 4 || k == 7 ? faded : c;
+        v[k] = {points[k].x, points[k].y, col.r, col.g, col.b, col.a, whiteTexel.x, whiteTexel.y};
+    }
+    const std::uint32_t b = vertexCount;
+    const std::uint32_t body[18] = {1, 5, 0, 0, 5, 4, 2, 6, 1, 1, 6, 5, 3, 7, 2, 2, 7, 6};
+    for (std::uint32_t index : body)
+        *out++ = static_cast<std::uint16_t>(b + index);
+    if (style == 1)
+    {
+        const glm::vec2 e = d * q * f;
+        const glm::vec2 ends[4] = {points[0] - e, points[3] - e, points[4] + e, points[7] + e};
+        for (int k = 0; k < 4; ++k)
+            v[8 + k] = {ends[k].x, ends[k].y, faded.r, faded.g, faded.b, faded.a, whiteTexel.x, whiteTexel.y};
+        const std::uint32_t feather[24] = {0, 8, 1, 2, 9, 3, 4, 5, 10, 6, 7, 11,
+                                           8, 9, 1, 1, 9, 2, 10, 5, 11, 5, 6, 11};
+        for (std::uint32_t index : feather)
+            *out++ = static_cast<std::uint16_t>(b + index);
+    }
+    UnlockBuffers();
+    QueueBatch(vertices, indices, nullptr, nullptr);
+    if (style == 2 && h > 0.0f)
+    {
+        const float angle = AngleDegrees(-n);
+        FillPie(p0, color, color, h, angle, 180.0f);
+        FillPie(p1, color, color, h, angle + 180.0f, 180.0f);
+    }
+}
+
+// ---- Polylines ----
+
+void Graphics2D::DrawPolylineJoint(const glm::vec2& p, const glm::vec2& q, const glm::vec2& r, const ColorRGBA& color,
+                                   int startCap, float width, int endCap, int join)
+{
+    // Unknown joins are bevelled: the safe join without an unbounded mitre.
+    if (join < 0 || join > 2)
+        join = 1;
+    const Color8 c = ToBytes(color);
+    const Color8 faded = Faded(c);
+    const float h = width / 2;
+    const float f = fringe;
+    const float o = h + f;
+    const float s = (r.y - p.y) * (q.x - p.x) - (r.x - p.x) * (q.y - p.y);
+    glm::vec2 n1 = Unit({q.y - p.y, -(q.x - p.x)});
+    glm::vec2 n2 = Unit({r.y - q.y, -(r.x - q.x)});
+    if (!(s > 0.0f))
+    {
+        n1 = -n1;
+        n2 = -n2;
+    }
+    glm::vec2 mitre;
+    glm::vec2 mitreOuter;
+    IntersectLines(p + h * n1, q + h * n1, q + h * n2, r + h * n2, mitre);
+    IntersectLines(p + o * n1, q + o * n1, q + o * n2, r + o * n2, mitreOuter);
+    const glm::vec2 m = mitre - q;
+    const glm::vec2 m2 = mitreOuter - q;
+
+    // 15 shared, up to 2 for the join and 2 for each feathered cap.
+    glm::vec2 points[21];
+    points[0] = p + h * n1;
+    points[1] = p - h * n1;
+    points[2] = q - m;
+    points[3] = q + h * n1;
+    points[4] = q + h * n2;
+    points[5] = r + h * n2;
+    points[6] = r - h * n2;
+    points[7] = join == 2 ? q : q + m;
+    points[8] = p - o * n1;
+    points[9] = q - m2;
+    points[10] = r - o * n2;
+    points[11] = p + o * n1;
+    points[12] = q + o * n1;
+    points[13] = q + o * n2;
+    points[14] = r + o * n2;
+    std::uint32_t count = 15;
+    if (join == 0)
+    {
+        points[count++] = q + m2;
+    }
+    else if (join == 1)
+    {
+        const glm::vec2 bevel = f * Unit(m2);
+        points[count++] = points[3] + bevel;
+        points[count++] = points[4] + bevel;
+    }
+    const std::uint32_t capStart = count;
+    if (startCap == 1)
+    {
+        const glm::vec2 u = f * Unit(p - q);
+        points[count++] = points[11] + u;
+        points[count++] = points[8] + u;
+    }
+    const std::uint32_t capEnd = count;
+    if (endCap == 1)
+    {
+        const glm::vec2 w = f * Unit(r - q);
+        points[count++] = points[10] + w;
+        points[count++] = points[14] + w;
+    }
+
+    static constexpr std::uint8_t kRound[] = {0, 1, 2, 0, 3, 2, 2, 3, 7, 2, 7, 4, 2, 4,  5,  2,  5,  6,  1,  9, 8,
+                                              1, 2, 9, 2, 6, 9, 9, 6, 10, 11, 12, 0, 0, 12, 3, 13, 14, 5, 13, 5, 4};
+    static constexpr std::uint8_t kMitre[] = {0,  1,  2,  0,  3,  2, 2,  3,  4, 2,  4, 5, 2,  5,  6, 3,  7, 4,
+                                              1,  9,  8,  1,  2,  9, 2,  6,  9, 9,  6, 10, 11, 12, 0, 0,  12, 3,
+                                              13, 14, 5,  13, 5,  4, 3,  12, 15, 3, 15, 7, 7,  15, 4, 4,  15, 13};
+    static constexpr std::uint8_t kBevel[] = {0,  1, 2, 0,  3,  2,  2,  3,  4, 2, 4,  5,  2, 5,  6,  1,  9,
+                                              8,  1, 2, 9,  2,  6,  9,  9,  6, 10, 11, 12, 0, 0,  12, 3,  13,
+                                              14, 5, 13, 5, 4,  3,  12, 15, 3, 15, 4,  4,  15, 16, 4,  16, 13};
+    static_assert(std::size(kRound) == 42 && std::size(kMitre) == 54 && std::size(kBevel) == 51,
+                  "joint triangle tables");
+    const std::uint8_t* table = join == 2 ? kRound : join == 0 ? kMitre : kBevel;
+    const std::uint32_t tableSize = join == 2 ? 42 : join == 0 ? 54 : 51;
+    const std::uint32_t indices = tableSize + (startCap == 1 ? 12 : 0) + (endCap == 1 ? 12 : 0);
+
+    MakeRoom(count, indices);
+    Vertex* v = LockVertices();
+    std::uint16_t* out = LockIndices();
+    for (std::uint32_t k = 0; k < count; ++k)
+    {
+        const Color8& col = k < 8 ? c : faded;
+        const glm::vec2 at = points[k] + translation;
+        v[k] = {at.x, at.y, col.r, col.g, col.b, col.a, whiteTexel.x, whiteTexel.y};
+    }
+    const std::uint32_t b = vertexCount;
+    for (std::uint32_t k = 0; k < tableSize; ++k)
+        *out++ = static_cast<std::uint16_t>(b + table[k]);
+    auto put = [&out, b](std::initializer_list<std::uint32_t> tri) {
+        for (std::uint32_t index : tri)
+            *out++ = static_cast<std::uint16_t>(b + index);
+    };
+    if (startCap == 1)
+    {
+        const std::uint32_t cc = capStart;
+        put({8, cc + 1, 1, 1, cc + 1, cc, 1, cc, 0, 0, cc, 11});
+    }
+    if (endCap == 1)
+    {
+        const std::uint32_t e = capEnd;
+        put({14, e + 1, 5, 5, e + 1, e, 5, e, 6, 6, e, 10});
+    }
+    UnlockBuffers();
+    QueueBatch(count, indices, nullptr, nullptr);
+
+    if (!(h > 0.0f))
+        return;
+    if (join == 2)
+    {
+        const float a1 = AngleDegrees(n1);
+        const float a2 = AngleDegrees(n2);
+        FillPie(q, color, color, h, std::min(a1, a2), std::fabs(a1 - a2));
+    }
+    if (startCap == 2)
+    {
+        const glm::vec2 d = q - p;
+        FillPie(p, color, color, h, AngleDegrees({-d.y, d.x}), 180.0f);
+    }
+    if (endCap == 2)
+    {
+        const glm::vec2 d = r - q;
+        FillPie(r, color, color, h, AngleDegrees({d.y, -d.x}), 180.0f);
+    }
+}
+
+void Graphics2D::DrawPolylineStyled(const std::vector<glm::vec2>& points, const ColorRGBA& color, int capStyle,
+                                    int join, float width)
+{
+    const std::size_t n = points.size();
+    if (n < 2)
+        return;
+    if (n == 2)
+    {
+        DrawLine(points[0], points[1], color, capStyle, width);
+        return;
+    }
+    for (std::size_t i = 0; i + 2 < n; ++i)
+    {
+        const bool firstJoint = i == 0;
+        const bool lastJoint = i + 3 == n;
+        const glm::vec2 p = firstJoint ? points[0] : (points[i] + points[i + 1]) * 0.5f;
+        const glm::vec2 q = points[i + 1];
+        const glm::vec2 r = lastJoint ? points[n - 1] : (points[i + 1] + points[i + 2]) * 0.5f;
+        DrawPolylineJoint(p, q, r, color, firstJoint ? capStyle : 0, width, lastJoint ? capStyle : 0, join);
+    }
+}
+
+void Graphics2D::DrawPolyline(const std::vector<glm::vec2>& points, const ColorRGBA& color, float width)
+{
+    DrawPolylineStyled(points, color, 2, 2, width);
+}
+
+void Graphics2D::DrawBezier(const glm::vec2& p0, const glm::vec2& c1, const glm::vec2& c2, const glm::vec2& p3,
+                            const ColorRGBA& color, float width, int capStyle)
+{
+    const float length = Length(c1 - p0) + Length(c2 - c1) + Length(p3 - c2);
+    const float scaled = length / 20.0f;
+    int n = std::max(ToCount(std::ceil(FastSqrt(scaled * scaled * 0.6f + 225.0f))), 16);
+    if (n > kMaxPoints)
+    {
+        if (logger.warning())
+            logger.warning(Poco::format("DrawBezier: %d segments clamped to %d", n, kMaxPoints));
+        n = kMaxPoints;
+    }
+    std::vector<glm::vec2> points;
+    points.reserve(static_cast<std::size_t>(n) + 1);
+    points.push_back(p0);
+    const float step = 1.0f / static_cast<float>(n);
+    float t = step;
+    for (int i = 1; i < n; ++i)
+    {
+        const float u = 1.0f - t;
+        points.push_back(u * u * u * p0 + 3.0f * u * u * t * c1 + 3.0f * u * t * t * c2 + t * t * t * p3);
+        t += step;
+    }
+    points.push_back(p3);
+    DrawPolylineStyled(points, color, capStyle, 1, width);
+}
+
+// ---- Rounded rectangles ----
+
+void Graphics2D::FillRoundedRect(const Rectangle<float>& rect, const ColorRGBA& color, float r)
+{
+    if (r == 0.0f)
+    {
+        FillRectGradient(rect, color, color, color, color);
+        return;
+    }
+    if (IsCulled(rect))
+        return;
+    const Color8 c = ToBytes(color);
+    const Color8 faded = Faded(c);
+    const float x = rect.x;
+    const float y = rect.y;
+    const float w = rect.w;
+    const float h = rect.h;
+    const float f = fringe;
+    const glm::vec2 points[20] = {
+        {x + r, y},         {x + w - r, y},         {x + w - r, y + h},     {x + r, y + h},
+        {x, y + r},         {x + r, y + r},         {x, y + h - r},         {x + r, y + h - r},
+        {x + w - r, y + r}, {x + w, y + r},         {x + w - r, y + h - r}, {x + w, y + h - r},
+        {x + r, y - f},     {x + w - r, y - f},     {x + w + f, y + r},     {x + w + f, y + h - r},
+        {x + w - r, y + h + f}, {x + r, y + h + f}, {x - f, y + h - r},     {x - f, y + r}};
+    MakeRoom(20, 42);
+    Vertex* v = LockVertices();
+    std::uint16_t* out = LockIndices();
+    for (int k = 0; k < 20; ++k)
+    {
+        const Color8& col = k < 12 ? c : faded;
+        const glm::vec2 at = points[k] + translation;
+        v[k] = {at.x, at.y, col.r, col.g, col.b, col.a, whiteTexel.x, whiteTexel.y};
+    }
+    static constexpr std::uint8_t kTriangles[42] = {0, 1, 3,  1,  2,  3,  4,  5, 7,  4,  7,  6,  8, 9,
+                                                    10, 9, 11, 10, 0, 12, 13, 0, 13, 1,  9,  14, 15, 9,
+                                                    15, 11, 2, 16, 17, 2, 17, 3, 4,  6,  18, 19, 4,  18};
+    const std::uint32_t b = vertexCount;
+    for (std::uint8_t index : kTriangles)
+        *out++ = static_cast<std::uint16_t>(b + index);
+    UnlockBuffers();
+    QueueBatch(20, 42, nullptr, nullptr);
+    if (r > 0.0f)
+    {
+        FillPie({x + r, y + r}, color, color, r, 180.0f, 90.0f);
+        FillPie({x + r, y + h - r}, color, color, r, 90.0f, 90.0f);
+        FillPie({x + w - r, y + r}, color, color, r, 270.0f, 90.0f);
+        FillPie({x + w - r, y + h - r}, color, color, r, 0.0f, 90.0f);
+    }
+}
+
+namespace
+{
+
+float CornerArcRadius(float r, float lineWidth)
+{
+    return r + (lineWidth > 1.0f ? 0.5f : 0.33f);
+}
+
+}
+
+void Graphics2D::StrokeRoundedRect(const Rectangle<float>& rect, const ColorRGBA& color, float l, float r)
+{
+    if (IsCulled(rect))
+        return;
+    if (r == 0.0f)
+    {
+        StrokeRect(rect, color, l);
+        return;
+    }
+    const float x = rect.x;
+    const float y = rect.y;
+    const float w = rect.w;
+    const float h = rect.h;
+    DrawLine({x + r, y}, {x + w - r, y}, color, 0, l / 2);
+    DrawLine({x + r, y + h}, {x + w - r, y + h}, color, 0, l / 2);
+    DrawLine({x, y + r}, {x, y + h - r}, color, 0, l / 2);
+    DrawLine({x + w, y + r}, {x + w, y + h - r}, color, 0, l / 2);
+    const float arc = CornerArcRadius(r, l);
+    DrawArc({x + r, y + r}, color, false, arc, l, 180.0f, 90.0f);
+    DrawArc({x + r, y + h - r}, color, false, arc, l, 90.0f, 90.0f);
+    DrawArc({x + w - r, y + r}, color, false, arc, l, 270.0f, 90.0f);
+    DrawArc({x + w - r, y + h - r}, color, false, arc, l, 0.0f, 90.0f);
+}
+
+void Graphics2D::DrawRoundedCornerMarks(const Rectangle<float>& rect, const ColorRGBA& color, float l, float r,
+                                        float arm)
+{
+    if (IsCulled(rect))
+        return;
+    if (r == 0.0f)
+    {
+        DrawCornerMarks(rect, color, l, 6.0f);
+        return;
+    }
+    const float x = rect.x;
+    const float y = rect.y;
+    const float w = rect.w;
+    const float h = rect.h;
+    if (r < arm)
+    {
+        const float t = l / 2;
+        DrawLine({x + r, y}, {x + arm, y}, color, 0, t);
+        DrawLine({x + r, y + h}, {x + arm, y + h}, color, 0, t);
+        DrawLine({x + w - arm, y}, {x + w - r, y}, color, 0, t);
+        DrawLine({x + w - arm, y + h}, {x + w - r, y + h}, color, 0, t);
+        DrawLine({x, y + r}, {x, y + arm}, color, 0, t);
+        DrawLine({x + w, y + r}, {x + w, y + arm}, color, 0, t);
+        DrawLine({x, y + h - arm}, {x, y + h - r}, color, 0, t);
+        DrawLine({x + w, y + h - arm}, {x + w, y + h - r}, color, 0, t);
+    }
+    const bool caps = r >= arm;
+    const float arc = CornerArcRadius(r, l);
+    DrawArc({x + r, y + r}, color, caps, arc, l, 180.0f, 90.0f);
+    DrawArc({x + r, y + h - r}, color, caps, arc, l, 90.0f, 90.0f);
+    DrawArc({x + w - r, y + r}, color, caps, arc, l, 270.0f, 90.0f);
+    DrawArc({x + w - r, y + h - r}, color, caps, arc, l, 0.0f, 90.0f);
+}
+
+// ---- Shadows ----
+
+void Graphics2D::DrawShadow(const Rectangle<float>& rect, float s)
+{
+    static const ColorRGBA kShadow{0.0f, 0.0f, 0.0f, 0.5f};
+    static const ColorRGBA kCorner{0.0f, 0.0f, 0.0f, 0.45f};
+    static const ColorRGBA kClear{0.0f, 0.0f, 0.0f, 0.0f};
+    const float x = rect.x;
+    const float y = rect.y;
+    const float w = rect.w;
+    const float h = rect.h;
+    if (s > 0.0f)
+    {
+        FillPie({x, y}, kCorner, kClear, s, 180.0f, 90.0f);
+        FillPie({x + w, y}, kCorner, kClear, s, 270.0f, 90.0f);
+        FillPie({x + w, y + h}, kCorner, kClear, s, 0.0f, 90.0f);
+        FillPie({x, y + h}, kCorner, kClear, s, 90.0f, 90.0f);
+    }
+    FillRectGradient({x - s, y, s, h}, kClear, kShadow, kClear, kShadow);
+    FillRectGradient({x + w, y, s, h}, kShadow, kClear, kShadow, kClear);
+    FillRectGradient({x, y - s, w, s}, kClear, kClear, kShadow, kShadow);
+    FillRectGradient({x, y + h, w, s}, kShadow, kShadow, kClear, kClear);
+}
+
+}
