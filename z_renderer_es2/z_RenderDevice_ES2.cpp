@@ -2,8 +2,8 @@
 #include "z_Factory.h"
 #include "z_GLInfo.h"
 #include "z_GLMember.h"
-#include "z_RenderDevice_GL.h"
 #include "z_RenderDeviceCapabilities.h"
+#include "z_RenderDevice_GL.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -41,14 +41,9 @@ const WindowHint probeHints[] = {
 };
 static_assert(std::size(probeHints) == 4);
 
-const ContextVersion ladder[] = {{2, 0}};
-static_assert(std::size(ladder) == 1);
 }
 
 const std::span<const WindowHint> kProbeHints(probeHints);
-const int kClientApi = GLFW_OPENGL_ES_API;
-const int kProfile = 0;
-const std::span<const ContextVersion> kVersionLadder(ladder);
 
 void RegisterFactory()
 {
@@ -89,7 +84,9 @@ void DecideCapabilities(const Versions&, const std::function<bool(const char*)>&
     caps.DEBUG_OUTPUT = has("GL_KHR_debug");
 }
 
-void QueryLateLimits(RenderDeviceCapabilities&) {}
+void QueryLateLimits(RenderDeviceCapabilities&)
+{
+}
 
 const GLenum kShaderTypes[6] = {GL_VERTEX_SHADER, 0, 0, 0, GL_FRAGMENT_SHADER, 0};
 const char* const kSourcePrefix = "#version 100\n#extension GL_OES_standard_derivatives : enable\n";

@@ -79,9 +79,12 @@ PdrTexture* PdrRenderDevice::GetTexture(Texture* texture)
         TextureResource* resource = static_cast<Texture2D*>(texture)->GetResource();
         return resource != nullptr ? GetTexture2D(resource) : nullptr;
     }
-    case TextureKind::TEXTURE_2D_ARRAY: return GetTexture2DArray(static_cast<Texture2DArray*>(texture));
-    case TextureKind::TEXTURE_CUBE: return GetTextureCube(static_cast<TextureCube*>(texture));
-    default: return nullptr;
+    case TextureKind::TEXTURE_2D_ARRAY:
+        return GetTexture2DArray(static_cast<Texture2DArray*>(texture));
+    case TextureKind::TEXTURE_CUBE:
+        return GetTextureCube(static_cast<TextureCube*>(texture));
+    default:
+        return nullptr;
     }
 }
 

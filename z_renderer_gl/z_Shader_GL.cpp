@@ -44,8 +44,7 @@ std::string PdrShader::EditSource(const std::string& source)
     return prefix + source;
 }
 
-PdrShader::PdrShader(PdrRenderDevice*, ShaderResource* shaderResource)
-    : resource(shaderResource)
+PdrShader::PdrShader(PdrRenderDevice*, ShaderResource* shaderResource) : resource(shaderResource)
 {
     Poco::Logger& logger = GetFrameworkLogger();
     const std::string source = EditSource(Resources::GetInstance()->GetShaderSource(resource, ""));
@@ -71,7 +70,8 @@ PdrShader::PdrShader(PdrRenderDevice*, ShaderResource* shaderResource)
     std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)), '\0');
     if (length > 0)
         glGetShaderInfoLog(name, length, nullptr, log.data());
-    logger.error(Poco::format("z.gl.PdrShader: compile failed: ID[%?d] RES['%s']: %s", name, resource->id, InfoLog(log)));
+    logger.error(
+        Poco::format("z.gl.PdrShader: compile failed: ID[%?d] RES['%s']: %s", name, resource->id, InfoLog(log)));
 }
 
 PdrShader::~PdrShader()
@@ -115,8 +115,7 @@ void PdrUniform::SetInt(std::int32_t unit)
 
 // ---- PdrProgram ----
 
-PdrProgram::PdrProgram(const Stages& programStages)
-    : stages(programStages)
+PdrProgram::PdrProgram(const Stages& programStages) : stages(programStages)
 {
     name = glCreateProgram();
     Link();
@@ -228,18 +227,41 @@ void PdrProgram::UploadUniform(PdrUniform* uniform)
     {
     case ShaderParameterType::INT1:
     case ShaderParameterType::SAMPLER:
-    case ShaderParameterType::IMAGE: glUniform1iv(location, 1, ints); break;
-    case ShaderParameterType::INT2: glUniform2iv(location, 1, ints); break;
-    case ShaderParameterType::INT3: glUniform3iv(location, 1, ints); break;
-    case ShaderParameterType::INT4: glUniform4iv(location, 1, ints); break;
-    case ShaderParameterType::FLOAT1: glUniform1fv(location, 1, floats); break;
-    case ShaderParameterType::FLOAT2: glUniform2fv(location, 1, floats); break;
-    case ShaderParameterType::FLOAT3: glUniform3fv(location, 1, floats); break;
-    case ShaderParameterType::FLOAT4: glUniform4fv(location, 1, floats); break;
-    case ShaderParameterType::FLOAT_MAT22: glUniformMatrix2fv(location, 1, GL_FALSE, floats); break;
-    case ShaderParameterType::FLOAT_MAT33: glUniformMatrix3fv(location, 1, GL_FALSE, floats); break;
-    case ShaderParameterType::FLOAT_MAT44: glUniformMatrix4fv(location, 1, GL_FALSE, floats); break;
-    default: break;
+    case ShaderParameterType::IMAGE:
+        glUniform1iv(location, 1, ints);
+        break;
+    case ShaderParameterType::INT2:
+        glUniform2iv(location, 1, ints);
+        break;
+    case ShaderParameterType::INT3:
+        glUniform3iv(location, 1, ints);
+        break;
+    case ShaderParameterType::INT4:
+        glUniform4iv(location, 1, ints);
+        break;
+    case ShaderParameterType::FLOAT1:
+        glUniform1fv(location, 1, floats);
+        break;
+    case ShaderParameterType::FLOAT2:
+        glUniform2fv(location, 1, floats);
+        break;
+    case ShaderParameterType::FLOAT3:
+        glUniform3fv(location, 1, floats);
+        break;
+    case ShaderParameterType::FLOAT4:
+        glUniform4fv(location, 1, floats);
+        break;
+    case ShaderParameterType::FLOAT_MAT22:
+        glUniformMatrix2fv(location, 1, GL_FALSE, floats);
+        break;
+    case ShaderParameterType::FLOAT_MAT33:
+        glUniformMatrix3fv(location, 1, GL_FALSE, floats);
+        break;
+    case ShaderParameterType::FLOAT_MAT44:
+        glUniformMatrix4fv(location, 1, GL_FALSE, floats);
+        break;
+    default:
+        break;
     }
     uniform->dirty = false;
 }

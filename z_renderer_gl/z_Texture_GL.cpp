@@ -32,7 +32,7 @@ const GLenum kMagFilters[] = {GL_NEAREST, GL_LINEAR};
 static_assert(std::size(kMagFilters) == 2);
 const GLenum kWraps[] = {GL_REPEAT, GL_CLAMP_TO_EDGE};
 static_assert(std::size(kWraps) == 2);
-const GLenum kCompareFunctions[] = {GL_NEVER, GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
+const GLenum kCompareFunctions[] = {GL_NEVER,   GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
                                     GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
 static_assert(std::size(kCompareFunctions) == 9);
 
@@ -56,11 +56,15 @@ GLenum CodeValue(int which, std::int32_t code)
 {
     switch (which)
     {
-    case MIN_FILTER: return Lookup(kMinFilters, code);
-    case MAG_FILTER: return Lookup(kMagFilters, code);
+    case MIN_FILTER:
+        return Lookup(kMinFilters, code);
+    case MAG_FILTER:
+        return Lookup(kMagFilters, code);
     case WRAP_S:
-    case WRAP_T: return Lookup(kWraps, code);
-    default: return Lookup(kCompareFunctions, code);
+    case WRAP_T:
+        return Lookup(kWraps, code);
+    default:
+        return Lookup(kCompareFunctions, code);
     }
 }
 
@@ -88,10 +92,14 @@ GLenum TargetOf(int kind)
 {
     switch (kind)
     {
-    case TextureKind::TEXTURE_2D: return GL_TEXTURE_2D;
-    case TextureKind::TEXTURE_2D_ARRAY: return member::kArrayTextures ? GL_TEXTURE_2D_ARRAY : 0;
-    case TextureKind::TEXTURE_CUBE: return GL_TEXTURE_CUBE_MAP;
-    default: return 0;
+    case TextureKind::TEXTURE_2D:
+        return GL_TEXTURE_2D;
+    case TextureKind::TEXTURE_2D_ARRAY:
+        return member::kArrayTextures ? GL_TEXTURE_2D_ARRAY : 0;
+    case TextureKind::TEXTURE_CUBE:
+        return GL_TEXTURE_CUBE_MAP;
+    default:
+        return 0;
     }
 }
 
@@ -124,9 +132,12 @@ std::size_t PdrTexture::BytesPerPixel(std::uint32_t format, std::uint32_t type)
     switch (type)
     {
     case GL_UNSIGNED_SHORT_5_5_5_1:
-    case GL_UNSIGNED_SHORT_4_4_4_4: return 2;
-    case GL_UNSIGNED_INT_24_8: return 4;
-    default: break;
+    case GL_UNSIGNED_SHORT_4_4_4_4:
+        return 2;
+    case GL_UNSIGNED_INT_24_8:
+        return 4;
+    default:
+        break;
     }
     std::size_t components = 0;
     switch (format)
@@ -134,24 +145,37 @@ std::size_t PdrTexture::BytesPerPixel(std::uint32_t format, std::uint32_t type)
     case GL_RED:
     case GL_ALPHA:
     case GL_LUMINANCE:
-    case GL_DEPTH_COMPONENT: components = 1; break;
+    case GL_DEPTH_COMPONENT:
+        components = 1;
+        break;
     case GL_RG:
-    case GL_LUMINANCE_ALPHA: components = 2; break;
+    case GL_LUMINANCE_ALPHA:
+        components = 2;
+        break;
     case GL_RGB:
-    case GL_BGR: components = 3; break;
+    case GL_BGR:
+        components = 3;
+        break;
     case GL_RGBA:
-    case GL_BGRA: components = 4; break;
-    default: return 0;
+    case GL_BGRA:
+        components = 4;
+        break;
+    default:
+        return 0;
     }
     switch (type)
     {
-    case GL_UNSIGNED_BYTE: return components;
+    case GL_UNSIGNED_BYTE:
+        return components;
     case GL_UNSIGNED_SHORT:
     case GL_HALF_FLOAT:
-    case GL_HALF_FLOAT_OES: return components * 2;
+    case GL_HALF_FLOAT_OES:
+        return components * 2;
     case GL_UNSIGNED_INT:
-    case GL_FLOAT: return components * 4;
-    default: return 0;
+    case GL_FLOAT:
+        return components * 4;
+    default:
+        return 0;
     }
 }
 
@@ -180,8 +204,8 @@ bool PdrTexture::UploadImage(std::uint32_t imageTarget, TextureResource* resourc
     const TextureResource::Block block = resource->LoadData(false);
     const void* pixels = block.data;
     const std::size_t bytesPerPixel = BytesPerPixel(format->format, format->type);
-    const std::int64_t needed = static_cast<std::int64_t>(bytesPerPixel) * std::max(resource->width, 0) *
-                                std::max(resource->height, 0);
+    const std::int64_t needed =
+        static_cast<std::int64_t>(bytesPerPixel) * std::max(resource->width, 0) * std::max(resource->height, 0);
     if (pixels != nullptr && bytesPerPixel != 0 && block.size < needed)
     {
         // GL would read past the block: the texture gets its storage and no data.
@@ -195,10 +219,13 @@ bool PdrTexture::UploadImage(std::uint32_t imageTarget, TextureResource* resourc
     {
         GLsizei levels = 1;
         if (mipmapsGenerated)
-            levels = static_cast<GLsizei>(std::log2(std::max({resource->width, resource->height, resource->channels, 1}))) + 1;
+            levels =
+                static_cast<GLsizei>(std::log2(std::max({resource->width, resource->height, resource->channels, 1}))) +
+                1;
         glTexStorage2D(imageTarget, levels, format->internalFormat, resource->width, resource->height);
         if (pixels != nullptr)
-            glTexSubImage2D(imageTarget, 0, 0, 0, resource->width, resource->height, format->format, format->type, pixels);
+            glTexSubImage2D(imageTarget, 0, 0, 0, resource->width, resource->height, format->format, format->type,
+                            pixels);
     }
     else
     {
@@ -370,8 +397,7 @@ void PdrTexture2DArray::Bind()
 
 // ---- PdrSampler ----
 
-PdrSampler::PdrSampler(PdrRenderDevice*, const TextureSampling& textureSampling)
-    : sampling(textureSampling)
+PdrSampler::PdrSampler(PdrRenderDevice*, const TextureSampling& textureSampling) : sampling(textureSampling)
 {
     if (!member::kSamplerObjects)
         return;

@@ -2,8 +2,8 @@
 #include "z_Factory.h"
 #include "z_GLInfo.h"
 #include "z_GLMember.h"
-#include "z_RenderDevice_GL.h"
 #include "z_RenderDeviceCapabilities.h"
+#include "z_RenderDevice_GL.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -34,22 +34,15 @@ const char* const kLoadFailedText = "gl::sys::LoadFunctions failed";
 namespace
 {
 const WindowHint probeHints[] = {
-    {GLFW_VISIBLE, GLFW_FALSE},
-    {GLFW_OPENGL_PROFILE, GLFW_OPENGL_ANY_PROFILE},
-    {GLFW_CLIENT_API, GLFW_OPENGL_API},
-    {GLFW_CONTEXT_VERSION_MAJOR, 2},
+    {GLFW_VISIBLE, GLFW_FALSE},         {GLFW_OPENGL_PROFILE, GLFW_OPENGL_ANY_PROFILE},
+    {GLFW_CLIENT_API, GLFW_OPENGL_API}, {GLFW_CONTEXT_VERSION_MAJOR, 2},
     {GLFW_CONTEXT_VERSION_MINOR, 1},
 };
 static_assert(std::size(probeHints) == 5);
 
-const ContextVersion ladder[] = {{2, 1}};
-static_assert(std::size(ladder) == 1);
 }
 
 const std::span<const WindowHint> kProbeHints(probeHints);
-const int kClientApi = GLFW_OPENGL_API;
-const int kProfile = GLFW_OPENGL_ANY_PROFILE;
-const std::span<const ContextVersion> kVersionLadder(ladder);
 
 void RegisterFactory()
 {

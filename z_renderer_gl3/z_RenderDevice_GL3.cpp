@@ -2,8 +2,8 @@
 #include "z_Factory.h"
 #include "z_GLInfo.h"
 #include "z_GLMember.h"
-#include "z_RenderDevice_GL.h"
 #include "z_RenderDeviceCapabilities.h"
+#include "z_RenderDevice_GL.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -34,22 +34,15 @@ const char* const kLoadFailedText = "gl::sys::LoadFunctions failed";
 namespace
 {
 const WindowHint probeHints[] = {
-    {GLFW_VISIBLE, GLFW_FALSE},
-    {GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE},
-    {GLFW_CLIENT_API, GLFW_OPENGL_API},
-    {GLFW_CONTEXT_VERSION_MAJOR, 3},
+    {GLFW_VISIBLE, GLFW_FALSE},         {GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE},
+    {GLFW_CLIENT_API, GLFW_OPENGL_API}, {GLFW_CONTEXT_VERSION_MAJOR, 3},
     {GLFW_CONTEXT_VERSION_MINOR, 2},
 };
 static_assert(std::size(probeHints) == 5);
 
-const ContextVersion ladder[] = {{4, 6}, {4, 5}, {4, 4}, {4, 3}, {4, 2}, {4, 1}, {4, 0}, {3, 3}, {3, 2}};
-static_assert(std::size(ladder) == 9);
 }
 
 const std::span<const WindowHint> kProbeHints(probeHints);
-const int kClientApi = GLFW_OPENGL_API;
-const int kProfile = GLFW_OPENGL_CORE_PROFILE;
-const std::span<const ContextVersion> kVersionLadder(ladder);
 
 void RegisterFactory()
 {
@@ -110,7 +103,9 @@ void DecideCapabilities(const Versions& v, const std::function<bool(const char*)
     caps.DEBUG_OUTPUT = has("GL_KHR_debug");
 }
 
-void QueryLateLimits(RenderDeviceCapabilities&) {}
+void QueryLateLimits(RenderDeviceCapabilities&)
+{
+}
 
 const GLenum kShaderTypes[6] = {GL_VERTEX_SHADER,   GL_TESS_CONTROL_SHADER, GL_TESS_EVALUATION_SHADER,
                                 GL_GEOMETRY_SHADER, GL_FRAGMENT_SHADER,     GL_COMPUTE_SHADER};

@@ -247,6 +247,12 @@ TEST_F(PdrDisplayTest, ClosingReleasesTheGUIThroughItsOwnContextBeforeTheContext
     EXPECT_EQ(*factory->journal, (quorbel::test::Journal{"vertex format (current)", "vertex buffer (current)",
                                                          "index buffer (current)", "~context"}));
     EXPECT_EQ(z::RenderContext::GetCurrent(), other->GetRenderContext());
+
+    // Its own context current before: none after, rather than a dangling one.
+    z::RenderContext::SetCurrent(other->GetRenderContext());
+    app.CloseDisplay(other);
+    app.DispatchPendingEvents();
+    EXPECT_EQ(z::RenderContext::GetCurrent(), nullptr);
 }
 
 TEST_F(PdrDisplayTest, SizeLimitsGrowAndShrinkTheWindow)

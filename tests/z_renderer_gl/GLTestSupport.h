@@ -117,22 +117,17 @@ private:
 class GLFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(session.ok);
-    }
+    void SetUp() override { ASSERT_TRUE(session.ok); }
 
-    void TearDown() override
-    {
-        z::RenderDevice::ReleaseInstance();
-    }
+    void TearDown() override { z::RenderDevice::ReleaseInstance(); }
 
     // Probes, registers and creates the member's device; null on failure.
     z::ZGL::PdrRenderDevice* MakeDevice()
     {
         if (!z::ZGL::CheckAndRegisterRenderDevice())
             return nullptr;
-        device = dynamic_cast<z::ZGL::PdrRenderDevice*>(z::RenderDevice::GetInstanceByName(z::ZGL::member::kRegistryName));
+        device =
+            dynamic_cast<z::ZGL::PdrRenderDevice*>(z::RenderDevice::GetInstanceByName(z::ZGL::member::kRegistryName));
         return device;
     }
 
@@ -156,10 +151,7 @@ public:
         *Slot = &Call;
     }
 
-    ~RecordCalls()
-    {
-        *Slot = original;
-    }
+    ~RecordCalls() { *Slot = original; }
 
     RecordCalls(const RecordCalls&) = delete;
     RecordCalls& operator=(const RecordCalls&) = delete;
@@ -178,6 +170,5 @@ private:
     static inline R (*original)(A...) = nullptr;
     static inline std::vector<std::tuple<std::decay_t<A>...>> calls;
 };
-
 
 }

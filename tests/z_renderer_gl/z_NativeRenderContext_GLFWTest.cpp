@@ -11,7 +11,6 @@ class PdrNativeRenderContext : public quorbel::test::GLFixture
 };
 using quorbel::test::LogCapture;
 
-
 namespace
 {
 
@@ -48,7 +47,8 @@ TEST_F(PdrNativeRenderContext, OptionsAreConvertedAndABadOneThrowsBeforeAnyWindo
         EXPECT_EQ(glfwGetWindowAttrib(native.window, GLFW_DECORATED), GLFW_FALSE);
     }
     EXPECT_THROW(z::ZGL::PdrNativeRenderContext({{"depth", "deep"}}, nullptr), Poco::SyntaxException);
-    EXPECT_THROW(z::ZGL::PdrNativeRenderContext({{"stencil", Poco::Dynamic::Var()}}, nullptr), Poco::InvalidAccessException);
+    EXPECT_THROW(z::ZGL::PdrNativeRenderContext({{"stencil", Poco::Dynamic::Var()}}, nullptr),
+                 Poco::InvalidAccessException);
 }
 
 TEST_F(PdrNativeRenderContext, SharedContextSeesTheFirstContextsObjects)

@@ -57,7 +57,9 @@ TEST_F(PdrRenderDevice, InitLogsVersionsAndEveryCapability)
     ASSERT_NE(MakeDevice(), nullptr);
     const quorbel::test::MesaMember expected = quorbel::test::ThisMember();
     const std::vector<std::string> lines = log.Lines();
-    const auto has = [&lines](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    const auto has = [&lines](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
 
     EXPECT_TRUE(has("Parsed version: " + std::to_string(expected.major) + "." + std::to_string(expected.minor)));
     if (expected.shading)
@@ -103,6 +105,26 @@ TEST_F(PdrRenderDevice, Gl3LadderTakesTheBestCoreVersionTheDriverAllows)
     EXPECT_EQ(device->GetIntProperty("minorversion", -1), 3);
     EXPECT_EQ(glfwGetWindowAttrib(device->GetFirstContext()->window, GLFW_CONTEXT_VERSION_MINOR), 3);
     EXPECT_TRUE(device->capabilities.TEXTURE_SWIZZLE);
+}
+
+TEST_F(PdrRenderDevice, Gl3On32TakesSwizzleFromTheExtension)
+{
+    if (!quorbel::test::IsMember("GL3"))
+        GTEST_SKIP() << "GL3 only";
+    quorbel::test::ScopedEnvironment version("MESA_GL_VERSION_OVERRIDE", "3.2");
+    quorbel::test::ScopedEnvironment shading("MESA_GLSL_VERSION_OVERRIDE", "150");
+    ASSERT_NE(MakeDevice(), nullptr);
+
+    EXPECT_EQ(device->GetIntProperty("minorversion", -1), 2);
+    EXPECT_EQ(device->GetIntProperty("shadingversion", -1), 150);
+    bool listed = false;
+    for (const auto& flag : z::ZGL::gl::exts::kFlags)
+    {
+        if (std::string(flag.name) == "GL_ARB_texture_swizzle")
+            listed = *flag.value;
+    }
+    EXPECT_EQ(device->capabilities.TEXTURE_SWIZZLE, listed);
+    EXPECT_TRUE(device->capabilities.SHADER_GEOMETRY);
 }
 
 TEST_F(PdrRenderDevice, OlderDriverFailsTheProbesThatNeedMore)

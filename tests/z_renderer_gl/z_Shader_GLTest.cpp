@@ -25,7 +25,8 @@ struct Sources
 
 Sources SourcesFor(const std::string& body)
 {
-    const std::string vertexBody = "uniform vec4 color;\nuniform vec4 shared;\nvoid main() { c = color + shared; gl_Position = vec4(pos, 0.0, 1.0); }\n";
+    const std::string vertexBody = "uniform vec4 color;\nuniform vec4 shared;\nvoid main() { c = color + shared; "
+                                   "gl_Position = vec4(pos, 0.0, 1.0); }\n";
     const std::string fragmentBody = "uniform vec4 tint;\nuniform vec4 shared;\n" + body;
     if (IsMember("GL3"))
         return {"#version 150\nin vec2 pos;\nout vec4 c;\n" + vertexBody,

@@ -103,8 +103,8 @@ TEST_F(PdrTexture, ImmutableStorageWithoutPixelsMakesNoSubImageCall)
 {
     if (!IsMember("GL3") && !IsMember("ES3"))
         GTEST_SKIP() << "GL2 and ES2 upload without immutable storage";
-    auto resource = std::make_unique<z::TextureResource>("test.empty", z::TextureFormat::RGBA8, 4, 4, 4, false, false,
-                                                         false, 4);
+    auto resource =
+        std::make_unique<z::TextureResource>("test.empty", z::TextureFormat::RGBA8, 4, 4, 4, false, false, false, 4);
     RecordCalls<&gl::glTexStorage2D> storages;
     RecordCalls<&gl::glTexSubImage2D> subImages;
 

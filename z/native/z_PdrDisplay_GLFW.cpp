@@ -245,10 +245,22 @@ void PdrDisplay::SetWindowCalls(PdrWindowCalls* replacement)
 
 // ---- Lifecycle ----
 
+namespace
+{
+
+// Hints stay with GLFW between windows: one back end's profile must not reach the next back
+// end's contexts after a renderer switch. A fullscreen window must stay up when it loses the focus.
+void PrepareWindowHints()
+{
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_AUTO_ICONIFY, GLFW_FALSE);
+}
+
+}
+
 PdrDisplay::PdrDisplay(int width, int height) : Display(width, height)
 {
-    // A fullscreen window must stay up when it loses the focus.
-    glfwWindowHint(GLFW_AUTO_ICONIFY, GLFW_FALSE);
+    PrepareWindowHints();
     RenderDevice* device = RenderDevice::GetInstance(true);
     if (device == nullptr)
         throw Poco::IllegalStateException("No render device for a display");
@@ -281,17 +293,18 @@ PdrDisplay::PdrDisplay(int width, int height) : Display(width, height)
 
 PdrDisplay::~PdrDisplay()
 {
-    // The GUI's buffers are deleted through the context that drew them.
+    // The GUI's buffers are deleted through the context that drew them, then the context goes;
+    // whatever was current before comes back unless it was this display's.
     GLFWwindow* previousWindow = glfwGetCurrentContext();
     RenderContext* previousContext = RenderContext::GetCurrent();
-    if (window != nullptr)
-        MakeContextCurrent();
+    RenderContext* own = renderContext;
+    MakeContextCurrent();
     DeleteGUI();
     delete renderContext;
     renderContext = nullptr;
-    if (previousWindow != window)
+    if (previousWindow != nullptr && previousWindow != window)
         glfwMakeContextCurrent(previousWindow);
-    if (RenderContext::GetCurrent() == nullptr && previousContext != nullptr && previousWindow != window)
+    if (previousContext != own)
         RenderContext::SetCurrent(previousContext);
 }
 
@@ -458,6 +471,7 @@ void PdrDisplay::ResetRenderContext()
     delete renderContext;
     renderContext = nullptr;
     window = nullptr;
+    PrepareWindowHints();
     RenderDevice* device = RenderDevice::GetInstance(true);
     if (device == nullptr)
         throw Poco::IllegalStateException("No render device for a display");
