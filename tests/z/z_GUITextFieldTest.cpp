@@ -1,8 +1,12 @@
 #include "z_GUITextField.h"
 
 #include "z_Factory.h"
+#include "z_GUI.h"
+#include "z_NotificationHelper.h"
 #include "z_GUIClock.h"
 #include "z_GUITextMeasurer.h"
+
+#include "DisplayTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -472,6 +476,85 @@ TEST_F(GUITextField, CaretPulse)
     EXPECT_NEAR(pulsing.GetCaretPulse(start + 600000.0), 0.99f, 1e-6);
     // A quarter period later the cosine is 0: the dimmest point.
     EXPECT_NEAR(pulsing.GetCaretPulse(start + 600000.0 + 3.14159265 / 2.0 / 4.5e-6), 0.33f, 1e-4);
+}
+
+// Two fields under the GUI root of a display without a window: focus, Tab, typed text and the
+// Edit commands arrive as the root routes them.
+class GUITextFieldRouting : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        quorbel::test::MakeRecordingDevice("TEST");
+        gui = display.GetGUI();
+        for (int i = 0; i < 2; ++i)
+        {
+            fields[i] = new z::GUITextField();
+            fields[i]->SetMeasurer(&measurer);
+            fields[i]->SetFrame({10.0f, 10.0f + 30.0f * static_cast<float>(i), 100.0f, 20.0f});
+            fields[i]->name = i == 0 ? "A" : "B";
+            fields[i]->changedEvent.AddHandler(z::EventHandler<GUITextFieldRouting, z::VoidEventArg>(this, &GUITextFieldRouting::OnChanged));
+            gui->AddView(fields[i]);
+            fields[i]->release();
+        }
+    }
+    void TearDown() override
+    {
+        for (z::GUITextField* field : fields)
+            field->changedEvent.RemoveHandler(z::EventHandler<GUITextFieldRouting, z::VoidEventArg>(this, &GUITextFieldRouting::OnChanged));
+    }
+    bool OnChanged(const void* sender, const z::VoidEventArg&)
+    {
+        const auto* field = static_cast<const z::GUITextField*>(sender);
+        changes.push_back(field->name + ":" + field->GetText());
+        return false;
+    }
+    void Press(int key, int modifiers = 0)
+    {
+        display.keyEvent.Notify(&display, z::Display::KeyEventData{key, 2, modifiers, 0.0});
+        display.keyEvent.Notify(&display, z::Display::KeyEventData{key, 0, 0, 0.0});
+    }
+    void Type(const std::string& text) { display.textEvent.Notify(&display, text); }
+
+    quorbel::test::RenderDeviceGuard guard;
+    quorbel::test::TestDisplay display;
+    z::GUI* gui = nullptr;
+    FixedMeasurer measurer;
+    z::GUITextField* fields[2] = {};
+    std::vector<std::string> changes;
+};
+
+TEST_F(GUITextFieldRouting, TabMovesTheFocusAndEnterCommitsOnce)
+{
+    gui->SetFocus(fields[0]);
+    Type("h");
+    Type("i");
+    Press(258); // Tab: the field does not want it, the root moves the focus and A commits
+    EXPECT_EQ(gui->GetFocus(), fields[1]);
+    Type("x");
+    Press(257);
+    Press(257);
+    Press(258, 1); // Shift+Tab back to A: B has nothing new to commit
+    EXPECT_EQ(gui->GetFocus(), fields[0]);
+    EXPECT_EQ(changes, (std::vector<std::string>{"A:hi", "B:x"}));
+    EXPECT_EQ(fields[0]->GetSelectedText(), "hi"); // selected on focus
+}
+
+TEST_F(GUITextFieldRouting, EditCommandsReachTheFocusedField)
+{
+    gui->SetFocus(fields[0]);
+    z::ClipboardNotification paste(1, "abc");
+    EXPECT_TRUE(gui->HandleEditNotification(&paste));
+    EXPECT_EQ(fields[0]->GetText(), "abc");
+    z::SelectAllNotification selectAll;
+    EXPECT_TRUE(gui->HandleEditNotification(&selectAll));
+    z::ClipboardNotification cut(2, "");
+    EXPECT_TRUE(gui->HandleEditNotification(&cut));
+    EXPECT_EQ(fields[0]->GetText(), "");
+    z::UndoNotification undo;
+    EXPECT_TRUE(gui->HandleEditNotification(&undo));
+    EXPECT_EQ(fields[0]->GetText(), "abc");
+    EXPECT_TRUE(fields[1]->GetText().empty());
 }
 
 }
