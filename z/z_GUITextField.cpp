@@ -501,7 +501,17 @@ void GUITextField::SetText(const std::string& value)
 void GUITextField::InsertText(const std::string& value)
 {
     if (!selectionEmpty)
-        Delete();
+    {
+        // A selected composition was never recorded as inserted; recording its removal would
+        // make Undo bring back text the user never committed.
+        if (!markedText.empty())
+        {
+            ReplayScope scope(replaying);
+            Delete();
+        }
+        else
+            Delete();
+    }
     const std::string clean = UTF8Sanitize(value);
     // An empty insertion changes nothing; recording it would make its undo delete a character.
     if (clean.empty())

@@ -385,6 +385,14 @@ TEST_F(GUITextField, CompositionStandsSelectedUntilCommitted)
     field->OnTextEdit("", 0, 0);
     EXPECT_EQ(State(), "aXYb [3,3]0 caret 3");
     EXPECT_TRUE(field->GetMarkedText().empty());
+    // The committed text is one step; the composition itself left none.
+    field->Undo();
+    EXPECT_EQ(field->GetText(), "ab");
+    field->Undo();
+    EXPECT_EQ(field->GetText(), "ab");
+    field->Redo();
+    EXPECT_EQ(field->GetText(), "aXYb");
+    field->SetCaretIndex(3, false);
     // A cancelled composition leaves nothing behind.
     field->OnTextEdit("q", 0, 0);
     field->OnTextEdit("", 0, 0);
