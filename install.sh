@@ -17,7 +17,7 @@ packages=(
   # gl.xml, which the GL back ends generate their loaders from
   khronos-api
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   liblo-tools python3 python3-zmq python3-msgpack libxml2-utils
   xvfb xauth xdotool x11-xkb-utils imagemagick zenity iproute2 avahi-daemon dbus
   libgl1-mesa-dri

@@ -46,15 +46,14 @@ struct GUITextRange
 class GUITextResponder : public GUIView
 {
 public:
-    using GUIView::GUIView;
     GUITextResponder() = default;
     ~GUITextResponder() override = default;
 
     // ---- Text ----
 
-    virtual std::string GetText() const { return {}; }
+    virtual std::string GetText() { return {}; }
     // The input-method composition not yet committed.
-    virtual std::string GetMarkedText() const { return {}; }
+    virtual std::string GetMarkedText() { return {}; }
     // Replaces everything, clears the undo history, caret and anchor to the start; no event.
     virtual void SetText(const std::string& text) {}
     // Replaces the selection, if any (as an undo step of its own), then inserts at the caret.
@@ -125,7 +124,7 @@ public:
     virtual void SetSelection(const GUITextRange& range) {}
     // Without scrolling; a field leaves the caret at index, an area at index + count.
     virtual void SelectRange(std::size_t index, std::size_t count) {}
-    virtual std::string GetSelectedText() const { return {}; }
+    virtual std::string GetSelectedText() { return {}; }
 
     // ---- Commands ----
 

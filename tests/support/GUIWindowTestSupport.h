@@ -17,11 +17,16 @@
 
 #include "PrivateXServer.h"
 #include "TemporaryDirectory.h"
+#include "ToolRun.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
 #include <png.h>
+
+#include <Poco/Process.h>
+
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +131,9 @@ inline GUIWindowApp& TheGUIWindowApp()
     static TemporaryDirectory home;
     static GUIWindowApp* app = [] {
         RequirePrivateXServer();
+        // A layout with a key for "é" before the window system connects: xdotool then types it
+        // with that key instead of a mapping it makes and takes back before the window reads it.
+        RunTool("setxkbmap", {"fr"});
         setenv("LP_NUM_THREADS", "2", 0);
         setenv("HOME", home.Path().c_str(), 1);
         return new GUIWindowApp();
@@ -253,6 +261,51 @@ protected:
     {
         z::PdrDisplay::FocusCallback(display->GetWindow(), GLFW_TRUE);
         MoveTo(x, y);
+    }
+
+    // ---- The real window through xdotool (there is no window manager: focus is given) ----
+
+    // The X window of the display with that title, as xdotool names it; empty when not found.
+    static std::string WindowID(const std::string& title)
+    {
+        const ToolResult found = RunTool("xdotool", {"search", "--name", "^" + title + "$"});
+        if (found.status != 0)
+            return {};
+        return found.output.substr(0, found.output.find('\n'));
+    }
+
+    // Runs xdotool with the arguments while the frames take up what the window receives: a
+    // typed character xdotool maps to a spare key is read while that mapping still holds.
+    ::testing::AssertionResult XDoTool(const std::vector<std::string>& arguments)
+    {
+        Poco::ProcessHandle process = Poco::Process::launch("xdotool", arguments);
+        const double end = glfwGetTime() + 20.0;
+        int status = -1;
+        while (true)
+        {
+            int waited = 0;
+            if (waitpid(process.id(), &waited, WNOHANG) == process.id())
+            {
+                status = WIFEXITED(waited) ? WEXITSTATUS(waited) : -1;
+                break;
+            }
+            if (glfwGetTime() > end)
+            {
+                Poco::Process::kill(process);
+                process.wait();
+                break;
+            }
+            glfwWaitEventsTimeout(0.005);
+            Frame();
+        }
+        for (int i = 0; i < 5; ++i)
+        {
+            glfwWaitEventsTimeout(0.02);
+            Frame();
+        }
+        if (status != 0)
+            return ::testing::AssertionFailure() << "xdotool ended with status " << status;
+        return ::testing::AssertionSuccess();
     }
 
     // ---- Pixels ----

@@ -88,8 +88,8 @@ public:
         Note("key" + std::to_string(key.key));
         return false;
     }
-    std::string GetMarkedText() const override { return marked; }
-    std::string GetSelectedText() const override { return selected; }
+    std::string GetMarkedText() override { return marked; }
+    std::string GetSelectedText() override { return selected; }
     void Delete() override { Note("delete"); }
     void Undo() override { Note("undo"); }
     void SelectAll() override { Note("selectAll"); }
@@ -181,6 +181,7 @@ TEST_F(GUITest, RootTakesTheDisplaySizeAndFollowsItsOwnFrameNotTheDisplaysResize
 
     // The root keeps its size at every scale; the frame change on the way closes popups.
     Probe* child = AddProbe("child", {10, 10, 20, 20});
+    EXPECT_EQ(child->GetGUI(), gui);
     gui->ShowPopup(popup, nullptr, {0, 0, 0, 0}, 2, false);
     gui->SetScale(2.0f);
     EXPECT_EQ(gui->frame.w, 640.7f);

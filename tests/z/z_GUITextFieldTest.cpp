@@ -513,7 +513,7 @@ protected:
     }
     bool OnChanged(const void* sender, const z::VoidEventArg&)
     {
-        const auto* field = static_cast<const z::GUITextField*>(sender);
+        auto* field = static_cast<z::GUITextField*>(const_cast<void*>(sender));
         changes.push_back(field->name + ":" + field->GetText());
         return false;
     }

@@ -303,4 +303,44 @@ TEST_F(GUIWindow, LosingTheWindowFocusClosesPopupsClearsTheFocusAndPopsCursors)
     EXPECT_TRUE(Near(Capture().At(20, 60), kRoot, 0.02f));
 }
 
+TEST_F(GUIWindow, TypingIntoTheWindowReachesOnlyTheFocusedView)
+{
+    Add("a", {10, 10, 100, 30}, true);
+    Journal* b = Add("b", {10, 50, 100, 30}, true);
+    Click(20, 60);
+    ASSERT_EQ(gui->GetFocus(), b);
+    const std::string window = WindowID(display->title);
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(XDoTool({"windowfocus", "--sync", window}));
+    Take();
+    ASSERT_TRUE(XDoTool({"type", "--delay", "20", "k\xC3\xA9"}));
+    EXPECT_EQ(Take(), (Lines{"b:text k", "b:text \xC3\xA9"}));
+}
+
+TEST_F(GUIWindow, FocusGoingToAnotherWindowClosesPopupsClearsTheFocusAndPopsCursors)
+{
+    Journal* field = Add("field", {10, 10, 100, 30}, true);
+    Poco::AutoPtr<z::GUIView> popup(new z::GUIView(z::Rectangle<float>(0, 0, 80, 60), kGreen));
+    const std::string window = WindowID(display->title);
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(XDoTool({"windowfocus", "--sync", window}));
+    ASSERT_TRUE(display->focused);
+    Click(20, 20);
+    gui->ShowPopup(popup, field, field->frame, 1, false);
+    display->PushCursor(2);
+
+    z::PdrDisplay* other = app->CreateDisplay(100, 100);
+    ASSERT_NE(other, nullptr);
+    other->SetTitle("Quorbel other window");
+    other->Show();
+    const std::string otherWindow = WindowID(other->title);
+    ASSERT_FALSE(otherWindow.empty());
+    EXPECT_TRUE(XDoTool({"windowfocus", "--sync", otherWindow}));
+    EXPECT_FALSE(display->focused);
+    EXPECT_TRUE(gui->GetPopups().empty());
+    EXPECT_EQ(gui->GetFocus(), nullptr);
+    EXPECT_TRUE(display->GetCursorStack().empty());
+    app->CloseDisplay(other);
+}
+
 }

@@ -3,6 +3,7 @@
 #include "z_App.h"
 #include "z_Color.h"
 #include "z_GUI.h"
+#include "z_GUIView.h"
 #include "z_Graphics2D.h"
 #include "z_PdrDisplay.h"
 #include "z_PdrWindowCalls.h"
@@ -131,7 +132,9 @@ TEST_F(PdrDisplayGL, ClosingADisplayLeavesNoGLBuffersBehind)
     ASSERT_NE(closing, nullptr);
     App().Render(); // both GUI roots made; nothing drawn yet
     const std::size_t before = LiveBufferNames(kept->GetWindow());
-    closing->GetGUI()->drawViews = [](z::Graphics2D& g) { g.FillRect({10, 10, 50, 40}, z::ColorRGBA(1, 1, 1, 1)); };
+    auto* drawn = new z::GUIView(z::Rectangle<float>(10, 10, 50, 40), z::ColorRGBA(1, 1, 1, 1));
+    closing->GetGUI()->AddView(drawn);
+    drawn->release();
     App().Render();
     ASSERT_GT(LiveBufferNames(kept->GetWindow()), before);
 
@@ -152,7 +155,9 @@ TEST_F(PdrDisplayGL, RendererSwitchReplacesTheContextWithOneOfTheNewBackEnd)
     z::PdrDisplay* display = App().CreateDisplay(200, 150);
     ASSERT_NE(display, nullptr);
     display->SetTitle("Switch");
-    display->GetGUI()->drawViews = [](z::Graphics2D& g) { g.FillRect({10, 10, 50, 40}, z::ColorRGBA(1, 0, 0, 1)); };
+    auto* drawn = new z::GUIView(z::Rectangle<float>(10, 10, 50, 40), z::ColorRGBA(1, 0, 0, 1));
+    display->GetGUI()->AddView(drawn);
+    drawn->release();
     display->Show();
     App().Render();
     for (const char* name : {"ES2", "GL2", "ES3"})
