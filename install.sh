@@ -14,10 +14,12 @@ packages=(
   libzmq3-dev libmsgpack-cxx-dev liboscpack-dev libutfcpp-dev
   libavahi-client-dev libasound2-dev libjack-jackd2-dev libcurl4-openssl-dev
   libgl-dev libegl-dev libgles-dev libx11-dev
+  # gl.xml, which the GL back ends generate their loaders from
+  khronos-api
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   liblo-tools python3 python3-zmq python3-msgpack libxml2-utils
-  xvfb xauth xdotool imagemagick zenity iproute2 avahi-daemon dbus
+  xvfb xauth xdotool x11-xkb-utils imagemagick zenity iproute2 avahi-daemon dbus
   libgl1-mesa-dri
   # fonts built into the program, and bitmap fonts for the glyph tests
   fonts-dejavu-core fonts-noto-cjk xfonts-base

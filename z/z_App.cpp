@@ -108,6 +108,9 @@ App::~App()
         config.RemoveObserver(notificationQueue);
     delete eventQueue;
     eventQueue = nullptr;
+    // Objects built after this one must not reach a dead application.
+    if (instance == this)
+        instance = nullptr;
 }
 
 App* App::GetInstance()
@@ -314,7 +317,18 @@ double App::GetTime() const
 PdrDisplay* App::CreateDisplay(int width, int height)
 {
     Poco::Mutex::ScopedLock lock(mutex);
-    PdrDisplay* display = Display::Create(width, height);
+    PdrDisplay* display = nullptr;
+    try
+    {
+        display = Display::Create(width, height);
+    }
+    catch (const Poco::Exception& e)
+    {
+        // Without a window there is nothing to show or to draw into.
+        if (logger.error())
+            logger.error("CreateDisplay failed: " + e.displayText());
+        return nullptr;
+    }
     displays.push_back(display);
     return display;
 }

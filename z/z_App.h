@@ -70,6 +70,7 @@ public:
 
     // ---- Displays ----
 
+    // Null, with an error logged, when no render context with a window can be had.
     PdrDisplay* CreateDisplay(int width, int height);
     // Hides the display and takes it out of the list at once; it is deleted with the next
     // delivery of pending events, so pointers to it stay valid until then.

@@ -409,8 +409,10 @@ void Graphics2D::PutQuads(const std::vector<Vertex>& quads, float ox, float oy, 
     if (total == 0)
         return;
     // The most quads that fit into empty buffers (a flush comes when a capacity would be reached).
-    const std::size_t perDraw = std::max<std::size_t>(1, std::min((std::min(vertexCapacity, kBufferVertices) - 1) / 4,
-                                                                  (std::min(indexCapacity, kBufferIndices) - 1) / 6));
+    // Tiny capacities still take one quad per part: the buffers themselves always hold it.
+    const std::uint32_t vertexRoom = std::min(std::max(vertexCapacity, 1u), kBufferVertices) - 1;
+    const std::uint32_t indexRoom = std::min(std::max(indexCapacity, 1u), kBufferIndices) - 1;
+    const std::size_t perDraw = std::max<std::size_t>(1, std::min(vertexRoom / 4, indexRoom / 6));
     const float clipX = static_cast<float>(clip.x);
     std::size_t parts = 0;
     for (std::size_t first = 0; first < total; first += perDraw, ++parts)

@@ -1,6 +1,7 @@
 #include "z_RenderDevice.h"
 
 #include "z_Factory.h"
+#include "z_Log.h"
 #include "z_RenderContext.h"
 
 #include <Poco/Exception.h>
@@ -22,10 +23,23 @@ Poco::Mutex& DeviceMutex()
 
 RenderDevice* instance = nullptr;
 
+// A factory whose device cannot start (no window, say) is logged and passed over.
 RenderDevice* TryCreate(const std::string& name)
 {
     FactoryBase<RenderDevice>* factory = FactoryBase<RenderDevice>::FindFactory(name);
-    return factory != nullptr ? factory->Create() : nullptr;
+    if (factory == nullptr)
+        return nullptr;
+    try
+    {
+        return factory->Create();
+    }
+    catch (const Poco::Exception& e)
+    {
+        Poco::Logger& logger = GetFrameworkLogger();
+        if (logger.error())
+            logger.error("Cannot create render device " + name + ": " + e.displayText());
+        return nullptr;
+    }
 }
 
 }

@@ -6,6 +6,10 @@
 #include "z_ShaderResource.h"
 #include "z_TextureResource.h"
 
+#include <GLFW/glfw3.h>
+#include <Poco/Types.h>
+
+#include <cstdint>
 #include <cstring>
 #include <map>
 
@@ -139,11 +143,22 @@ RecordingRenderContext::RecordingRenderContext(z::RenderDevice* owner, const Opt
     : z::RenderContext(owner, options), journal(std::move(sharedJournal))
 {
     journal->push_back("context");
+    if (owner != nullptr && static_cast<RecordingRenderDevice*>(owner)->makeWindows)
+    {
+        glfwDefaultWindowHints();
+        glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        window = glfwCreateWindow(2, 2, "", nullptr, nullptr);
+        glfwDefaultWindowHints();
+        properties["window"] = static_cast<Poco::Int64>(reinterpret_cast<std::intptr_t>(window));
+    }
 }
 
 RecordingRenderContext::~RecordingRenderContext()
 {
     journal->push_back("~context");
+    if (window != nullptr)
+        glfwDestroyWindow(window);
 }
 
 void RecordingRenderContext::BindVertexBuffer(z::VertexBuffer* buffer)
@@ -247,6 +262,7 @@ RecordingRenderDeviceFactory& RecordingRenderDeviceFactory::Register(const std::
     factory->properties = properties;
     factory->maxTextureSize = maxTextureSize;
     factory->fail = false;
+    factory->makeWindows = false;
     return *factory;
 }
 
@@ -255,7 +271,9 @@ z::RenderDevice* RecordingRenderDeviceFactory::Create()
     journal->push_back("create " + name);
     if (fail)
         return nullptr;
-    return new RecordingRenderDevice(name, properties, maxTextureSize, journal);
+    auto* device = new RecordingRenderDevice(name, properties, maxTextureSize, journal);
+    device->makeWindows = makeWindows;
+    return device;
 }
 
 // ---- Guard ----
@@ -274,9 +292,9 @@ RenderDeviceGuard::~RenderDeviceGuard()
 }
 
 RecordingRenderDevice* MakeRecordingDevice(const std::string& name, const z::RenderDevice::Options& properties,
-                                           int maxTextureSize)
+                                           int maxTextureSize, bool makeWindows)
 {
-    RecordingRenderDeviceFactory::Register(name, properties, maxTextureSize);
+    RecordingRenderDeviceFactory::Register(name, properties, maxTextureSize).makeWindows = makeWindows;
     z::RenderDevice::ReleaseInstance();
     z::RenderDevice::PreferredNames = {name};
     return static_cast<RecordingRenderDevice*>(z::RenderDevice::GetInstance(true));

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+struct GLFWwindow;
+
 namespace quorbel::test
 {
 
@@ -46,6 +48,8 @@ public:
     void OnEndFrame() override;
 
     std::shared_ptr<Journal> journal;
+    // Each context makes a hidden GLFW window without a GL context and publishes it as "window".
+    bool makeWindows = false;
     // What each release was given, in order.
     std::vector<const void*> released;
 };
@@ -101,6 +105,8 @@ public:
     void Clear(const z::ClearState& state) override;
 
     std::shared_ptr<Journal> journal;
+    // Null unless the device makes windows; destroyed with the context.
+    GLFWwindow* window = nullptr;
     std::vector<DrawRecord> draws;
     std::vector<ClearRecord> clears;
     std::vector<UploadRecord> uploads;
@@ -121,6 +127,8 @@ public:
     int maxTextureSize;
     // Create gives null while set, as a back end that cannot start.
     bool fail = false;
+    // The devices' contexts make windows (RecordingRenderDevice::makeWindows); reset by Register.
+    bool makeWindows = false;
     // Shared by every device and context this factory makes.
     std::shared_ptr<Journal> journal = std::make_shared<Journal>();
 
@@ -145,6 +153,6 @@ private:
 
 // The device of a registered recording factory made the process device (preferred first).
 RecordingRenderDevice* MakeRecordingDevice(const std::string& name, const z::RenderDevice::Options& properties = {},
-                                           int maxTextureSize = 4096);
+                                           int maxTextureSize = 4096, bool makeWindows = false);
 
 }

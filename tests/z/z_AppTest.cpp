@@ -68,7 +68,7 @@ public:
     }
     void OnRender(z::PdrDisplay* display) override
     {
-        journal.push_back("render " + std::to_string(display->GetWidth()) +
+        journal.push_back("render " + std::to_string(display->size.width) +
                           (z::Display::GetRendering() == display ? " rendering" : "") +
                           (z::Display::GetCurrent() == display ? " current" : ""));
         if (failRender)
@@ -391,16 +391,18 @@ TEST_F(AppTest, RenderBracketsEveryDisplayOnceADeviceExists)
 {
     quorbel::test::RenderDeviceGuard guard;
     TestApp& app = MakeApp();
-    z::PdrDisplay* headless = app.CreateDisplay(50, 50); // made before any device: no context
+    z::RenderDevice::PreferredNames = {"NONE"};
+    EXPECT_EQ(app.CreateDisplay(50, 50), nullptr); // no device, so no window
     app.Render();
     EXPECT_TRUE(journal.empty());
 
     auto& factory = quorbel::test::RecordingRenderDeviceFactory::Register("TEST");
+    factory.makeWindows = true;
     factory.journal->clear();
     z::RenderDevice::PreferredNames = {"NONE", "TEST"};
     z::PdrDisplay* wide = app.CreateDisplay(300, 200);
     z::PdrDisplay* narrow = app.CreateDisplay(100, 200);
-    EXPECT_EQ(app.GetDisplays(), (std::vector<z::PdrDisplay*>{headless, wide, narrow}));
+    EXPECT_EQ(app.GetDisplays(), (std::vector<z::PdrDisplay*>{wide, narrow}));
     EXPECT_EQ(z::Display::GetCurrent(), narrow);
     z::RenderDevice* device = z::RenderDevice::GetInstance(false);
     ASSERT_NE(device, nullptr);
@@ -413,8 +415,7 @@ TEST_F(AppTest, RenderBracketsEveryDisplayOnceADeviceExists)
     z::Display::SetCurrent(wide);
     factory.journal->clear();
     app.Render();
-    EXPECT_EQ(journal, (Journal{"render 50 rendering current", "render 300 rendering current",
-                                "render 100 rendering current"}));
+    EXPECT_EQ(journal, (Journal{"render 300 rendering current", "render 100 rendering current"}));
     EXPECT_EQ(*factory.journal, (quorbel::test::Journal{"device begin 2", "begin", "end", "present", "begin", "end",
                                                         "present", "device end"}));
     EXPECT_EQ(device->frameNumber, 2u);
@@ -432,7 +433,7 @@ TEST_F(AppTest, RenderBracketsEveryDisplayOnceADeviceExists)
 TEST_F(AppTest, FailingRenderHookStillEndsAndPresentsItsFrame)
 {
     quorbel::test::RenderDeviceGuard guard;
-    quorbel::test::RecordingRenderDevice* device = quorbel::test::MakeRecordingDevice("TEST");
+    quorbel::test::RecordingRenderDevice* device = quorbel::test::MakeRecordingDevice("TEST", {}, 4096, true);
     ASSERT_NE(device, nullptr);
     TestApp& app = MakeApp();
     z::PdrDisplay* display = app.CreateDisplay(10, 10);
@@ -446,6 +447,8 @@ TEST_F(AppTest, FailingRenderHookStillEndsAndPresentsItsFrame)
 
 TEST_F(AppTest, ClosedDisplayGoesAtOnceAndIsDeletedWithThePendingEvents)
 {
+    quorbel::test::RenderDeviceGuard guard;
+    quorbel::test::MakeRecordingDevice("TEST", {}, 4096, true);
     TestApp& app = MakeApp();
     z::PdrDisplay* mainDisplay = app.CreateDisplay(300, 200);
     z::PdrDisplay* second = app.CreateDisplay(100, 100);

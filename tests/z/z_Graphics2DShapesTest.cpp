@@ -123,10 +123,11 @@ TEST_F(Graphics2D, GradientRectanglesAndStripsHaveHardEdges)
 TEST_F(Graphics2D, EllipseRimsStartWhereTheStartCodeSaysAndRunClockwise)
 {
     const std::pair<int, glm::vec2> starts[] = {{1, {1, 0}}, {2, {0, 1}}, {3, {-1, 0}}, {0, {0, -1}}, {7, {0, -1}}};
-    for (const auto& [start, direction] : starts)
+    for (const auto& [code, direction] : starts)
     {
-        SCOPED_TRACE(start);
+        SCOPED_TRACE(code);
         g->Reset();
+        const int start = code;
         const Appended out = Append([&] { g->FillEllipse({0, 0, 40, 20}, kRed, 4, start); });
         const glm::vec2 centre{20, 10};
         EXPECT_EQ(centre, Position(out.vertices[0]));

@@ -3,6 +3,7 @@
 #include "z_Texture2D.h"
 #include "z_VertexFormat.h"
 
+#include "Graphics2DScene.h"
 #include "Graphics2DTestSupport.h"
 #include "LogCapture.h"
 
@@ -391,4 +392,26 @@ TEST_F(Graphics2D, GlyphLookupFallsBackInListOrderThenToQuestionMark)
     const unsigned privateUse = 0xF8FF0;
     EXPECT_EQ(resources->GetGlyph(font, 16, '?'), g->GetGlyph(font, 16, privateUse));
     EXPECT_NE(nullptr, g->GetGlyph(font, 16, privateUse));
+}
+
+// Fills, outlines and text in one clip share one batch: a frame costs one draw per buffer-full,
+// whatever the number of controls.
+TEST_F(Graphics2D, OneClipFrameDrawsOncePerCapacityFlush)
+{
+    g->SetViewport({0, 0, 1280, 800});
+    for (int n : {100, 500, 2000})
+    {
+        SCOPED_TRACE(n);
+        context->draws.clear();
+        quorbel::test::DrawControlScene(*g, n, false);
+        // Every flush starts its first batch at index 0; a second batch in a flush would not.
+        int flushes = 0;
+        for (const auto& draw : context->draws)
+            flushes += draw.first == 0 ? 1 : 0;
+        EXPECT_EQ(flushes, static_cast<int>(context->draws.size()));
+        const int capacityFlushes = flushes - 1;
+        EXPECT_LE(static_cast<int>(context->draws.size()), capacityFlushes + 1);
+        if (n == 2000)
+            EXPECT_GT(capacityFlushes, 10);
+    }
 }

@@ -1,0 +1,132 @@
+#pragma once
+#include "z_GUIDefaultFont.h"
+#include "z_Graphics2D.h"
+#include "z_Graphics2DResources.h"
+#include "z_RenderContext.h"
+#include "z_Resources.h"
+
+#include "RecordingRenderDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace quorbel::test
+{
+
+// What a piece of drawing appended to a z::Graphics2D: its triangles, which tests probe at
+// chosen points the way a pixel probe reads a window.
+struct DrawnTriangles
+{
+    using Vertex = z::Graphics2D::Vertex;
+
+    std::vector<Vertex> vertices;
+    std::vector<std::uint16_t> indices;
+
+    // One covering triangle: its alpha interpolated at the point, and its first vertex's colour.
+    struct Hit
+    {
+        float alpha;
+        std::uint8_t r, g, b, a;
+    };
+
+    // Every triangle covering the point, in drawing order.
+    std::vector<Hit> HitsAt(glm::vec2 p) const
+    {
+        std::vector<Hit> hits;
+        for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
+        {
+            const Vertex& a = vertices[indices[i]];
+            const Vertex& b = vertices[indices[i + 1]];
+            const Vertex& c = vertices[indices[i + 2]];
+            const float d = (b.y - c.y) * (a.x - c.x) + (c.x - b.x) * (a.y - c.y);
+            if (d == 0.0f)
+                continue;
+            const float wa = ((b.y - c.y) * (p.x - c.x) + (c.x - b.x) * (p.y - c.y)) / d;
+            const float wb = ((c.y - a.y) * (p.x - c.x) + (a.x - c.x) * (p.y - c.y)) / d;
+            const float wc = 1.0f - wa - wb;
+            constexpr float e = -1e-4f;
+            if (wa < e || wb < e || wc < e)
+                continue;
+            hits.push_back({wa * a.a + wb * b.a + wc * c.a, a.r, a.g, a.b, a.a});
+        }
+        return hits;
+    }
+
+    // The strongest coverage at the point, 0 to 255 (0 where nothing is drawn).
+    float AlphaAt(glm::vec2 p) const
+    {
+        float best = 0.0f;
+        for (const Hit& hit : HitsAt(p))
+            best = std::max(best, hit.alpha);
+        return best;
+    }
+};
+
+// A recording render device, fresh font resources (font 1 is the framework's own font) and an
+// 800 x 600 z::Graphics2D for drawing views headless; everything is released afterwards.
+class GUIDrawing
+{
+public:
+    explicit GUIDrawing(int maxTextureSize = 512)
+    {
+        z::Graphics2DResources::ReleaseInstance();
+        device = MakeRecordingDevice("GUIWIDGETS", {}, maxTextureSize);
+        context.reset(device->CreateRenderContext({}));
+        z::Resources::GetInstance()->LoadShaderLibraryFromMemory(z::kFrameworkShaderLibrary,
+                                                                 z::kFrameworkShaderLibrarySize);
+        g = std::make_unique<z::Graphics2D>(800, 600, 16384, 65536);
+    }
+
+    ~GUIDrawing()
+    {
+        g.reset();
+        context.reset();
+        z::Graphics2DResources::ReleaseInstance();
+    }
+
+    GUIDrawing(const GUIDrawing&) = delete;
+    GUIDrawing& operator=(const GUIDrawing&) = delete;
+
+    // What draw appends; the drawing must not flush.
+    template <typename Draw>
+    DrawnTriangles Record(Draw&& draw)
+    {
+        const std::uint32_t i0 = g->GetIndexCount();
+        draw();
+        EXPECT_GE(g->GetIndexCount(), i0) << "the drawing flushed";
+        // Indices address the whole vertex buffer.
+        DrawnTriangles out;
+        out.vertices.assign(g->GetVertices(), g->GetVertices() + g->GetVertexCount());
+        out.indices.assign(g->GetIndices() + i0, g->GetIndices() + g->GetIndexCount());
+        return out;
+    }
+
+    RenderDeviceGuard guard; // first: restored last
+    RecordingRenderDevice* device = nullptr;
+    std::unique_ptr<z::RenderContext> context;
+    std::unique_ptr<z::Graphics2D> g;
+};
+
+// Puts the default font settings back.
+class GUIDefaultFontGuard
+{
+public:
+    GUIDefaultFontGuard() : font(z::GUIDefaultFont), size(z::GUIDefaultFontSize) {}
+    ~GUIDefaultFontGuard()
+    {
+        z::GUIDefaultFont = font;
+        z::GUIDefaultFontSize = size;
+    }
+    GUIDefaultFontGuard(const GUIDefaultFontGuard&) = delete;
+    GUIDefaultFontGuard& operator=(const GUIDefaultFontGuard&) = delete;
+
+private:
+    int font;
+    int size;
+};
+
+}

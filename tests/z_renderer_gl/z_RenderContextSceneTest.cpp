@@ -1,0 +1,159 @@
+// The reference scene, drawn through the rendering core alone on the member under test, read
+// back and compared with chosen pixels and a reference picture that every member must match.
+#include "GLContextTestSupport.h"
+
+#include "z_PNG.h"
+#include "z_RenderTarget.h"
+#include "z_TextureUtil.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace
+{
+
+using quorbel::test::ExpectNear;
+using quorbel::test::PixelAt;
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 64;
+constexpr int kTarget = 32;
+
+std::string ReferencePath()
+{
+    return std::string(QUORBEL_TEST_DATA_DIR) + "/z_renderer_gl/reference_scene.png";
+}
+
+// Every test file of the class uses the same fixture type, as gtest requires of one suite.
+using PdrRenderContext = quorbel::test::GLContextFixture;
+
+}
+
+TEST_F(PdrRenderContext, DrawsTheReferenceScene)
+{
+    z::RenderContext* context = CreateContext(kWidth, kHeight);
+    ASSERT_NE(nullptr, context);
+    quorbel::test::G2DQuads quads;
+
+    // Four texels, red and green over blue and white, sampled nearest.
+    z::Texture2D* image = quads.MakeTexture("scene.image", z::TextureFormat::RGBA8, 2, 2, 4);
+    const std::uint8_t texels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    std::memcpy(quads.Pixels("scene.image"), texels, sizeof texels);
+    image->sampling.minFilter = 0;
+    image->sampling.magFilter = 0;
+    z::Texture2D* targetColor = quads.MakeTexture("scene.target", z::TextureFormat::RGBA8, kTarget, kTarget, 4);
+    z::Texture2D* targetDepth = quads.MakeTexture("scene.depth", z::TextureFormat::D24, kTarget, kTarget, 4);
+    z::Texture2D* copied = quads.MakeTexture("scene.copied", z::TextureFormat::RGBA8, kTarget, kTarget, 4);
+    copied->sampling.minFilter = 0;
+    copied->sampling.magFilter = 0;
+    z::RenderTarget target;
+    target.SetColorAttachment(0, targetColor, true);
+    target.SetDepthAttachment(targetDepth);
+
+    quads.SetQuad(0, 4, 4, 28, 28, {255, 0, 0, 255});
+    quads.SetQuad(1, 36, 4, 60, 28, {255, 255, 255, 255});
+    quads.SetQuad(2, 4, 36, 28, 60, {0, 255, 0, 128});
+    quads.SetQuad(3, 32, 32, 64, 64, {255, 255, 0, 255});
+    quads.SetQuad(4, 64, 32, 96, 64, {255, 255, 255, 255});
+    quads.SetQuad(5, 0, 0, 16, 16, {0, 255, 255, 255});
+    quads.SetQuad(6, 0, 0, 32, 32, {255, 0, 0, 255});
+
+    context->BeginFrame();
+
+    // Into the target: magenta, a cyan quarter, and a red quad that the depth buffer hides.
+    context->PushRenderTarget(&target);
+    context->viewport = {0, 0, kTarget, kTarget};
+    z::ClearState clear;
+    clear.color[0] = 1.0f;
+    clear.color[1] = 0.0f;
+    clear.color[2] = 1.0f;
+    clear.depthMask = true;
+    context->Clear(clear);
+    z::DrawState state = quads.State(kTarget, kTarget);
+    state.depth.enabled = true;
+    state.depthMask = true;
+    context->Draw(z::PrimitiveType::TRIANGLES, 5 * 6, 6, state, 1);
+    // Nearer than nothing in the target: with a depth buffer, nowhere greater than what is there.
+    state.depth.function = z::CompareFunction::GREATER;
+    context->Draw(z::PrimitiveType::TRIANGLES, 6 * 6, 6, state, 1);
+    context->PopRenderTarget();
+    z::TextureUtil::GetInstance()->Copy(targetColor, copied, true, nullptr, z::BlendState{});
+
+    // The window: a clear, untextured red, the image, a blended and a scissored quad, and the
+    // target's copy.
+    context->viewport = {0, 0, kWidth, kHeight};
+    z::ClearState windowClear;
+    windowClear.color[0] = 0.1f;
+    windowClear.color[1] = 0.2f;
+    windowClear.color[2] = 0.4f;
+    windowClear.depthMask = true;
+    context->Clear(windowClear);
+    state = quads.State(kWidth, kHeight);
+    context->Draw(z::PrimitiveType::TRIANGLES, 0, 6, state, 1);
+    quads.imageShader->SetTexture("texture0", image);
+    state.shaders[z::DrawState::FRAGMENT] = quads.imageShader.get();
+    context->Draw(z::PrimitiveType::TRIANGLES, 1 * 6, 6, state, 1);
+    state.shaders[z::DrawState::FRAGMENT] = quads.g2dShader.get();
+    state.blend.enabled = true;
+    context->Draw(z::PrimitiveType::TRIANGLES, 2 * 6, 6, state, 1);
+    state.blend.enabled = false;
+    state.scissor = {true, 40, 40, 16, 16};
+    context->Draw(z::PrimitiveType::TRIANGLES, 3 * 6, 6, state, 1);
+    state.scissor.enabled = false;
+    quads.imageShader->SetTexture("texture0", copied);
+    state.shaders[z::DrawState::FRAGMENT] = quads.imageShader.get();
+    context->Draw(z::PrimitiveType::TRIANGLES, 4 * 6, 6, state, 1);
+
+    const std::vector<std::uint8_t> window = ReadWindow(kWidth, kHeight);
+    const auto read = context->ReadTexture(targetColor);
+    context->EndFrame();
+    context->Present();
+
+    EXPECT_EQ(context->drawCount, 10u) << "two clears, the copy and seven draws";
+    ExpectNear(PixelAt(window, kWidth, 2, 2), {26, 51, 102, 255}, 2, "clear");
+    ExpectNear(PixelAt(window, kWidth, 16, 16), {255, 0, 0, 255}, 2, "untextured through the white block");
+    ExpectNear(PixelAt(window, kWidth, 42, 10), {255, 0, 0, 255}, 2, "image, top left texel");
+    ExpectNear(PixelAt(window, kWidth, 54, 10), {0, 255, 0, 255}, 2, "image, top right texel");
+    ExpectNear(PixelAt(window, kWidth, 42, 22), {0, 0, 255, 255}, 2, "image, bottom left texel");
+    ExpectNear(PixelAt(window, kWidth, 16, 48), {13, 153, 51, 255}, 3, "blended");
+    ExpectNear(PixelAt(window, kWidth, 48, 48), {255, 255, 0, 255}, 2, "inside the scissor");
+    ExpectNear(PixelAt(window, kWidth, 36, 36), {26, 51, 102, 255}, 2, "outside the scissor");
+    ExpectNear(PixelAt(window, kWidth, 70, 38), {0, 255, 255, 255}, 2, "target copied back, cyan corner");
+    ExpectNear(PixelAt(window, kWidth, 90, 58), {255, 0, 255, 255}, 2, "target copied back, cleared part");
+
+    if (!quorbel::test::IsES())
+    {
+        ASSERT_TRUE(read.has_value());
+        ASSERT_EQ(read->size(), std::size_t(kTarget * kTarget * 4));
+        ExpectNear(PixelAt(*read, kTarget, 2, 2), {0, 255, 255, 255}, 2, "target's top left");
+        ExpectNear(PixelAt(*read, kTarget, 30, 30), {255, 0, 255, 255}, 2, "target's bottom right");
+    }
+    else
+    {
+        EXPECT_FALSE(read.has_value());
+    }
+
+    // The whole picture against the reference, which every member must match within a fuzz.
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* reference = stbi_load(ReferencePath().c_str(), &width, &height, &channels, 4);
+    bool same = reference != nullptr && width == kWidth && height == kHeight;
+    int worst = 0;
+    for (std::size_t i = 0; same && i < window.size(); ++i)
+        worst = std::max(worst, std::abs(int(window[i]) - int(reference[i])));
+    if (reference != nullptr)
+        stbi_image_free(reference);
+    if (!same || worst > 4)
+    {
+        // Kept beside the test output for a look.
+        const auto png = z::EncodePNG(window.data(), kWidth, kHeight, 4);
+        const std::string path = std::string("PdrRenderContext_scene_") + z::ZGL::member::kChannelName + ".png";
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png->begin()), static_cast<std::streamsize>(png->size()));
+        ADD_FAILURE() << "differs from " << ReferencePath() << " (worst channel " << worst << "); picture kept in "
+                      << path;
+    }
+}

@@ -1,0 +1,90 @@
+#include "z_NativeRenderContext_GLFW.h"
+
+#include "z_App.h"
+#include "z_GLMember.h"
+#include "z_Log.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+namespace z::ZGL
+{
+namespace
+{
+
+template <class T>
+T ReadOption(const RenderDevice::Options& options, const char* key, T def)
+{
+    const auto it = options.find(key);
+    return it != options.end() ? it->second.convert<T>() : def;
+}
+
+}
+
+PdrNativeRenderContext::PdrNativeRenderContext(const RenderDevice::Options& options, PdrNativeRenderContext* shared)
+    : logger(GetLogger(std::string("z.") + member::kChannelName + ".PdrNativeRenderContext"))
+{
+    LogDebug(logger, "CONSTRUCT: ID[%?d]", reinterpret_cast<std::intptr_t>(this));
+    if (logger.notice())
+        logger.notice("Init...");
+
+    App* app = App::GetInstance();
+    const std::string title = app != nullptr ? app->GetAppName() : std::string();
+    const bool undecorated = ReadOption<bool>(options, "undecorated", false);
+    const int stencil = ReadOption<int>(options, "stencil", 0);
+    const int depth = ReadOption<int>(options, "depth", 0);
+    const int samples = ReadOption<int>(options, "multisample", 0);
+
+    GLFWwindow* share = shared != nullptr ? shared->window : nullptr;
+
+    glfwWindowHint(GLFW_DECORATED, undecorated ? GLFW_FALSE : GLFW_TRUE);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_STENCIL_BITS, stencil);
+    glfwWindowHint(GLFW_DEPTH_BITS, depth);
+    glfwWindowHint(GLFW_SAMPLES, samples);
+    glfwWindowHint(GLFW_CLIENT_API, member::kClientApi);
+    if (member::kProfile != 0)
+        glfwWindowHint(GLFW_OPENGL_PROFILE, member::kProfile);
+
+    for (const member::ContextVersion& version : member::kVersionLadder)
+    {
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, version.major);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, version.minor);
+        window = glfwCreateWindow(2, 2, title.c_str(), nullptr, share);
+        if (window != nullptr)
+            break;
+    }
+
+    if (window == nullptr)
+    {
+        // The owner sees Ok() false and gives up; no GLFW call is made with a null window.
+        if (logger.error())
+            logger.error("ERROR: glfwCreateWindow() failed!");
+        glfwMakeContextCurrent(nullptr);
+        return;
+    }
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(0);
+    if (logger.notice())
+        logger.notice("Init... DONE!");
+}
+
+PdrNativeRenderContext::~PdrNativeRenderContext()
+{
+    LogDebug(logger, "DESTRUCT: ID[%?d]", reinterpret_cast<std::intptr_t>(this));
+    if (window != nullptr)
+        glfwDestroyWindow(window);
+}
+
+void PdrNativeRenderContext::MakeCurrent()
+{
+    glfwMakeContextCurrent(window);
+}
+
+void PdrNativeRenderContext::SwapBuffers()
+{
+    if (window != nullptr)
+        glfwSwapBuffers(window);
+}
+
+}

@@ -1,0 +1,30 @@
+#include "z_GLMember.h"
+#include "z_Log.h"
+#include "z_RenderDevice_GL.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+namespace z::ZGL
+{
+
+bool CheckAndRegisterRenderDevice()
+{
+    Poco::Logger& logger = GetFrameworkLogger();
+    const std::string prefix = std::string("z.") + member::kChannelName + ".CheckAndRegisterRenderDevice...";
+    if (logger.information())
+        logger.information(prefix);
+    for (const member::WindowHint& hint : member::kProbeHints)
+        glfwWindowHint(hint.hint, hint.value);
+    // Never made current: the probe only asks whether GLFW can make a context of this kind.
+    GLFWwindow* window = glfwCreateWindow(2, 2, "probe", nullptr, nullptr);
+    if (window == nullptr)
+        return false;
+    glfwDestroyWindow(window);
+    member::RegisterFactory();
+    if (logger.information())
+        logger.information(prefix + " SUCCESS!");
+    return true;
+}
+
+}
