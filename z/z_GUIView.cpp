@@ -119,6 +119,11 @@ void GUIView::OnLayout()
 {
 }
 
+bool GUIView::OnKey(const Display::KeyEventData&)
+{
+    return false;
+}
+
 void GUIView::OnTextInput(const std::string&)
 {
 }

@@ -1,9 +1,11 @@
 #pragma once
 #include "z_Color.h"
+#include "z_Display.h"
 #include "z_Event.h"
 #include "z_GUIAlignment.h"
 #include "z_GUIMargins.h"
 #include "z_GUISizeMode.h"
+#include "z_Pointer.h"
 #include "z_Rectangle.h"
 #include "z_RefCounted.h"
 
@@ -101,6 +103,8 @@ public:
     virtual GUIView* HitTest(const glm::vec2& point, unsigned bit);
     // A popup that answers true gets pointers from the root without capture or focus change.
     virtual bool IsPopupRoot();
+    // The records the root routes here, one at a time; each goes to the operation of its state.
+    virtual void OnPointers(const std::vector<Pointer>& pointers);
     // Positions are in root coordinates (ConvertFromRoot gives local ones).
     virtual void OnPointerDown(int id, float x, float y, int button);
     virtual void OnPointerHover(int id, float x, float y, int button);
@@ -116,6 +120,8 @@ public:
     virtual void OnAdded();
     // After the view's layout arranged the children.
     virtual void OnLayout();
+    // A key record of the display while this view has the focus; true when handled.
+    virtual bool OnKey(const Display::KeyEventData& key);
     virtual void OnTextInput(const std::string& text);
     virtual void OnTextEdit(const std::string& text, int cursor, int selectionLength);
     virtual void OnFocusGained();

@@ -48,6 +48,12 @@ GUIView* GUIView::HitTest(const glm::vec2& point, unsigned bit)
 
 // ---- Pointer dispatch ----
 
+void GUIView::OnPointers(const std::vector<Pointer>& pointers)
+{
+    for (const Pointer& record : pointers)
+        DispatchPointer(record.state, record.id, record.x, record.y, record.button);
+}
+
 void GUIView::DispatchPointer(int state, int id, float x, float y, int button)
 {
     switch (state)

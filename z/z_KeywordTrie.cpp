@@ -24,6 +24,11 @@ void KeywordTrie::Insert(const std::string& word)
     node->wordEnd = true;
 }
 
+void KeywordTrie::Clear()
+{
+    root = std::make_unique<Node>();
+}
+
 void KeywordTrie::FindWords(const std::string& prefix, std::vector<std::string>& words) const
 {
     const Node* node = root.get();

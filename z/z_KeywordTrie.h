@@ -27,6 +27,10 @@ public:
     // Appends (without emptying the list) every word beginning with prefix, depth first: a
     // node's own word before the words below it.
     void FindWords(const std::string& prefix, std::vector<std::string>& words) const;
+    // The text views' name for FindWords.
+    void Find(const std::string& prefix, std::vector<std::string>& results) const { FindWords(prefix, results); }
+    // Drops every word; the trie is empty again.
+    void Clear();
 
     const Node& GetRoot() const { return *root; }
 

@@ -1,6 +1,9 @@
 #include "z_Display.h"
 
 #include "z_GUI.h"
+#include "z_GUIView.h"
+
+#include <Poco/AutoPtr.h>
 
 #include "DisplayTestSupport.h"
 
@@ -145,10 +148,12 @@ TEST(Display, LosingTheFocusClosesPopupsDropsTheFocusAndEmptiesTheCursorStack)
     Collector<bool> focus(display.focusEvent);
     z::GUI* gui = display.GetGUI();
     EXPECT_EQ(display.GetGUI(), gui);
-    auto* view = reinterpret_cast<z::GUIView*>(&display); // the stand-in never touches its views
+    Poco::AutoPtr<z::GUIView> view(new z::GUIView());
+    Poco::AutoPtr<z::GUIView> popup(new z::GUIView());
     display.OnFocus(true);
+    gui->AddView(view);
     gui->SetFocus(view);
-    gui->OpenPopup(view);
+    gui->ShowPopup(popup, nullptr, {0, 0, 0, 0}, 2, false);
     display.PushCursor(9);
     display.PushCursor(10);
     display.applied.clear();

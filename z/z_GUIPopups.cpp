@@ -1,0 +1,146 @@
+// Popups and modal views of the GUI root.
+#include "z_GUI.h"
+
+#include <Poco/Logger.h>
+
+#include <algorithm>
+
+namespace z
+{
+
+void GUI::ShowPopup(GUIView* popup, GUIView* owner, const Rectangle<float>& anchor, int mode, bool forward)
+{
+    if (popup == nullptr)
+        return;
+    if (!popups.empty() && popups.back() == popup)
+        return;
+    if (popup->parent != nullptr)
+    {
+        if (logger.debug())
+            logger.debug("z::GUI::ShowPopup: popup already has a parent");
+        return;
+    }
+    if (popups.empty())
+    {
+        pressedSincePopup = false;
+        popupOwner = ViewRef(owner, true);
+        forwardToOwner = forward;
+    }
+    overlay->AddView(popup);
+    popups.push_back(popup);
+    popup->UpdateLayout();
+
+    const float w = popup->frame.w;
+    const float h = popup->frame.h;
+    const float W = frame.w;
+    const float H = frame.h;
+    const float ax = anchor.x, ay = anchor.y, aw = anchor.w, ah = anchor.h;
+    float x = 0.0f;
+    float y = 0.0f;
+    if (mode == 0)
+    {
+        y = ay;
+        if (ay + h > H)
+        {
+            const float y2 = ay + ah - h;
+            if (y2 >= 0.0f || ay > H - (ay + ah))
+                y = y2;
+        }
+        x = ax + aw;
+        if (ax + aw + w > W)
+        {
+            const float x2 = ax - w;
+            if (x2 >= 0.0f || W - (ax + aw) < ax)
+                x = x2;
+        }
+    }
+    else if (mode == 1)
+    {
+        y = ay + ah;
+        if (ay + ah + h > H)
+        {
+            const float y2 = ay - h;
+            if (y2 >= 0.0f || ay > H - (ay + ah))
+                y = y2;
+        }
+        x = ax;
+        if (ax + w > W)
+        {
+            const float x2 = ax + aw - w;
+            if (x2 >= 0.0f || ax > W - (ax + aw))
+                x = x2;
+        }
+    }
+    x = std::min(W - w, std::max(0.0f, x));
+    y = std::min(H - h, std::max(0.0f, y));
+    const glm::vec2 local = overlay->ConvertFromRoot({x, y});
+    popup->SetPosition(local.x, local.y);
+
+    Pointer cancel;
+    cancel.button = 0;
+    DeliverPointer(popup, PointerState::CANCEL, cancel);
+    CancelAllPointers();
+}
+
+void GUI::ClosePopup()
+{
+    if (popups.empty())
+        return;
+    GUIView* popup = popups.back();
+    // Keys must not reach a view that is no longer on screen.
+    DropFocusInside(popup);
+    popups.pop_back();
+    overlay->RemoveView(popup);
+    if (popups.empty())
+        popupOwner = nullptr;
+}
+
+void GUI::CloseAllPopups()
+{
+    while (!popups.empty())
+        ClosePopup();
+}
+
+void GUI::ShowModal(GUIView* view, bool closeOnOutsideClick, bool closeOnEscape)
+{
+    if (modal)
+    {
+        modalQueue.push_back({ViewRef(view, true), closeOnOutsideClick, closeOnEscape});
+        return;
+    }
+    CloseAllPopups();
+    modal = ViewRef(view, true);
+    modalClosesOnOutsideClick = closeOnOutsideClick;
+    modalClosesOnEscape = closeOnEscape;
+    if (view != nullptr)
+    {
+        modalOwnSize = view->frame;
+        modalDrawnSize = view->frame;
+        view->SetScale(scale);
+        DeliverGuarded(view, "z::GUI modal", [view] { view->OnAdded(); });
+    }
+}
+
+void GUI::CloseModal()
+{
+    CloseAllPopups();
+    if (modal)
+    {
+        ViewRef closing = std::move(modal);
+        modal = nullptr;
+        DropFocusInside(closing.get());
+        // Give back the size it had before it was drawn shrunk to the root.
+        if (closing->frame.w == modalDrawnSize.w && closing->frame.h == modalDrawnSize.h)
+            closing->SetSize(modalOwnSize.w, modalOwnSize.h);
+        DeliverGuarded(closing.get(), "z::GUI modal", [&closing] { closing->OnRemoved(); });
+    }
+    modal = nullptr;
+    if (!modalQueue.empty())
+    {
+        ModalRequest next = std::move(modalQueue.front());
+        modalQueue.pop_front();
+        ShowModal(next.view.get(), next.closeOnOutsideClick, next.closeOnEscape);
+    }
+}
+
+}
