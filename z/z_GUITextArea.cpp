@@ -126,6 +126,33 @@ GUITextPosition GUITextArea::IndexToPosition(std::size_t index) const
     return {0, lines.size()};
 }
 
+void GUITextArea::JoinWrappedLines()
+{
+    const std::size_t caretIndex = PositionToIndex(GetCaretPosition());
+    const std::size_t anchorIndex = PositionToIndex(anchor);
+    std::vector<GUITextLine> joined;
+    joined.reserve(lines.size());
+    bool continues = false;
+    for (GUITextLine& line : lines)
+    {
+        if (continues)
+        {
+            joined.back().text += line.text;
+            joined.back().length += line.length;
+            joined.back().wrapped = line.wrapped;
+        }
+        else
+            joined.push_back(std::move(line));
+        continues = joined.back().wrapped;
+    }
+    // A soft break at the very end has nothing to join.
+    joined.back().wrapped = false;
+    lines = std::move(joined);
+    SetCaretIndex(caretIndex, false);
+    anchor = IndexToPosition(anchorIndex);
+    layoutDirty = false;
+}
+
 std::string GUITextArea::GetText() const
 {
     std::string text;
@@ -986,6 +1013,8 @@ void GUITextArea::ToggleComment()
 void GUITextArea::ChangeLines(LineChange change)
 {
     HideCompletion();
+    const bool includeEndLine = includeEndLineOnce;
+    includeEndLineOnce = false;
     if (change != LineChange::increaseIndent && !markedText.empty())
         return;
     ClampCaret();
@@ -997,7 +1026,7 @@ void GUITextArea::ChangeLines(LineChange change)
 
     std::size_t first = r.start.line;
     std::size_t last = r.end.line;
-    if (hasSelection && caret.line != anchor.line && r.end.column == 0 && last > first)
+    if (hasSelection && caret.line != anchor.line && r.end.column == 0 && last > first && !includeEndLine)
         --last;
     if (wordWrap)
         while (first > 0 && lines[first - 1].wrapped)
@@ -1087,12 +1116,17 @@ void GUITextArea::ChangeLines(LineChange change)
     else if (change == LineChange::decreaseIndent)
         step = new GUITextUndoDecreaseIndent;
     else
-        step = new GUITextUndoToggleComment;
+    {
+        auto* comment = new GUITextUndoToggleComment;
+        comment->commented = insert;
+        step = comment;
+    }
     step->textArea = this;
     step->beforeIndex = beforeIndex;
     step->beforeCount = beforeCount;
     step->afterIndex = afterIndex;
     step->afterCount = afterCount;
+    step->afterIncludesEndLine = hasSelection && endChanged && r.end.column == 0 && r.end.line != r.start.line;
     AddUndo(step);
     Finish(false);
 }

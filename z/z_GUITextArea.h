@@ -115,6 +115,9 @@ public:
     // The caret as stored: its column may lie beyond its record after a vertical move.
     const GUITextPosition& GetStoredCaret() const { return caret; }
     void SetMeasurer(GUITextMeasurer* value) { measurer = value; }
+    // Without word wrap: joins every logical line into one record, keeping the caret and the
+    // anchor by their indices, and clears layoutDirty.
+    void JoinWrappedLines();
 
     // ---- Settings the owner sets after construction ----
     std::size_t indentWidth = 4;
@@ -128,6 +131,9 @@ public:
     int fontSize = 12;
 
     // ---- Requests the view reads and clears ----
+    // Set by a line command's undo step: the next line command keeps the record its selection
+    // ends in even at column 0. Cleared by that command.
+    bool includeEndLineOnce = false;
     float goalX = 0.0f;
     bool updateGoalX = false;
     bool caretMoved = true;

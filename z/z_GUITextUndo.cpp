@@ -1,6 +1,6 @@
 #include "z_GUITextUndo.h"
 
-#include "z_GUITextResponder.h"
+#include "z_GUITextArea.h"
 
 #include <utility>
 
@@ -82,23 +82,37 @@ bool GUITextUndoDeleteBackward::Redo()
     return true;
 }
 
-bool GUITextUndoToggleComment::Undo()
+void GUITextUndoLineCommand::SelectAfter()
 {
     textArea->SelectRange(afterIndex, afterCount);
-    textArea->ToggleComment();
+    if (afterIncludesEndLine)
+        if (auto* area = dynamic_cast<GUITextArea*>(textArea))
+            area->includeEndLineOnce = true;
+}
+
+bool GUITextUndoToggleComment::Undo()
+{
+    SelectAfter();
+    if (commented)
+        textArea->Uncomment();
+    else
+        textArea->Comment();
     return true;
 }
 
 bool GUITextUndoToggleComment::Redo()
 {
     textArea->SelectRange(beforeIndex, beforeCount);
-    textArea->ToggleComment();
+    if (commented)
+        textArea->Comment();
+    else
+        textArea->Uncomment();
     return true;
 }
 
 bool GUITextUndoIncreaseIndent::Undo()
 {
-    textArea->SelectRange(afterIndex, afterCount);
+    SelectAfter();
     textArea->DecreaseIndent();
     return true;
 }
@@ -112,7 +126,7 @@ bool GUITextUndoIncreaseIndent::Redo()
 
 bool GUITextUndoDecreaseIndent::Undo()
 {
-    textArea->SelectRange(afterIndex, afterCount);
+    SelectAfter();
     textArea->IncreaseIndent();
     return true;
 }

@@ -65,11 +65,20 @@ public:
     std::size_t beforeCount = 0;
     std::size_t afterIndex = 0;
     std::size_t afterCount = 0;
+    // The selection after the change ends at column 0 of a record the command changed (a
+    // prefix removed before its end): replaying from it must change that record too.
+    bool afterIncludesEndLine = false;
+
+protected:
+    void SelectAfter();
 };
 
 class GUITextUndoToggleComment : public GUITextUndoLineCommand
 {
 public:
+    // The change added the prefix. Replays comment or uncomment explicitly: toggling back
+    // would uncomment again a line that began with the prefix twice.
+    bool commented = true;
     bool Undo() override;
     bool Redo() override;
 };
