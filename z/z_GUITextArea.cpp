@@ -1,5 +1,6 @@
 #include "z_GUITextArea.h"
 
+#include "z_Factory.h"
 #include "z_GUITextMeasurer.h"
 #include "z_GUITextUndo.h"
 #include "z_Text.h"
@@ -17,6 +18,16 @@ namespace z
 
 namespace
 {
+
+class textAreaViewFactory : public FactoryBase<GUIView>
+{
+public:
+    textAreaViewFactory() : FactoryBase<GUIView>("textArea", typeid(GUITextArea)) {}
+
+    GUIView* Create() override { return new GUITextArea(); }
+};
+
+textAreaViewFactory textAreaFactory;
 
 // UTF-8 mode without the check: the area only holds text that was made valid on entry.
 constexpr int kRegexOptions = Poco::RegularExpression::RE_UTF8 | Poco::RegularExpression::RE_NO_UTF8_CHECK;

@@ -1,5 +1,6 @@
 #include "z_GUITextArea.h"
 
+#include "z_Factory.h"
 #include "z_GUITextMeasurer.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,19 @@ TEST(GUITextArea, SetTextSplitsExpandsAndSanitises)
         area->Undo();
         EXPECT_EQ(area->GetText(), c.text);
     }
+}
+
+TEST(GUITextArea, NewAreaAndFactory)
+{
+    z::FactoryBase<z::GUIView>* factory = z::FactoryBase<z::GUIView>::FindFactory("textArea");
+    ASSERT_NE(factory, nullptr);
+    Poco::AutoPtr<z::GUIView> view(factory->Create());
+    auto* area = dynamic_cast<z::GUITextArea*>(view.get());
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->GetText(), "\n");
+    EXPECT_TRUE(area->WantsTab());
+    EXPECT_TRUE(area->layoutDirty);
+    EXPECT_FALSE(area->HasSelection());
 }
 
 TEST(GUITextArea, IndicesCountLineBreaksButNotSoftBreaks)
