@@ -107,28 +107,25 @@ struct Timing
     double p95 = 0.0;
 };
 
-// Runs frame kWarmUp + kFrames times, timing the last kFrames; each ends with the swap and glFinish.
-template <typename Frame>
-Timing TimeFrames(z::RenderContext* context, Frame&& frame)
+// One frame: clear, draw, swap, glFinish; its ms.
+template <typename Draw>
+double TimeFrame(z::RenderContext* context, Draw&& draw)
 {
-    std::vector<double> ms;
-    ms.reserve(kFrames);
-    for (int i = 0; i < kWarmUp + kFrames; ++i)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        context->BeginFrame();
-        context->viewport = {0, 0, kWidth, kHeight};
-        z::ClearState clear;
-        clear.color[3] = 1.0f;
-        context->Clear(clear);
-        frame();
-        context->EndFrame();
-        context->Present();
-        z::ZGL::gl::glFinish();
-        const auto end = std::chrono::steady_clock::now();
-        if (i >= kWarmUp)
-            ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-    }
+    const auto start = std::chrono::steady_clock::now();
+    context->BeginFrame();
+    context->viewport = {0, 0, kWidth, kHeight};
+    z::ClearState clear;
+    clear.color[3] = 1.0f;
+    context->Clear(clear);
+    draw();
+    context->EndFrame();
+    context->Present();
+    z::ZGL::gl::glFinish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+Timing Summarise(std::vector<double> ms)
+{
     std::sort(ms.begin(), ms.end());
     return {ms[ms.size() / 2], ms[(ms.size() * 95) / 100]};
 }
@@ -193,13 +190,11 @@ void SceneOnGL(benchmark::State& state)
                 Timing ceiling;
                 for (auto _ : state)
                 {
-                    scene = TimeFrames(context, [&] { quorbel::test::DrawControlScene(g, n, clipPerControl); });
-                    // Less the frame's clear.
-                    drawCalls = context->drawCount - 1;
                     z::DrawState raw = g.GetDrawState();
                     raw.scissor.enabled = false;
                     z::Shader* fragment = raw.shaders[z::DrawState::FRAGMENT];
-                    ceiling = TimeFrames(context, [&] {
+                    const auto drawScene = [&] { quorbel::test::DrawControlScene(g, n, clipPerControl); };
+                    const auto drawCeiling = [&] {
                         fragment->SetTexture("texture0", g.GetDefaultTexture());
                         for (std::size_t i = 0; i < vertexBuffers.size(); ++i)
                         {
@@ -207,7 +202,24 @@ void SceneOnGL(benchmark::State& state)
                             raw.indexBuffer = indexBuffers[i].get();
                             context->Draw(z::PrimitiveType::TRIANGLES, 0, indexBuffers[i]->count, raw, 1);
                         }
-                    });
+                    };
+                    // Scene and ceiling frames alternate, so that both see the same load on a
+                    // shared machine.
+                    std::vector<double> sceneMs;
+                    std::vector<double> ceilingMs;
+                    for (int i = 0; i < kWarmUp + kFrames; ++i)
+                    {
+                        const double sceneFrame = TimeFrame(context, drawScene);
+                        // Less the frame's clear.
+                        drawCalls = context->drawCount - 1;
+                        const double ceilingFrame = TimeFrame(context, drawCeiling);
+                        if (i < kWarmUp)
+                            continue;
+                        sceneMs.push_back(sceneFrame);
+                        ceilingMs.push_back(ceilingFrame);
+                    }
+                    scene = Summarise(std::move(sceneMs));
+                    ceiling = Summarise(std::move(ceilingMs));
                     state.SetIterationTime(scene.median / 1000.0);
                 }
                 state.counters["median_ms"] = scene.median;
