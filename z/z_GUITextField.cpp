@@ -798,7 +798,7 @@ void GUITextField::SelectRange(std::size_t index, std::size_t count)
     EndSelect();
 }
 
-std::string GUITextField::GetSelectedText()
+std::string GUITextField::GetSelectedText() const
 {
     if (selectionEmpty)
         return {};

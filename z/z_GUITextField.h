@@ -91,8 +91,8 @@ public:
 
     // ---- Responder ----
 
-    std::string GetText() override { return text; }
-    std::string GetMarkedText() override { return markedText; }
+    std::string GetText() const override { return text; }
+    std::string GetMarkedText() const override { return markedText; }
     void SetText(const std::string& value) override;
     void InsertText(const std::string& value) override;
     void Delete() override;
@@ -133,7 +133,7 @@ public:
     GUITextRange GetSelection() override;
     void SetSelection(const GUITextRange& range) override;
     void SelectRange(std::size_t index, std::size_t count) override;
-    std::string GetSelectedText() override;
+    std::string GetSelectedText() const override;
     void Undo() override;
     void Redo() override;
 

@@ -51,9 +51,9 @@ public:
 
     // ---- Text ----
 
-    virtual std::string GetText() { return {}; }
+    virtual std::string GetText() const { return {}; }
     // The input-method composition not yet committed.
-    virtual std::string GetMarkedText() { return {}; }
+    virtual std::string GetMarkedText() const { return {}; }
     // Replaces everything, clears the undo history, caret and anchor to the start; no event.
     virtual void SetText(const std::string& text) {}
     // Replaces the selection, if any (as an undo step of its own), then inserts at the caret.
@@ -124,7 +124,7 @@ public:
     virtual void SetSelection(const GUITextRange& range) {}
     // Without scrolling; a field leaves the caret at index, an area at index + count.
     virtual void SelectRange(std::size_t index, std::size_t count) {}
-    virtual std::string GetSelectedText() { return {}; }
+    virtual std::string GetSelectedText() const { return {}; }
 
     // ---- Commands ----
 

@@ -88,8 +88,8 @@ public:
         Note("key" + std::to_string(key.key));
         return false;
     }
-    std::string GetMarkedText() override { return marked; }
-    std::string GetSelectedText() override { return selected; }
+    std::string GetMarkedText() const override { return marked; }
+    std::string GetSelectedText() const override { return selected; }
     void Delete() override { Note("delete"); }
     void Undo() override { Note("undo"); }
     void SelectAll() override { Note("selectAll"); }
