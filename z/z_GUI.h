@@ -114,6 +114,8 @@ private:
 
     void RoutePointer(const Pointer& record);
     void DeliverGuarded(GUIView* view, const char* what, const std::function<void()>& call);
+    // Typed and composed text reach only a shown focus view that takes text.
+    bool RouteToTextFocus(const char* what, const std::function<void(GUIView&)>& call);
     void CommitMarkedText();
     // Loses the focus without committing: for a focus that can no longer take input.
     void DropHiddenFocus();

@@ -158,21 +158,16 @@ bool GUI::HandleKeyEvent(const void*, const Display::KeyEventData& key)
 
 bool GUI::HandleTextEvent(const void*, const std::string& text)
 {
-    if (!flags.test(GUIViewFlag::VISIBLE))
-        return true;
-    if (!focus || !focusTakesText)
-        return false;
-    if (!focus->IsShown())
-    {
-        DropHiddenFocus();
-        return false;
-    }
-    ViewRef view = focus;
-    DeliverGuarded(view.get(), "z::GUI text", [&] { view->OnTextInput(text); });
-    return false;
+    return RouteToTextFocus("z::GUI text", [&](GUIView& view) { view.OnTextInput(text); });
 }
 
 bool GUI::HandleTextEditEvent(const void*, const Display::TextEditEventData& edit)
+{
+    return RouteToTextFocus("z::GUI text edit",
+                            [&](GUIView& view) { view.OnTextEdit(edit.text, edit.cursor, edit.selectionLength); });
+}
+
+bool GUI::RouteToTextFocus(const char* what, const std::function<void(GUIView&)>& call)
 {
     if (!flags.test(GUIViewFlag::VISIBLE))
         return true;
@@ -184,8 +179,7 @@ bool GUI::HandleTextEditEvent(const void*, const Display::TextEditEventData& edi
         return false;
     }
     ViewRef view = focus;
-    DeliverGuarded(view.get(), "z::GUI text edit",
-                   [&] { view->OnTextEdit(edit.text, edit.cursor, edit.selectionLength); });
+    DeliverGuarded(view.get(), what, [&] { call(*view); });
     return false;
 }
 

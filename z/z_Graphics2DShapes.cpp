@@ -400,6 +400,16 @@ std::vector<glm::vec2> EllipsePoints(const Rectangle<float>& rect, int n, int st
     return points;
 }
 
+// Point lists longer than this would not fit one operation into empty buffers.
+int ClampPoints(Poco::Logger& logger, const char* operation, int n)
+{
+    if (n <= kMaxPoints)
+        return n;
+    if (logger.warning())
+        logger.warning(Poco::format("%s: %d segments clamped to %d", std::string(operation), n, kMaxPoints));
+    return kMaxPoints;
+}
+
 int OutlineCount(int segments, const Rectangle<float>& rect)
 {
     if (segments != 0)
@@ -415,12 +425,7 @@ void Graphics2D::StrokeEllipseDashes(const Rectangle<float>& rect, const ColorRG
     if (IsCulled(rect))
         return;
     int n = OutlineCount(segments, rect);
-    if (n > kMaxPoints)
-    {
-        if (logger.warning())
-            logger.warning(Poco::format("StrokeEllipseDashes: %d segments clamped to %d", n, kMaxPoints));
-        n = kMaxPoints;
-    }
+    n = ClampPoints(logger, "StrokeEllipseDashes", n);
     // Without a point there is no chord to draw.
     if (n == 0)
         return;
@@ -440,12 +445,7 @@ void Graphics2D::StrokeEllipseTicks(const Rectangle<float>& rect, const ColorRGB
     if (IsCulled(rect))
         return;
     int n = OutlineCount(segments, rect);
-    if (n > kMaxPoints)
-    {
-        if (logger.warning())
-            logger.warning(Poco::format("StrokeEllipseTicks: %d segments clamped to %d", n, kMaxPoints));
-        n = kMaxPoints;
-    }
+    n = ClampPoints(logger, "StrokeEllipseTicks", n);
     if (n == 0)
         return;
     const std::vector<glm::vec2> p = EllipsePoints(rect, n, start);
@@ -795,12 +795,7 @@ void Graphics2D::DrawBezier(const glm::vec2& p0, const glm::vec2& c1, const glm:
     const float length = Length(c1 - p0) + Length(c2 - c1) + Length(p3 - c2);
     const float scaled = length / 20.0f;
     int n = std::max(ToCount(std::ceil(FastSqrt(scaled * scaled * 0.6f + 225.0f))), 16);
-    if (n > kMaxPoints)
-    {
-        if (logger.warning())
-            logger.warning(Poco::format("DrawBezier: %d segments clamped to %d", n, kMaxPoints));
-        n = kMaxPoints;
-    }
+    n = ClampPoints(logger, "DrawBezier", n);
     std::vector<glm::vec2> points;
     points.reserve(static_cast<std::size_t>(n) + 1);
     points.push_back(p0);
