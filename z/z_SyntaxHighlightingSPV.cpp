@@ -10,7 +10,8 @@ SyntaxHighlightingSPV::SyntaxHighlightingSPV()
     Add(rules, R"(\b([0-9]*\.[0-9]+|[0-9]+)\b)", Wrap("AE81FFFF", "$0"));
     Add(rules, R"(\b(Shader|GLSL|GLSL450|Position|PointSize|ClipDistance)\b)", Wrap("ffff00ff", "$1"));
     Add(rules, R"(\b(Fragment|Vertex|Logical|Function|Unknown|UniformConstant|Location|DescriptorSet|OriginUpperLeft|Input|Output|None|Normalize|BuiltIn|ColMajor|Offset|MatrixStride|Block|PushConstant)\b)", Wrap("ee61c9ff", "$1"));
-    Add(rules, R"(\b(Op\S+)\b)", Wrap("66D9EFFF", "$0"));
+    // Not \S: an instruction name must stop at the markup the earlier rules put in.
+    Add(rules, R"(\b(Op[^\s\x1b]+)\b)", Wrap("66D9EFFF", "$0"));
 }
 
 void SyntaxHighlightingSPV::Highlight(std::string& line)

@@ -140,6 +140,8 @@ TEST(SyntaxHighlighting, SPIRVLines)
         {"%1 = OpTypeFloat 32", "%<AE81FFFF>1</> = <66D9EFFF>OpTypeFloat</> <AE81FFFF>32</>"},
         {"OpDecorate %x BuiltIn Position ; // end",
          "<66D9EFFF>OpDecorate</> %x <ee61c9ff>BuiltIn</> <ffff00ff>Position</> ; <78c76aff>// end</>"},
+        // An instruction name glued to a number stops where the number's colour starts.
+        {"%1 = OpTypeFloat!32", "%<AE81FFFF>1</> = <66D9EFFF>OpTypeFloat</>!<AE81FFFF>32</>"},
     });
 }
 
