@@ -530,6 +530,9 @@ void GUITextField::InsertText(const std::string& value)
 
 void GUITextField::Delete()
 {
+    // A composition was never recorded as inserted: only its own replacement may remove it.
+    if (!markedText.empty() && !replaying)
+        return;
     if (!selectionEmpty)
     {
         const std::size_t start = SelectionStart();
@@ -562,6 +565,8 @@ void GUITextField::Delete()
 
 void GUITextField::DeleteForward()
 {
+    if (!markedText.empty())
+        return;
     if (!selectionEmpty)
     {
         Delete();
@@ -579,6 +584,8 @@ void GUITextField::DeleteForward()
 
 void GUITextField::DeleteToLineStart(bool)
 {
+    if (!markedText.empty())
+        return;
     if (selectionEmpty)
         SelectToLineStart(false);
     if (!selectionEmpty)
@@ -587,6 +594,8 @@ void GUITextField::DeleteToLineStart(bool)
 
 void GUITextField::DeleteToLineEnd(bool)
 {
+    if (!markedText.empty())
+        return;
     if (selectionEmpty)
         SelectToLineEnd(false);
     if (!selectionEmpty)
@@ -595,6 +604,8 @@ void GUITextField::DeleteToLineEnd(bool)
 
 void GUITextField::DeleteWordBackward()
 {
+    if (!markedText.empty())
+        return;
     if (selectionEmpty)
         SelectWordLeft();
     if (!selectionEmpty)
@@ -603,6 +614,8 @@ void GUITextField::DeleteWordBackward()
 
 void GUITextField::DeleteWordForward()
 {
+    if (!markedText.empty())
+        return;
     if (selectionEmpty)
         SelectWordRight();
     if (!selectionEmpty)

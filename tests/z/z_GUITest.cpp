@@ -150,11 +150,12 @@ protected:
         return taken;
     }
 
+    // Before the display: closing the root at teardown still writes into it.
+    std::vector<std::string> journal;
     quorbel::test::RenderDeviceGuard guard;
     quorbel::test::RecordingRenderDevice* device = nullptr;
     TestDisplay display;
     z::GUI* gui = nullptr;
-    std::vector<std::string> journal;
 };
 
 using Lines = std::vector<std::string>;

@@ -379,6 +379,13 @@ TEST_F(GUITextField, CompositionStandsSelectedUntilCommitted)
     field->ClearSelection();
     field->SelectAll();
     field->Undo();
+    // Deletions too: they would record removing text that was never recorded as inserted.
+    field->Delete();
+    field->DeleteForward();
+    field->DeleteToLineStart(false);
+    field->DeleteToLineEnd(false);
+    field->DeleteWordBackward();
+    field->DeleteWordForward();
     EXPECT_EQ(State(), "axyb [1,3]2 caret 3");
     // The GUI root commits: the text, then an empty composition.
     field->OnTextInput("XY");
