@@ -531,7 +531,7 @@ void GUITextField::InsertText(const std::string& value)
 void GUITextField::Delete()
 {
     // A composition was never recorded as inserted: only its own replacement may remove it.
-    if (!markedText.empty() && !replaying)
+    if (ComposingOutsideReplay())
         return;
     if (!selectionEmpty)
     {
@@ -734,6 +734,8 @@ void GUITextField::SelectWordLeft()
 
 void GUITextField::SetCaretPosition(const GUITextPosition& position, bool scroll)
 {
+    if (ComposingOutsideReplay())
+        return;
     const GUITextPosition target{std::min(position.column, textLength), 0};
     if (target == caret)
         return;
@@ -787,6 +789,8 @@ GUITextRange GUITextField::GetSelection()
 
 void GUITextField::SetSelection(const GUITextRange& range)
 {
+    if (ComposingOutsideReplay())
+        return;
     GUITextPosition start{std::min(range.start.column, textLength), 0};
     GUITextPosition end{std::min(range.end.column, textLength), 0};
     if (end < start)
@@ -806,6 +810,8 @@ void GUITextField::SetSelection(const GUITextRange& range)
 
 void GUITextField::SelectRange(std::size_t index, std::size_t count)
 {
+    if (ComposingOutsideReplay())
+        return;
     PlaceCaret(std::min(index, textLength), false);
     anchor = {std::min(textLength, caret.column + std::min(count, textLength)), 0};
     EndSelect();

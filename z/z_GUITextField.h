@@ -151,6 +151,9 @@ public:
 protected:
     // Either Shift key down on the current display; the pointer extends the selection then.
     virtual bool IsShiftDown() const;
+    // The composition stands selected until it is committed; only the field's own replacement
+    // of it may move the caret or the selection meanwhile.
+    bool ComposingOutsideReplay() const { return !markedText.empty() && !replaying; }
 
 private:
     GUITextMeasurer* Measurer(Graphics2D* graphics);

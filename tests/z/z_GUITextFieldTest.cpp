@@ -386,6 +386,10 @@ TEST_F(GUITextField, CompositionStandsSelectedUntilCommitted)
     field->DeleteToLineEnd(false);
     field->DeleteWordBackward();
     field->DeleteWordForward();
+    // And the program's caret and selection setters.
+    field->SetCaretIndex(0, false);
+    field->SetSelection({{0, 0}, {4, 0}, 2});
+    field->SelectRange(0, 1);
     EXPECT_EQ(State(), "axyb [1,3]2 caret 3");
     // The GUI root commits: the text, then an empty composition.
     field->OnTextInput("XY");
