@@ -1,5 +1,4 @@
 #pragma once
-#include "z_GUIAlignment.h"
 
 #include <cstdint>
 
@@ -39,8 +38,5 @@ struct Orientation
         WEST = 3
     };
 };
-
-// The name the 2D drawing still uses for z::GUIAlignment.
-using Alignment = GUIAlignment;
 
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "z_Align.h"
+#include "z_GUIAlignment.h"
 #include "z_Color.h"
 #include "z_Rectangle.h"
 #include "z_RenderState.h"
@@ -213,7 +213,7 @@ public:
     // end) places fill and fit. A null texture or one without a size draws nothing.
     void DrawImage(const Rectangle<float>& rect, const ColorRGBA& tint, Texture2D* texture, bool flipHorizontally,
                    bool flipVertically, int scaleMode, const glm::vec2& a, const glm::vec2& b,
-                   const Alignment& alignment);
+                   const GUIAlignment& alignment);
     // Null shader: chosen by the texture's format. A caller's shader sees the texture as "texture0".
     void DrawImageCorners(const Rectangle<float>& rect, const ColorRGBA& tint, Texture2D* texture,
                           const glm::vec2& topLeft, const glm::vec2& topRight, const glm::vec2& bottomLeft,

@@ -1,6 +1,7 @@
 // Images and procedural fills of z::Graphics2D: one textured or shader-filled quad each.
 #include "z_Graphics2D.h"
 
+#include "z_Align.h"
 #include "z_Graphics2DResources.h"
 #include "z_Shader.h"
 #include "z_Texture2D.h"
@@ -52,7 +53,7 @@ Shader* Graphics2D::ChooseImageShader(Texture2D* texture) const
 
 void Graphics2D::DrawImage(const Rectangle<float>& rect, const ColorRGBA& tint, Texture2D* texture,
                            bool flipHorizontally, bool flipVertically, int scaleMode, const glm::vec2& a,
-                           const glm::vec2& b, const Alignment& alignment)
+                           const glm::vec2& b, const GUIAlignment& alignment)
 {
     // Nothing to show, and the fitted modes would divide by the zero size.
     if (texture == nullptr || texture->GetWidth() <= 0 || texture->GetHeight() <= 0)

@@ -1,5 +1,6 @@
 #pragma once
 #include "z_Align.h"
+#include "z_GUIAlignment.h"
 #include "z_Color.h"
 #include "z_GUISizeMode.h"
 

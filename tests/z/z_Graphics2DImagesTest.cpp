@@ -1,3 +1,4 @@
+#include "z_Align.h"
 #include "z_Shader.h"
 #include "z_Texture2D.h"
 #include "z_TextureFormat.h"
@@ -35,7 +36,7 @@ TEST_F(Graphics2D, ImagesAreFittedFilledCentredOrStretched)
     {
         const char* name;
         int mode;
-        z::Alignment align;
+        z::GUIAlignment align;
         z::Rectangle<float> placed;
     };
     using H = z::AlignH;
