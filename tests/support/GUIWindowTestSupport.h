@@ -15,6 +15,7 @@
 #include "z_RenderDevice_GL3.h"
 #include "z_Resources.h"
 
+#include "Picture.h"
 #include "PrivateXServer.h"
 #include "TemporaryDirectory.h"
 #include "ToolRun.h"
@@ -22,7 +23,6 @@
 #define GLFW_INCLUDE_NONE
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
-#include <png.h>
 
 #include <Poco/Process.h>
 
@@ -45,47 +45,6 @@
 
 namespace quorbel::test
 {
-
-// RGBA rows from the top.
-struct Picture
-{
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;
-
-    z::ColorRGBA At(int x, int y) const
-    {
-        const std::uint8_t* p = &pixels[(std::size_t(y) * width + x) * 4];
-        return z::ColorRGBA(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
-    }
-
-    bool Save(const std::string& path) const
-    {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = png_uint_32(width);
-        image.height = png_uint_32(height);
-        image.format = PNG_FORMAT_RGBA;
-        return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
-    }
-
-    static Picture Load(const std::string& path)
-    {
-        Picture picture;
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (png_image_begin_read_from_file(&image, path.c_str()) == 0)
-            return picture;
-        image.format = PNG_FORMAT_RGBA;
-        std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
-        if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0)
-            return picture;
-        picture.width = int(image.width);
-        picture.height = int(image.height);
-        picture.pixels = std::move(pixels);
-        return picture;
-    }
-};
 
 // One per test process, made under the private X server with a private home.
 class GUIWindowApp : public z::App
@@ -327,32 +286,7 @@ protected:
                                                        int tolerance = 8)
     {
         const std::string expectedPath = std::string(QUORBEL_TEST_DATA_DIR) + "/gui/" + name + ".png";
-        const Picture expected = Picture::Load(expectedPath);
-        std::string problem;
-        if (expected.width != actual.width || expected.height != actual.height)
-            problem = "size differs from " + expectedPath;
-        else
-        {
-            int worst = 0;
-            std::size_t count = 0;
-            for (std::size_t i = 0; i < actual.pixels.size(); ++i)
-            {
-                const int d = std::abs(int(actual.pixels[i]) - int(expected.pixels[i]));
-                worst = std::max(worst, d);
-                count += d > tolerance ? 1 : 0;
-            }
-            if (count > 0)
-                problem = std::to_string(count) + " channels differ by more than " + std::to_string(tolerance) +
-                          " (worst " + std::to_string(worst) + ")";
-        }
-        if (problem.empty())
-            return ::testing::AssertionSuccess();
-        std::filesystem::create_directories(QUORBEL_TEST_ARTIFACTS_DIR);
-        const std::string base = std::string(QUORBEL_TEST_ARTIFACTS_DIR) + "/" + name;
-        actual.Save(base + ".actual.png");
-        if (expected.width > 0)
-            expected.Save(base + ".expected.png");
-        return ::testing::AssertionFailure() << name << ": " << problem << "; pictures kept as " << base << ".*.png";
+        return PicturesMatch(actual, Picture::Load(expectedPath), name, QUORBEL_TEST_ARTIFACTS_DIR, tolerance);
     }
 
     GUIWindowCalls calls;

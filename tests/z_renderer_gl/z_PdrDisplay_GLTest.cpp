@@ -5,10 +5,12 @@
 #include "z_GUI.h"
 #include "z_GUIView.h"
 #include "z_Graphics2D.h"
+#include "z_Graphics2DResources.h"
 #include "z_PdrDisplay.h"
 #include "z_PdrWindowCalls.h"
 #include "z_RenderContext.h"
 
+#include "Picture.h"
 #include "RecordingRenderDevice.h"
 #include "RenderBackEnds.h"
 #include "TemporaryDirectory.h"
@@ -27,8 +29,32 @@ class DisplayGLApp : public z::App
 public:
     DisplayGLApp() : z::App({"org.quorbel.displayGLtests", "QuorbelDisplayGLTests", z::Version(1, 0, 0, 0)}) {}
 
+    // Set to have the next frame read back before it is presented.
+    quorbel::test::Picture* capture = nullptr;
+
 protected:
-    void OnRender(z::PdrDisplay* display) override { display->GetGUI()->Render(); }
+    void OnRender(z::PdrDisplay* display) override
+    {
+        display->GetGUI()->Render();
+        if (capture == nullptr)
+            return;
+        capture->width = display->size.width;
+        capture->height = display->size.height;
+        std::vector<std::uint8_t> bottomUp(std::size_t(capture->width) * capture->height * 4);
+        // Through GLFW: each back end has its own loader table, and this program links only one.
+        using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
+        using PixelStore = void (*)(unsigned, int);
+        reinterpret_cast<PixelStore>(glfwGetProcAddress("glPixelStorei"))(0x0D05 /* GL_PACK_ALIGNMENT */, 1);
+        reinterpret_cast<ReadPixels>(glfwGetProcAddress("glReadPixels"))(
+            0, 0, capture->width, capture->height, 0x1908 /* GL_RGBA */, 0x1401 /* GL_UNSIGNED_BYTE */,
+            bottomUp.data());
+        const std::size_t row = std::size_t(capture->width) * 4;
+        capture->pixels.resize(bottomUp.size());
+        for (int y = 0; y < capture->height; ++y)
+            std::copy_n(&bottomUp[(std::size_t(capture->height) - 1 - y) * row], row,
+                        &capture->pixels[std::size_t(y) * row]);
+        capture = nullptr;
+    }
 };
 
 DisplayGLApp& App()
@@ -146,6 +172,27 @@ TEST_F(PdrDisplayGL, ClosingADisplayLeavesNoGLBuffersBehind)
     EXPECT_EQ(App().GetDisplays(), std::vector<z::PdrDisplay*>{kept});
 }
 
+// Shapes, gradients and text that every back end draws alike.
+class SwitchScene : public z::GUIView
+{
+public:
+    SwitchScene() : z::GUIView(z::Rectangle<float>(0, 0, 200, 150), z::ColorRGBA(0.1f, 0.1f, 0.2f, 1)) {}
+
+    void DrawContent(z::Graphics2D& g) override
+    {
+        z::GUIView::DrawContent(g);
+        g.FillRect(z::Rectangle<float>(10, 10, 50, 40), z::ColorRGBA(1, 0, 0, 1));
+        g.FillRectGradient(z::Rectangle<float>(70, 10, 120, 40), z::ColorRGBA(0, 0, 1, 1), z::ColorRGBA(0, 1, 0, 1),
+                           z::ColorRGBA(0, 0, 1, 1), z::ColorRGBA(0, 1, 0, 1));
+        g.FillRoundedRect(z::Rectangle<float>(10, 60, 80, 40), z::ColorRGBA(1, 1, 0, 0.5f), 10);
+        g.FillCircle({140, 80}, z::ColorRGBA(0, 1, 1, 1), 32, 0, 18);
+        g.DrawLine({10, 140}, {190, 110}, z::ColorRGBA(1, 1, 1, 1), 0, 3);
+        g.DrawText({20, 118}, 16, z::ColorRGBA(1, 1, 1, 1), "Quorbel", font, 0.0f, 0);
+    }
+
+    int font = 0;
+};
+
 TEST_F(PdrDisplayGL, RendererSwitchReplacesTheContextWithOneOfTheNewBackEnd)
 {
     if (!quorbel::test::IsMember("GL3"))
@@ -155,11 +202,29 @@ TEST_F(PdrDisplayGL, RendererSwitchReplacesTheContextWithOneOfTheNewBackEnd)
     z::PdrDisplay* display = App().CreateDisplay(200, 150);
     ASSERT_NE(display, nullptr);
     display->SetTitle("Switch");
-    auto* drawn = new z::GUIView(z::Rectangle<float>(10, 10, 50, 40), z::ColorRGBA(1, 0, 0, 1));
+    display->GetGUI()->SetFrame(z::Rectangle<float>(0, 0, 200, 150)); // the application sizes the root
+    auto* drawn = new SwitchScene();
+    drawn->font = z::Graphics2DResources::GetInstance()->OpenFontFromFile(
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_GT(drawn->font, 0);
     display->GetGUI()->AddView(drawn);
     drawn->release();
     display->Show();
-    App().Render();
+    // A few frames for the window system to map the window before the one read back.
+    const auto frames = [](quorbel::test::Picture& picture) {
+        for (int i = 0; i < 3; ++i)
+        {
+            App().Update();
+            App().capture = i == 2 ? &picture : nullptr;
+            App().Render();
+        }
+    };
+    quorbel::test::Picture first;
+    frames(first);
+    ASSERT_EQ(first.width, 200);
+    // The scene is there, not a cleared window: the red square and the cyan disc.
+    EXPECT_GT(first.At(30, 30).r, 0.9f);
+    EXPECT_GT(first.At(140, 80).g, 0.9f);
     for (const char* name : {"ES2", "GL2", "ES3"})
     {
         SCOPED_TRACE(name);
@@ -175,6 +240,9 @@ TEST_F(PdrDisplayGL, RendererSwitchReplacesTheContextWithOneOfTheNewBackEnd)
                   name[0] == 'E' ? GLFW_OPENGL_ES_API : GLFW_OPENGL_API);
         EXPECT_EQ(glfwGetWindowUserPointer(display->GetWindow()), display);
         EXPECT_TRUE(display->IsVisible());
-        App().Render();
+        quorbel::test::Picture picture;
+        frames(picture);
+        EXPECT_TRUE(quorbel::test::PicturesMatch(picture, first, std::string("renderer-switch-") + name,
+                                                 QUORBEL_TEST_ARTIFACTS_DIR, 8));
     }
 }
