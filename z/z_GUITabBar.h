@@ -95,7 +95,6 @@ public:
 private:
     bool OnStripFrameChanged(const void* sender, const VoidEventArg& arg);
     bool IsVertical() const { return position == 1 || position == 3; }
-    void Scroll(bool backward);
 
     int selectedIndex = -1;
     float tabWidth = 110.0f;
