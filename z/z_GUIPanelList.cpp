@@ -231,7 +231,8 @@ void GUIPanelList::InvalidateAround()
 
 void GUIPanelList::InsertPanel(std::uint64_t index, const std::string& title, GUIView* content)
 {
-    if (content == nullptr)
+    // A view that has a parent would be refused by the panel, leaving it without content.
+    if (content == nullptr || content->parent != nullptr)
         return;
     auto* panel = new GUIView();
     panel->SetSizeMode(GUISizeMode{GUISizeMode::DEFAULT, GUISizeMode::FIT, 1.0f, 1.0f});
@@ -386,7 +387,7 @@ std::int32_t GUIPanelList::FindPanel(const std::string& title) const
 void GUIPanelList::SetPanelContent(std::uint64_t index, GUIView* content)
 {
     GUIView* panel = PanelAt(index);
-    if (panel == nullptr || content == nullptr)
+    if (panel == nullptr || content == nullptr || (content->parent != nullptr && content->parent != panel))
         return;
     // The new view may be the old one: keep it alive across its removal.
     Poco::AutoPtr<GUIView> keep(content, true);

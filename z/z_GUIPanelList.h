@@ -79,7 +79,7 @@ public:
     // ---- Panels (an index at or past the count does nothing) ----
 
     // Takes a reference on the content; the panel starts open when the content is visible. An
-    // index past the end appends.
+    // index past the end appends; a content that already has a parent is refused.
     virtual void InsertPanel(std::uint64_t index, const std::string& title, GUIView* content);
     virtual void RemovePanel(std::uint64_t index);
     virtual void RemoveAllPanels();

@@ -187,6 +187,12 @@ TEST_F(GUIPanelList, OperationsByIndexIgnoreIndexesOutOfRange)
     EXPECT_EQ(2u, Panel(0)->children.size());
     EXPECT_FALSE(list->IsPanelExpanded(0));
 
+    // A view that already has a parent is refused either way.
+    list->InsertPanel(0, "taken", list->GetPanelContent(1));
+    list->SetPanelContent(0, list->GetPanelContent(1));
+    EXPECT_EQ(3u, list->GetPanelCount());
+    EXPECT_EQ(closed, list->GetPanelContent(0));
+
     list->RemovePanel(0);
     EXPECT_EQ((std::vector<std::string>{"B", "Z"}), Titles());
     list->RemoveAllPanels();
