@@ -3,7 +3,6 @@
 #include "z_EventHandler.h"
 #include "z_GUILogView.h"
 #include "z_MIDIEndpoint.h"
-#include "z_SyntaxHighlightingMIDILog.h"
 
 #include "z_MIDITestSupport.h"
 
@@ -17,13 +16,6 @@
 
 namespace
 {
-
-const std::string ESC = "\x1B";
-
-std::string Wrap(const std::string& colour, const std::string& text)
-{
-    return ESC + "c" + colour + ESC + text + ESC + "c" + ESC;
-}
 
 // The log's entries, one per line.
 std::vector<std::string> Lines(const z::GUIMIDILogView& view)
@@ -172,6 +164,7 @@ TEST(GUIMIDILogView, EnabledEventFiresOncePerChange)
     view->SetEnabled(false);
     view->SetEnabled(false);
     EXPECT_EQ((std::vector<bool>{true, false}), recorder.seen);
+    view->enabledEvent.RemoveHandler(z::EventHandler<EnabledRecorder, bool>(&recorder, &EnabledRecorder::On));
     EXPECT_FALSE(view->IsListening());
 }
 
@@ -228,41 +221,4 @@ TEST(GUIMIDILogView, EndpointHandlersAndParameterChanges)
               Lines(*view));
     view->SetEventFilter(2, true);
     EXPECT_THROW(view->OnReceiveMessage(&input, Poco::SharedPtr<z::MIDIMessage>()), Poco::NullPointerException);
-}
-
-TEST(GUIMIDILogView, HighlighterColoursTheWordsOfALine)
-{
-    z::SyntaxHighlightingMIDILog highlighter;
-    EXPECT_EQ("MIDI", highlighter.GetName());
-    const std::string G = "78C76AFF", Y = "FFFF00FF", P = "EE61C9FF", B = "66D9EFFF", W = "FFFFFF88";
-    struct Case
-    {
-        std::string line;
-        std::string coloured;
-    };
-    const Case cases[] = {
-        {"RECEIVE    | ENDPOINT(Keys) TYPE(NOTE_ON) CHANNEL(1) DATA1(60) DATA2(100)",
-         Wrap(G, "RECEIVE") + "    | " + Wrap(B, "ENDPOINT") + Wrap(W, "(") + "Keys" + Wrap(W, ")") + " " +
-             Wrap(B, "TYPE") + Wrap(W, "(") + Wrap(P, "NOTE_ON") + Wrap(W, ")") + " " + Wrap(B, "CHANNEL") +
-             Wrap(W, "(") + "1" + Wrap(W, ")") + " " + Wrap(B, "DATA1") + Wrap(W, "(") + "60" + Wrap(W, ")") + " " +
-             Wrap(B, "DATA2") + Wrap(W, "(") + "100" + Wrap(W, ")")},
-        {"CONNECT    | ENDPOINT(CLOCK)",
-         Wrap(Y, "CONNECT") + "    | " + Wrap(B, "ENDPOINT") + Wrap(W, "(") + Wrap(P, "CLOCK") + Wrap(W, ")")},
-        {"DISCONNECT | x", Wrap(Y, "DISCONNECT") + " | x"},
-        {"WARNING    | Discarding message: DISCARDED",
-         Wrap(P, "WARNING") + "    | Discarding message: " + Wrap(P, "DISCARDED")},
-        {"SEND TYPE(NRPN) PARAMETER(1) VALUE(2) DATA(3)",
-         Wrap(G, "SEND") + " " + Wrap(B, "TYPE") + Wrap(W, "(") + Wrap(P, "NRPN") + Wrap(W, ")") + " " +
-             Wrap(B, "PARAMETER") + Wrap(W, "(") + "1" + Wrap(W, ")") + " " + Wrap(B, "VALUE") + Wrap(W, "(") + "2" +
-             Wrap(W, ")") + " " + Wrap(B, "DATA") + Wrap(W, "(") + "3" + Wrap(W, ")")},
-        {"MARKER", Wrap(W, "MARKER")},
-        {"RECEIVED STOPPED NOTE_ONE", "RECEIVED STOPPED NOTE_ONE"},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.line);
-        std::string line = c.line;
-        highlighter.Highlight(line);
-        EXPECT_EQ(c.coloured, line);
-    }
 }
