@@ -34,6 +34,7 @@ GUIGamePadLogView::GUIGamePadLogView()
     inputMask.set();
     log = new GUILogView();
     highlighter = std::make_unique<SyntaxHighlightingGamePadLog>();
+    log->SetSyntaxHighlighting(highlighter.get());
     AddView(log);
     log->release();
 }

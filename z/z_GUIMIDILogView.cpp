@@ -44,6 +44,7 @@ GUIMIDILogView::GUIMIDILogView(bool listenValue) : listen(listenValue)
     types.set();
     log = new GUILogView();
     highlighter = std::make_unique<SyntaxHighlightingMIDILog>();
+    log->SetSyntaxHighlighting(highlighter.get());
     AddView(log);
     log->release();
 }

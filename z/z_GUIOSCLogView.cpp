@@ -64,6 +64,7 @@ GUIOSCLogView::GUIOSCLogView(bool listenValue) : listen(listenValue)
     SetLayout(vertical);
     log = new GUILogView();
     highlighter = std::make_unique<SyntaxHighlightingOSCLog>();
+    log->SetSyntaxHighlighting(highlighter.get());
     AddView(log);
     log->release();
 }

@@ -106,6 +106,12 @@ TEST_F(GUIGamePadLogView, ConnectionsWithAndWithoutAMapping)
     view->SetEnabled(false);
     EXPECT_EQ((Lines{"DISCONNECT | ENDPOINT(Odd Stick)", "DISCONNECT | ENDPOINT(Third)"}), Take());
     EXPECT_EQ(nullptr, view->GetAdapter(0));
+    // The log is the only child, coloured by the monitor's own highlighter.
+    ASSERT_EQ(1u, view->children.size());
+    EXPECT_EQ(view->GetLogView(), view->children[0]);
+    EXPECT_FALSE(view->GetLogView()->editable);
+    ASSERT_NE(nullptr, view->GetHighlighter());
+    EXPECT_EQ(view->GetHighlighter(), view->GetLogView()->highlighter);
 }
 
 TEST_F(GUIGamePadLogView, MappedAndRawInputLines)

@@ -166,6 +166,12 @@ TEST(GUIMIDILogView, EnabledEventFiresOncePerChange)
     EXPECT_EQ((std::vector<bool>{true, false}), recorder.seen);
     view->enabledEvent.RemoveHandler(z::EventHandler<EnabledRecorder, bool>(&recorder, &EnabledRecorder::On));
     EXPECT_FALSE(view->IsListening());
+    // The log is the only child, coloured by the monitor's own highlighter.
+    ASSERT_EQ(1u, view->children.size());
+    EXPECT_EQ(view->GetLogView(), view->children[0]);
+    EXPECT_FALSE(view->GetLogView()->editable);
+    ASSERT_NE(nullptr, view->GetHighlighter());
+    EXPECT_EQ(view->GetHighlighter(), view->GetLogView()->highlighter);
 }
 
 // The handlers the monitor subscribes to an endpoint, called as the endpoint's events would.

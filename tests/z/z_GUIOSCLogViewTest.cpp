@@ -168,6 +168,12 @@ TEST(GUIOSCLogView, DirectionBitsAndTheEnabledStateGateLines)
               }),
               Lines(*view));
     EXPECT_EQ((std::vector<bool>{true}), recorder.seen);
+    // The log is the only child, coloured by the monitor's own highlighter.
+    ASSERT_EQ(1u, view->children.size());
+    EXPECT_EQ(view->GetLogView(), view->children[0]);
+    EXPECT_FALSE(view->GetLogView()->editable);
+    ASSERT_NE(nullptr, view->GetHighlighter());
+    EXPECT_EQ(view->GetHighlighter(), view->GetLogView()->highlighter);
     view->enabledEvent.RemoveHandler(z::EventHandler<Recorder, bool>(&recorder, &Recorder::On));
     view->SetEventFilter(2, true);
     EXPECT_THROW(view->OnReceiveMessage(nullptr, Poco::SharedPtr<z::OSCReceivedMessage>()), Poco::NullPointerException);
