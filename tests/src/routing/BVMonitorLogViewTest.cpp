@@ -137,19 +137,21 @@ TEST_F(BVMonitorLogViewTest, GamepadLinesReachTheGamepadLog)
         for (int slot = 0; slot < BVConnections::kGamePadCount; ++slot)
             connections.GetGamePadAdapter(slot)->Update(0.0);
     };
+    const std::string shortened = std::string(256, 'S') + "\xE2\x80\xA6";
     fake.Clear();
     frame();
     fake[1].present = true;
     fake[1].gamepad = false;
-    fake[1].name = "Stick";
+    // A name longer than a monitor item ends with an ellipsis.
+    fake[1].name = std::string(300, 'S');
     fake[1].guid = "0300000000000000000000000000beef";
     frame();
     fake.Clear();
     frame();
     EXPECT_EQ((std::vector<std::string>{
-                  "CONNECT    | ENDPOINT(Stick) WARNING(No controller mapping found for GUID "
-                  "'0300000000000000000000000000beef')",
-                  "DISCONNECT | ENDPOINT(Stick)",
+                  "CONNECT    | ENDPOINT(" + shortened +
+                      ") WARNING(No controller mapping found for GUID '0300000000000000000000000000beef')",
+                  "DISCONNECT | ENDPOINT(" + shortened + ")",
               }),
               Lines(*gamepad));
 }
