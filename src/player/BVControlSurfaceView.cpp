@@ -465,13 +465,14 @@ std::unique_ptr<Poco::Buffer<unsigned char>> BVControlSurfaceView::CaptureImage(
         logger.error("Cannot capture the document: the display cannot draw.");
         return nullptr;
     }
-    const float e = display->GetContentScale();
-    const double w = double(int(dw * float(scale)));
-    const double h = double(int(dh * float(scale)));
-    const double pixelW = double(int(w * e));
-    const double pixelH = double(int(h * e));
+    // In doubles: the products may not fit an int, and W * H * 4 not even a float's precision.
+    const double e = double(display->GetContentScale());
+    const double w = std::trunc(double(dw) * double(scale));
+    const double h = std::trunc(double(dh) * double(scale));
+    const double pixelW = std::trunc(w * e);
+    const double pixelH = std::trunc(h * e);
     const int maxSize = context->capabilities.MAX_TEXTURE_SIZE;
-    if (scale <= 0 || pixelW < 1.0 || pixelH < 1.0 || (maxSize > 0 && std::max(pixelW, pixelH) > double(maxSize)))
+    if (scale <= 0 || !(pixelW >= 1.0) || !(pixelH >= 1.0) || maxSize <= 0 || std::max(pixelW, pixelH) > double(maxSize))
     {
         logger.error(Poco::format("Cannot capture the document at %.0fx%.0f pixels: the device draws at most %d.",
                                   pixelW, pixelH, maxSize));
