@@ -392,6 +392,17 @@ void BVControlSurfaceView::RenderDocument(z::RenderContext& context, z::Graphics
     const bool across = orientation == 1 || orientation == 3;
     const float pixelW = Ceil(pixelScale * (across ? dh : dw));
     const float pixelH = Ceil(pixelScale * (across ? dw : dh));
+    // A surface the device cannot hold in one texture is not drawn at all rather than cut.
+    const int maxSize = context.capabilities.MAX_TEXTURE_SIZE;
+    if (maxSize > 0 && std::max(pixelW, pixelH) > float(maxSize))
+    {
+        if (!oversizeReported)
+            logger.error(Poco::format("Cannot show the document at %.0fx%.0f pixels: the device draws at most %d.",
+                                      double(pixelW), double(pixelH), maxSize));
+        oversizeReported = true;
+        return;
+    }
+    oversizeReported = false;
     EnsureTextureSize(pixelW, pixelH);
 
     z::ColorRGBA color(0.0f, 0.0f, 0.0f, 0.0f);

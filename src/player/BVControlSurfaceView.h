@@ -183,6 +183,8 @@ private:
     std::string textureId;
     int textureSize = 0;
     int filter = 0;
+    // Set while the document is too large for the device, so that the error is logged once.
+    bool oversizeReported = false;
     std::array<z::Shader*, 4> filterShaders{};
     // The queue the settings handler was added to, so that it leaves the same one.
     z::NotificationQueue* notificationQueue = nullptr;
