@@ -409,15 +409,23 @@ void GUIMenu::SetHighlightedItem(int index)
 
 int GUIMenu::ItemIndexAt(float y) const
 {
+    // Rows and views added with AddItemView share the column, in order; a view between rows
+    // takes its own room and highlights nothing.
     float bottom = itemsView->frame.y;
-    for (std::size_t i = 0; i < items.size(); ++i)
+    std::size_t next = 0;
+    for (const GUIView* child : itemsView->children)
     {
-        const Item& item = items[i];
-        if (!item.row->GetFlag(GUIViewFlag::VISIBLE))
+        const bool isRow = next < items.size() && items[next].row == child;
+        const std::size_t index = isRow ? next++ : 0;
+        if (!child->GetFlag(GUIViewFlag::VISIBLE))
             continue;
-        bottom += item.row->frame.h;
-        if (bottom > y)
-            return item.enabled && !item.separator ? int(i) : -1;
+        bottom += child->frame.h;
+        if (bottom <= y)
+            continue;
+        if (!isRow)
+            return -1;
+        const Item& item = items[index];
+        return item.enabled && !item.separator ? int(index) : -1;
     }
     return -1;
 }

@@ -196,6 +196,15 @@ TEST_F(GUIMenu, DisabledItemsSeparatorsAndEmptySpaceChooseNothing)
     EXPECT_EQ(menu->ItemIndexAt(101), -1);
     EXPECT_EQ(menu->ItemIndexAt(100), 4);
 
+    // A view added among the rows takes its room and highlights nothing.
+    auto* extra = new z::GUIView({0, 0, 150, 30}, {});
+    menu->AddItemView(extra);
+    extra->release();
+    menu->AddItem("Last", nullptr, "last");
+    EXPECT_EQ(menu->ItemIndexAt(110), -1);
+    EXPECT_EQ(menu->ItemIndexAt(136), 5);
+    EXPECT_EQ(menu->GetItemCount(), 6u);
+
     // An empty menu highlights and chooses nothing.
     menu->RemoveAllItems();
     Click(20, 5);
