@@ -750,6 +750,12 @@ void GUITextArea::InsertText(const std::string& rawText)
     updateGoalX = true;
     const std::string text =
         ExpandTabs(UTF8Sanitize(rawText), static_cast<int>(indentWidth), static_cast<int>(caret.column));
+    // Nothing to insert: a step of no characters would make its undo delete the one before.
+    if (text.empty())
+    {
+        UpdateCompletion();
+        return;
+    }
     const std::size_t count = Length(text);
     auto* step = new GUITextUndoInsertText;
     step->textArea = this;

@@ -219,6 +219,13 @@ void GUITextArea::DrawContent(Graphics2D& graphics)
         const float y = textRect.y + scrollOffset.y + caretY;
         graphics.FillRect({x, y, std::max(caretWidth * scale, 1.0f), lineHeight}, Scaled(caretColor, alpha));
         PlaceCompletionMenu(m);
+        // The input method's window follows the caret's lower-left corner.
+        if (Display* display = Display::GetCurrent())
+        {
+            const glm::vec2 corner = ConvertToRoot({x, y + lineHeight});
+            display->textInputPosition = {static_cast<std::int32_t>(corner.x), static_cast<std::int32_t>(corner.y)};
+            display->textInputSize = {0, 0};
+        }
     }
     if (overflows)
         graphics.PopClipRect();

@@ -71,7 +71,11 @@ GUITextArea::GUITextArea() : lines(1)
         flags.set(bit);
     flags.reset(GUIViewFlag::HOVER_COLOR);
     flags.reset(GUIViewFlag::SCROLL);
-    SetLayout(new GUILayoutStack());
+    auto* stack = new GUILayoutStack();
+    // The bars and the corner name their alignments; the completion menu keeps the position
+    // the drawing gives it.
+    stack->SetDefaultAlignment(GUIAlignment{0, 0});
+    SetLayout(stack);
 
     scrollV = new GUIScrollbar();
     scrollV->name = "scrollV";

@@ -296,3 +296,14 @@ TEST(GUITextArea, FocusLossReportsAnEditedText)
     EXPECT_FALSE(f.area->focused);
     f.area->changedEvent.RemoveHandler(z::EventHandler<Counter, z::VoidEventArg>(&counter, &Counter::On));
 }
+
+TEST(GUITextArea, AnEmptyInsertionLeavesNothingToUndo)
+{
+    // An empty paste or typed text changes nothing: undoing it must not delete a character.
+    Fixture f("abc");
+    f.area->SetCaretIndex(2, false);
+    f.area->OnTextInput("");
+    EXPECT_EQ(f.area->GetUndoStack().GetIndex(), -1);
+    f.area->Undo();
+    EXPECT_EQ(Show(*f.area), "ab|c\n");
+}

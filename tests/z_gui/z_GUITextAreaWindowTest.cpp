@@ -232,6 +232,9 @@ TEST_F(GUITextAreaWindow, TypingSelectingUndoClipboardFocusAndWheel)
         green = c.g > 0.8f && c.r < 0.3f;
     }
     EXPECT_TRUE(green) << "no caret";
+    // The input method's window is told the caret's lower-left corner.
+    EXPECT_NEAR(display->textInputPosition.x, caret.x, 1.5);
+    EXPECT_NEAR(display->textInputPosition.y, caret.y + area->lineHeight, 1.5);
     EXPECT_GE(area->textRect.x - area->frame.x - area->padding.left, 30.0f);
     const ColorRGBA gutter = picture.At(int(Root({area->frame.x, 0.0f}).x) + 2, int(text.y + step * 3.0f));
     const ColorRGBA body = picture.At(int(text.x) + 200, int(text.y + step * 3.0f));
