@@ -65,9 +65,9 @@ protected:
         z::GUIView* top = view;
         while (top->parent != nullptr)
             top = top->parent;
-        // Children lay out before their parent sizes them: a few passes settle the tree, as the
-        // drawing's top-down pass does.
-        for (int pass = 0; pass < 3; ++pass)
+        // Children lay out before their parent sizes them: one pass per level settles the tree,
+        // as the drawing's top-down pass does at once.
+        for (int pass = 0; pass < 8; ++pass)
             top->UpdateLayout();
         return view->ConvertToRoot({view->frame.x + view->frame.w * 0.5f, view->frame.y + view->frame.h * 0.5f});
     }

@@ -3,6 +3,7 @@
 
 #include "z_GUIButton.h"
 #include "z_GUIDialog.h"
+#include "z_GUIDialogAbout.h"
 
 #include <Poco/AutoPtr.h>
 
@@ -118,6 +119,20 @@ TEST_F(GUIDialogWindow, PressHalfOutsideClickAndEnterDoNothingAndEscapeCancelsOn
     ASSERT_TRUE(XDoTool({"key", "Escape"}));
     EXPECT_EQ(fired, Types{GUIDialogButton::CANCEL});
     EXPECT_EQ(gui->GetModal(), nullptr);
+}
+
+TEST_F(GUIDialogWindow, ClickClosingTheAboutBoxLeavesTheDialogQueuedBehindIt)
+{
+    Poco::AutoPtr<z::GUIDialogAbout> about(new z::GUIDialogAbout());
+    about->SetSize(200.0f, 120.0f);
+    about->Show();
+    dialog->Show();
+    Frame(2);
+    ASSERT_EQ(gui->GetModal(), about.get());
+    // Over the dialog's content, which is what the release lands on once the about box is gone.
+    ASSERT_TRUE(Mouse({"160", "120"}, {"click", "1"}));
+    EXPECT_EQ(gui->GetModal(), dialog.get());
+    EXPECT_TRUE(fired.empty());
 }
 
 }
