@@ -20,12 +20,15 @@ using Names = std::vector<std::string>;
 
 TEST(Factory, EveryStockViewAndLayoutIsRegisteredWithoutBeingReferenced)
 {
-    const Names views = z::FactoryBase<z::GUIView>::GetRegisteredNames();
-    for (const char* name : {"button", "label", "scrollPanel", "scrollbar", "standardIcon", "textArea", "textAreaHTML",
-                             "textField", "view"})
-        EXPECT_NE(std::find(views.begin(), views.end(), name), views.end()) << name;
+    EXPECT_EQ(z::FactoryBase<z::GUIView>::GetRegisteredNames(),
+              (Names{"bubbleView",   "button",    "checkBox", "colorChooser", "hyperlink",   "image",
+                     "label",        "list",      "menu",     "menubar",      "panelList",   "popup",
+                     "scrollPanel",  "scrollbar", "section",  "slider",       "sliderInput", "splitview",
+                     "standardIcon", "tabPanel",  "textArea", "textAreaHTML", "textField",   "view"}));
     EXPECT_EQ(z::FactoryBase<z::GUILayout>::GetRegisteredNames(),
               (Names{"grid", "horizontal", "layout", "rows", "stack", "vertical"}));
+    Poco::AutoPtr<z::GUIView> plain(z::FactoryBase<z::GUIView>::FindFactory("view")->Create());
+    EXPECT_EQ(plain->frame, z::Rectangle<float>(0, 0, 100, 10));
 }
 
 TEST(Factory, EachViewFactoryBuildsADetachedViewOfTheClassRegisteredUnderItsName)
