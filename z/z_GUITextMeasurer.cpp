@@ -68,8 +68,7 @@ float Graphics2DTextMeasurer::GetFontLineGap(int size, int fontId)
     return graphics.GetFontLineGap(size, fontId);
 }
 
-std::size_t Graphics2DTextMeasurer::GetTextFitCount(int size, const std::string& text, int fontId,
-                                                    float maximumWidth)
+std::size_t Graphics2DTextMeasurer::GetTextFitCount(int size, const std::string& text, int fontId, float maximumWidth)
 {
     std::size_t count = 0;
     float width = 0.0f;

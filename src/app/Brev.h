@@ -87,7 +87,11 @@ public:
     {
         if (z::App* app = z::App::GetInstance())
             return app->GetConfig();
-        static z::Config standalone;
+        // The two stand-ins are wired as the application wires its own.
+        static z::Config& standalone = [](z::Config& config) -> z::Config& {
+            config.AddObserver(&StandaloneQueue());
+            return config;
+        }(*new z::Config());
         return standalone;
     }
 
@@ -98,8 +102,7 @@ public:
         if (z::App* app = z::App::GetInstance())
             if (z::NotificationQueue* queue = app->GetNotificationQueue())
                 return *queue;
-        static z::NotificationQueue standalone;
-        return standalone;
+        return StandaloneQueue();
     }
 
     // Adds the application's handler of BVToggleEditorNotification to the queue.
@@ -149,6 +152,12 @@ public:
 
 private:
     struct Handlers;
+
+    static z::NotificationQueue& StandaloneQueue()
+    {
+        static z::NotificationQueue queue;
+        return queue;
+    }
 
     inline static Poco::AutoPtr<BVDocument> document;
     inline static bool editorActive = true;

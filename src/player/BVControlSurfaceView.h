@@ -163,6 +163,7 @@ private:
     Poco::AutoPtr<BVControl> ChooseTarget(const Poco::AutoPtr<BVControl>& owner, const Poco::AutoPtr<BVControl>& hit,
                                           float x, float y) const;
     void ForgetEndedAssignTimes();
+    void ApplyDeferred();
 
     z::Link<BVDocument> document;
     Fit fit;
@@ -172,6 +173,8 @@ private:
     std::unordered_map<int, double> pointerAssignTimes;
     std::unordered_map<int, Poco::AutoPtr<BVControl>> pointerOwners;
     BVControlPointerMap controlPointers;
+    // Records that arrived behind a press no frame has seen yet, in order of arrival.
+    std::vector<z::Pointer> deferred;
     BVControlSurfaceToggleButton* toggleButton = nullptr;
     bool orientationAuto = false;
     int orientation = 0;

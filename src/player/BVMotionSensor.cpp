@@ -1,13 +1,23 @@
 #include "BVMotionSensor.h"
-#include "z_File.h"
 
-#include <memory>
+#include "z_File.h"
+#include "z_Log.h"
+
+#include <Poco/Mutex.h>
+
+struct BVMotionSensorHolder
+{
+    ~BVMotionSensorHolder()
+    {
+        delete instance;
+    }
+
+    Poco::Mutex mutex;
+    BVMotionSensor* instance = nullptr;
+};
 
 namespace
 {
-
-Poco::Mutex creationMutex;
-std::unique_ptr<BVMotionSensor> instance;
 
 bool IsKind(BVMotionSensor::Kind::Type kind)
 {
@@ -16,12 +26,24 @@ bool IsKind(BVMotionSensor::Kind::Type kind)
 
 }
 
-BVMotionSensor& BVMotionSensor::GetInstance()
+BVMotionSensor* BVMotionSensor::GetInstance()
 {
-    Poco::Mutex::ScopedLock lock(creationMutex);
-    if (!instance)
-        instance.reset(new BVMotionSensor);
-    return *instance;
+    static BVMotionSensorHolder holder;
+    Poco::Mutex::ScopedLock lock(holder.mutex);
+    if (!holder.instance)
+        holder.instance = new BVMotionSensor();
+    return holder.instance;
+}
+
+BVMotionSensor::BVMotionSensor() : logger(z::GetLogger("bv.MotionSensor"))
+{
+    SetInterval(0.0);
+    SetLastUpdate(0.0);
+}
+
+void BVMotionSensor::Update(double)
+{
+    clock = z::GetMilliseconds();
 }
 
 bool BVMotionSensor::IsAvailable(Kind::Type) const
@@ -33,11 +55,11 @@ BVMotionSensor::Reading BVMotionSensor::GetReading(Kind::Type kind)
 {
     if (!IsKind(kind))
         return Reading();
-    lastAccess[kind] = z::GetMilliseconds();
-    return readings[kind];
+    records[kind].lastRead = z::GetMilliseconds();
+    return records[kind].reading;
 }
 
 double BVMotionSensor::GetLastAccess(Kind::Type kind) const
 {
-    return IsKind(kind) ? lastAccess[kind] : -1.0;
+    return IsKind(kind) ? records[kind].lastRead : 0.0;
 }
