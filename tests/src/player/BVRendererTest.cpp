@@ -683,14 +683,14 @@ TEST_F(BVRendererTest, TextDrawsAgainIdenticallyAndFollowsEachChange)
         const char* name;
         std::function<void()> apply;
     } changes[] = {
-        {"text", [&] { text->SetValue("text", std::string("omega"), 0); }},
         {"size", [&] { text->SetProperty("textSize", 20); }},
         {"frame", [&] { text->SetFrame(Rect(30, 40, 120, 100)); }},
         {"wrap", [&] { text->SetProperty("textWrap", false); }},
         {"orientation", [&] { text->SetProperty("orientation", z::Orientation::EAST); }},
+        {"text", [&] { text->SetValue("text", std::string("omega"), 0); }},
         {"font", [&] { text->SetProperty("font", 1); }},
     };
-    // The monospaced font differs from the default one here.
+    // The monospaced font differs from the default one here: it has no face, so draws nothing.
     Brev::SetFontIds(1, 0);
     DrawnTriangles before = Draw(text);
     for (Change& change : changes)
