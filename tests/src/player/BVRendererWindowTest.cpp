@@ -6,6 +6,7 @@
 
 #include "GUIWindowTestSupport.h"
 #include "z_Graphics2D.h"
+#include "z_RenderContext.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +242,50 @@ TEST_F(BVRendererWindowTest, EachTypeOnScreen)
                     bright = bright || picture.At(x, y).g > 0.9f;
             EXPECT_TRUE(bright) << "no text drawn";
         }
+    }
+}
+
+}
+
+namespace
+{
+
+// The GL back end's per-frame draw-call count of a frame of n controls of a type.
+TEST_F(BVRendererWindowTest, GLDrawCallsDoNotGrowWithTheNumberOfControls)
+{
+    auto frame = [&](BVControlType::Type type, int n) {
+        BVRenderer::ControlList controls;
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = static_cast<float>((i % 16) * 20);
+            const float y = static_cast<float>(((i / 16) % 12) * 20);
+            Poco::AutoPtr<BVControl> control = Make(type, Rect(x, y, 18, 18));
+            control->SetValue("x", 0.002f * static_cast<float>(i), 0);
+            if (type == BVControlType::LABEL)
+            {
+                control->SetProperty("textSize", 8);
+                control->SetValue("text", std::to_string(i % 10), 0);
+            }
+            controls.push_back(control);
+        }
+        app->drawFirst = [&](z::Graphics2D& g) {
+            BVRenderer::GetInstance()->DrawControls(controls, g, {0, 0}, Rect(), 1.0f);
+        };
+        Frame();
+        app->drawFirst = nullptr;
+        return display->GetRenderContext()->drawCount;
+    };
+    // Kinds light enough that 500 fill only a few 2D buffers; ring-drawn kinds flush full
+    // buffers many times, which the headless count per flush covers.
+    for (BVControlType::Type type :
+         {BVControlType::BUTTON, BVControlType::LABEL, BVControlType::FADER, BVControlType::XY})
+    {
+        SCOPED_TRACE(type);
+        const std::uint64_t few = frame(type, 50);
+        const std::uint64_t many = frame(type, 500);
+        EXPECT_GT(few, 0u);
+        // Only flushes of full 2D buffers may add calls: far fewer than one per control.
+        EXPECT_LE(many, few + 10) << few;
     }
 }
 
