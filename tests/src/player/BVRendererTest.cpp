@@ -683,14 +683,14 @@ TEST_F(BVRendererTest, TextDrawsAgainIdenticallyAndFollowsEachChange)
         const char* name;
         std::function<void()> apply;
     } changes[] = {
-        {"text", [&] { text->SetValue("text", std::string("omega"), 0); }},
         {"size", [&] { text->SetProperty("textSize", 20); }},
         {"frame", [&] { text->SetFrame(Rect(30, 40, 120, 100)); }},
         {"wrap", [&] { text->SetProperty("textWrap", false); }},
         {"orientation", [&] { text->SetProperty("orientation", z::Orientation::EAST); }},
+        {"text", [&] { text->SetValue("text", std::string("omega"), 0); }},
         {"font", [&] { text->SetProperty("font", 1); }},
     };
-    // The monospaced font differs from the default one here.
+    // The monospaced font differs from the default one here: it has no face, so draws nothing.
     Brev::SetFontIds(1, 0);
     DrawnTriangles before = Draw(text);
     for (Change& change : changes)
@@ -703,6 +703,73 @@ TEST_F(BVRendererTest, TextDrawsAgainIdenticallyAndFollowsEachChange)
                                       after.vertices.size() * sizeof(z::Graphics2D::Vertex)) == 0;
         EXPECT_FALSE(same);
         before = after;
+    }
+}
+
+}
+
+namespace
+{
+
+// Draw calls of one frame of n controls of a type: how many, and the most in one flush of the
+// vertex buffers (a flush starts again at index 0).
+struct DrawCalls
+{
+    std::size_t total = 0;
+    std::size_t flushes = 0;
+    std::size_t mostPerFlush = 0;
+};
+
+TEST_F(BVRendererTest, DrawCallsDoNotGrowWithTheNumberOfControls)
+{
+    auto* context = static_cast<quorbel::test::RecordingRenderContext*>(drawing.context.get());
+    z::Graphics2D g(1280, 800, 16384, 65536);
+    auto frame = [&](BVControlType::Type type, int n) {
+        BVRenderer::ControlList controls;
+        for (int i = 0; i < n; ++i)
+        {
+            // 32 columns of 40 x 32 units; the rows wrap over the target.
+            const float x = static_cast<float>((i % 32) * 40);
+            const float y = static_cast<float>(((i / 32) % 25) * 32);
+            Poco::AutoPtr<BVControl> control = new BVControl(type, Rect(x, y, 38, 30), kK);
+            control->SetValue("x", 0.01f * static_cast<float>(i % 100), 0);
+            if (type == BVControlType::LABEL || type == BVControlType::TEXT)
+            {
+                control->SetProperty("textSize", 8);
+                control->SetValue("text", std::to_string(i % 10), 0);
+            }
+            controls.push_back(control);
+        }
+        g.Reset();
+        context->draws.clear();
+        renderer->DrawControls(controls, g, {0, 0}, Rect(), 1.0f);
+        g.Flush();
+        DrawCalls calls;
+        std::size_t current = 0;
+        for (const auto& draw : context->draws)
+        {
+            if (draw.first == 0)
+            {
+                ++calls.flushes;
+                current = 0;
+            }
+            calls.mostPerFlush = std::max(calls.mostPerFlush, ++current);
+        }
+        calls.total = context->draws.size();
+        return calls;
+    };
+    // GROUP and PAGER clip their children by design; every other kind shares one batch.
+    for (BVControlType::Type type :
+         {BVControlType::BOX, BVControlType::BUTTON, BVControlType::LABEL, BVControlType::TEXT, BVControlType::FADER,
+          BVControlType::XY, BVControlType::RADIAL, BVControlType::ENCODER, BVControlType::RADAR, BVControlType::RADIO,
+          BVControlType::GRID})
+    {
+        SCOPED_TRACE(type);
+        const DrawCalls few = frame(type, 50);
+        const DrawCalls many = frame(type, 500);
+        EXPECT_EQ(few.mostPerFlush, 1u);
+        EXPECT_EQ(many.mostPerFlush, 1u);
+        EXPECT_EQ(many.total, many.flushes) << "only full buffers add draw calls";
     }
 }
 
