@@ -30,9 +30,8 @@ static hyperlinkViewFactory hyperlinkFactory;
 GUIHyperlink::GUIHyperlink(const std::string& textValue, int fontSizeValue, const GUIAlignment& alignmentValue)
     : GUILabel(textValue, fontSizeValue, alignmentValue), url(textValue)
 {
-    // SetText marks the width for the next draw.
+    // The label measures at its first draw, which then fits the width.
     fitWidth = true;
-    SetText(textValue);
     SetFlag(GUIViewFlag::POINTER, true);
     SetFlag(GUIViewFlag::HOVER, true);
     SetFlag(GUIViewFlag::HOVER_COLOR, false);

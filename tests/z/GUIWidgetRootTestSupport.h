@@ -6,7 +6,7 @@
 #include "z_Pointer.h"
 
 #include "DisplayTestSupport.h"
-#include "RecordingRenderDevice.h"
+#include "GUIWidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +26,13 @@ private:
     z::Display* saved;
 };
 
-// A 300 x 200 root, current while the fixture lives; its renderer records into a recording device.
+// A 300 x 200 root, current while the fixture lives. Its renderer and `drawing` share the font
+// resources of the recording device, made before the root and released after it.
 class GUIWidgetRoot : public ::testing::Test
 {
 protected:
     GUIWidgetRoot()
     {
-        device = MakeRecordingDevice("WIDGETS");
         gui = display.GetGUI();
         z::Display::SetCurrent(&display);
     }
@@ -63,8 +63,7 @@ protected:
     void Type(const std::string& text) { display.textEvent.Notify(&display, text); }
 
     CurrentDisplayGuard currentGuard; // first: restored last
-    RenderDeviceGuard guard;
-    RecordingRenderDevice* device = nullptr;
+    GUIDrawing drawing;
     TestDisplay display;
     z::GUI* gui = nullptr;
 };

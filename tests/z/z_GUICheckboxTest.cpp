@@ -150,7 +150,6 @@ TEST_F(GUICheckbox, ScalingRescalesTheFontSizeWithTruncation)
 // The box covers only the square at the left; the text lies beyond it, the mark inside it.
 TEST_F(GUICheckbox, DrawsTheBoxTheTextAndTheMark)
 {
-    quorbel::test::GUIDrawing drawing;
     box->text = "Loop";
     const auto draw = [&] {
         drawing.g->Reset();

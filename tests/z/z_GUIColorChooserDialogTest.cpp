@@ -267,7 +267,6 @@ TEST_F(GUIColorChooserDialog, SlidersSetTheirChannelAndKeepAlpha)
 
 TEST_F(GUIColorChooserDialog, DrawsTheColourSpaceOverTheAreaAndTheMarkerWhileDragging)
 {
-    quorbel::test::GUIDrawing drawing;
     const auto colorSpaceQuads = [&](const quorbel::test::DrawnTriangles& drawn) {
         // The colour space is drawn with a white quad whose texture coordinates run 0..1.
         std::size_t found = 0;

@@ -159,7 +159,6 @@ TEST_F(GUIColorChooser, DestroyedWhileItsDialogIsOpenClosesThePopupFirst)
 
 TEST_F(GUIColorChooser, OpaqueColourDrawsNoContentAndARoundedOutlineGrows)
 {
-    quorbel::test::GUIDrawing drawing;
     EXPECT_TRUE(drawing.Record([&] { swatch->DrawContent(*drawing.g); }).indices.empty());
     swatch->SetFlag(z::GUIViewFlag::ROUNDED, true);
     swatch->SetFlag(z::GUIViewFlag::OUTLINE, true);

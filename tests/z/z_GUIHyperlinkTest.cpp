@@ -52,7 +52,6 @@ TEST_F(GUIHyperlink, ConstructionTakesTheTextAsUrlAndFitsItsWidth)
 
     link->SetText("Home");
     EXPECT_EQ("https://example.com/", link->url) << "independent after construction";
-    quorbel::test::GUIDrawing drawing;
     link->Draw(*drawing.g);
     EXPECT_FLOAT_EQ(link->insets.left + link->GetTextWidth() + link->insets.right, link->frame.w);
 

@@ -53,7 +53,6 @@ protected:
 
     std::string Text() const { return stepper->textField->GetText(); }
 
-    quorbel::test::GUIDrawing drawing;
     z::GUIStepper<T>* stepper = nullptr;
 };
 
