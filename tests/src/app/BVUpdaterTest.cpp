@@ -120,14 +120,14 @@ TEST(BVUpdater, AutomaticCheckRunsOnlyWhenMoreThanTheIntervalHasPassed)
         {"within the interval", true, 1'700'000'000, 1'700'000'100, false},
         {"exactly the interval", true, 1'700'000'000, 1'700'086'400, false},
         {"one second more", true, 1'700'000'000, 1'700'086'401, true},
-        {"checks off", true + false, 1'700'000'000, 1'800'000'000, false},
+        {"checks off", false, 1'700'000'000, 1'800'000'000, false},
         {"last check in the future", true, 1'800'000'000, 1'700'000'000, true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         Scope scope("same");
-        if (std::string(c.name) == "checks off")
+        if (!c.update)
             Brev::GetConfig().Set<bool>("general.update", false);
         if (c.last >= 0)
             Brev::GetConfig().Set<unsigned int>("general.update.last", static_cast<unsigned int>(c.last));
