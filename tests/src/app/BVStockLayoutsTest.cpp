@@ -13,7 +13,6 @@
 #include <Poco/DOM/DOMParser.h>
 #include <Poco/DOM/Document.h>
 #include <Poco/DOM/Element.h>
-#include <Poco/DOM/NodeList.h>
 
 #include <gtest/gtest.h>
 
@@ -120,15 +119,17 @@ TEST(BVStockLayouts, StreamsAreSingleZlibStreamsOfVersionTwoOrThreeDocuments)
         const std::string version = root->getAttribute("version");
         version2 += version == "2";
         version3 += version == "3";
-        Poco::AutoPtr<Poco::XML::NodeList> nodes = dom->getElementsByTagName("node");
-        for (unsigned long i = 0; i < nodes->length(); ++i)
-            kinds.insert(static_cast<Poco::XML::Element*>(nodes->item(i))->getAttribute("type"));
-        for (const char* kind : {"midi", "osc", "local", "gamepad"})
+        // A scan, not the DOM's element lists: those are quadratic on the largest layout.
+        for (std::size_t at = text.find("<node "); at != std::string::npos; at = text.find("<node ", at + 1))
         {
-            Poco::AutoPtr<Poco::XML::NodeList> found = dom->getElementsByTagName(kind);
-            if (found->length() > 0)
-                messageKinds.insert(kind);
+            const std::size_t type = text.find(" type='", at);
+            const std::size_t end = type == std::string::npos ? type : text.find('\'', type + 7);
+            if (end != std::string::npos)
+                kinds.insert(text.substr(type + 7, end - type - 7));
         }
+        for (const char* kind : {"midi", "osc", "local", "gamepad"})
+            if (text.find(std::string("<") + kind + ">") != std::string::npos)
+                messageKinds.insert(kind);
         scripts = scripts || text.find("<![CDATA[script]]>") != std::string::npos;
         meta = meta || (text.find("metaCreator") != std::string::npos && text.find("metaComments") != std::string::npos);
     }
@@ -171,7 +172,8 @@ TEST(BVStockLayouts, EveryLayoutLoadsAndRunsItsScriptsCleanlyInPlayMode)
         int checked = 0;
         ForEachControl(root, [&](BVControl& control) {
             ++checked;
-            EXPECT_EQ(control.GetScriptObject().GetErrorStatus(), 0)
+            // -1: no error since the last compile; Lua's error codes are positive.
+            EXPECT_LE(control.GetScriptObject().GetErrorStatus(), 0)
                 << control.GetPropertyString("name", "") << ": " << control.GetScriptObject().GetErrorMessage();
         });
         EXPECT_GT(checked, 0);
