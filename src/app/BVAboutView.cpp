@@ -86,6 +86,20 @@ z::GUIView* HTMLPage(const std::string& html, bool preformatted)
     return page;
 }
 
+// The frame's views by name at any depth (FindView looks at direct children only).
+z::GUIView* FindNamed(z::GUIView* view, const std::string& name)
+{
+    if (view == nullptr)
+        return nullptr;
+    if (z::GUIView* child = view->FindView(name))
+        return child;
+    for (const char* step : {"root", "header", "headerContent"})
+        if (z::GUIView* inner = view->FindView(step))
+            if (z::GUIView* found = FindNamed(inner, name))
+                return found;
+    return nullptr;
+}
+
 } // namespace
 
 BVAboutView::BVAboutView()
@@ -94,7 +108,7 @@ BVAboutView::BVAboutView()
     RegisterPicture("about_icon", BVAboutData::IconPNG(), 0);
     z::App* app = z::App::GetInstance();
 
-    if (z::GUIView* header = FindView("header"))
+    if (z::GUIView* header = FindNamed(this, "header"))
     {
         z::GUIImage* image = Adopt(header, Picture("about_header"), true);
         image->name = "image";
@@ -104,7 +118,7 @@ BVAboutView::BVAboutView()
         image->SetAlignment({2, 2});
     }
 
-    if (z::GUIView* left = FindView("headerContentLeft"))
+    if (z::GUIView* left = FindNamed(this, "headerContentLeft"))
     {
         z::GUIView* row = Adopt(left, new z::GUIView());
         row->SetSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::FIXED, 1.0f, 1.0f});
@@ -135,7 +149,7 @@ BVAboutView::BVAboutView()
         link->backgroundColor = kTransparent;
     }
 
-    if (z::GUIView* right = FindView("headerContentRight"))
+    if (z::GUIView* right = FindNamed(this, "headerContentRight"))
     {
         z::GUIView* column = Adopt(right, new z::GUIView());
         z::GUILayout* columnLayout = new z::GUILayoutVertical();
@@ -175,7 +189,7 @@ BVAboutView::BVAboutView()
         supportButton->pressedEvent.AddHandler(z::EventHandler<BVAboutView, bool>(this, &BVAboutView::OnButton));
     }
 
-    if (z::GUIView* content = FindView("content"))
+    if (z::GUIView* content = FindNamed(this, "content"))
     {
         tabPanel = Adopt(content, new z::GUITabPanel());
         tabPanel->SetSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::FILL, 1.0f, 1.0f});

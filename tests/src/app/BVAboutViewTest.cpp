@@ -92,7 +92,10 @@ TEST_F(BVAboutViewWindow, BuildsHeaderPicturesAndFourTabsStartingAtCredits)
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(tabs->GetTabBar()->GetTabTitle(i), BVTranslationTable[2 * (160 + i) + language]);
         EXPECT_EQ(tabs->GetSelectedTab(), 0);
-        EXPECT_NE(about->FindView("image"), nullptr);
+        z::GUIView* root = about->FindView("root");
+        ASSERT_NE(root, nullptr);
+        ASSERT_NE(root->FindView("header"), nullptr);
+        EXPECT_NE(root->FindView("header")->FindView("image"), nullptr);
     }
     const z::TextureResource* header = z::Resources::GetInstance()->GetTextureResource("about_header");
     const z::TextureResource* icon = z::Resources::GetInstance()->GetTextureResource("about_icon");
