@@ -197,6 +197,11 @@ TEST_F(UpdaterTest, FeedVersionTextsAreReadPartByPart)
 
 TEST_F(UpdaterTest, FailuresShowTheErrorStateWithOneLogLine)
 {
+    // A feed cap far below the 5 MB reply: the refusal, not the transfer, is under test, and a
+    // sanitizer build on a busy machine can take longer than a request's time to read megabytes.
+    z::Updater::Limits limits;
+    limits.maxFeedBytes = 64 * 1024;
+    updater->SetLimits(limits);
     RunCheck(Server().URL("/newer_two.xml"));
     ASSERT_TRUE(updater->IsUpdateAvailable());
     const int finishedBefore = finished.count;
@@ -229,7 +234,6 @@ TEST_F(UpdaterTest, FailuresShowTheErrorStateWithOneLogLine)
         updater->SetURL(c.url);
         updater->Check(false);
         EXPECT_EQ(Dialog().stage, Stage::CHECKING);
-        // Generous: the oversized reply is megabytes through a sanitizer build on a busy machine.
         ASSERT_TRUE(PumpUntil([&] { return Dialog().stage == Stage::ERROR; }, std::chrono::seconds(40))) << c.url;
         const std::vector<std::string> errors = log.Texts(Poco::Message::PRIO_ERROR);
         ASSERT_EQ(errors.size(), 1u) << c.url;
