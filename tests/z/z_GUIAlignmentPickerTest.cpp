@@ -3,7 +3,7 @@
 #include "z_GUICheckbox.h"
 #include "z_GUIStandardIcon.h"
 
-#include "GUIRootHarness.h"
+#include "GUIWidgetRootTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "z_GUIMenu.h"
 #include "z_GUITheme.h"
 
-#include "GUIRootHarness.h"
+#include "GUIWidgetRootTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "z_GUIStandardIcon.h"
 #include "z_GUITheme.h"
 
-#include "GUIRootHarness.h"
+#include "GUIWidgetRootTestSupport.h"
 #include "GUIWidgetTestSupport.h"
 
 #include <Poco/Exception.h>

@@ -8,7 +8,7 @@
 #include "z_GUIStandardIcon.h"
 #include "z_GUITheme.h"
 
-#include "GUIRootHarness.h"
+#include "GUIWidgetRootTestSupport.h"
 
 #include <gtest/gtest.h>
 

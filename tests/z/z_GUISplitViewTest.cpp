@@ -3,7 +3,7 @@
 #include "z_Factory.h"
 #include "z_GUILayout.h"
 
-#include "GUIRootHarness.h"
+#include "GUIWidgetRootTestSupport.h"
 #include "GUIWidgetTestSupport.h"
 
 #include <gtest/gtest.h>
