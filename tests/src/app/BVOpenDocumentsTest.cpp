@@ -268,11 +268,13 @@ TEST_F(BVOpenDocumentsTest, SavingAddsTheExtensionOnlyWhenItIsNotExactlyThere)
         std::string written;
     };
     documents.NewDocument();
+    float red = 0.0f;
     for (const Case& c : {Case{"mylayout", "mylayout.qrbl"}, Case{"second.qrbl", "second.qrbl"},
                           Case{"third.QRBL", "third.QRBL.qrbl"}})
     {
         SCOPED_TRACE(c.requested);
-        documents.GetDocument()->root->SetProperty("color", z::ColorRGBA(0.5f, 0.25f, 0.0f, 1.0f));
+        red += 0.25f;
+        documents.GetDocument()->root->SetProperty("color", z::ColorRGBA(red, 0.25f, 0.0f, 1.0f));
         ASSERT_TRUE(documents.GetDocument()->IsModified());
         ASSERT_TRUE(documents.SaveDocument(folder.File(c.requested)));
         const std::string written = folder.File(c.written);
@@ -290,7 +292,7 @@ TEST_F(BVOpenDocumentsTest, SavingAddsTheExtensionOnlyWhenItIsNotExactlyThere)
     documents.OnFileMenu(BVOpenDocuments::FileKind::SAVE);
     EXPECT_TRUE(host.saveDialogs.empty());
     documents.OnFileMenu(BVOpenDocuments::FileKind::SAVE_AS);
-    EXPECT_EQ(host.saveDialogs, std::vector<std::string>{"third.QRBL|2|"});
+    EXPECT_EQ(host.saveDialogs, std::vector<std::string>{"third.QRBL.qrbl|2|"});
 }
 
 TEST_F(BVOpenDocumentsTest, FailedSaveShowsTheErrorStaysModifiedAndCancelsTheQuit)
