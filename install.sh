@@ -19,7 +19,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   liblo-tools python3 python3-zmq python3-msgpack libxml2-utils
-  xvfb xauth xdotool x11-xkb-utils imagemagick zenity iproute2 avahi-daemon dbus
+  xvfb xauth xdotool xclip x11-xkb-utils imagemagick zenity iproute2 avahi-daemon avahi-utils dbus
   libgl1-mesa-dri
   # fonts built into the program, and bitmap fonts for the glyph tests
   fonts-dejavu-core fonts-noto-cjk xfonts-base

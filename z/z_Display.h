@@ -145,6 +145,11 @@ public:
     int GetCursorShape() const { return cursorShape; }
     const std::deque<int>& GetCursorStack() const { return cursorStack; }
 
+    // Where text is entered, in window coordinates, for the input method's window (the focused
+    // text view sets it each frame; GLFW 3.3 offers no call to pass it on).
+    Point textInputPosition;
+    Size textInputSize;
+
     // ---- Window state (the window system's callbacks perform these) ----
 
     void OnPosition(int x, int y);

@@ -172,6 +172,11 @@ void GUI::RoutePointer(const Pointer& record)
             if (state != PointerState::DOWN)
                 DeliverPointer(v.get(), PointerState::DOWN, record);
             DeliverPointer(v.get(), state, record);
+            // A release that arrives first ends the capture it made, or the next press would
+            // go to this view wherever it lands.
+            const auto it = captures.find(id);
+            if ((state == PointerState::UP || state == PointerState::CANCEL) && it != captures.end() && it->second == v)
+                captures.erase(it);
             return;
         }
         ViewRef owner = popupOwner;

@@ -61,6 +61,10 @@ public:
     // the pass.
     void Update(double interval) override;
 
+    // Ends the view's running animation now, as a replacement would: its target frame, then its
+    // completion. Nothing when none runs.
+    void EndAnimation(GUIView* view) { EndRunning(view); }
+
     // The view's running animation, or null.
     const AnimationInfo* FindAnimation(const GUIView* view) const;
     std::size_t GetAnimationCount() const;

@@ -3,6 +3,7 @@
 
 #include "z_App.h"
 #include "z_ExceptionGuard.h"
+#include "z_GUIDialog.h"
 #include "z_GUITextResponder.h"
 #include "z_NotificationHelper.h"
 
@@ -131,7 +132,13 @@ bool GUI::HandleKeyEvent(const void*, const Display::KeyEventData& key)
     // On the press only: its release must not close a second, queued modal unseen.
     if (modal && modalClosesOnEscape && key.key == kKeyEscape && key.action == kActionPress)
     {
-        CloseModal();
+        ViewRef escaped = modal;
+        if (auto* dialog = dynamic_cast<GUIDialog*>(escaped.get()))
+            DeliverGuarded(dialog, "z::GUI escape",
+                           [dialog] { dialog->buttonEvent.Notify(dialog, GUIDialogButton::CANCEL); });
+        // A handler that closed the dialog itself has already shown the next queued modal.
+        if (modal == escaped)
+            CloseModal();
         return true;
     }
     if (!focus)

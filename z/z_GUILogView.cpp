@@ -36,6 +36,21 @@ std::string GUILogView::CleanEntry(const std::string& text)
     return clean;
 }
 
+std::string GUILogView::ShortenItem(const std::string& text)
+{
+    std::string clean = UTF8Sanitize(text);
+    if (static_cast<std::size_t>(UTF8Length(clean)) > kMaxItemLength)
+        clean = UTF8Substring(clean, 0, static_cast<std::int64_t>(kMaxItemLength)) + "\xE2\x80\xA6";
+    return clean;
+}
+
+std::string GUILogView::ShortenBytes(const std::string& bytes)
+{
+    if (bytes.size() <= kMaxItemBytes)
+        return HexEncode(bytes);
+    return HexEncode(bytes.substr(0, kMaxItemBytes)) + "\xE2\x80\xA6(" + std::to_string(bytes.size()) + " bytes)";
+}
+
 void GUILogView::AppendLine(const std::string& text, const Poco::Timestamp& time)
 {
     ClearSelection();

@@ -43,6 +43,17 @@ public:
     // invalid UTF-8 as U+FFFD, cut at kMaxEntryLength code points with "…".
     static std::string CleanEntry(const std::string& text);
 
+    // ---- Items of monitor lines, bounded so that one message cannot flood a line ----
+
+    static constexpr std::size_t kMaxItemLength = 256;
+    static constexpr std::size_t kMaxItemBytes = 64;
+    // A name, address or string: invalid UTF-8 as U+FFFD; over kMaxItemLength code points the
+    // first ones followed by "…".
+    static std::string ShortenItem(const std::string& text);
+    // Bytes as two upper-case hexadecimal digits each; over kMaxItemBytes bytes the first ones
+    // followed by "…(N bytes)", N the whole length.
+    static std::string ShortenBytes(const std::string& bytes);
+
     Event<VoidEventArg> lineAppendedEvent;
 
 private:

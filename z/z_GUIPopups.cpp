@@ -1,12 +1,34 @@
 // Popups and modal views of the GUI root.
 #include "z_GUI.h"
 
+#include "z_GUIMenu.h"
+
 #include <Poco/Logger.h>
 
 #include <algorithm>
 
 namespace z
 {
+
+namespace
+{
+
+// A menu taller than the root scrolls at the root's height; one that fits grows with its rows.
+void FitMenu(GUIMenu& menu, float rootHeight)
+{
+    // A menu that scrolled last time grows back to its rows first: its fixed height would
+    // otherwise keep it as tall as the root even once its items fit again.
+    if (menu.IsScrollable())
+        menu.SetScrollable(false);
+    if (menu.frame.h > rootHeight)
+    {
+        menu.SetScrollable(true);
+        menu.SetHeight(rootHeight);
+        menu.UpdateLayout();
+    }
+}
+
+}
 
 void GUI::ShowPopup(GUIView* popup, GUIView* owner, const Rectangle<float>& anchor, int mode, bool forward)
 {
@@ -29,6 +51,8 @@ void GUI::ShowPopup(GUIView* popup, GUIView* owner, const Rectangle<float>& anch
     overlay->AddView(popup);
     popups.push_back(popup);
     popup->UpdateLayout();
+    if (auto* menu = dynamic_cast<GUIMenu*>(popup))
+        FitMenu(*menu, frame.h);
 
     const float w = popup->frame.w;
     const float h = popup->frame.h;

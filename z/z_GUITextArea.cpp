@@ -87,9 +87,9 @@ std::vector<std::string> SplitLines(const std::string& text)
     }
 }
 
-GUITextLine MakeLine(std::string text, bool wrapped)
+GUITextAreaLine MakeLine(std::string text, bool wrapped)
 {
-    GUITextLine line;
+    GUITextAreaLine line;
     line.length = Length(text);
     line.text = std::move(text);
     line.wrapped = wrapped;
@@ -98,14 +98,6 @@ GUITextLine MakeLine(std::string text, bool wrapped)
 
 }
 
-GUITextArea::GUITextArea() : lines(1)
-{
-    undoStack.SetEnabled(true);
-    undoStack.SetLimit(0);
-}
-
-GUITextArea::~GUITextArea() = default;
-
 // ---- Model ----
 
 std::size_t GUITextArea::RecordLengthWithBreak(std::size_t line) const
@@ -113,21 +105,51 @@ std::size_t GUITextArea::RecordLengthWithBreak(std::size_t line) const
     return lines[line].length + (lines[line].wrapped ? 0 : 1);
 }
 
+std::size_t GUITextArea::RecordStart(std::size_t i) const
+{
+    // The cache is filled lazily by readers; lines itself is not changed.
+    auto& records = const_cast<std::deque<GUITextAreaLine>&>(lines);
+    if (startsValid == 0)
+    {
+        startBias = 0;
+        records.front().start = 0;
+        startsValid = 1;
+    }
+    for (; startsValid <= i && startsValid < records.size(); ++startsValid)
+        records[startsValid].start = records[startsValid - 1].start + RecordLengthWithBreak(startsValid - 1);
+    return records[i].start - startBias;
+}
+
 std::size_t GUITextArea::PositionToIndex(const GUITextPosition& position) const
 {
-    std::size_t index = 0;
-    const std::size_t last = std::min(position.line, lines.size());
-    for (std::size_t i = 0; i < last; ++i)
-        index += RecordLengthWithBreak(i);
-    if (position.line < lines.size())
-        index += std::min(position.column, RecordLengthWithBreak(position.line));
-    return index;
+    if (position.line >= lines.size())
+        return RecordStart(lines.size() - 1) + RecordLengthWithBreak(lines.size() - 1);
+    return RecordStart(position.line) + std::min(position.column, RecordLengthWithBreak(position.line));
 }
 
 GUITextPosition GUITextArea::IndexToPosition(std::size_t index) const
 {
-    std::size_t rest = index;
-    for (std::size_t i = 0; i < lines.size(); ++i)
+    // The last record starting at or before index, by bisection over the cached starts.
+    const std::size_t last = lines.size() - 1;
+    std::size_t low = 0;
+    std::size_t high = last;
+    if (RecordStart(last) <= index)
+        low = last;
+    else
+        while (low < high)
+        {
+            const std::size_t middle = low + (high - low + 1) / 2;
+            if (RecordStart(middle) <= index)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+    // The end of a record before a soft break has the same index as the next start: the
+    // earlier record holds it.
+    while (low > 0 && RecordStart(low) == index && lines[low - 1].wrapped)
+        --low;
+    std::size_t rest = index - RecordStart(low);
+    for (std::size_t i = low; i < lines.size(); ++i)
     {
         const std::size_t size = RecordLengthWithBreak(i);
         if (rest < size || (rest == size && lines[i].wrapped))
@@ -141,10 +163,9 @@ void GUITextArea::JoinWrappedLines()
 {
     const std::size_t caretIndex = PositionToIndex(GetCaretPosition());
     const std::size_t anchorIndex = PositionToIndex(anchor);
-    std::vector<GUITextLine> joined;
-    joined.reserve(lines.size());
+    std::deque<GUITextAreaLine> joined;
     bool continues = false;
-    for (GUITextLine& line : lines)
+    for (GUITextAreaLine& line : lines)
     {
         if (continues)
         {
@@ -159,6 +180,7 @@ void GUITextArea::JoinWrappedLines()
     // A soft break at the very end has nothing to join.
     joined.back().wrapped = false;
     lines = std::move(joined);
+    MarkAllRecords();
     SetCaretIndex(caretIndex, false);
     anchor = IndexToPosition(anchorIndex);
     layoutDirty = false;
@@ -195,6 +217,9 @@ void GUITextArea::SetText(const std::string& text)
     }
     if (lines.empty())
         lines.emplace_back();
+    MarkAllRecords();
+    scrollbarsDirty = true;
+    searchResults.clear();
     layoutDirty = true;
     caretMoved = true;
     modified = true;
@@ -400,7 +425,11 @@ void GUITextArea::MoveLeft()
 
 void GUITextArea::MoveUp()
 {
-    HideCompletion();
+    if (CompletionShown())
+    {
+        MoveCompletionHighlight(-1);
+        return;
+    }
     ClearSelection();
     if (caret.line == 0 || caret.line >= lines.size())
     {
@@ -416,7 +445,11 @@ void GUITextArea::MoveUp()
 
 void GUITextArea::MoveDown()
 {
-    HideCompletion();
+    if (CompletionShown())
+    {
+        MoveCompletionHighlight(1);
+        return;
+    }
     ClearSelection();
     if (caret.line + 1 >= lines.size())
     {
@@ -700,7 +733,9 @@ void GUITextArea::Finish(bool collapseSelection)
         anchor = caret;
     }
     layoutDirty = true;
+    scrollbarsDirty = true;
     modified = true;
+    searchResults.clear();
     lastEdit.update();
     CommitUndoGroup();
 }
@@ -715,6 +750,12 @@ void GUITextArea::InsertText(const std::string& rawText)
     updateGoalX = true;
     const std::string text =
         ExpandTabs(UTF8Sanitize(rawText), static_cast<int>(indentWidth), static_cast<int>(caret.column));
+    // Nothing to insert: a step of no characters would make its undo delete the one before.
+    if (text.empty())
+    {
+        UpdateCompletion();
+        return;
+    }
     const std::size_t count = Length(text);
     auto* step = new GUITextUndoInsertText;
     step->textArea = this;
@@ -722,7 +763,8 @@ void GUITextArea::InsertText(const std::string& rawText)
     step->index = GetCaretIndex();
     step->count = count;
     AddUndo(step);
-    GUITextLine& line = lines[caret.line];
+    TouchRecord(caret.line);
+    GUITextAreaLine& line = lines[caret.line];
     if (text.find('\n') == std::string::npos)
     {
         UTF8Insert(line.text, text, static_cast<std::int64_t>(caret.column));
@@ -737,14 +779,16 @@ void GUITextArea::InsertText(const std::string& rawText)
         const bool wrapped = line.wrapped;
         const std::size_t first = caret.line;
         lines[first] = MakeLine(before + pieces.front(), false);
-        std::vector<GUITextLine> added;
+        std::vector<GUITextAreaLine> added;
         for (std::size_t i = 1; i + 1 < pieces.size(); ++i)
             added.push_back(MakeLine(pieces[i], false));
         added.push_back(MakeLine(pieces.back() + after, wrapped));
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(first + 1), added.begin(), added.end());
-        SetCaretPosition({Length(pieces.back()), first + added.size()}, false);
+        const std::size_t addedCount = added.size();
+        InsertRecords(first + 1, std::move(added));
+        SetCaretPosition({Length(pieces.back()), first + addedCount}, false);
     }
     Finish(false);
+    UpdateCompletion();
 }
 
 void GUITextArea::InsertNewline()
@@ -764,44 +808,46 @@ void GUITextArea::InsertNewline()
     step->textArea = this;
     step->index = GetCaretIndex();
     AddUndo(step);
-    GUITextLine& line = lines[caret.line];
     if (caret.column == 0)
     {
         if (caret.line > 0 && lines[caret.line - 1].wrapped)
-            lines[caret.line - 1].wrapped = false;
+            SetRecordWrapped(caret.line - 1, false);
         else
         {
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(caret.line), GUITextLine{});
+            InsertRecords(caret.line, std::vector<GUITextAreaLine>(1));
             SetCaretPosition({0, caret.line + 1}, true);
         }
         Finish(false);
         return;
     }
-    if (caret.column >= line.length)
+    if (caret.column >= lines[caret.line].length)
     {
-        if (line.wrapped)
-            line.wrapped = false;
+        if (lines[caret.line].wrapped)
+            SetRecordWrapped(caret.line, false);
         else
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(caret.line + 1), GUITextLine{});
+            InsertRecords(caret.line + 1, std::vector<GUITextAreaLine>(1));
     }
     else
     {
-        GUITextLine rest =
-            MakeLine(UTF8Substring(line.text, static_cast<std::int64_t>(caret.column), -1), line.wrapped);
+        TouchRecord(caret.line);
+        GUITextAreaLine& line = lines[caret.line];
+        std::vector<GUITextAreaLine> rest(
+            1, MakeLine(UTF8Substring(line.text, static_cast<std::int64_t>(caret.column), -1), line.wrapped));
         line.text = UTF8Substring(line.text, 0, static_cast<std::int64_t>(caret.column));
         line.length = caret.column;
         line.wrapped = false;
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(caret.line + 1), std::move(rest));
+        InsertRecords(caret.line + 1, std::move(rest));
     }
     SetCaretPosition({0, caret.line + 1}, true);
     Finish(false);
 
     if (!autoIndent || undoing || indent == 0)
         return;
-    GUITextLine& next = lines[caret.line];
+    GUITextAreaLine& next = lines[caret.line];
     const std::size_t present = CountLeadingChars(next.text, ' ');
     if (present > 0)
     {
+        TouchRecord(caret.line);
         AddUndo(new GUITextUndoDeleteBackward(this, std::string(present, ' '), GetCaretIndex(), present));
         next.text.erase(0, present);
         next.length -= present;
@@ -826,38 +872,50 @@ void GUITextArea::Delete()
     {
         const GUITextRange r = GetSelection();
         const std::size_t startIndex = PositionToIndex(r.start);
-        AddUndo(new GUITextUndoDeleteBackward(this, GetSelectedText(), startIndex,
-                                              PositionToIndex(r.end) - startIndex));
+        AddUndo(
+            new GUITextUndoDeleteBackward(this, GetSelectedText(), startIndex, PositionToIndex(r.end) - startIndex));
         if (r.start.line == r.end.line)
         {
-            GUITextLine& line = lines[r.start.line];
+            TouchRecord(r.start.line);
+            GUITextAreaLine& line = lines[r.start.line];
             UTF8Erase(line.text, static_cast<std::int64_t>(r.start.column),
                       static_cast<std::int64_t>(r.end.column - r.start.column));
             line.length -= r.end.column - r.start.column;
         }
         else
         {
-            const GUITextLine& last = lines[r.end.line];
-            GUITextLine joined =
+            const GUITextAreaLine& last = lines[r.end.line];
+            GUITextAreaLine joined =
                 MakeLine(UTF8Substring(lines[r.start.line].text, 0, static_cast<std::int64_t>(r.start.column)) +
                              UTF8Substring(last.text, static_cast<std::int64_t>(r.end.column), -1),
                          last.wrapped);
-            const auto first = lines.begin() + static_cast<std::ptrdiff_t>(r.start.line);
-            lines.erase(first + 1, lines.begin() + static_cast<std::ptrdiff_t>(r.end.line + 1));
             // No empty record before a soft break.
-            if (joined.length == 0 && joined.wrapped)
-                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(r.start.line));
+            if (r.start.column == 0 && r.end.column == 0)
+            {
+                // Whole records go and the end record stays as it is: a log's front trim
+                // keeps every later record's cached start and width.
+                EraseRecords(r.start.line, r.end.line);
+                if (lines[r.start.line].length == 0 && lines[r.start.line].wrapped)
+                    EraseRecords(r.start.line, r.start.line + 1);
+            }
+            else if (joined.length == 0 && joined.wrapped)
+                EraseRecords(r.start.line, r.end.line + 1);
             else
+            {
+                EraseRecords(r.start.line + 1, r.end.line + 1);
+                TouchRecord(r.start.line);
                 lines[r.start.line] = std::move(joined);
+            }
             if (lines.empty())
-                lines.emplace_back();
+                InsertRecords(0, std::vector<GUITextAreaLine>(1));
         }
         SetCaretPosition(r.start, false);
         ClampCaret();
     }
     else if (caret.column > 0)
     {
-        GUITextLine& line = lines[caret.line];
+        TouchRecord(caret.line);
+        GUITextAreaLine& line = lines[caret.line];
         const std::size_t width = indentWidth;
         const std::size_t leading = CountLeadingChars(line.text, ' ');
         if (autoIndent && width > 0 && caret.column % width == 0 && leading > 0 && leading % width == 0 &&
@@ -879,11 +937,11 @@ void GUITextArea::Delete()
     }
     else if (caret.line > 0)
     {
-        GUITextLine& above = lines[caret.line - 1];
+        GUITextAreaLine& above = lines[caret.line - 1];
         if (above.length == 0)
         {
             const std::size_t line = caret.line - 1;
-            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(line));
+            EraseRecords(line, line + 1);
             SetCaretPosition({0, line}, true);
             auto* step = new GUITextUndoDeleteNewline;
             step->textArea = this;
@@ -893,6 +951,7 @@ void GUITextArea::Delete()
         else if (above.wrapped)
         {
             // A soft break holds no character: the last one before it goes instead.
+            TouchRecord(caret.line - 1);
             SetCaretPosition({above.length - 1, caret.line - 1}, true);
             AddUndo(new GUITextUndoDeleteBackward(
                 this, UTF8Substring(above.text, static_cast<std::int64_t>(caret.column), 1), GetCaretIndex(), 0));
@@ -903,7 +962,7 @@ void GUITextArea::Delete()
         {
             // The line break becomes a soft break; the next flow joins the records.
             SetCaretPosition({above.length, caret.line - 1}, true);
-            above.wrapped = true;
+            SetRecordWrapped(caret.line, true);
             auto* step = new GUITextUndoDeleteNewline;
             step->textArea = this;
             step->index = GetCaretIndex();
@@ -911,6 +970,7 @@ void GUITextArea::Delete()
         }
     }
     Finish(true);
+    UpdateCompletion();
 }
 
 void GUITextArea::DeleteForward()
@@ -921,9 +981,12 @@ void GUITextArea::DeleteForward()
         return;
     }
     ClampCaret();
-    GUITextLine& line = lines[caret.line];
+    GUITextAreaLine& line = lines[caret.line];
     if (caret.line + 1 == lines.size() && caret.column == line.length)
+    {
+        UpdateCompletion();
         return;
+    }
     const std::size_t width = indentWidth;
     if (autoIndent && width > 0 && caret.column % width == 0 && caret.column + width <= line.length &&
         UTF8Substring(line.text, static_cast<std::int64_t>(caret.column), static_cast<std::int64_t>(width)) ==
@@ -931,9 +994,11 @@ void GUITextArea::DeleteForward()
     {
         updateGoalX = true;
         AddUndo(new GUITextUndoDeleteBackward(this, std::string(width, ' '), GetCaretIndex(), width));
+        TouchRecord(caret.line);
         UTF8Erase(line.text, static_cast<std::int64_t>(caret.column), static_cast<std::int64_t>(width));
         line.length -= width;
         Finish(true);
+        UpdateCompletion();
         return;
     }
     // At the end of a wrapped record the character after the soft break is the one to go,
@@ -1087,6 +1152,7 @@ void GUITextArea::ChangeLines(LineChange change)
     bool endChanged = false;
     for (std::size_t i : chosen)
     {
+        TouchRecord(i);
         if (insert)
         {
             lines[i].text.insert(0, prefix);
@@ -1100,9 +1166,7 @@ void GUITextArea::ChangeLines(LineChange change)
         startChanged = startChanged || i == r.start.line;
         endChanged = endChanged || i == r.end.line;
     }
-    auto shift = [&](std::size_t column) {
-        return insert ? column + size : (column > size ? column - size : 0);
-    };
+    auto shift = [&](std::size_t column) { return insert ? column + size : (column > size ? column - size : 0); };
     std::size_t afterIndex = 0;
     std::size_t afterCount = 0;
     if (hasSelection)

@@ -52,6 +52,9 @@ public:
     // points at the view's scale: the stored pixel size is floor(points x scale).
     void SetFontSize(int points);
     int GetFontSize() const { return fontSize; }
+    // Theme "textField.text" until an owner sets another; shown at the next draw.
+    void SetTextColor(const ColorRGBA& value) { textColor = value; }
+    const ColorRGBA& GetTextColor() const { return textColor; }
     // Until the next layout.
     void SetTextRect(const Rectangle<float>& rect);
     const Rectangle<float>& GetTextRect() const { return textRect; }

@@ -19,6 +19,11 @@ public:
     virtual std::size_t GetTextIndexAtX(int size, const std::string& text, int fontId, float x) = 0;
     virtual float GetFontLineHeight(int size, int fontId) = 0;
     virtual float GetFontAscender(int size, int fontId) = 0;
+    // Below the baseline, negative as the font gives it.
+    virtual float GetFontDescender(int size, int fontId);
+    virtual float GetFontLineGap(int size, int fontId);
+    // The number of whole code points from the start whose advances fit into maximumWidth.
+    virtual std::size_t GetTextFitCount(int size, const std::string& text, int fontId, float maximumWidth);
 };
 
 // The measurer of a z::Graphics2D, which it does not own.
@@ -30,6 +35,9 @@ public:
     std::size_t GetTextIndexAtX(int size, const std::string& text, int fontId, float x) override;
     float GetFontLineHeight(int size, int fontId) override;
     float GetFontAscender(int size, int fontId) override;
+    float GetFontDescender(int size, int fontId) override;
+    float GetFontLineGap(int size, int fontId) override;
+    std::size_t GetTextFitCount(int size, const std::string& text, int fontId, float maximumWidth) override;
 
 private:
     Graphics2D& graphics;

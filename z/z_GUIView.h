@@ -13,6 +13,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <array>
 #include <bitset>
 #include <string>
 #include <unordered_map>
@@ -22,9 +23,20 @@ namespace z
 {
 
 class GUI;
+class GUIButton;
+class GUICheckbox;
+class GUIColorChooser;
+class GUIImage;
+class GUILabel;
 class GUILayout;
+class GUIPopup;
+class GUISlider;
+class GUISliderInput;
+class GUITextArea;
+class GUITextField;
 class Graphics2D;
 class RenderContext;
+class Texture;
 class Texture2D;
 
 // Bit numbers of z::GUIView::flags.
@@ -61,7 +73,8 @@ struct GUIViewFlag
 // Main thread only.
 //
 // Tree, geometry and flags live in z_GUIView.cpp; hit test, pointer dispatch, drawing, scaling
-// and rendering into a texture in z_GUIViewDrawing.cpp.
+// and rendering into a texture in z_GUIViewDrawing.cpp; property rows in
+// z_GUIViewPropertyRows.cpp.
 class GUIView : public RefCounted
 {
 public:
@@ -204,6 +217,47 @@ public:
     // drawn as a root filling the texture and gets its frame and parent back afterwards. Null
     // context or graphics: those of the current display.
     void RenderToTexture(Texture2D* texture, bool fit, RenderContext* context, Graphics2D* graphics);
+
+    // ---- Property rows ----
+    // This view as a column of rows, each a 90-wide caption (child "label") and widgets filling
+    // the rest ("value" to "value4"). A row is named after its caption and found by it: access
+    // by a caption finds the first row of that name and does nothing when the row or the widget
+    // is missing or of another kind. Builders return the widgets they made (owned by the tree).
+
+    // Fills the width and fits the height of its rows.
+    void SetupPropertyRows();
+    // The view becomes the row's "value".
+    void AddPropertyRow(const std::string& label, GUIView* view);
+    GUIButton* AddButtonRow(const std::string& label);
+    GUILabel* AddLabelRow(const std::string& label);
+    GUITextArea* AddTextAreaRow(const std::string& label);
+    GUITextField* AddTextFieldRow(const std::string& label);
+    GUISlider* AddSliderRow(const std::string& label);
+    GUISliderInput* AddSliderInputRow(const std::string& label);
+    GUIImage* AddImageRow(const std::string& label);
+    GUIColorChooser* AddColorChooserRow(const std::string& label);
+    GUICheckbox* AddCheckboxRow(const std::string& label);
+    GUIPopup* AddPopupRow(const std::string& label, const std::vector<std::string>& items);
+    // The multi-widget rows show "value1" to "value4" until the owner sets real values.
+    std::array<GUILabel*, 2> AddLabelPairRow(const std::string& label);
+    std::array<GUITextField*, 2> AddTextFieldPairRow(const std::string& label);
+    std::array<GUITextField*, 3> AddTextFieldTripleRow(const std::string& label);
+    std::array<GUITextField*, 4> AddTextFieldQuadRow(const std::string& label);
+    std::array<GUICheckbox*, 2> AddCheckboxPairRow(const std::string& label, const std::string& caption1,
+                                                   const std::string& caption2);
+    std::array<GUIPopup*, 2> AddPopupPairRow(const std::string& label, const std::vector<std::string>& items);
+    void RemovePropertyRow(const std::string& label);
+    // Changes the shown caption only: the row keeps the name it was made with.
+    void SetPropertyRowLabel(const std::string& label, const std::string& text);
+    void SetPropertyRowSliderValue(const std::string& label, float value);
+    void SetPropertyRowSliderInputValue(const std::string& label, float value);
+    void SetPropertyRowTexture(const std::string& label, Texture* texture);
+    // The "value" widget's background, whatever its kind.
+    void SetPropertyRowColor(const std::string& label, const ColorRGBA& color);
+    void SetPropertyRowChecked(const std::string& label, bool checked);
+    void SetPropertyRowSelectedIndex(const std::string& label, int index);
+    // A row without "value2" takes only the first index.
+    void SetPropertyRowSelectedIndices(const std::string& label, int index1, int index2);
 
     // ---- State ----
 

@@ -10,6 +10,16 @@ OSCUDPSocket::OSCUDPSocket(int port, int addressFamily) : socket(std::make_uniqu
         EventHandler<OSCUDPSocket, Poco::SharedPtr<UDPReceivedPacket>>(this, &OSCUDPSocket::OnReceiveEvent));
 }
 
+bool OSCUDPSocket::IsOpen()
+{
+    return socket->IsOpen();
+}
+
+Poco::Net::SocketAddress OSCUDPSocket::GetLocalAddress()
+{
+    return socket->GetLocalAddress();
+}
+
 OSCUDPSocket::~OSCUDPSocket()
 {
     // A receive thread stuck in this socket's parsing may still come back through the inner

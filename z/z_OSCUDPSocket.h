@@ -23,6 +23,10 @@ public:
     bool SendPacket(const OSCOutboundPacket& packet, const Poco::Net::SocketAddress& destination) override;
     Poco::Net::SocketAddress GetSendPeer(const Poco::Net::SocketAddress& destination) override;
 
+    // Those of the inner socket.
+    bool IsOpen();
+    Poco::Net::SocketAddress GetLocalAddress();
+
     // Runs on the receive thread.
     bool OnReceiveEvent(const void* sender, const Poco::SharedPtr<UDPReceivedPacket>& packet);
 

@@ -159,6 +159,28 @@ void UDPSocket::SendTo(const std::string& host, int port, const char* bytes, uns
     SendTo(address, bytes, length);
 }
 
+bool UDPSocket::IsOpen()
+{
+    Poco::Mutex::ScopedLock lock(socketMutex);
+    return socket != nullptr;
+}
+
+Poco::Net::SocketAddress UDPSocket::GetLocalAddress()
+{
+    Poco::Mutex::ScopedLock lock(socketMutex);
+    if (socket)
+    {
+        try
+        {
+            return socket->address();
+        }
+        catch (const Poco::Exception&)
+        {
+        }
+    }
+    return Poco::Net::SocketAddress();
+}
+
 void UDPSocket::run()
 {
     if (!socket)

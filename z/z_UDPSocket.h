@@ -129,6 +129,12 @@ public:
     // destroy it. The destructor calls it; calling it again does nothing.
     bool StopReceiving();
 
+    // False when the socket could not be made or bound (a port held by another socket).
+    bool IsOpen();
+    // The address the system reports for the socket ([::]:8000 for a dual-stack wildcard);
+    // 0.0.0.0:0 when it is not open.
+    Poco::Net::SocketAddress GetLocalAddress();
+
     void run() override;
 
     ReceiveEvent<Poco::SharedPtr<UDPReceivedPacket>> receiveEvent;

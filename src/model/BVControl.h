@@ -147,6 +147,10 @@ public:
     int GetPropertyInt(const std::string& key, const int& fallback) const;
     bool GetPropertyBool(const std::string& key, const bool& fallback) const;
     float GetPropertyFloat(const std::string& key, float defaultValue) const;
+    // A number x reads as (x, x, x, 1); the fallback when the key does not resolve or convert.
+    z::ColorRGBA GetPropertyColor(const std::string& key, const z::ColorRGBA& fallback) const;
+    // "color"; transparent when it cannot be read.
+    z::ColorRGBA GetColor() const;
     // The text of the property by its type; the fallback when the key does not resolve.
     std::string GetPropertyString(const std::string& key, const std::string& fallback) const;
     std::string GetScript() const;

@@ -383,6 +383,18 @@ float BVControl::GetPropertyFloat(const std::string& key, float defaultValue) co
     return result;
 }
 
+z::ColorRGBA BVControl::GetPropertyColor(const std::string& key, const z::ColorRGBA& fallback) const
+{
+    z::ColorRGBA result = fallback;
+    ReadProperty(key, [&result](const BVProperty& p, int component) { p.GetColor(result, component); });
+    return result;
+}
+
+z::ColorRGBA BVControl::GetColor() const
+{
+    return GetPropertyColor("color", z::ColorRGBA());
+}
+
 std::string BVControl::GetScript() const
 {
     std::string result;

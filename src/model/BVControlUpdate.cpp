@@ -4,6 +4,7 @@
 #include "BVLua.h"
 #include "BVScript.h"
 #include "BVScriptAccess.h"
+#include "BVControlSurfaceView.h"
 #include "Brev.h"
 
 #include <Poco/Exception.h>
@@ -86,25 +87,24 @@ void BVControl::InitChildScripts()
 BVLuaResults BVControl::GetScriptPointers(lua_State* state) const
 {
     lua_newtable(state);
-    const BVTouchHandler& handler = Brev::GetTouchHandler();
-    const BVTouchHandler::Records* records = handler.Find(this);
+    const BVControlSurfaceView* player = Brev::GetPlayerView();
+    const BVControlPointers* records = player ? player->FindControlPointers(this) : nullptr;
     if (!records)
         return {1};
-    std::vector<BVPointerRecord> all;
-    for (const std::vector<BVPointerRecord>& list : records->lists)
+    std::vector<z::Pointer> all;
+    for (const std::vector<z::Pointer>& list : records->lists)
         all.insert(all.end(), list.begin(), list.end());
     std::reverse(all.begin(), all.end());
     const z::Rectangle<float> frame = GetFrame();
     int position = 1;
-    for (const BVPointerRecord& record : all)
+    for (const z::Pointer& record : all)
     {
-        const double created = handler.creationTimes.at(record.ID);
         lua_newtable(state);
-        SetNumberField(state, "ID", record.ID);
+        SetNumberField(state, "ID", record.id);
         SetNumberField(state, "x", record.x - frame.x);
         SetNumberField(state, "y", record.y - frame.y);
-        SetNumberField(state, "state", ScriptPointerState(record.phase));
-        SetNumberField(state, "created", created);
+        SetNumberField(state, "state", ScriptPointerState(record.state));
+        SetNumberField(state, "created", player->GetPointerAssignTime(record.id));
         SetNumberField(state, "modified", record.time);
         lua_rawseti(state, -2, position++);
     }

@@ -12,6 +12,7 @@
 #include "z_File.h"
 #include "z_GamePad.h"
 #include "z_GamePadEventAdapter.h"
+#include "z_GUILogView.h"
 #include "z_Log.h"
 #include "z_MIDI.h"
 #include "z_NotificationHandler.h"
@@ -487,9 +488,9 @@ bool BVConnections::OnGamePadConnected(const void* sender, const z::VoidEventArg
     if (slot >= 0 && logView)
     {
         const z::GamePadEventAdapter& adapter = *gamepadAdapters[static_cast<std::size_t>(slot)];
-        std::string line = "CONNECT    | ENDPOINT(" + adapter.GetName() + ")";
+        std::string line = "CONNECT    | ENDPOINT(" + z::GUILogView::ShortenItem(adapter.GetName()) + ")";
         if (adapter.GetGamePad() && !adapter.GetGamePad()->hasMapping)
-            line += " WARNING(No controller mapping found for GUID '" + adapter.GetGUID() + "')";
+            line += " WARNING(No controller mapping found for GUID '" + z::GUILogView::ShortenItem(adapter.GetGUID()) + "')";
         logView->LogGamePad(line);
     }
     GamePadsChanged.Notify(this, z::VoidEventArg());
@@ -500,7 +501,8 @@ bool BVConnections::OnGamePadDisconnected(const void* sender, const z::VoidEvent
 {
     const int slot = FindAdapter(sender);
     if (slot >= 0 && logView)
-        logView->LogGamePad("DISCONNECT | ENDPOINT(" + gamepadAdapters[static_cast<std::size_t>(slot)]->GetName() + ")");
+        logView->LogGamePad("DISCONNECT | ENDPOINT(" +
+                            z::GUILogView::ShortenItem(gamepadAdapters[static_cast<std::size_t>(slot)]->GetName()) + ")");
     GamePadsChanged.Notify(this, z::VoidEventArg());
     return false;
 }
@@ -758,7 +760,7 @@ bool BVConnections::OnReceiveGamePad(const void* sender, const z::GamePadInput::
     const float value = adapter.GetValue(input);
     if (logView)
     {
-        logView->LogGamePad("INPUT      | ENDPOINT(" + adapter.GetName() + ") TYPE(" + GamePadInputTypeToString(input) +
+        logView->LogGamePad("INPUT      | ENDPOINT(" + z::GUILogView::ShortenItem(adapter.GetName()) + ") TYPE(" + GamePadInputTypeToString(input) +
                             ") VALUE(" + Poco::NumberFormatter::format(value) + ")");
     }
     const BVConnectionBits<4> mask = MaskOf<kGamePadCount>(gamepadConnections, [&adapter](const BVGamePadConnection& c) {

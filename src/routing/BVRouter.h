@@ -36,6 +36,7 @@ class ReceivedMessageArgument;
 namespace z
 {
 class ConfigNotification;
+class GUILogView;
 class MIDIMessage;
 class OSCOutboundPacket;
 class OSCReceivedMessage;
@@ -98,6 +99,8 @@ public:
     void OnConfigNotification(z::ConfigNotification* notification);
     // Where local messages are logged while the application's local log view exists.
     static void SetLocalLog(LocalLog log);
+    // A local log that appends each line to the log view, which it keeps alive.
+    static LocalLog LogTo(z::GUILogView* log);
 
 private:
     // A shared handle held as const still grants a changeable control.

@@ -6,6 +6,7 @@
 #include "BVLocalMessageDesc.h"
 #include "Brev.h"
 
+#include "z_GUILogView.h"
 #include "z_Log.h"
 #include "z_OSCOutboundPacket.h"
 
@@ -54,6 +55,15 @@ std::string NameOf(const BVControl& control)
 void BVRouter::SetLocalLog(LocalLog log)
 {
     localLog = std::move(log);
+}
+
+BVRouter::LocalLog BVRouter::LogTo(z::GUILogView* log)
+{
+    Poco::AutoPtr<z::GUILogView> kept(log, true);
+    return [kept](const std::string& line) mutable {
+        if (kept)
+            kept->AppendLine(line, Poco::Timestamp());
+    };
 }
 
 bool BVRouter::OnValueChanged(const void* sender, const BVValueEventData& data)

@@ -80,14 +80,14 @@ int GetBatteryLevel(lua_State* state)
 template <BVMotionSensor::Kind::Type kind>
 int HasSensor(lua_State* state)
 {
-    lua_pushboolean(state, BVMotionSensor::GetInstance().IsAvailable(kind));
+    lua_pushboolean(state, BVMotionSensor::GetInstance()->IsAvailable(kind));
     return 1;
 }
 
 template <BVMotionSensor::Kind::Type kind>
 int GetSensor(lua_State* state)
 {
-    const BVMotionSensor::Reading reading = BVMotionSensor::GetInstance().GetReading(kind);
+    const BVMotionSensor::Reading reading = BVMotionSensor::GetInstance()->GetReading(kind);
     PushArray(state, {reading.x, reading.y, reading.z});
     return 1;
 }

@@ -85,7 +85,13 @@ TEST(GUILogView, EntriesAreCleaned)
         std::string out;
     };
     const Case cases[] = {
-        {"escape and substitute shown as symbols", "a\x1B" "c00FF00FF\x1B" "b\x1A", "a\xE2\x90\x9B" "c00FF00FF\xE2\x90\x9B" "b\xE2\x90\x9A"},
+        {"escape and substitute shown as symbols",
+         "a\x1B"
+         "c00FF00FF\x1B"
+         "b\x1A",
+         "a\xE2\x90\x9B"
+         "c00FF00FF\xE2\x90\x9B"
+         "b\xE2\x90\x9A"},
         {"invalid UTF-8", "x\xC0y", "x\xEF\xBF\xBDy"},
         {"long entry cut", std::string(5000, 'q'), std::string(4096, 'q') + "\xE2\x80\xA6"},
         {"at the limit kept", std::string(4096, 'q'), std::string(4096, 'q')},

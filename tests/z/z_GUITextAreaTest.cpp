@@ -7,6 +7,7 @@
 
 #include <Poco/AutoPtr.h>
 
+#include <deque>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@ namespace
 class TestArea : public z::GUITextArea
 {
 public:
-    std::vector<z::GUITextLine>& Lines() { return lines; }
+    std::deque<z::GUITextAreaLine>& Lines() { return lines; }
+    void Changed() { RecordsChanged(); }
 };
 
 // The text with "|" at the caret and, with a selection, "^" at the anchor.
@@ -63,7 +65,7 @@ void SetRecords(TestArea& area, const std::vector<std::string>& records)
     area.Lines().clear();
     for (std::string text : records)
     {
-        z::GUITextLine line;
+        z::GUITextAreaLine line;
         line.wrapped = !text.empty() && text.back() == '~';
         if (line.wrapped)
             text.pop_back();
@@ -71,6 +73,7 @@ void SetRecords(TestArea& area, const std::vector<std::string>& records)
         line.text = text;
         area.Lines().push_back(line);
     }
+    area.Changed();
 }
 
 }
@@ -91,7 +94,11 @@ TEST(GUITextArea, SetTextSplitsExpandsAndSanitises)
         {"a\n\n", "a\n\n", 2},
         {"ab\tc", "ab  c\n", 1},
         {"\tx", "    x\n", 1},
-        {"a\xff" "b", "a\xEF\xBF\xBD" "b\n", 1},
+        {"a\xff"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b\n",
+         1},
     };
     for (const Case& c : cases)
     {
@@ -311,40 +318,73 @@ TEST(GUITextArea, EditingCommands)
         const char* expected;
     };
     const Case cases[] = {
-        {"enter at column 0 adds no indent", "    foo", {0, 0}, true, [](z::GUITextArea& a) { a.InsertNewline(); },
+        {"enter at column 0 adds no indent",
+         "    foo",
+         {0, 0},
+         true,
+         [](z::GUITextArea& a) { a.InsertNewline(); },
          "\n|    foo\n"},
-        {"enter at the end copies the indent", "    foo", {7, 0}, true, [](z::GUITextArea& a) { a.InsertNewline(); },
+        {"enter at the end copies the indent",
+         "    foo",
+         {7, 0},
+         true,
+         [](z::GUITextArea& a) { a.InsertNewline(); },
          "    foo\n    |\n"},
-        {"enter replaces the spaces after the caret", "    foo(   bar)", {8, 0}, true,
-         [](z::GUITextArea& a) { a.InsertNewline(); }, "    foo(\n    |bar)\n"},
-        {"enter without auto indent", "  ab", {3, 0}, false, [](z::GUITextArea& a) { a.InsertNewline(); },
-         "  a\n|b\n"},
-        {"backspace removes an indent step", "        x", {8, 0}, true, [](z::GUITextArea& a) { a.Delete(); },
+        {"enter replaces the spaces after the caret",
+         "    foo(   bar)",
+         {8, 0},
+         true,
+         [](z::GUITextArea& a) { a.InsertNewline(); },
+         "    foo(\n    |bar)\n"},
+        {"enter without auto indent", "  ab", {3, 0}, false, [](z::GUITextArea& a) { a.InsertNewline(); }, "  a\n|b\n"},
+        {"backspace removes an indent step",
+         "        x",
+         {8, 0},
+         true,
+         [](z::GUITextArea& a) { a.Delete(); },
          "    |x\n"},
-        {"backspace inside odd indent removes one", "      x", {6, 0}, true, [](z::GUITextArea& a) { a.Delete(); },
+        {"backspace inside odd indent removes one",
+         "      x",
+         {6, 0},
+         true,
+         [](z::GUITextArea& a) { a.Delete(); },
          "     |x\n"},
-        {"backspace removes an empty line above", "\nab", {0, 1}, false, [](z::GUITextArea& a) { a.Delete(); },
+        {"backspace removes an empty line above",
+         "\nab",
+         {0, 1},
+         false,
+         [](z::GUITextArea& a) { a.Delete(); },
          "|ab\n"},
-        {"delete forward removes an indent step", "        x", {4, 0}, true,
-         [](z::GUITextArea& a) { a.DeleteForward(); }, "    |x\n"},
-        {"delete forward joins lines", "ab\ncd", {2, 0}, false, [](z::GUITextArea& a) { a.DeleteForward(); },
+        {"delete forward removes an indent step",
+         "        x",
+         {4, 0},
+         true,
+         [](z::GUITextArea& a) { a.DeleteForward(); },
+         "    |x\n"},
+        {"delete forward joins lines",
+         "ab\ncd",
+         {2, 0},
+         false,
+         [](z::GUITextArea& a) { a.DeleteForward(); },
          "ab|~cd\n"},
-        {"tab to the next stop", "abcdef", {6, 0}, false, [](z::GUITextArea& a) { a.InsertTab(); },
-         "abcdef  |\n"},
-        {"pasted tab expands from the caret", "xy", {1, 0}, false,
-         [](z::GUITextArea& a) { a.InsertText("a\tb"); }, "xa  b|y\n"},
-        {"pasted lines", "xy", {1, 0}, false, [](z::GUITextArea& a) { a.InsertText("a\nb\n"); },
-         "xa\nb\n|y\n"},
-        {"invalid UTF-8 typed", "", {0, 0}, false, [](z::GUITextArea& a) { a.InsertText("\xC3"); },
-         "\xEF\xBF\xBD|\n"},
-        {"delete to line start", "abcd", {2, 0}, false, [](z::GUITextArea& a) { a.DeleteToLineStart(false); },
-         "|cd\n"},
-        {"delete to line end", "abcd", {2, 0}, false, [](z::GUITextArea& a) { a.DeleteToLineEnd(false); },
-         "ab|\n"},
-        {"delete word backward", "foo bar", {7, 0}, false, [](z::GUITextArea& a) { a.DeleteWordBackward(); },
+        {"tab to the next stop", "abcdef", {6, 0}, false, [](z::GUITextArea& a) { a.InsertTab(); }, "abcdef  |\n"},
+        {"pasted tab expands from the caret",
+         "xy",
+         {1, 0},
+         false,
+         [](z::GUITextArea& a) { a.InsertText("a\tb"); },
+         "xa  b|y\n"},
+        {"pasted lines", "xy", {1, 0}, false, [](z::GUITextArea& a) { a.InsertText("a\nb\n"); }, "xa\nb\n|y\n"},
+        {"invalid UTF-8 typed", "", {0, 0}, false, [](z::GUITextArea& a) { a.InsertText("\xC3"); }, "\xEF\xBF\xBD|\n"},
+        {"delete to line start", "abcd", {2, 0}, false, [](z::GUITextArea& a) { a.DeleteToLineStart(false); }, "|cd\n"},
+        {"delete to line end", "abcd", {2, 0}, false, [](z::GUITextArea& a) { a.DeleteToLineEnd(false); }, "ab|\n"},
+        {"delete word backward",
+         "foo bar",
+         {7, 0},
+         false,
+         [](z::GUITextArea& a) { a.DeleteWordBackward(); },
          "foo |\n"},
-        {"delete word forward", "foo bar", {0, 0}, false, [](z::GUITextArea& a) { a.DeleteWordForward(); },
-         "| bar\n"},
+        {"delete word forward", "foo bar", {0, 0}, false, [](z::GUITextArea& a) { a.DeleteWordForward(); }, "| bar\n"},
     };
     for (const Case& c : cases)
     {
@@ -420,18 +460,24 @@ TEST(GUITextArea, LineCommands)
     const Edit increase = [](z::GUITextArea& a) { a.IncreaseIndent(); };
     const Edit decrease = [](z::GUITextArea& a) { a.DecreaseIndent(); };
     const Case cases[] = {
-        {"toggle comments all when one is plain", "//a\nb\nc", {{0, 0}, {1, 2}, 2}, toggle,
-         "//^//a\n//b\n//c|\n", true},
+        {"toggle comments all when one is plain",
+         "//a\nb\nc",
+         {{0, 0}, {1, 2}, 2},
+         toggle,
+         "//^//a\n//b\n//c|\n",
+         true},
         {"toggle uncomments when all are comments", "//a\n//b", {{0, 0}, {1, 1}, 2}, toggle, "^a\n|b\n", false},
         {"uncommenting one of two prefixes undoes", "////a", {{5, 0}, {5, 0}, 0}, toggle, "//a|\n", true},
         {"empty line blocks uncomment", "//a\n\n//b", {{0, 0}, {1, 2}, 2}, toggle, "//^//a\n//\n///|/b\n", true},
-        {"selection ending at column 0 leaves that line", "a\nb\nc\nd", {{0, 1}, {0, 3}, 2}, increase,
-         "a\n    ^b\n    c\n|d\n", true},
-        {"decrease needs a full step everywhere", "    a\n  b", {{0, 0}, {1, 1}, 2}, decrease, "^    a\n | b\n",
+        {"selection ending at column 0 leaves that line",
+         "a\nb\nc\nd",
+         {{0, 1}, {0, 3}, 2},
+         increase,
+         "a\n    ^b\n    c\n|d\n",
          true},
+        {"decrease needs a full step everywhere", "    a\n  b", {{0, 0}, {1, 1}, 2}, decrease, "^    a\n | b\n", true},
         {"decrease moves the caret", "    a", {{5, 0}, {5, 0}, 0}, decrease, "a|\n", true},
-        {"decrease under a whole selection", "    ab\n    cd", {{4, 0}, {6, 1}, 2}, decrease, "^ab\ncd|\n",
-         true},
+        {"decrease under a whole selection", "    ab\n    cd", {{4, 0}, {6, 1}, 2}, decrease, "^ab\ncd|\n", true},
     };
     for (const Case& c : cases)
     {
@@ -520,8 +566,8 @@ TEST(GUITextArea, UndoSteps)
 // gives back the first text.
 TEST(GUITextArea, RandomEditsUndoAndRedoExactly)
 {
-    const char* const names[] = {"caret", "select", "type", "paste lines", "newline", "delete", "delete forward",
-                                 "delete word", "indent", "outdent", "comment", "tab"};
+    const char* const names[] = {"caret",          "select",      "type",   "paste lines", "newline", "delete",
+                                 "delete forward", "delete word", "indent", "outdent",     "comment", "tab"};
     std::mt19937 random(1234);
     for (int round = 0; round < 40; ++round)
     {
@@ -539,18 +585,42 @@ TEST(GUITextArea, RandomEditsUndoAndRedoExactly)
             const unsigned op = random() % 12;
             switch (op)
             {
-            case 0: area->SetCaretIndex(random() % length, false); break;
-            case 1: area->SelectRange(random() % length, random() % 6); break;
-            case 2: area->InsertText(std::string(1, "ab \t"[random() % 4])); break;
-            case 3: area->InsertText("p\nq"); break;
-            case 4: area->InsertNewline(); break;
-            case 5: area->Delete(); break;
-            case 6: area->DeleteForward(); break;
-            case 7: area->DeleteWordBackward(); break;
-            case 8: area->IncreaseIndent(); break;
-            case 9: area->DecreaseIndent(); break;
-            case 10: area->ToggleComment(); break;
-            default: area->InsertTab(); break;
+            case 0:
+                area->SetCaretIndex(random() % length, false);
+                break;
+            case 1:
+                area->SelectRange(random() % length, random() % 6);
+                break;
+            case 2:
+                area->InsertText(std::string(1, "ab \t"[random() % 4]));
+                break;
+            case 3:
+                area->InsertText("p\nq");
+                break;
+            case 4:
+                area->InsertNewline();
+                break;
+            case 5:
+                area->Delete();
+                break;
+            case 6:
+                area->DeleteForward();
+                break;
+            case 7:
+                area->DeleteWordBackward();
+                break;
+            case 8:
+                area->IncreaseIndent();
+                break;
+            case 9:
+                area->DecreaseIndent();
+                break;
+            case 10:
+                area->ToggleComment();
+                break;
+            default:
+                area->InsertTab();
+                break;
             }
             area->JoinWrappedLines();
             const std::string after = area->GetText();

@@ -40,8 +40,6 @@ protected:
     void TearDown() override
     {
         Brev::SetEditorActive(true);
-        Brev::GetTouchHandler().records.clear();
-        Brev::GetTouchHandler().creationTimes.clear();
     }
 };
 
@@ -146,33 +144,17 @@ TEST_F(BVControlUpdateTest, ScriptWritingItsOwnScriptRecompilesAfterItReturns)
     EXPECT_EQ(output.lines, (std::vector<std::string>{"new chunk ", "new init "}));
 }
 
-TEST_F(BVControlUpdateTest, PointersTable)
+// The records themselves come from the player view (its tests fill them through real frames).
+TEST_F(BVControlUpdateTest, PointersTableIsEmptyWithoutAPlayer)
 {
     BVLuaState lua;
     lua.OpenLibraries();
     lua_State* L = lua.GetState();
     Node fader = Make(BVControlType::FADER);
+    ASSERT_EQ(Brev::GetPlayerView(), nullptr);
     fader->GetScriptPointers(L);
     EXPECT_EQ(lua_objlen(L, -1), 0u);
     lua_pop(L, 1);
-
-    BVTouchHandler& handler = Brev::GetTouchHandler();
-    handler.records[fader.get()].lists[0].push_back({7, 15, 30, 2.5, 1});
-    handler.records[fader.get()].lists[2].push_back({9, 60, 70, 3.5, 5});
-    handler.creationTimes = {{7, 1.0}, {9, 2.0}};
-    fader->GetScriptPointers(L);
-    lua_setfield(L, LUA_GLOBALSINDEX, "p");
-    std::string message;
-    ASSERT_EQ(lua.RunText("assert(#p == 2)\n"
-                          "assert(p[1].ID == 9 and p[1].x == 50 and p[1].y == 50 and p[1].state == 3)\n"
-                          "assert(p[1].created == 2 and p[1].modified == 3.5)\n"
-                          "assert(p[2].ID == 7 and p[2].x == 5 and p[2].y == 10 and p[2].state == 0)",
-                          "=pointers", &message),
-              0)
-        << message;
-
-    handler.creationTimes.erase(9);
-    EXPECT_THROW(fader->GetScriptPointers(L), std::out_of_range);
 }
 
 }

@@ -110,8 +110,8 @@ TEST_F(BVScriptBindAppTest, DeviceAndClockFunctions)
     // Reading a sensor stamps its access time with the application clock.
     const double before = z::GetMilliseconds();
     ASSERT_EQ(RunScript(lua, "getGyroscope()"), "");
-    EXPECT_GE(BVMotionSensor::GetInstance().GetLastAccess(BVMotionSensor::Kind::GYROSCOPE), before);
-    EXPECT_LE(BVMotionSensor::GetInstance().GetLastAccess(BVMotionSensor::Kind::GYROSCOPE), z::GetMilliseconds());
+    EXPECT_GE(BVMotionSensor::GetInstance()->GetLastAccess(BVMotionSensor::Kind::GYROSCOPE), before);
+    EXPECT_LE(BVMotionSensor::GetInstance()->GetLastAccess(BVMotionSensor::Kind::GYROSCOPE), z::GetMilliseconds());
 
     // The local date and time of the call; a second boundary may pass between the reads.
     const Poco::LocalDateTime start;

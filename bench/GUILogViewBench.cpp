@@ -1,0 +1,231 @@
+// The OSC monitor's log in a real window while traffic scrolls by: private Xvfb, llvmpipe on the
+// GL3 back end, 1280 x 800, DejaVu Sans Mono 12, OSC colouring. 10,000 lines per second of
+// simulated time (167 lines before each 60 Hz frame) into a log kept at 1,000 and at 100,000
+// lines, filled to its limit first so that every frame also trims: ms per frame (the appends
+// plus the frame, ended with glFinish), median and p99, and how much the process grew over the
+// timed frames. The floor: the same visible lines drawn straight with z::Graphics2D::DrawText.
+// Run on its own (--benchmark_filter=LogView): the process holds one application object.
+#include "PrivateXServer.h"
+#include "TemporaryDirectory.h"
+
+#include "BVBuiltInFonts.h"
+#include "z_App.h"
+#include "z_GUI.h"
+#include "z_GUILogView.h"
+#include "z_GUIOSCLogView.h"
+#include "z_Graphics2D.h"
+#include "z_OSCOutboundPacket.h"
+#include "z_OSCReceivedMessage.h"
+#include "z_PdrDisplay.h"
+#include "z_RenderDevice.h"
+#include "z_RenderDevice_GL3.h"
+#include "z_Resources.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <Poco/AutoPtr.h>
+#include <benchmark/benchmark.h>
+#include <osc/OscOutboundPacketStream.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 800;
+constexpr int kWarmUp = 20;
+constexpr int kFrames = 150;
+constexpr int kLinesPerFrame = 167;
+
+struct Window
+{
+    Window()
+    {
+        quorbel::test::RequirePrivateXServer();
+        setenv("LP_NUM_THREADS", "2", 0);
+        setenv("HOME", home.Path().c_str(), 1);
+        app = new z::App(z::AppIdentity{"org.quorbel.logviewbench", "QuorbelLogViewBench", z::Version(1, 0, 0, 0)});
+        z::gl3::CheckAndRegisterRenderDevice();
+        z::RenderDevice::PreferredNames = {"GL3"};
+        z::RenderDevice::GetInstance(true);
+        z::Resources::GetInstance()->LoadShaderLibraryFromMemory(z::kFrameworkShaderLibrary,
+                                                                 z::kFrameworkShaderLibrarySize);
+        display = app->CreateDisplay(kWidth, kHeight);
+        display->Show();
+        gui = display->GetGUI();
+        gui->SetSize(static_cast<float>(kWidth), static_cast<float>(kHeight));
+        std::vector<int> fallbacks;
+        font = BVBuiltInFonts::Register(fallbacks).dejaVuSansMono;
+        z::Graphics2D::fallbackFonts = fallbacks;
+        finish = reinterpret_cast<void (*)()>(glfwGetProcAddress("glFinish"));
+    }
+
+    void Frame()
+    {
+        app->Update();
+        app->Render();
+        finish();
+    }
+
+    quorbel::test::TemporaryDirectory home;
+    z::App* app = nullptr;
+    z::PdrDisplay* display = nullptr;
+    z::GUI* gui = nullptr;
+    int font = -1;
+    void (*finish)() = nullptr;
+};
+
+// Draws the last lines of a log straight, as many as the window shows: the floor.
+class FloorView : public z::GUIView
+{
+public:
+    explicit FloorView(const z::GUILogView& source) : log(source) {}
+
+    void DrawContent(z::Graphics2D& g) override
+    {
+        const auto& lines = log.GetLines();
+        const float step = log.lineStep;
+        const auto visible = static_cast<std::size_t>(std::ceil(frame.h / step));
+        const std::size_t first = lines.size() > visible ? lines.size() - visible : 0;
+        for (std::size_t j = first; j < lines.size(); ++j)
+            g.DrawText({frame.x, frame.y + log.ascent + static_cast<float>(j - first) * step}, log.fontSize,
+                       log.textColor, lines[j].text, log.fontId, static_cast<float>(kWidth), 0);
+    }
+
+private:
+    const z::GUILogView& log;
+};
+
+double ResidentMiB()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r"))
+    {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
+}
+
+struct Timing
+{
+    double median = 0.0;
+    double p99 = 0.0;
+};
+
+Timing Summarise(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, (ms.size() * 99) / 100)]};
+}
+
+void LogView(benchmark::State& state)
+{
+    static Window* window = nullptr;
+    if (window == nullptr)
+    {
+        if (z::App::GetInstance() != nullptr)
+        {
+            state.SkipWithError("run alone: --benchmark_filter=LogView");
+            return;
+        }
+        window = new Window();
+    }
+    const auto maxLines = static_cast<std::size_t>(state.range(0));
+    Window& w = *window;
+
+    // The traffic: varied messages from a few peers, built once.
+    std::vector<std::unique_ptr<z::OSCReceivedMessage>> traffic;
+    for (int i = 0; i < 64; ++i)
+    {
+        z::OSCOutboundPacket packet(512);
+        const std::string address = "/page" + std::to_string(i % 4) + "/fader" + std::to_string(i);
+        packet.stream << osc::BeginMessage(address.c_str()) << static_cast<float>(i) / 64.0f << osc::int32(i) << "label"
+                      << osc::EndMessage;
+        traffic.push_back(std::make_unique<z::OSCReceivedMessage>(
+            packet.stream.Data(), packet.stream.Size(),
+            Poco::Net::SocketAddress("192.168.1." + std::to_string(10 + i % 3), static_cast<Poco::UInt16>(9000 + i))));
+    }
+
+    Poco::AutoPtr<z::GUIOSCLogView> monitor(new z::GUIOSCLogView(false));
+    monitor->SetFrame({0.0f, 0.0f, static_cast<float>(kWidth), static_cast<float>(kHeight)});
+    z::GUILogView& log = *monitor->GetLogView();
+    log.SetFont(w.font);
+    log.SetFontSize(12);
+    log.SetMaxLines(maxLines);
+    monitor->SetEnabled(true);
+    w.gui->AddView(monitor.get());
+    std::size_t next = 0;
+    const auto append = [&](int count) {
+        for (int k = 0; k < count; ++k)
+            monitor->LogMessage(*traffic[next++ % traffic.size()], true);
+    };
+    append(static_cast<int>(maxLines));
+    for (int i = 0; i < 3; ++i)
+        w.Frame();
+
+    for (auto _ : state)
+    {
+        const auto run = [&](bool appendLines) {
+            std::vector<double> ms;
+            double before = 0.0;
+            for (int i = 0; i < kWarmUp + kFrames; ++i)
+            {
+                if (i == kWarmUp)
+                    before = ResidentMiB();
+                const auto start = std::chrono::steady_clock::now();
+                if (appendLines)
+                    append(kLinesPerFrame);
+                w.Frame();
+                if (i >= kWarmUp)
+                    ms.push_back(
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            }
+            return std::make_pair(Summarise(std::move(ms)), ResidentMiB() - before);
+        };
+        const auto [frames, growth] = run(true);
+        state.counters["frame_ms"] = frames.median;
+        state.counters["frame_p99_ms"] = frames.p99;
+        state.counters["growth_MiB"] = growth;
+        state.counters["entries"] = static_cast<double>(log.GetLineCount());
+
+        // The floor: the monitor hidden, its visible lines drawn straight.
+        Poco::AutoPtr<FloorView> floor(new FloorView(log));
+        floor->SetFrame(log.textRect);
+        monitor->SetVisible(false);
+        w.gui->AddView(floor.get());
+        const auto [straight, unused] = run(false);
+        (void)unused;
+        w.gui->RemoveView(floor.get());
+        monitor->SetVisible(true);
+        state.counters["floor_ms"] = straight.median;
+        state.counters["floor_p99_ms"] = straight.p99;
+        state.SetIterationTime(0.001);
+    }
+    w.gui->RemoveView(monitor.get());
+    w.Frame();
+    state.counters["maxLines"] = static_cast<double>(maxLines);
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    state.counters["LP_NUM_THREADS"] = threads != nullptr ? std::atof(threads) : 0.0;
+}
+
+BENCHMARK(LogView)
+    ->ArgNames({"maxLines"})
+    ->Args({1000})
+    ->Args({100000})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}

@@ -1,0 +1,528 @@
+#include "BVControlSurfaceView.h"
+
+#include "BVControl.h"
+#include "BVControlSurfaceSettings.h"
+#include "BVControlSurfaceToggleButton.h"
+#include "BVDocument.h"
+#include "BVRenderer.h"
+#include "BVShaderLibrary.h"
+#include "BVToggleEditorNotification.h"
+#include "BVTouchHandler.h"
+#include "Brev.h"
+
+#include "z_EventHandler.h"
+#include "z_GUILabel.h"
+#include "z_GUILayout.h"
+#include "z_Graphics2D.h"
+#include "z_Log.h"
+#include "z_NotificationHandler.h"
+#include "z_NotificationHelper.h"
+#include "z_PdrDisplay.h"
+#include "z_GUI.h"
+#include "z_RenderContext.h"
+#include "z_RenderDevice.h"
+#include "z_RenderTarget.h"
+#include "z_Resources.h"
+#include "z_Shader.h"
+#include "z_Texture2D.h"
+#include "z_TextureFormat.h"
+#include "z_TextureUtil.h"
+
+#include <Poco/Format.h>
+#include <Poco/String.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace
+{
+
+constexpr int kInitialTextureSize = 2048;
+
+const char* const kFilterShaderIds[4] = {nullptr, "Brev.Internal.Shader.Fragment.Image.Invert",
+                                         "Brev.Internal.Shader.Fragment.Image.Grayscale",
+                                         "Brev.Internal.Shader.Fragment.Image.HighContrast"};
+
+bool IsPaddingKey(const std::string& key)
+{
+    return key == "controlsurface.padding.top" || key == "controlsurface.padding.bottom" ||
+           key == "controlsurface.padding.left" || key == "controlsurface.padding.right";
+}
+
+// Floats of magnitude 2^23 and more have no fraction left to round away.
+float Floor(float value)
+{
+    return std::fabs(value) >= 8388608.0f ? value : std::floor(value);
+}
+
+float Ceil(float value)
+{
+    return std::fabs(value) >= 8388608.0f ? value : std::ceil(value);
+}
+
+bool Positive(float value)
+{
+    return std::isfinite(value) && value > 0.0f;
+}
+
+// The root's frame size; false for a size nothing can be fitted to.
+bool DocumentSize(const BVDocument* document, float& dw, float& dh)
+{
+    if (!document || !document->root)
+        return false;
+    const z::Rectangle<float> frame = document->root->GetFrame();
+    dw = frame.w;
+    dh = frame.h;
+    return Positive(dw) && Positive(dh);
+}
+
+// Puts back what RenderDocument changed on the context and the 2D drawing, also when drawing
+// throws.
+class DocumentRenderScope
+{
+public:
+    DocumentRenderScope(z::RenderContext& context, z::Graphics2D& graphics)
+        : context(context), graphics(graphics), graphicsViewport(graphics.GetViewport()),
+          contentScale(graphics.GetContentScale()), contextViewport(context.viewport)
+    {
+    }
+
+    ~DocumentRenderScope()
+    {
+        graphics.Flush();
+        graphics.SetViewport(graphicsViewport);
+        graphics.SetContentScale(contentScale);
+        context.viewport = contextViewport;
+        context.PopRenderTarget();
+    }
+
+    DocumentRenderScope(const DocumentRenderScope&) = delete;
+    DocumentRenderScope& operator=(const DocumentRenderScope&) = delete;
+
+private:
+    z::RenderContext& context;
+    z::Graphics2D& graphics;
+    z::Rectangle<std::int32_t> graphicsViewport;
+    float contentScale;
+    z::RenderContext::Viewport contextViewport;
+};
+
+}
+
+BVControlSurfaceView::BVControlSurfaceView() : logger(z::GetLogger("bv.ControlSurfaceView"))
+{
+    if (logger.debug())
+        logger.debug("CONSTRUCT");
+    renderer = BVRenderer::GetInstance();
+    touchHandler = BVTouchHandler::GetInstance();
+
+    z::Resources* resources = z::Resources::GetInstance();
+    resources->LoadShaderLibraryFromMemory(BVApplicationShaderLibrary, BVApplicationShaderLibrarySize);
+    for (int i = 1; i < 4; ++i)
+        filterShaders[i] = resources->CreateShader(kFilterShaderIds[i]);
+
+    ReadFilter();
+    SetFlag(z::GUIViewFlag::POINTER, true);
+    SetSizeMode(z::GUISizeMode{z::GUISizeMode::FILL, z::GUISizeMode::FILL, 1.0f, 1.0f});
+    backgroundColor = z::ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f);
+
+    ReadOrientation();
+
+    toggleButton = new BVControlSurfaceToggleButton();
+    ReadPadding();
+    SetLayout(new z::GUILayoutStack());
+    ReadTapCount();
+    toggleButton->SetSize(28.0f, 28.0f);
+    toggleButton->SetFlag(z::GUIViewFlag::ROUNDED, true);
+    toggleButton->SetFlag(z::GUIViewFlag::GLOSS, false);
+    const z::ColorRGBA clear(0.0f, 0.0f, 0.0f, 0.0f);
+    const z::ColorRGBA grey(0.5f, 0.5f, 0.5f, 1.0f);
+    toggleButton->backgroundOff = clear;
+    toggleButton->backgroundOn = clear;
+    toggleButton->foregroundColor = grey;
+    toggleButton->foregroundOn = grey;
+    toggleButton->label->SetText("\xE2\x80\xA2");
+    toggleButton->label->SetFontSize(28);
+    toggleButton->label->insets = z::GUIMargins{0.0f, 0.0f, 0.0f, 2.0f};
+    toggleButton->label->textShadow = true;
+    toggleButton->UpdateColors();
+    ReadButtonAlignment();
+    toggleButton->pressedEvent.AddHandler(
+        z::EventHandler<BVControlSurfaceView, bool>(this, &BVControlSurfaceView::OnToggleButton));
+    AddView(toggleButton);
+    toggleButton->release();
+
+    char id[32];
+    std::snprintf(id, sizeof(id), "%016" PRIXPTR ".tmp", reinterpret_cast<std::uintptr_t>(this));
+    textureId = id;
+    CreateRenderTexture(kInitialTextureSize);
+    renderTarget = new z::RenderTarget();
+
+    OnDocumentChanged(nullptr, z::VoidEventArg());
+    Brev::GetDocumentChangedEvent().AddHandler(
+        z::EventHandler<BVControlSurfaceView, z::VoidEventArg>(this, &BVControlSurfaceView::OnDocumentChanged));
+    notificationQueue = &Brev::GetNotificationQueue();
+    notificationQueue->AddHandler(z::NotificationHandler<BVControlSurfaceView, z::ConfigNotification>(
+        this, &BVControlSurfaceView::OnConfigNotification));
+}
+
+BVControlSurfaceView::~BVControlSurfaceView()
+{
+    if (logger.debug())
+        logger.debug("DESTRUCT");
+    Brev::GetDocumentChangedEvent().RemoveHandler(
+        z::EventHandler<BVControlSurfaceView, z::VoidEventArg>(this, &BVControlSurfaceView::OnDocumentChanged));
+    notificationQueue->RemoveHandler(z::NotificationHandler<BVControlSurfaceView, z::ConfigNotification>(
+        this, &BVControlSurfaceView::OnConfigNotification));
+    if (BVDocument* shown = document.Get())
+        shown->sizeEvent.RemoveHandler(
+            z::EventHandler<BVControlSurfaceView, z::VoidEventArg>(this, &BVControlSurfaceView::OnDocumentResized));
+    if (Brev::GetPlayerView() == this)
+        Brev::SetPlayerView(nullptr);
+    delete renderTexture;
+    delete renderTarget;
+    for (z::Shader* shader : filterShaders)
+        delete shader;
+    pointers.clear();
+    pointerAssignTimes.clear();
+    pointerOwners.clear();
+    controlPointers.clear();
+    document.Set(nullptr);
+}
+
+// ---- Settings ----
+
+void BVControlSurfaceView::ReadPadding()
+{
+    z::Config& config = Brev::GetConfig();
+    const float top = float(config.Get<int>("controlsurface.padding.top", 0));
+    const float bottom = float(config.Get<int>("controlsurface.padding.bottom", 0));
+    const float left = float(config.Get<int>("controlsurface.padding.left", 0));
+    const float right = float(config.Get<int>("controlsurface.padding.right", 0));
+    SetMargins(z::GUIMargins{top, bottom, left, right});
+    // The button sits at the edge of the view's parent, inside the padding.
+    toggleButton->SetMargins(z::GUIMargins{-top, -bottom, -left, -right});
+}
+
+void BVControlSurfaceView::ReadButtonAlignment()
+{
+    z::Config& config = Brev::GetConfig();
+    const std::string h = config.Get<std::string>("controlsurface.button.position.h", std::string());
+    const std::string v = config.Get<std::string>("controlsurface.button.position.v", std::string());
+    toggleButton->SetAlignment(z::GUIAlignment{ParseAlignH(h), ParseAlignV(v)});
+}
+
+void BVControlSurfaceView::ReadOrientation()
+{
+    z::Config& config = Brev::GetConfig();
+    orientationAuto = config.Get<bool>("controlsurface.orientation.auto", false);
+    if (!orientationAuto)
+        orientation = ParseOrientation(config.Get<std::string>("controlsurface.orientation", std::string()));
+}
+
+void BVControlSurfaceView::ReadFilter()
+{
+    filter = std::clamp(Brev::GetConfig().Get<int>("controlsurface.filter", 0), 0, 3);
+}
+
+void BVControlSurfaceView::ReadTapCount()
+{
+    toggleButton->SetTapCount(Brev::GetConfig().Get<int>("controlsurface.button.tap", 0));
+}
+
+void BVControlSurfaceView::OnConfigNotification(z::ConfigNotification* notification)
+{
+    const std::string& key = notification->GetKey();
+    if (IsPaddingKey(key))
+        ReadPadding();
+    else if (key == "controlsurface.button.position.h" || key == "controlsurface.button.position.v")
+        ReadButtonAlignment();
+    else if (key == "controlsurface.button.tap")
+        ReadTapCount();
+    else if (key == "controlsurface.orientation" || key == "controlsurface.orientation.auto")
+        ReadOrientation();
+    else if (key == "controlsurface.filter")
+        ReadFilter();
+}
+
+// ---- Document ----
+
+bool BVControlSurfaceView::OnDocumentChanged(const void*, const z::VoidEventArg&)
+{
+    const z::EventHandler<BVControlSurfaceView, z::VoidEventArg> resized(this,
+                                                                        &BVControlSurfaceView::OnDocumentResized);
+    BVDocument* next = Brev::GetDocument().get();
+    if (BVDocument* shown = document.Get())
+    {
+        shown->sizeEvent.RemoveHandler(resized);
+        // Pointers of the old document end here: none of its controls hears of them later.
+        if (shown != next)
+            ResetPointers();
+    }
+    document.Set(next);
+    if (next)
+        next->sizeEvent.AddHandler(resized);
+    ComputeFit();
+    return false;
+}
+
+bool BVControlSurfaceView::OnDocumentResized(const void*, const z::VoidEventArg&)
+{
+    ComputeFit();
+    return false;
+}
+
+bool BVControlSurfaceView::OnToggleButton(const void*, const bool& pressed)
+{
+    if (!pressed)
+        notificationQueue->Enqueue(new BVToggleEditorNotification());
+    return true;
+}
+
+void BVControlSurfaceView::OnScroll(float, float, float, float)
+{
+}
+
+void BVControlSurfaceView::OnLayout()
+{
+    ComputeFit();
+}
+
+// ---- Fit ----
+
+void BVControlSurfaceView::ComputeFit()
+{
+    float dw = 0.0f;
+    float dh = 0.0f;
+    if (!DocumentSize(document.Get(), dw, dh) || !Positive(frame.w) || !Positive(frame.h))
+        return;
+    fit.scale = std::min(frame.w / dw, frame.h / dh);
+    fit.offsetY = Floor((frame.h - dh * fit.scale) * 0.5f);
+    fit.offsetX = Floor((frame.w - dw * fit.scale) * 0.5f);
+}
+
+BVControlSurfaceView::Fit BVControlSurfaceView::ComputeOrientedFit(float vw, float vh, float dw, float dh,
+                                                                   int orientation)
+{
+    Fit result;
+    if (!Positive(vw) || !Positive(vh) || !Positive(dw) || !Positive(dh))
+    {
+        result.scale = 0.0f;
+        return result;
+    }
+    const bool across = orientation == 1 || orientation == 3;
+    const float h = across ? dh : dw;
+    const float v = across ? dw : dh;
+    result.scale = std::min(vh / v, vw / h);
+    result.extentV = Ceil(v * result.scale);
+    result.extentH = Ceil(h * result.scale);
+    result.offsetY = Floor((vh - result.extentV) * 0.5f);
+    result.offsetX = Floor((vw - result.extentH) * 0.5f);
+    return result;
+}
+
+std::array<glm::vec2, 4> BVControlSurfaceView::QuadCorners(int orientation, float u, float v, bool flipV)
+{
+    const float top = flipV ? 1.0f : 0.0f;
+    const float bottom = flipV ? 1.0f - v : v;
+    const glm::vec2 TL(0.0f, top), TR(u, top), BL(0.0f, bottom), BR(u, bottom);
+    switch (orientation)
+    {
+    case 1: return {BL, TL, BR, TR};
+    case 2: return {BR, BL, TR, TL};
+    case 3: return {TR, BR, TL, BL};
+    default: return {TL, TR, BL, BR};
+    }
+}
+
+// ---- Drawing ----
+
+void BVControlSurfaceView::CreateRenderTexture(int size)
+{
+    z::Resources* resources = z::Resources::GetInstance();
+    resources->CreateTextureResource(textureId, 0, z::TextureFormat::RGBA8, size, size, 4, 1, false, 0);
+    renderTexture = resources->GetTexture2D(textureId);
+    textureSize = size;
+}
+
+void BVControlSurfaceView::EnsureTextureSize(float pixelW, float pixelH)
+{
+    if (float(textureSize) >= pixelW && float(textureSize) >= pixelH)
+        return;
+    const float needed = std::max(pixelW, pixelH);
+    int size = textureSize;
+    while (float(size) < needed)
+        size *= 2;
+    if (logger.debug())
+        logger.debug(Poco::format("Extending render texture size to: %?d", size));
+    delete renderTexture;
+    renderTexture = nullptr;
+    z::Resources::GetInstance()->ReleaseResource(textureId);
+    CreateRenderTexture(size);
+}
+
+void BVControlSurfaceView::RenderDocument(z::RenderContext& context, z::Graphics2D& graphics)
+{
+    BVDocument* shown = document.Get();
+    float dw = 0.0f;
+    float dh = 0.0f;
+    if (!DocumentSize(shown, dw, dh) || !Positive(frame.w) || !Positive(frame.h))
+        return;
+    const float vw = frame.w;
+    const float vh = frame.h;
+    float fitScale = 0.0f;
+    if (orientationAuto)
+    {
+        const float rotated = std::min(vw / dh, vh / dw);
+        const float upright = std::min(vw / dw, vh / dh);
+        orientation = rotated <= upright ? z::Orientation::NORTH : z::Orientation::WEST;
+        fitScale = rotated <= upright ? upright : rotated;
+    }
+    else if (orientation == 1 || orientation == 3)
+        fitScale = std::min(vw / dh, vh / dw);
+    else
+        fitScale = std::min(vw / dw, vh / dh);
+    const float pixelScale = graphics.GetContentScale() * fitScale;
+    if (!Positive(pixelScale))
+        return;
+    fit.scale = pixelScale;
+    const bool across = orientation == 1 || orientation == 3;
+    const float pixelW = Ceil(pixelScale * (across ? dh : dw));
+    const float pixelH = Ceil(pixelScale * (across ? dw : dh));
+    // A surface the device cannot hold in one texture is not drawn at all rather than cut.
+    const int maxSize = context.capabilities.MAX_TEXTURE_SIZE;
+    if (maxSize > 0 && std::max(pixelW, pixelH) > float(maxSize))
+    {
+        if (!oversizeReported)
+            logger.error(Poco::format("Cannot show the document at %.0fx%.0f pixels: the device draws at most %d.",
+                                      double(pixelW), double(pixelH), maxSize));
+        oversizeReported = true;
+        return;
+    }
+    oversizeReported = false;
+    EnsureTextureSize(pixelW, pixelH);
+
+    z::ColorRGBA color(0.0f, 0.0f, 0.0f, 0.0f);
+    BVControl* owner = nullptr;
+    std::string key;
+    int component = -1;
+    if (shown->root->ResolvePropertyPath("color", owner, key, component) && owner)
+    {
+        auto& properties = owner->GetProperties();
+        const auto it = properties.find(key);
+        if (it != properties.end() && !it->second.GetColor(color, -1))
+            color = z::ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    const float clearColor[4] = {color.r, color.g, color.b, color.a};
+    z::TextureUtil::GetInstance()->Clear(renderTexture, clearColor);
+
+    graphics.Flush();
+    renderTarget->SetColorAttachment(0, renderTexture, true);
+    context.PushRenderTarget(renderTarget);
+    DocumentRenderScope restore(context, graphics);
+    context.viewport = z::RenderContext::Viewport{0, 0, textureSize, textureSize};
+    graphics.Reset();
+    graphics.SetViewport(z::Rectangle<std::int32_t>(0, 0, textureSize, textureSize));
+    graphics.SetContentScale(1.0f);
+    if (!shown->root->GetChildren().empty())
+        renderer->DrawControls(shown->root->GetChildren(), graphics, glm::vec2(0.0f, 0.0f),
+                               z::Rectangle<float>(), pixelScale);
+}
+
+void BVControlSurfaceView::DrawContent(z::Graphics2D& graphics)
+{
+    float dw = 0.0f;
+    float dh = 0.0f;
+    if (!DocumentSize(document.Get(), dw, dh) || !renderTexture)
+        return;
+    const Fit oriented = ComputeOrientedFit(frame.w, frame.h, dw, dh, orientation);
+    if (!Positive(oriented.scale))
+        return;
+    fit = oriented;
+    const float n = float(textureSize);
+    const float c = graphics.GetContentScale();
+    const bool across = orientation == 1 || orientation == 3;
+    const float u = c * (across ? oriented.extentV : oriented.extentH) / n;
+    const float v = c * (across ? oriented.extentH : oriented.extentV) / n;
+    const std::string backEnd = Brev::GetRendererName();
+    const bool flipV = backEnd.rfind("GL", 0) == 0 || backEnd.rfind("ES", 0) == 0;
+    const std::array<glm::vec2, 4> corners = QuadCorners(orientation, u, v, flipV);
+    graphics.PushTranslation();
+    graphics.Translate(glm::vec2(frame.x, frame.y));
+    graphics.DrawImageCorners(z::Rectangle<float>(oriented.offsetX, oriented.offsetY, oriented.extentH,
+                                                  oriented.extentV),
+                              z::ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f), renderTexture, corners[0], corners[1], corners[2],
+                              corners[3], filterShaders[std::size_t(filter)]);
+    graphics.PopTranslation();
+}
+
+std::unique_ptr<Poco::Buffer<unsigned char>> BVControlSurfaceView::CaptureImage(int scale)
+{
+    float dw = 0.0f;
+    float dh = 0.0f;
+    z::PdrDisplay* display = Brev::GetMainDisplay();
+    if (!DocumentSize(document.Get(), dw, dh) || !display)
+    {
+        logger.error("Cannot capture the document: no document or no display.");
+        return nullptr;
+    }
+    z::RenderContext* context = display->GetRenderContext();
+    z::Graphics2D* graphics = display->GetGUI()->GetGraphics2D();
+    if (!context || !graphics)
+    {
+        logger.error("Cannot capture the document: the display cannot draw.");
+        return nullptr;
+    }
+    // In doubles: the products may not fit an int, and W * H * 4 not even a float's precision.
+    const double e = double(display->GetContentScale());
+    const double w = std::trunc(double(dw) * double(scale));
+    const double h = std::trunc(double(dh) * double(scale));
+    const double pixelW = std::trunc(w * e);
+    const double pixelH = std::trunc(h * e);
+    const int maxSize = context->capabilities.MAX_TEXTURE_SIZE;
+    if (scale <= 0 || !(pixelW >= 1.0) || !(pixelH >= 1.0) || maxSize <= 0 || std::max(pixelW, pixelH) > double(maxSize))
+    {
+        logger.error(Poco::format("Cannot capture the document at %.0fx%.0f pixels: the device draws at most %d.",
+                                  pixelW, pixelH, maxSize));
+        return nullptr;
+    }
+    const std::size_t W = std::size_t(pixelW);
+    const std::size_t H = std::size_t(pixelH);
+    auto result = std::make_unique<Poco::Buffer<unsigned char>>(W * H * 4);
+
+    const z::Rectangle<float> savedFrame = frame;
+    const int savedOrientation = orientation;
+    const bool savedAuto = orientationAuto;
+    SetSize(float(w), float(h));
+    orientation = z::Orientation::NORTH;
+    orientationAuto = false;
+    std::optional<std::vector<std::uint8_t>> pixels;
+    try
+    {
+        RenderDocument(*context, *graphics);
+        pixels = context->ReadTexture(renderTexture);
+    }
+    catch (...)
+    {
+        SetFrame(savedFrame);
+        orientation = savedOrientation;
+        orientationAuto = savedAuto;
+        throw;
+    }
+    SetFrame(savedFrame);
+    orientation = savedOrientation;
+    orientationAuto = savedAuto;
+
+    const std::size_t N = std::size_t(textureSize);
+    if (!pixels || pixels->size() < N * N * 4 || W > N || H > N)
+    {
+        logger.error("Cannot retrieve texture data from render context!");
+        return nullptr;
+    }
+    for (std::size_t r = 0; r < H; ++r)
+        std::copy_n(pixels->data() + r * N * 4, W * 4, result->begin() + r * W * 4);
+    return result;
+}

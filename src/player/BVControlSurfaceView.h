@@ -1,0 +1,192 @@
+#pragma once
+#include "z_GUIView.h"
+#include "z_Link.h"
+#include "z_Pointer.h"
+
+#include <Poco/AutoPtr.h>
+#include <Poco/Buffer.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class BVControl;
+class BVControlSurfaceToggleButton;
+class BVDocument;
+class BVRenderer;
+class BVTouchHandler;
+
+namespace Poco
+{
+class Logger;
+}
+
+namespace z
+{
+class ConfigNotification;
+class NotificationQueue;
+class RenderContext;
+class RenderTarget;
+class Shader;
+class Texture2D;
+}
+
+// The pointer records one control received in one frame, in the control's frame space (its
+// parent's coordinates); each list newest assignment first.
+struct BVControlPointers
+{
+    enum List
+    {
+        BEGAN = 0,
+        HELD = 1,
+        ENDED = 2,
+        COUNT
+    };
+
+    std::vector<z::Pointer> lists[COUNT];
+};
+
+using BVControlPointerMap = std::unordered_map<BVControl*, BVControlPointers>;
+
+// The player: shows the application's current document fitted into its frame, turned by the
+// configured orientation and passed through an optional image filter, and turns the pointers
+// that went down on it into per-control input once per frame. Renders the control tree into a
+// square offscreen texture of its own (RenderDocument) and puts it on the screen as one quad
+// (DrawContent). Hosts the "•" toggle button that asks for the editor. Created once by the
+// application and kept for its lifetime; main thread only.
+//
+// Construction, settings, fit and drawing live in BVControlSurfaceView.cpp; pointer tracking,
+// hit testing and target choice in BVControlSurfaceViewPointers.cpp.
+class BVControlSurfaceView : public z::GUIView
+{
+public:
+    // The oriented fit: document units to view points, and the surface's place in the view.
+    struct Fit
+    {
+        float scale = 1.0f;
+        float offsetX = 0.0f;
+        float offsetY = 0.0f;
+        float extentH = 0.0f;
+        float extentV = 0.0f;
+    };
+
+    BVControlSurfaceView();
+    ~BVControlSurfaceView() override;
+    BVControlSurfaceView(const BVControlSurfaceView&) = delete;
+    BVControlSurfaceView& operator=(const BVControlSurfaceView&) = delete;
+
+    // ---- z::GUIView ----
+
+    // Keeps the newest record of each pointer for the next Update.
+    void OnPointers(const std::vector<z::Pointer>& pointers) override;
+    void OnScroll(float x, float y, float dx, float dy) override;
+    void OnLayout() override;
+    // The render texture as one quad, oriented and filtered.
+    void DrawContent(z::Graphics2D& graphics) override;
+
+    // ---- Frame steps (play mode only; nothing without a document) ----
+
+    // Hit test, pointer assignment, onPointer or the built-in behaviours, the value "touch".
+    void Update();
+    // Draws the document into the render texture.
+    void RenderDocument(z::RenderContext& context, z::Graphics2D& graphics);
+    // The document drawn at its size times scale and read back as RGBA rows; null, with an
+    // error logged, when there is no document, the size is out of the device's range or the
+    // render context cannot read textures back.
+    std::unique_ptr<Poco::Buffer<unsigned char>> CaptureImage(int scale);
+
+    // ---- Fit ----
+
+    // The unrotated fit of the document into the view's frame.
+    void ComputeFit();
+    // The oriented fit of a document of (dw, dh) into a view of (vw, vh); all zero unless the
+    // four sizes are finite and positive.
+    static Fit ComputeOrientedFit(float vw, float vh, float dw, float dh, int orientation);
+    // Texture corners (u, v) for the screen corners top-left, top-right, bottom-left and
+    // bottom-right: u, v the document's share of the texture, flipV for back ends whose
+    // texture rows run bottom-up.
+    static std::array<glm::vec2, 4> QuadCorners(int orientation, float u, float v, bool flipV);
+
+    // ---- Pointers ----
+
+    // The control under the point (in the children's parent's coordinates), last child first;
+    // empty when none. The editor's hit test passes interactiveOnly false.
+    static Poco::AutoPtr<BVControl> FindControlAt(const std::vector<Poco::AutoPtr<BVControl>>& children, float x,
+                                                  float y, bool interactiveOnly);
+    // Files a record (document coordinates) with the control, in its frame space.
+    void AddControlPointer(const Poco::AutoPtr<BVControl>& control, const z::Pointer& record);
+    // Forgets every pointer; controls that held one get pointer count and "touch" 0.
+    void ResetPointers();
+
+    // The control's records of the current frame, or null.
+    const BVControlPointers* FindControlPointers(const BVControl* control) const;
+    const BVControlPointerMap& GetControlPointers() const { return controlPointers; }
+    // When the pointer was last given to a control (z::GetMilliseconds); 0 for one never given.
+    double GetPointerAssignTime(int id) const;
+    std::size_t GetPointerCount() const { return pointers.size(); }
+    std::size_t GetAssignTimeCount() const { return pointerAssignTimes.size(); }
+
+    // ---- Handlers ----
+
+    bool OnDocumentChanged(const void* sender, const z::VoidEventArg& arg);
+    bool OnDocumentResized(const void* sender, const z::VoidEventArg& arg);
+    void OnConfigNotification(z::ConfigNotification* notification);
+    // A release inside the button posts a BVToggleEditorNotification.
+    bool OnToggleButton(const void* sender, const bool& pressed);
+
+    // ---- State read by tests, the editor and the renderer's callers ----
+
+    BVDocument* GetDocument() const { return document.Get(); }
+    const Fit& GetFit() const { return fit; }
+    float GetOffsetX() const { return fit.offsetX; }
+    float GetOffsetY() const { return fit.offsetY; }
+    float GetScale() const { return fit.scale; }
+    int GetOrientation() const { return orientation; }
+    bool IsOrientationAuto() const { return orientationAuto; }
+    int GetFilter() const { return filter; }
+    z::Texture2D* GetRenderTexture() const { return renderTexture; }
+    int GetRenderTextureSize() const { return textureSize; }
+    BVControlSurfaceToggleButton* GetToggleButton() const { return toggleButton; }
+
+private:
+    void ReadPadding();
+    void ReadButtonAlignment();
+    void ReadOrientation();
+    void ReadFilter();
+    void ReadTapCount();
+    // Grows the square render texture to hold (pixelW, pixelH).
+    void EnsureTextureSize(float pixelW, float pixelH);
+    void CreateRenderTexture(int size);
+    // The choice of the control that holds the pointer this frame.
+    Poco::AutoPtr<BVControl> ChooseTarget(const Poco::AutoPtr<BVControl>& owner, const Poco::AutoPtr<BVControl>& hit,
+                                          float x, float y) const;
+    void ForgetEndedAssignTimes();
+    void ApplyDeferred();
+
+    z::Link<BVDocument> document;
+    Fit fit;
+    BVRenderer* renderer = nullptr;
+    BVTouchHandler* touchHandler = nullptr;
+    std::unordered_map<int, z::Pointer> pointers;
+    std::unordered_map<int, double> pointerAssignTimes;
+    std::unordered_map<int, Poco::AutoPtr<BVControl>> pointerOwners;
+    BVControlPointerMap controlPointers;
+    // Records that arrived behind a press no frame has seen yet, in order of arrival.
+    std::vector<z::Pointer> deferred;
+    BVControlSurfaceToggleButton* toggleButton = nullptr;
+    bool orientationAuto = false;
+    int orientation = 0;
+    z::RenderTarget* renderTarget = nullptr;
+    z::Texture2D* renderTexture = nullptr;
+    std::string textureId;
+    int textureSize = 0;
+    int filter = 0;
+    // Set while the document is too large for the device, so that the error is logged once.
+    bool oversizeReported = false;
+    std::array<z::Shader*, 4> filterShaders{};
+    // The queue the settings handler was added to, so that it leaves the same one.
+    z::NotificationQueue* notificationQueue = nullptr;
+    Poco::Logger& logger;
+};

@@ -1,0 +1,350 @@
+// The renderer's entry point, the dispatch by control type and the drawing rules every type
+// shares: box, shape, rectangle and text in a frame.
+#include "BVRenderer.h"
+
+#include "BVControl.h"
+#include "BVControlShape.h"
+#include "BVControlType.h"
+#include "BVOutlineStyle.h"
+#include "BVRendererGeometry.h"
+#include "Brev.h"
+
+#include "z_GUILabel.h"
+#include "z_GUITextView.h"
+#include "z_Graphics2D.h"
+#include "z_Text.h"
+
+#include <Poco/Exception.h>
+#include <Poco/Mutex.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace BVRendererGeometry;
+
+// Holds the instance until the process exits.
+struct BVRendererHolder
+{
+    ~BVRendererHolder() { delete instance; }
+
+    Poco::Mutex mutex;
+    BVRenderer* instance = nullptr;
+};
+
+namespace
+{
+
+// Pops the translation pushed by DrawControls also when a null element throws.
+class TranslationScope
+{
+public:
+    TranslationScope(z::Graphics2D& g, const glm::vec2& offset) : g(g)
+    {
+        g.PushTranslation();
+        g.Translate(offset);
+    }
+    ~TranslationScope() { g.PopTranslation(); }
+    TranslationScope(const TranslationScope&) = delete;
+    TranslationScope& operator=(const TranslationScope&) = delete;
+
+private:
+    z::Graphics2D& g;
+};
+
+// Vertices of the polygon of a shape code; anything outside the known codes is a diamond.
+int PolygonVertices(int shape)
+{
+    switch (shape)
+    {
+    case BVControlShape::TRIANGLE:
+        return 3;
+    case BVControlShape::PENTAGON:
+        return 5;
+    case BVControlShape::HEXAGON:
+        return 6;
+    default:
+        return 4;
+    }
+}
+
+// The four sides without their corners, inset by e at each end.
+void DrawEdges(z::Graphics2D& g, const z::Rectangle<float>& rect, const z::ColorRGBA& color, float lw, float e)
+{
+    if (rect.w - 2 * e > 0)
+    {
+        g.FillRect({rect.x + e, rect.y, rect.w - 2 * e, lw}, color);
+        g.FillRect({rect.x + e, rect.y + rect.h - lw, rect.w - 2 * e, lw}, color);
+    }
+    if (rect.h - 2 * e > 0)
+    {
+        g.FillRect({rect.x, rect.y + e, lw, rect.h - 2 * e}, color);
+        g.FillRect({rect.x + rect.w - lw, rect.y + e, lw, rect.h - 2 * e}, color);
+    }
+}
+
+// A rectangle in normal mode: plain or rounded fill, outline by style.
+void DrawRectangle(z::Graphics2D& g, const z::Rectangle<float>& rect, const z::ColorRGBA& fill,
+                   const z::ColorRGBA& outline, float scale, float cornerRadius, int outlineStyle)
+{
+    const float lw = BVRenderer::OutlineWidth(scale);
+    const float m = 5.0f * scale;
+    const float r = cornerRadius != 0.0f ? std::min(0.5f * std::min(rect.w, rect.h), cornerRadius * scale) : 0.0f;
+    if (r == 0.0f)
+    {
+        if (fill.a > 0.0f)
+            g.FillRect(rect, fill);
+        if (!(outline.a > 0.0f))
+            return;
+        switch (outlineStyle)
+        {
+        case BVOutlineStyle::FULL:
+            g.StrokeRect(rect, outline, lw);
+            break;
+        case BVOutlineStyle::CORNERS:
+            g.DrawCornerMarks(rect, outline, lw, m);
+            break;
+        case BVOutlineStyle::EDGES:
+            DrawEdges(g, rect, outline, lw, m);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    // A negative radius (only from outside the property's range) draws square corners.
+    const float radius = std::max(r, 0.0f);
+    if (fill.a > 0.0f)
+        g.FillRoundedRect(rect, fill, radius);
+    if (!(outline.a > 0.0f))
+        return;
+    switch (outlineStyle)
+    {
+    case BVOutlineStyle::FULL:
+        g.StrokeRoundedRect(rect, outline, lw, radius);
+        break;
+    case BVOutlineStyle::CORNERS:
+        g.DrawRoundedCornerMarks(rect, outline, lw, radius, m);
+        break;
+    case BVOutlineStyle::EDGES:
+        DrawEdges(g, rect, outline, lw, radius);
+        break;
+    default:
+        break;
+    }
+}
+
+}
+
+BVRenderer* BVRenderer::GetInstance()
+{
+    static BVRendererHolder holder;
+    Poco::Mutex::ScopedLock lock(holder.mutex);
+    if (holder.instance == nullptr)
+        holder.instance = new BVRenderer();
+    return holder.instance;
+}
+
+BVRenderer::BVRenderer() = default;
+
+BVRenderer::~BVRenderer() = default;
+
+int BVRenderer::FontFor(int fontProperty)
+{
+    return fontProperty == 0 ? Brev::GetDefaultFontId() : Brev::GetMonospacedFontId();
+}
+
+float BVRenderer::OutlineWidth(float scale)
+{
+    return std::floor(std::clamp(1.5f * scale, 1.0f, 2.0f));
+}
+
+// ---- Entry point and dispatch ----
+
+void BVRenderer::DrawControls(const ControlList& controls, z::Graphics2D& g2d, const glm::vec2& offset,
+                              const z::Rectangle<float>& clip, float newScale)
+{
+    scale = newScale;
+    // Nothing sensible can be drawn at such a scale, and NaN must not reach the vertices.
+    if (!(newScale > 0.0f) || !std::isfinite(newScale) || !std::isfinite(offset.x) || !std::isfinite(offset.y))
+        return;
+    TranslationScope translation(g2d, offset);
+    const bool cull = clip.w != 0.0f && clip.h != 0.0f;
+    for (const Poco::AutoPtr<BVControl>& element : controls)
+    {
+        if (!element)
+            throw Poco::NullPointerException("null control in a list to draw");
+        // The list holds the tree's own controls; drawing may rebuild a flagged GRID.
+        BVControl* control = const_cast<BVControl*>(element.get());
+        if (!control->GetPropertyBool("visible", false))
+            continue;
+        const z::Rectangle<float> frame = control->GetFrame();
+        if (cull && (frame.x >= clip.x + clip.w || clip.x >= frame.x + frame.w || frame.y >= clip.y + clip.h ||
+                     clip.y >= frame.y + frame.h))
+            continue;
+        if (!IsDrawable(Scaled(frame, newScale)))
+            continue;
+        if (!simplified)
+        {
+            DrawControl(*control, g2d);
+            continue;
+        }
+        switch (control->GetType())
+        {
+        case BVControlType::BOX:
+            DrawBox(*control, g2d, 1.0f);
+            break;
+        case BVControlType::GROUP:
+        case BVControlType::PAGER:
+        case BVControlType::GRID:
+            DrawContainer(*control, g2d);
+            break;
+        default:
+            DrawBox(*control, g2d, 0.5f);
+            break;
+        }
+    }
+}
+
+void BVRenderer::DrawControl(BVControl& control, z::Graphics2D& g2d)
+{
+    switch (control.GetType())
+    {
+    case BVControlType::BUTTON:
+        DrawButton(control, g2d);
+        break;
+    case BVControlType::LABEL:
+        DrawLabel(control, g2d);
+        break;
+    case BVControlType::TEXT:
+        DrawText(control, g2d);
+        break;
+    case BVControlType::FADER:
+        DrawFader(control, g2d);
+        break;
+    case BVControlType::XY:
+        DrawXY(control, g2d);
+        break;
+    case BVControlType::RADIAL:
+        DrawRadial(control, g2d);
+        break;
+    case BVControlType::ENCODER:
+        DrawEncoder(control, g2d);
+        break;
+    case BVControlType::RADAR:
+        DrawRadar(control, g2d);
+        break;
+    case BVControlType::RADIO:
+        DrawRadio(control, g2d);
+        break;
+    case BVControlType::GROUP:
+    case BVControlType::PAGER:
+    case BVControlType::GRID:
+        DrawContainer(control, g2d);
+        break;
+    default:
+        DrawBox(control, g2d, 1.0f);
+        break;
+    }
+}
+
+// ---- Shared drawing rules ----
+
+void BVRenderer::DrawBox(BVControl& control, z::Graphics2D& g2d, float factor)
+{
+    const int shape = control.GetPropertyInt("shape", 0);
+    const z::Rectangle<float> rect = Scaled(control.GetFrame(), scale);
+    const int orientation = control.GetOrientation();
+    const float cornerRadius = control.GetPropertyFloat("cornerRadius", 0.0f);
+    const z::ColorRGBA k = control.GetColor();
+    if (control.GetPropertyBool("background", false))
+        DrawShape(g2d, shape, rect, orientation, Dimmed(k, factor), scale, cornerRadius, kTransparent, 0);
+    if (control.GetPropertyBool("outline", false))
+        DrawShape(g2d, shape, rect, orientation, kTransparent, scale, cornerRadius, k,
+                  control.GetPropertyInt("outlineStyle", 0));
+}
+
+void BVRenderer::DrawShape(z::Graphics2D& g2d, int shape, const z::Rectangle<float>& rect, int orientation,
+                           const z::ColorRGBA& fill, float shapeScale, float cornerRadius, const z::ColorRGBA& outline,
+                           int outlineStyle)
+{
+    if (simplified)
+    {
+        if (!(fill.a > 0.0f))
+            return;
+        if (rect.w < 10.0f || rect.h < 10.0f || shape == BVControlShape::RECTANGLE)
+            g2d.FillRect(rect, fill);
+        else if (shape == BVControlShape::CIRCLE)
+            g2d.FillEllipse(rect, fill, 0, 0);
+        else
+            g2d.FillEllipse(rect, fill, PolygonVertices(shape), orientation);
+        return;
+    }
+    if (shape == BVControlShape::RECTANGLE)
+    {
+        DrawRectangle(g2d, rect, fill, outline, shapeScale, cornerRadius, outlineStyle);
+        return;
+    }
+    const float lw = OutlineWidth(shapeScale);
+    if (shape == BVControlShape::CIRCLE)
+    {
+        if (fill.a > 0.0f)
+            g2d.FillEllipse(rect, fill, 0, 0);
+        if (outline.a > 0.0f)
+            g2d.StrokeEllipse(rect, outline, 0, 0, lw);
+        return;
+    }
+    const int n = PolygonVertices(shape);
+    if (fill.a > 0.0f)
+        g2d.FillEllipse(rect, fill, n, orientation);
+    if (!(outline.a > 0.0f))
+        return;
+    const float m = 5.0f * shapeScale;
+    switch (outlineStyle)
+    {
+    case BVOutlineStyle::FULL:
+        g2d.StrokeEllipse(rect, outline, n, orientation, lw);
+        break;
+    case BVOutlineStyle::CORNERS:
+        g2d.StrokeEllipseTicks(rect, outline, n, orientation, lw, m);
+        break;
+    case BVOutlineStyle::EDGES:
+        g2d.StrokeEllipseDashes(rect, outline, n, orientation, lw, m);
+        break;
+    default:
+        break;
+    }
+}
+
+void BVRenderer::DrawRect(z::Graphics2D& g2d, const z::Rectangle<float>& rect, const z::ColorRGBA& fill,
+                          const z::ColorRGBA& outline, float rectScale, float cornerRadius, int outlineStyle)
+{
+    if (simplified)
+    {
+        if (fill.a > 0.0f)
+            g2d.FillRect(rect, fill);
+        return;
+    }
+    DrawRectangle(g2d, rect, fill, outline, rectScale, cornerRadius, outlineStyle);
+}
+
+void BVRenderer::DrawTextInFrame(z::Graphics2D& g2d, const z::Rectangle<float>& rect, const std::string& text, int size,
+                                 int length, const z::ColorRGBA& color, float textScale,
+                                 const z::GUIAlignment& alignment, int rotation, bool clip, int font)
+{
+    if (!label)
+        label = new z::GUILabel();
+    label->SetFrame(rect);
+    label->backgroundColor = kTransparent;
+    label->SetFontId(font);
+    label->SetFontSize(PixelSize(static_cast<float>(size) * textScale));
+    const float margin = 2.0f * textScale;
+    label->insets = z::GUIMargins{margin, margin, margin, margin};
+    // Values arrive from the network: invalid UTF-8 is shown, not thrown at every frame.
+    const std::string shown = z::UTF8Sanitize(text);
+    label->SetText(length < 1 ? shown : z::UTF8Substring(shown, 0, length));
+    label->foregroundColor = color;
+    label->textAlignment = alignment;
+    label->rotation = rotation;
+    label->clip = clip;
+    label->Draw(g2d);
+}

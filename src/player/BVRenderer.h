@@ -1,0 +1,121 @@
+#pragma once
+#include "z_Color.h"
+#include "z_GUIAlignment.h"
+#include "z_Link.h"
+#include "z_Rectangle.h"
+
+#include <Poco/AutoPtr.h>
+
+#include <glm/vec2.hpp>
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class BVControl;
+
+namespace z
+{
+class GUILabel;
+class GUITextView;
+class Graphics2D;
+}
+
+// Draws controls from their properties and values into a z::Graphics2D, in target pixels
+// (frames times `scale`, positions through the drawing's translation stack). No view of its
+// own: the player renders its document with it, the editor canvas draws the edited document and
+// the navigator draws an overview in simplified mode. One instance per process, created on first
+// use; main thread only.
+//
+// Entry point, dispatch and the shared drawing rules (box, shape, rectangle, text) live in
+// BVRenderer.cpp; the drawing of each control type in BVRendererControls.cpp.
+class BVRenderer
+{
+public:
+    using ControlList = std::vector<Poco::AutoPtr<BVControl>>;
+
+    // The process-wide instance; its creation is guarded by a mutex of its own.
+    static BVRenderer* GetInstance();
+
+    BVRenderer(const BVRenderer&) = delete;
+    BVRenderer& operator=(const BVRenderer&) = delete;
+
+    // ---- Entry point and dispatch ----
+
+    // Draws the visible controls in list order (later ones on top) with the translation moved by
+    // offset (target pixels). clip (in the listed controls' frame space, document units) skips
+    // controls wholly outside it; one of width or height 0 skips nothing. Stores scale (pixels
+    // per document unit) in `scale`; a scale or a frame that is zero, negative or not finite
+    // draws nothing. A null element raises Poco::NullPointerException.
+    void DrawControls(const ControlList& controls, z::Graphics2D& g2d, const glm::vec2& offset,
+                      const z::Rectangle<float>& clip, float scale);
+    // One control by its type, normal mode.
+    void DrawControl(BVControl& control, z::Graphics2D& g2d);
+
+    // ---- Shared drawing rules ----
+
+    // Background (colour times factor on RGB) when "background", outline when "outline".
+    void DrawBox(BVControl& control, z::Graphics2D& g2d, float factor);
+    // Fill first (when fill.a > 0), then outline (when outline.a > 0). Shapes are the codes of
+    // BVControlShape (RECTANGLE, CIRCLE, then the polygons; anything else a four-vertex polygon),
+    // outline styles those of BVOutlineStyle.
+    void DrawShape(z::Graphics2D& g2d, int shape, const z::Rectangle<float>& rect, int orientation,
+                   const z::ColorRGBA& fill, float scale, float cornerRadius, const z::ColorRGBA& outline,
+                   int outlineStyle);
+    // The rectangle case of DrawShape; in simplified mode a plain fill only.
+    void DrawRect(z::Graphics2D& g2d, const z::Rectangle<float>& rect, const z::ColorRGBA& fill,
+                  const z::ColorRGBA& outline, float scale, float cornerRadius, int outlineStyle);
+    // One text in rect through the shared label: size and margins scaled, at most length code
+    // points (all when length < 1), invalid UTF-8 shown as U+FFFD.
+    void DrawTextInFrame(z::Graphics2D& g2d, const z::Rectangle<float>& rect, const std::string& text, int size,
+                         int length, const z::ColorRGBA& color, float scale, const z::GUIAlignment& alignment,
+                         int rotation, bool clip, int font);
+
+    // ---- Control types (BVRendererControls.cpp) ----
+
+    void DrawButton(BVControl& control, z::Graphics2D& g2d);
+    void DrawLabel(BVControl& control, z::Graphics2D& g2d);
+    void DrawText(BVControl& control, z::Graphics2D& g2d);
+    void DrawFader(BVControl& control, z::Graphics2D& g2d);
+    void DrawXY(BVControl& control, z::Graphics2D& g2d);
+    void DrawRadial(BVControl& control, z::Graphics2D& g2d);
+    void DrawEncoder(BVControl& control, z::Graphics2D& g2d);
+    void DrawRadar(BVControl& control, z::Graphics2D& g2d);
+    void DrawRadio(BVControl& control, z::Graphics2D& g2d);
+    // GROUP, PAGER and GRID, in both modes; a GRID flagged for rebuilding is rebuilt first.
+    void DrawContainer(BVControl& control, z::Graphics2D& g2d);
+
+    // ---- Helpers shared with the touch behaviours and tests ----
+
+    // The font id of a "font" property value: 0 the default font, anything else the monospaced.
+    static int FontFor(int fontProperty);
+    // The outline width at a scale: floor(clamp(1.5 * scale, 1, 2)).
+    static float OutlineWidth(float scale);
+
+    // ---- State ----
+
+    // Pixels per document unit of the current DrawControls call.
+    float scale = 1.0f;
+    // Shapes only (the navigator's overview); set around one DrawControls call.
+    bool simplified = false;
+
+private:
+    BVRenderer();
+    ~BVRenderer();
+    friend struct BVRendererHolder;
+
+    // A TEXT control's own text view: its layout is kept while text, font, size, frame, wrap
+    // and orientation stay, so still controls are not laid out again every frame.
+    struct TextCache
+    {
+        z::Link<BVControl> control;
+        Poco::AutoPtr<z::GUITextView> view;
+        std::string text;
+    };
+    z::GUITextView& TextViewFor(BVControl& control);
+
+    Poco::AutoPtr<z::GUILabel> label;
+    std::unordered_map<const BVControl*, TextCache> textViews;
+    std::size_t textViewSweepSize = 64;
+};

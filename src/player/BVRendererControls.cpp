@@ -1,0 +1,615 @@
+// The drawing of each control type. The geometry here (fader travel, arc angles, button inset,
+// radio cells, pager tabs) is what the built-in touch behaviours invert.
+#include "BVRenderer.h"
+
+#include "BVControl.h"
+#include "BVControlType.h"
+#include "BVOutlineStyle.h"
+#include "BVRendererGeometry.h"
+
+#include "z_Align.h"
+#include "z_GUITextView.h"
+#include "z_Graphics2D.h"
+#include "z_Text.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+using namespace BVRendererGeometry;
+
+namespace
+{
+
+constexpr float kDegreesPerRadian = 57.29578f;
+constexpr float kPi = 3.14159265358979f;
+
+// "cursorDisplay", "barDisplay", "linesDisplay": 0 always, 1 while held, 2 while not held.
+bool Shows(int display, int pointerCount)
+{
+    switch (display)
+    {
+    case 0:
+        return true;
+    case 1:
+        return pointerCount != 0;
+    case 2:
+        return pointerCount == 0;
+    default:
+        return false;
+    }
+}
+
+// Inset of a button's shape, a fader's bar and radio cells, and the gap between radio cells.
+float Inset(float scale)
+{
+    return std::max(std::round(3.0f * scale), 1.0f);
+}
+
+// Turns of the orientation added to encoder and radar angles: value 0 points up for NORTH.
+float TurnOffset(int orientation)
+{
+    switch (orientation)
+    {
+    case z::Orientation::NORTH:
+        return -0.25f;
+    case z::Orientation::SOUTH:
+        return 0.25f;
+    case z::Orientation::WEST:
+        return 0.5f;
+    default:
+        return 0.0f;
+    }
+}
+
+glm::vec2 Direction(float degrees)
+{
+    const float a = degrees / kDegreesPerRadian;
+    return {std::cos(a), std::sin(a)};
+}
+
+// A radial line from radius r0 to r1 around the centre.
+void Spoke(z::Graphics2D& g, const glm::vec2& centre, float degrees, float r0, float r1, const z::ColorRGBA& color,
+           int cap, float width)
+{
+    const glm::vec2 d = Direction(degrees);
+    g.DrawLine(centre + r0 * d, centre + r1 * d, color, cap, width);
+}
+
+class TranslationScope
+{
+public:
+    TranslationScope(z::Graphics2D& g, float x, float y) : g(g)
+    {
+        g.PushTranslation();
+        g.Translate({x, y});
+    }
+    ~TranslationScope() { g.PopTranslation(); }
+    TranslationScope(const TranslationScope&) = delete;
+    TranslationScope& operator=(const TranslationScope&) = delete;
+
+private:
+    z::Graphics2D& g;
+};
+
+class ClipScope
+{
+public:
+    ClipScope(z::Graphics2D& g, const z::Rectangle<std::int32_t>& rect) : g(g) { g.PushClipRectAbsolute(rect); }
+    ~ClipScope() { g.PopClipRect(); }
+    ClipScope(const ClipScope&) = delete;
+    ClipScope& operator=(const ClipScope&) = delete;
+
+private:
+    z::Graphics2D& g;
+};
+
+bool HasArea(const z::Rectangle<float>& r)
+{
+    return r.w > 0.0f && r.h > 0.0f;
+}
+
+}
+
+void BVRenderer::DrawButton(BVControl& control, z::Graphics2D& g2d)
+{
+    DrawBox(control, g2d, 0.25f);
+    const float v = Finite(control.GetValueFloat("x"));
+    if (v == 0.0f)
+        return;
+    const z::Rectangle<float> r = Scaled(control.GetFrame(), scale);
+    const float p = Inset(scale);
+    const z::Rectangle<float> inner{r.x + p, r.y + p, std::max(r.w - 2 * p, 0.0f), std::max(r.h - 2 * p, 0.0f)};
+    const z::ColorRGBA k = control.GetColor();
+    DrawShape(g2d, control.GetPropertyInt("shape", 0), inner, control.GetOrientation(), {k.r, k.g, k.b, k.a * v}, scale,
+              control.GetPropertyFloat("cornerRadius", 0.0f), kTransparent, 0);
+}
+
+void BVRenderer::DrawLabel(BVControl& control, z::Graphics2D& g2d)
+{
+    DrawBox(control, g2d, 0.25f);
+    DrawTextInFrame(
+        g2d, Scaled(control.GetFrame(), scale), control.GetValueText("text"), control.GetPropertyInt("textSize", 0),
+        control.GetPropertyInt("textLength", 0), control.GetPropertyColor("textColor", kTransparent), scale,
+        {control.GetPropertyInt("textAlignH", 0), control.GetPropertyInt("textAlignV", 0)}, control.GetOrientation(),
+        control.GetPropertyBool("textClip", false), FontFor(control.GetPropertyInt("font", 0)));
+}
+
+z::GUITextView& BVRenderer::TextViewFor(BVControl& control)
+{
+    auto it = textViews.find(&control);
+    // An entry whose control died (its link reads empty) belongs to no one, even if a new
+    // control took the same address.
+    if (it != textViews.end() && it->second.control.Get() != &control)
+    {
+        textViews.erase(it);
+        it = textViews.end();
+    }
+    if (it == textViews.end())
+    {
+        if (textViews.size() >= textViewSweepSize)
+        {
+            std::erase_if(textViews, [](const auto& entry) { return entry.second.control.Get() == nullptr; });
+            textViewSweepSize = std::max<std::size_t>(64, 2 * textViews.size());
+        }
+        it = textViews.try_emplace(&control).first;
+        it->second.control.Set(&control);
+        it->second.view = new z::GUITextView();
+        it->second.view->backgroundColor = kTransparent;
+        it->second.view->SetText(std::string());
+    }
+    return *it->second.view;
+}
+
+void BVRenderer::DrawText(BVControl& control, z::Graphics2D& g2d)
+{
+    DrawBox(control, g2d, 0.25f);
+    z::GUITextView& view = TextViewFor(control);
+    TextCache& cache = textViews.at(&control);
+    // Each setter below marks the layout only when its value changes; the text is compared here.
+    view.SetFrame(Scaled(control.GetFrame(), scale));
+    view.backgroundColor = kTransparent;
+    view.SetFont(FontFor(control.GetPropertyInt("font", 0)));
+    view.SetFontSize(PixelSize(static_cast<float>(control.GetPropertyInt("textSize", 0)) * scale));
+    std::string text = z::UTF8Sanitize(control.GetValueText("text"));
+    if (text != cache.text)
+    {
+        view.SetText(text);
+        cache.text = std::move(text);
+    }
+    view.textColor = control.GetPropertyColor("textColor", kTransparent);
+    const float padding = 4.0f * scale;
+    view.SetPadding(padding, padding, padding, padding);
+    view.alignH = control.GetPropertyInt("textAlignH", 0);
+    view.alignV = control.GetPropertyInt("textAlignV", 0);
+    view.clip = control.GetPropertyBool("textClip", false);
+    view.SetWordWrap(control.GetPropertyBool("textWrap", false));
+    view.SetOrientation(control.GetOrientation());
+    view.Draw(g2d);
+}
+
+void BVRenderer::DrawFader(BVControl& control, z::Graphics2D& g2d)
+{
+    const z::Rectangle<float> r = Scaled(control.GetFrame(), scale);
+    const float w = r.w;
+    const float h = r.h;
+    const int orientation = control.GetOrientation();
+    const bool horizontal = orientation == z::Orientation::EAST || orientation == z::Orientation::WEST;
+    const bool vertical = orientation == z::Orientation::NORTH || orientation == z::Orientation::SOUTH;
+    const z::ColorRGBA k = control.GetColor();
+    const float cornerRadius = control.GetPropertyFloat("cornerRadius", 0.0f);
+    const int held = control.GetPointerCount();
+
+    float v = Finite(control.GetValueFloat("x"));
+    if (orientation == z::Orientation::NORTH || orientation == z::Orientation::WEST)
+        v = 1.0f - v;
+    const bool cursor =
+        control.GetPropertyBool("cursor", false) && Shows(control.GetPropertyInt("cursorDisplay", 0), held);
+    const bool bar = control.GetPropertyBool("bar", false) && Shows(control.GetPropertyInt("barDisplay", 0), held);
+    const float t = cursor ? 25.0f * scale : 0.0f;
+    const float a = (w - t) * v;
+    const float b = (h - t) * v;
+
+    z::Rectangle<float> cursorRect{0.0f, 0.0f, w, h};
+    if (horizontal)
+        cursorRect = {a, 0.0f, t, h};
+    else if (vertical)
+        cursorRect = {0.0f, b, w, t};
+
+    z::Rectangle<float> barRect{0.0f, 0.0f, w, h};
+    if (!control.GetPropertyBool("centered", false))
+    {
+        switch (orientation)
+        {
+        case z::Orientation::EAST:
+            barRect = {0.0f, 0.0f, a + t, h};
+            break;
+        case z::Orientation::WEST:
+            barRect = {a, 0.0f, w - a, h};
+            break;
+        case z::Orientation::SOUTH:
+            barRect = {0.0f, 0.0f, w, b + t};
+            break;
+        case z::Orientation::NORTH:
+            barRect = {0.0f, b, w, h - b};
+            break;
+        default:
+            break;
+        }
+    }
+    else if (horizontal)
+    {
+        const float m = std::min(0.5f * w, a);
+        barRect = 0.5f * w - t > a ? z::Rectangle<float>{a, 0.0f, 0.5f * w - a, h}
+                                   : z::Rectangle<float>{m, 0.0f, a + t - m, h};
+    }
+    else if (vertical)
+    {
+        const float m = std::min(0.5f * h, b);
+        barRect = 0.5f * h - t > b ? z::Rectangle<float>{0.0f, b, w, 0.5f * h - b}
+                                   : z::Rectangle<float>{0.0f, m, w, b + t - m};
+    }
+
+    if (control.GetPropertyBool("background", false))
+        DrawRect(g2d, r, Dimmed(k, 0.25f), kTransparent, scale, cornerRadius, BVOutlineStyle::FULL);
+    {
+        TranslationScope local(g2d, r.x, r.y);
+        const z::Rectangle<float> whole{0.0f, 0.0f, w, h};
+        if (bar)
+        {
+            const float p = Inset(scale);
+            const z::Rectangle<float> inset{barRect.x + p, barRect.y + p, std::max(barRect.w - 2 * p, 0.0f),
+                                            std::max(barRect.h - 2 * p, 0.0f)};
+            const z::Rectangle<float> shown = Intersect(inset, whole);
+            if (HasArea(shown))
+                DrawRect(g2d, shown, cursor ? Dimmed(k, 0.5f) : k, kTransparent, scale, cornerRadius,
+                         BVOutlineStyle::FULL);
+        }
+        if (cursor)
+        {
+            const z::Rectangle<float> shown = Intersect(cursorRect, whole);
+            if (HasArea(shown))
+                DrawRect(g2d, shown, k, kTransparent, scale, cornerRadius, BVOutlineStyle::FULL);
+        }
+        const int n = control.GetPropertyInt("gridSteps", 0);
+        if (control.GetPropertyBool("grid", false) && n > 0)
+        {
+            // Fixed pixel offsets and thickness: marks stay hairlines at every scale.
+            const z::ColorRGBA gridColor = control.GetPropertyColor("gridColor", kTransparent);
+            for (int i = 1; i < n; ++i)
+            {
+                const float f = static_cast<float>(i) / static_cast<float>(n);
+                if (vertical)
+                    g2d.FillRect({4.0f, 2.0f + f * (h - 4.0f), w - 8.0f, 1.0f}, gridColor);
+                else if (horizontal)
+                    g2d.FillRect({2.0f + f * (w - 4.0f), 4.0f, 1.0f, h - 8.0f}, gridColor);
+            }
+        }
+    }
+    if (control.GetPropertyBool("outline", false))
+        DrawRect(g2d, r, kTransparent, k, scale, cornerRadius, control.GetPropertyInt("outlineStyle", 0));
+}
+
+void BVRenderer::DrawXY(BVControl& control, z::Graphics2D& g2d)
+{
+    DrawBox(control, g2d, 0.25f);
+    const z::Rectangle<float> r = Scaled(control.GetFrame(), scale);
+    const float w = r.w;
+    const float h = r.h;
+    const int held = control.GetPointerCount();
+    const z::ColorRGBA k = control.GetColor();
+    TranslationScope local(g2d, r.x, r.y);
+
+    const z::ColorRGBA gridColor = control.GetPropertyColor("gridColor", kTransparent);
+    const int ny = control.GetPropertyInt("gridStepsY", 0);
+    if (control.GetPropertyBool("gridY", false) && ny >= 2)
+        for (int i = 1; i < ny; ++i)
+            g2d.FillRect({4.0f, 2.0f + static_cast<float>(i) * (h - 4.0f) / static_cast<float>(ny), w - 8.0f, 1.0f},
+                         gridColor);
+    const int nx = control.GetPropertyInt("gridStepsX", 0);
+    if (control.GetPropertyBool("gridX", false) && nx >= 2)
+        for (int i = 1; i < nx; ++i)
+            g2d.FillRect({2.0f + static_cast<float>(i) * (w - 4.0f) / static_cast<float>(nx), 4.0f, 1.0f, h - 8.0f},
+                         gridColor);
+
+    float x = Finite(control.GetValueFloat("x"));
+    float y = Finite(control.GetValueFloat("y"));
+    switch (control.GetOrientation())
+    {
+    case z::Orientation::NORTH:
+        y = 1.0f - y;
+        break;
+    case z::Orientation::SOUTH:
+        x = 1.0f - x;
+        break;
+    case z::Orientation::WEST:
+        x = 1.0f - x;
+        y = 1.0f - y;
+        break;
+    default:
+        break;
+    }
+    const float size = std::min({w, h, std::max(0.0f, 25.0f * scale)});
+    const float cx = std::round(x * (w - size) + size / 2);
+    const float cy = std::round(y * (h - size) + size / 2);
+    if (control.GetPropertyBool("lines", false) && Shows(control.GetPropertyInt("linesDisplay", 0), held))
+    {
+        g2d.FillRect({cx, 0.0f, 1.0f, h}, k);
+        g2d.FillRect({0.0f, cy, w, 1.0f}, k);
+    }
+    if (control.GetPropertyBool("cursor", false) && Shows(control.GetPropertyInt("cursorDisplay", 0), held))
+        DrawRect(g2d, {cx - size / 2, cy - size / 2, size, size}, k, kTransparent, scale,
+                 control.GetPropertyFloat("cornerRadius", 0.0f), BVOutlineStyle::FULL);
+}
+
+void BVRenderer::DrawRadial(BVControl& control, z::Graphics2D& g2d)
+{
+    static constexpr std::array<float, 4> kStart{120.0f, 210.0f, 300.0f, 30.0f};
+    const z::Rectangle<float> rect = Scaled(control.GetFrame(), scale);
+    const float r = rect.w / 2;
+    const glm::vec2 centre{rect.x + rect.w / 2, rect.y + rect.h / 2};
+    const int orientation = control.GetOrientation();
+    const float a0 = orientation >= 0 && orientation < 4 ? kStart[static_cast<std::size_t>(orientation)] : kStart[0];
+    const z::ColorRGBA k = control.GetColor();
+    const float lw = std::clamp(1.5f * scale, 1.0f, 2.0f);
+    const bool centered = control.GetPropertyBool("centered", false);
+    const bool inverted = control.GetPropertyBool("inverted", false);
+
+    if (control.GetPropertyBool("background", false))
+        g2d.DrawArc(centre, Dimmed(k, 0.25f), true, r, r, a0, 300.0f);
+
+    const float v = Finite(control.GetValueFloat("x"));
+    float start = a0;
+    float sweep = v * 300.0f;
+    if (centered)
+    {
+        const float u = inverted ? 1.0f - v : v;
+        if (u >= 0.5f)
+        {
+            start = a0 + 150.0f;
+            sweep = (u - 0.5f) * 300.0f;
+        }
+        else
+        {
+            start = a0 + u * 300.0f;
+            sweep = 150.0f - u * 300.0f;
+        }
+    }
+    else if (inverted)
+        start = a0 + 300.0f - v * 300.0f;
+    // A zero sweep is no arc (its caps alone would show a blob).
+    if (sweep > 0.0f)
+        g2d.DrawArc(centre, k, true, r, r, start, sweep);
+
+    const float origin = centered ? a0 + 150.0f : inverted ? a0 + 300.0f : a0;
+    Spoke(g2d, centre, origin, r / 2, r - lw / 2, k, 1, 0.65f * lw);
+
+    if (control.GetPropertyBool("outline", false))
+    {
+        const float d = 5.0f * scale / r * kDegreesPerRadian;
+        switch (control.GetPropertyInt("outlineStyle", 0))
+        {
+        case BVOutlineStyle::FULL:
+            g2d.DrawArc(centre, k, true, r, lw, a0, 300.0f);
+            break;
+        case BVOutlineStyle::EDGES:
+            g2d.DrawArc(centre, k, true, r, lw, a0 + d, 300.0f - 2 * d);
+            break;
+        case BVOutlineStyle::CORNERS:
+            if (!centered)
+            {
+                const float d2 = 5.0f * scale / (r / 2) * kDegreesPerRadian;
+                g2d.DrawArc(centre, k, true, r, lw, inverted ? a0 + 300.0f - d : a0, d);
+                g2d.DrawArc(centre, k, true, r / 2, lw, inverted ? a0 + 300.0f - d2 : a0, d2);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    const int n = control.GetPropertyInt("gridSteps", 0);
+    if (control.GetPropertyBool("grid", false) && n > 0)
+    {
+        const z::ColorRGBA gridColor = control.GetPropertyColor("gridColor", kTransparent);
+        for (int i = 1; i < n; ++i)
+            Spoke(g2d, centre, a0 + static_cast<float>(i) * 300.0f / static_cast<float>(n), 0.6f * r, 0.9f * r,
+                  gridColor, 2, 0.1f);
+    }
+}
+
+void BVRenderer::DrawEncoder(BVControl& control, z::Graphics2D& g2d)
+{
+    const z::Rectangle<float> rect = Scaled(control.GetFrame(), scale);
+    const float r = rect.w / 2;
+    const glm::vec2 centre{rect.x + rect.w / 2, rect.y + rect.h / 2};
+    const z::ColorRGBA k = control.GetColor();
+
+    if (control.GetPropertyBool("background", false))
+        g2d.StrokeCircle(centre, Dimmed(k, 0.25f), 0, 0, r, r);
+    if (control.GetPropertyBool("cursor", false) &&
+        Shows(control.GetPropertyInt("cursorDisplay", 0), control.GetPointerCount()))
+    {
+        const float v = Finite(control.GetValueFloat("x")) + TurnOffset(control.GetOrientation());
+        g2d.DrawArc(centre, k, true, r, r, 360.0f * v - 20.0f, 40.0f);
+    }
+    const int n = control.GetPropertyInt("gridSteps", 0);
+    if (control.GetPropertyBool("grid", false) && n > 0)
+    {
+        // Not turned with the orientation: the first tick points right.
+        const z::ColorRGBA gridColor = control.GetPropertyColor("gridColor", kTransparent);
+        for (int i = 0; i < n; ++i)
+            Spoke(g2d, centre, static_cast<float>(i) * 360.0f / static_cast<float>(n), 0.6f * r, 0.9f * r, gridColor, 2,
+                  0.1f);
+    }
+    if (control.GetPropertyBool("outline", false))
+        g2d.StrokeCircle(centre, k, 0, 0, r, std::clamp(1.5f * scale, 1.0f, 2.0f));
+}
+
+void BVRenderer::DrawRadar(BVControl& control, z::Graphics2D& g2d)
+{
+    DrawBox(control, g2d, 0.25f);
+    const z::Rectangle<float> rect = Scaled(control.GetFrame(), scale);
+    const float r = rect.w / 2;
+    const glm::vec2 centre{rect.x + rect.w / 2, rect.y + rect.h / 2};
+    const z::ColorRGBA k = control.GetColor();
+    const int held = control.GetPointerCount();
+    const z::ColorRGBA gridColor = control.GetPropertyColor("gridColor", kTransparent);
+
+    const int circles = control.GetPropertyInt("gridStepsX", 0);
+    if (control.GetPropertyBool("gridX", false) && circles > 0)
+        for (int i = 0; i < circles; ++i)
+            g2d.StrokeCircle(centre, gridColor, 0, 0, static_cast<float>(i) * r / static_cast<float>(circles), 0.1f);
+    const int spokes = control.GetPropertyInt("gridStepsY", 0);
+    if (control.GetPropertyBool("gridY", false) && spokes > 0)
+        for (int i = 0; i < spokes; ++i)
+            Spoke(g2d, centre, static_cast<float>(i) * 360.0f / static_cast<float>(spokes), 0.01f * r, 0.99f * r,
+                  gridColor, 2, 0.1f);
+    g2d.FillCircle(centre, k, 0, 0, 2.0f);
+
+    const float distance = Finite(control.GetValueFloat("x"));
+    const float turns = Finite(control.GetValueFloat("y")) + TurnOffset(control.GetOrientation());
+    const glm::vec2 p = centre + distance * r * glm::vec2{std::cos(2.0f * kPi * turns), std::sin(2.0f * kPi * turns)};
+    if (control.GetPropertyBool("lines", false) && Shows(control.GetPropertyInt("linesDisplay", 0), held))
+    {
+        g2d.DrawLine(centre, p, k, 1, 1.0f);
+        g2d.StrokeCircle(centre, k, 0, 0, distance * r, 1.0f);
+    }
+    if (control.GetPropertyBool("cursor", false) && Shows(control.GetPropertyInt("cursorDisplay", 0), held))
+        g2d.FillCircle(p, k, 0, 0, 0.025f * rect.w);
+}
+
+void BVRenderer::DrawRadio(BVControl& control, z::Graphics2D& g2d)
+{
+    const z::Rectangle<float> r = Scaled(control.GetFrame(), scale);
+    const z::ColorRGBA k = control.GetColor();
+    const float cornerRadius = control.GetPropertyFloat("cornerRadius", 0.0f);
+    const int orientation = control.GetOrientation();
+    const int n = control.GetPropertyInt("steps", 0);
+    const int selected = control.GetValueInt("x");
+    const bool meter = control.GetPropertyInt("radioType", 0) != 0;
+    const bool background = control.GetPropertyBool("background", false);
+
+    if (n > 0)
+    {
+        const float p = Inset(scale);
+        const float wi = std::max(r.w - 2 * p, 0.0f);
+        const float hi = std::max(r.h - 2 * p, 0.0f);
+        const bool stacked = orientation == z::Orientation::NORTH || orientation == z::Orientation::SOUTH;
+        const bool fromStart = orientation == z::Orientation::EAST || orientation == z::Orientation::SOUTH;
+        const float gaps = static_cast<float>(n - 1) * p;
+        const float cell = stacked ? (hi - gaps) / static_cast<float>(n) : (wi - gaps) / static_cast<float>(n);
+        for (int position = 0; position < n; ++position)
+        {
+            const int index = fromStart ? position : n - 1 - position;
+            const bool lit = meter ? index <= selected : index == selected;
+            if (!lit && !background)
+                continue;
+            const float at = static_cast<float>(position) * (cell + p);
+            const z::Rectangle<float> rect = stacked ? z::Rectangle<float>{r.x + p, r.y + p + at, wi, cell}
+                                                     : z::Rectangle<float>{r.x + p + at, r.y + p, cell, hi};
+            if (HasArea(rect))
+                DrawRect(g2d, rect, lit ? k : Dimmed(k, 0.25f), kTransparent, scale, cornerRadius,
+                         BVOutlineStyle::FULL);
+        }
+    }
+    if (control.GetPropertyBool("outline", false))
+        DrawRect(g2d, r, kTransparent, k, scale, cornerRadius, control.GetPropertyInt("outlineStyle", 0));
+}
+
+void BVRenderer::DrawContainer(BVControl& control, z::Graphics2D& g2d)
+{
+    const BVControlType::Type type = control.GetType();
+    if (type == BVControlType::GRID && control.IsChanged())
+        control.UpdateGrid();
+
+    const z::Rectangle<float> frame = control.GetFrame();
+    const z::Rectangle<float> r = Scaled(frame, scale);
+    const z::ColorRGBA k = control.GetColor();
+    const float cornerRadius = control.GetPropertyFloat("cornerRadius", 0.0f);
+    if (type != BVControlType::GRID && control.GetPropertyBool("background", false))
+        DrawRect(g2d, r, Dimmed(k, 0.25f), kTransparent, scale, cornerRadius, BVOutlineStyle::FULL);
+
+    const ControlList& children = control.GetChildren();
+    const int pages = static_cast<int>(children.size());
+    const int page = type == BVControlType::PAGER ? control.GetCurrentPage() : 0;
+    const float drawScale = scale;
+    if (!children.empty())
+    {
+        const glm::vec2 offset{frame.x * drawScale, frame.y * drawScale};
+        const z::Rectangle<float> clip{0.0f, 0.0f, frame.w, frame.h};
+        if (type == BVControlType::GROUP)
+        {
+            const glm::vec2 t = g2d.GetTranslation();
+            ClipScope pixels(g2d, {static_cast<std::int32_t>(t.x + r.x), static_cast<std::int32_t>(t.y + r.y),
+                                   static_cast<std::int32_t>(r.w), static_cast<std::int32_t>(r.h)});
+            DrawControls(children, g2d, offset, clip, drawScale);
+        }
+        else if (type == BVControlType::GRID)
+            DrawControls(children, g2d, offset, clip, drawScale);
+        // The model keeps "page" in range; a page it does not hold is not drawn.
+        else if (type == BVControlType::PAGER && page >= 0 && page < pages)
+            DrawControls({children[static_cast<std::size_t>(page)]}, g2d, offset, clip, drawScale);
+    }
+
+    const int orientation = control.GetOrientation();
+    if (type == BVControlType::PAGER && pages > 0 && control.GetPropertyBool("tabbar", false))
+    {
+        const float t = static_cast<float>(control.GetPropertyInt("tabbarSize", 0)) * drawScale;
+        const float s = std::max(std::round(2.0f * drawScale), 1.0f);
+        bool across = true;
+        z::Rectangle<float> bar;
+        switch (orientation)
+        {
+        case z::Orientation::NORTH:
+            bar = {r.x, r.y, r.w, t};
+            break;
+        case z::Orientation::SOUTH:
+            bar = {r.x, r.y + r.h - t, r.w, t};
+            break;
+        case z::Orientation::EAST:
+            bar = {r.x + r.w - t, r.y, t, r.h};
+            across = false;
+            break;
+        case z::Orientation::WEST:
+            bar = {r.x, r.y, t, r.h};
+            across = false;
+            break;
+        default:
+            break;
+        }
+        // Any other orientation has no bar.
+        const bool known = orientation >= z::Orientation::NORTH && orientation <= z::Orientation::WEST;
+        if (known)
+        {
+            bar = Intersect(bar, r);
+            const float gaps = static_cast<float>(pages - 1) * s;
+            const float tab = ((across ? bar.w : bar.h) - gaps) / static_cast<float>(pages);
+            const bool labels = control.GetPropertyBool("tabLabels", false) && !simplified;
+            const int sizeOn = control.GetPropertyInt("textSizeOn", 0);
+            const int sizeOff = control.GetPropertyInt("textSizeOff", 0);
+            for (int position = 0; position < pages; ++position)
+            {
+                const int index = orientation == z::Orientation::WEST ? pages - 1 - position : position;
+                const BVControl* pageControl = children[static_cast<std::size_t>(index)].get();
+                if (!pageControl)
+                    continue;
+                const float at = static_cast<float>(position) * (tab + s);
+                const z::Rectangle<float> rect = across ? z::Rectangle<float>{bar.x + at, bar.y, tab, bar.h}
+                                                        : z::Rectangle<float>{bar.x, bar.y + at, bar.w, tab};
+                const bool current = index == page;
+                DrawRect(g2d, rect, pageControl->GetPropertyColor(current ? "tabColorOn" : "tabColorOff", kTransparent),
+                         kTransparent, drawScale, cornerRadius, BVOutlineStyle::FULL);
+                if (labels)
+                    DrawTextInFrame(
+                        g2d, rect, pageControl->GetPropertyString("tabLabel", std::string()),
+                        current ? sizeOn : sizeOff, 0,
+                        pageControl->GetPropertyColor(current ? "textColorOn" : "textColorOff", kTransparent),
+                        drawScale, {2, 2}, across ? 0 : orientation, true, FontFor(0));
+            }
+        }
+    }
+
+    if (control.GetPropertyBool("outline", false))
+        DrawRect(g2d, r, kTransparent, k, drawScale, cornerRadius, control.GetPropertyInt("outlineStyle", 0));
+}

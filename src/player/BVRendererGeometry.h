@@ -1,0 +1,56 @@
+#pragma once
+#include "z_Color.h"
+#include "z_Rectangle.h"
+
+#include <algorithm>
+#include <cmath>
+
+// Small value helpers of the control renderer: colours, rectangles and numbers as the drawing
+// rules use them. Pure functions.
+namespace BVRendererGeometry
+{
+
+inline constexpr z::ColorRGBA kTransparent{0.0f, 0.0f, 0.0f, 0.0f};
+
+// Red, green and blue times f; alpha unchanged.
+inline z::ColorRGBA Dimmed(const z::ColorRGBA& c, float f)
+{
+    return {c.r * f, c.g * f, c.b * f, c.a};
+}
+
+// A frame in document units times the pixels per unit.
+inline z::Rectangle<float> Scaled(const z::Rectangle<float>& r, float scale)
+{
+    return {r.x * scale, r.y * scale, r.w * scale, r.h * scale};
+}
+
+// Finite and of positive size: anything else draws nothing.
+inline bool IsDrawable(const z::Rectangle<float>& r)
+{
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h) && r.w > 0.0f &&
+           r.h > 0.0f;
+}
+
+// The overlap of two rectangles; of zero size where they do not overlap.
+inline z::Rectangle<float> Intersect(const z::Rectangle<float>& a, const z::Rectangle<float>& b)
+{
+    const float x0 = std::max(a.x, b.x);
+    const float y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.w, b.x + b.w);
+    const float y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+}
+
+// A pixel size of text, truncated; kept within what an int and a glyph cache can hold.
+inline int PixelSize(float size)
+{
+    return std::isfinite(size) ? static_cast<int>(std::clamp(size, 0.0f, 4096.0f)) : 0;
+}
+
+// A control value as a drawing fraction; NaN and infinities read as 0.
+inline float Finite(float v)
+{
+    return std::isfinite(v) ? v : 0.0f;
+}
+
+}

@@ -1,0 +1,132 @@
+// The player on each GL back end: orientation, the three image filters and the screenshot
+// read-back, checked on the window's pixels.
+#include "PlayerWindowTestSupport.h"
+
+#include "BVControlSurfaceToggleButton.h"
+
+#include "z_GUIButton.h"
+#include "z_Texture2D.h"
+
+#include <Poco/Buffer.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+
+using quorbel::test::Picture;
+using z::ColorRGBA;
+
+const ColorRGBA kRed(1.0f, 0.0f, 0.0f, 1.0f);
+const ColorRGBA kGrey(0.2f, 0.2f, 0.2f, 1.0f);
+
+class BVControlSurfaceViewBackEndTest : public quorbel::test::PlayerWindowTest
+{
+protected:
+    void SetOrientation(const std::string& text)
+    {
+        app->GetConfig().Set("controlsurface.orientation", text);
+        Frame(2);
+    }
+
+    void TearDown() override
+    {
+        app->GetConfig().Set("controlsurface.orientation", std::string("NORTH"));
+        app->GetConfig().Set("controlsurface.filter", 0);
+        app->DispatchPendingEvents();
+        PlayerWindowTest::TearDown();
+    }
+
+    static std::string Text(const ColorRGBA& c)
+    {
+        return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+    }
+};
+
+TEST_F(BVControlSurfaceViewBackEndTest, EastShowsTheTopLeftAtTheWindowsTopRightAndMapsPresses)
+{
+    // 240 x 320 turned a quarter clockwise fills the 320 x 240 window.
+    Poco::AutoPtr<BVDocument> built = NewDocument();
+    built->SetSize(240, 320);
+    Add(*built->root, BVControlType::BOX, {0, 0, 40, 40}, kRed)->SetName("mark");
+    Add(*built->root, BVControlType::BUTTON, {100, 200, 40, 40})->SetName("button");
+    ASSERT_FALSE(Play(built).isNull());
+    SetOrientation("EAST");
+    ASSERT_EQ(view->GetOrientation(), 1);
+
+    const Picture picture = Capture();
+    EXPECT_TRUE(Near(picture.At(300, 20), kRed, 2.0f / 255)) << Text(picture.At(300, 20));
+    EXPECT_TRUE(Near(picture.At(20, 20), kGrey, 2.0f / 255)) << Text(picture.At(20, 20));
+    EXPECT_TRUE(Near(picture.At(300, 220), kGrey, 2.0f / 255)) << Text(picture.At(300, 220));
+
+    // The button's centre (120, 220) lies at window (320 - 220, 120).
+    Press(100, 120);
+    Frame();
+    EXPECT_FLOAT_EQ(Find("button")->GetValueFloat("x"), 1.0f);
+    Release(100, 120);
+    Frame();
+    EXPECT_FLOAT_EQ(Find("button")->GetValueFloat("x"), 0.0f);
+}
+
+TEST_F(BVControlSurfaceViewBackEndTest, FiltersTransformTheShownColours)
+{
+    Poco::AutoPtr<BVDocument> built = NewDocument();
+    Add(*built->root, BVControlType::BOX, {40, 40, 120, 120}, ColorRGBA(0.8f, 0.4f, 0.2f, 1.0f))
+        ->SetProperty("outline", false);
+    ASSERT_FALSE(Play(built).isNull());
+    const ColorRGBA plain = Capture().At(100, 100);
+    ASSERT_TRUE(Near(plain, ColorRGBA(0.8f, 0.4f, 0.2f, 1.0f), 2.0f / 255)) << Text(plain);
+
+    const float y = 0.2125f * plain.r + 0.7154f * plain.g + 0.0721f * plain.b;
+    const auto contrast = [](float c) { return std::clamp(0.5f + 1.5f * (c - 0.5f), 0.0f, 1.0f); };
+    const ColorRGBA expected[] = {
+        plain,
+        ColorRGBA(1 - plain.r, 1 - plain.g, 1 - plain.b, 1),
+        ColorRGBA(y, y, y, 1),
+        ColorRGBA(contrast(plain.r), contrast(plain.g), contrast(plain.b), 1),
+    };
+    for (int filter = 0; filter < 4; ++filter)
+    {
+        SCOPED_TRACE(filter);
+        app->GetConfig().Set("controlsurface.filter", filter);
+        Frame();
+        ASSERT_EQ(view->GetFilter(), filter);
+        const ColorRGBA shown = Capture().At(100, 100);
+        EXPECT_TRUE(Near(shown, expected[filter], 2.0f / 255)) << Text(shown) << " for " << Text(expected[filter]);
+    }
+}
+
+TEST_F(BVControlSurfaceViewBackEndTest, CaptureImageReadsTheDocumentBackAtItsSize)
+{
+    Poco::AutoPtr<BVDocument> built = NewDocument();
+    built->SetSize(200, 100);
+    Add(*built->root, BVControlType::BOX, {0, 0, 20, 20}, kRed);
+    ASSERT_FALSE(Play(built).isNull());
+    SetOrientation("WEST");
+    const z::Rectangle<float> frame = view->frame;
+
+    const std::unique_ptr<Poco::Buffer<unsigned char>> image = view->CaptureImage(1);
+    EXPECT_EQ(view->frame, frame);
+    EXPECT_EQ(view->GetOrientation(), 3);
+    EXPECT_FALSE(view->IsOrientationAuto());
+    if (!display->GetRenderContext()->ReadTexture(view->GetRenderTexture()))
+    {
+        EXPECT_EQ(image, nullptr) << "without read-back the capture is refused";
+        return;
+    }
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->size(), std::size_t(200 * 100 * 4));
+    const auto at = [&](int x, int y) {
+        const unsigned char* p = image->begin() + (std::size_t(y) * 200 + std::size_t(x)) * 4;
+        return ColorRGBA(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
+    };
+    EXPECT_TRUE(Near(at(10, 10), kRed, 2.0f / 255)) << Text(at(10, 10));
+    EXPECT_TRUE(Near(at(150, 80), kGrey, 2.0f / 255)) << Text(at(150, 80));
+
+    // Beyond what the device can draw: refused, nothing allocated.
+    EXPECT_EQ(view->CaptureImage(100000), nullptr);
+}
+
+}
