@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <string>
 
 namespace z
 {
@@ -103,6 +104,18 @@ inline constexpr const char* HelpConnectionsBridgeGeneral = "help.connections.br
 inline constexpr const char* HelpEditorNetworkServerGeneral = "help.editor.network.server.general";
 inline constexpr const char* HelpEditorNetworkClientGeneral = "help.editor.network.client.general";
 inline constexpr const char* FirstRun115 = "first.run.1.1.5";
+
+enum class ValueType
+{
+    NONE,
+    BOOL,
+    INT,
+    UNSIGNED,
+    DOUBLE,
+    TEXT
+};
+// The type of the key's default; NONE for a name that is no key.
+ValueType TypeOf(const std::string& key);
 
 // Every key, in the order SetDefaultConfig enters them.
 const std::array<const char*, 99>& All();

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quorbel::test;
+
 #include <algorithm>
 #include <set>
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quorbel::test;
+
 #include <sys/stat.h>
 #include <unistd.h>
 
