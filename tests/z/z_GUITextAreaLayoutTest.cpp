@@ -279,7 +279,7 @@ TEST(GUITextArea, CaretGeometryAndMetrics)
     FixedMeasurer measurer;
     Poco::AutoPtr<TestArea> area = MakeArea(measurer, 200.0f, 100.0f);
     area->SetLineSpacing(2.5f);
-    area->SetText("abc\nde\xC3\xA9f");
+    area->SetText("abc\nde\xC3\xA9" "f");
     area->SetCaretPosition({3, 1}, false);
     area->updateGoalX = true;
     area->UpdateTextLayout();
