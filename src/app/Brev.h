@@ -172,6 +172,12 @@ public:
     // Stores the state that lives only in objects into keys and writes "app.cfg".
     void SaveConfig();
 
+    // Sets the keys that "--key=value" arguments name, each through its type's setter under the
+    // key's full name, and returns the other arguments as absolute paths. An option that names
+    // no key or lacks its value is logged; the arguments after it are dropped.
+    static std::vector<std::string> ApplyCommandLine(z::Config& config, const std::vector<std::string>& arguments,
+                                                     Poco::Logger& logger);
+
     // ---- Views ----
 
     z::GUIMenu* GetConfirmationMenu() const { return confirmationMenu; }
