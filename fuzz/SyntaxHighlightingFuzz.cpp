@@ -1,10 +1,13 @@
-// Feeds arbitrary bytes as one line to every language highlighter. A line holding neither ESC
+// Feeds arbitrary bytes as one line to every language and monitor highlighter. A line holding neither ESC
 // nor the placeholder must come back unchanged once its markup is taken out: the rules only
 // ever wrap text, never drop or reorder it.
 #include "z_SyntaxHighlightingGLSL.h"
+#include "z_SyntaxHighlightingGamePadLog.h"
 #include "z_SyntaxHighlightingHLSL.h"
 #include "z_SyntaxHighlightingLua.h"
+#include "z_SyntaxHighlightingMIDILog.h"
 #include "z_SyntaxHighlightingMTLSL.h"
+#include "z_SyntaxHighlightingOSCLog.h"
 #include "z_SyntaxHighlightingSPV.h"
 
 #include <cstdint>
@@ -41,6 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         all.push_back(std::make_unique<z::SyntaxHighlightingHLSL>());
         all.push_back(std::make_unique<z::SyntaxHighlightingSPV>());
         all.push_back(std::make_unique<z::SyntaxHighlightingLua>());
+        all.push_back(std::make_unique<z::SyntaxHighlightingMIDILog>());
+        all.push_back(std::make_unique<z::SyntaxHighlightingOSCLog>());
+        all.push_back(std::make_unique<z::SyntaxHighlightingGamePadLog>());
         return all;
     }();
     if (size > 4096)

@@ -2,6 +2,7 @@
 
 #include "z_CompletionList.h"
 #include "z_CursorShape.h"
+#include "z_FlagScope.h"
 #include "z_GUIClock.h"
 #include "z_GUIMenu.h"
 #include "z_GUIScrollbar.h"
@@ -47,19 +48,6 @@ const Poco::RegularExpression& NonWordCharOrEnd()
     return pattern;
 }
 
-// Sets the flag for the life of the scope and puts the previous value back.
-class FlagScope
-{
-public:
-    explicit FlagScope(bool& flag) : flag(flag), saved(flag) { flag = true; }
-    ~FlagScope() { flag = saved; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag;
-    bool saved;
-};
 
 }
 

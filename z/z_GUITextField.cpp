@@ -1,6 +1,7 @@
 #include "z_GUITextField.h"
 
 #include "z_Factory.h"
+#include "z_FlagScope.h"
 #include "z_GUIClock.h"
 #include "z_GUIDefaultFont.h"
 #include "z_GUITextMeasurer.h"
@@ -188,19 +189,6 @@ private:
     std::size_t count;
 };
 
-// Sets the flag for the life of the scope and puts the previous value back.
-class ReplayScope
-{
-public:
-    explicit ReplayScope(bool& flag) : flag(flag), saved(flag) { flag = true; }
-    ~ReplayScope() { flag = saved; }
-    ReplayScope(const ReplayScope&) = delete;
-    ReplayScope& operator=(const ReplayScope&) = delete;
-
-private:
-    bool& flag;
-    bool saved;
-};
 
 }
 
@@ -506,7 +494,7 @@ void GUITextField::InsertText(const std::string& value)
         // make Undo bring back text the user never committed.
         if (!markedText.empty())
         {
-            ReplayScope scope(replaying);
+            FlagScope scope(replaying);
             Delete();
         }
         else
@@ -828,7 +816,7 @@ void GUITextField::Undo()
 {
     if (!markedText.empty() || !editable)
         return;
-    ReplayScope scope(replaying);
+    FlagScope scope(replaying);
     undoStack.Undo();
 }
 
@@ -836,7 +824,7 @@ void GUITextField::Redo()
 {
     if (!markedText.empty() || !editable)
         return;
-    ReplayScope scope(replaying);
+    FlagScope scope(replaying);
     undoStack.Redo();
 }
 
@@ -1007,7 +995,7 @@ void GUITextField::OnTextEdit(const std::string& value, int, int)
     const std::string clean = UTF8Sanitize(value);
     markedText = clean;
     // The previous composition stands selected, so inserting replaces it.
-    ReplayScope scope(replaying);
+    FlagScope scope(replaying);
     GUITextRange range = GetSelection();
     range.end.column = range.start.column + CountCodePoints(clean);
     range.direction = 2;

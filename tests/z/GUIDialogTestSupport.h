@@ -1,59 +1,23 @@
 #pragma once
-// A windowless display made current, its GUI root, and pointer and key records raised through
-// the display's events, for driving dialogs headless.
-#include "z_Display.h"
-#include "z_GUI.h"
+// The widget root fixture with what dialog tests add: points as vectors, a key pressed and
+// released, and the centre of a view of the modal in root coordinates.
 #include "z_GUIView.h"
-#include "z_Pointer.h"
 
-#include "DisplayTestSupport.h"
-#include "RecordingRenderDevice.h"
-
-#include <gtest/gtest.h>
+#include "GUIWidgetRootTestSupport.h"
 
 #include <glm/vec2.hpp>
 
 namespace quorbel::test
 {
 
-// Puts the process-wide current display back.
-class CurrentDisplayGuard
-{
-public:
-    CurrentDisplayGuard() : saved(z::Display::GetCurrent()) {}
-    ~CurrentDisplayGuard() { z::Display::SetCurrent(saved); }
-    CurrentDisplayGuard(const CurrentDisplayGuard&) = delete;
-    CurrentDisplayGuard& operator=(const CurrentDisplayGuard&) = delete;
-
-private:
-    z::Display* saved;
-};
-
-class GUIDialogFixture : public ::testing::Test
+class GUIDialogFixture : public GUIWidgetRoot
 {
 protected:
-    void SetUp() override
-    {
-        device = MakeRecordingDevice("TEST");
-        z::Display::SetCurrent(&display);
-        gui = display.GetGUI();
-    }
+    using GUIWidgetRoot::Click;
+    using GUIWidgetRoot::Pointer;
 
-    void Pointer(int state, glm::vec2 p, int id = 0)
-    {
-        z::Pointer record;
-        record.id = id;
-        record.x = p.x;
-        record.y = p.y;
-        record.state = state;
-        display.pointerEvent.Notify(&display, {record});
-    }
-    void Click(glm::vec2 p)
-    {
-        Pointer(z::PointerState::DOWN, p);
-        Pointer(z::PointerState::UP, p);
-    }
-    void Key(int key, int action) { display.keyEvent.Notify(&display, z::Display::KeyEventData{key, action, 0, 0.0}); }
+    void Pointer(int state, glm::vec2 p, int id = 0) { GUIWidgetRoot::Pointer(state, p.x, p.y, id); }
+    void Click(glm::vec2 p) { GUIWidgetRoot::Click(p.x, p.y); }
     void KeyPress(int key)
     {
         Key(key, 2);
@@ -71,12 +35,6 @@ protected:
             top->UpdateLayout();
         return view->ConvertToRoot({view->frame.x + view->frame.w * 0.5f, view->frame.y + view->frame.h * 0.5f});
     }
-
-    CurrentDisplayGuard currentDisplay; // first: restored last
-    RenderDeviceGuard guard;
-    RecordingRenderDevice* device = nullptr;
-    TestDisplay display;
-    z::GUI* gui = nullptr;
 };
 
 }

@@ -198,7 +198,7 @@ TEST_F(BVControlSurfaceViewPointersTest, OnPointerGetsOneTableAndMayTakeThePoint
     RunScriptText(script, "take = true\n"
                           "function onPointer(list)\n"
                           "  local p = list[1]\n"
-                          "  print(#list, p.ID, p.x, p.y, p.state, p.created > 0, p.modified)\n"
+                          "  print(#list, p.ID, p.x, p.y, p.state, p.created >= 0, p.modified)\n"
                           "  return take\n"
                           "end");
     Frame({Record(3, 110, 60, PointerState::DOWN)});

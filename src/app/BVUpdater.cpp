@@ -1,0 +1,100 @@
+#include "BVUpdater.h"
+
+#include "BVTranslationTable.h"
+#include "Brev.h"
+
+#include "z_Config.h"
+#include "z_Log.h"
+#include "z_Updater.h"
+
+#include <Poco/Logger.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace
+{
+
+std::time_t SystemClock()
+{
+    return std::time(nullptr);
+}
+
+} // namespace
+
+BVUpdater::BVUpdater(Clock clockFunction) : clock(clockFunction != nullptr ? clockFunction : &SystemClock)
+{
+    GetURL();
+    if (BVLanguage > 0)
+    {
+        const std::pair<const char*, int> texts[] = {
+            {"title_checking", 72}, {"title_error", 73},     {"title_found", 74},     {"title_notfound", 75},
+            {"message_error", 76},  {"message_found", 77},   {"message_notfound", 78}, {"button_download", 79},
+            {"button_cancel", 176}, {"button_close", 177}};
+        z::Updater::Texts.clear();
+        for (const auto& [id, entry] : texts)
+            z::Updater::Texts[id] = BVTranslate(entry);
+    }
+    updater = std::make_unique<z::Updater>();
+    z::Updater::Limits limits;
+    limits.requestTimeoutMs = kRequestTimeoutMs;
+    limits.feedConnectTimeoutMs = std::min(limits.feedConnectTimeoutMs, kRequestTimeoutMs);
+    limits.notesConnectTimeoutMs = std::min(limits.notesConnectTimeoutMs, kRequestTimeoutMs);
+    updater->SetLimits(limits);
+    updater->SetURL(url);
+    updater->finishedEvent.AddHandler(
+        z::EventHandler<BVUpdater, z::VoidEventArg>(this, &BVUpdater::OnUpdaterEvent));
+
+    z::Config& config = Brev::GetConfig();
+    if (!config.Get<bool>("general.update", true))
+        return;
+    const std::uint32_t interval = config.Get<unsigned int>("general.update.interval", 86400u);
+    const std::uint32_t last = config.Get<unsigned int>("general.update.last", 0u);
+    // Unsigned: a last check in the future wraps to a large span, so the check runs.
+    const std::uint32_t elapsed = Now() - last;
+    if (elapsed > interval)
+        Check(1);
+}
+
+BVUpdater::~BVUpdater()
+{
+    updater->finishedEvent.RemoveHandler(
+        z::EventHandler<BVUpdater, z::VoidEventArg>(this, &BVUpdater::OnUpdaterEvent));
+}
+
+void BVUpdater::GetURL()
+{
+    const char* override = std::getenv("QUORBEL_UPDATE_URL");
+    url = override != nullptr && *override != '\0' ? override : kBaseURL;
+    url += "linux/";
+    if (Brev::GetConfig().Get<bool>("general.update.beta", false))
+        url += "beta";
+    Poco::Logger& logger = z::GetLogger("z");
+    if (logger.debug())
+        logger.debug(Poco::format("BVUpdater: URL is '%s'", url));
+}
+
+void BVUpdater::Check(int flag)
+{
+    GetURL();
+    updater->SetURL(url);
+    updater->Check(flag != 0);
+    Brev::GetConfig().Set<unsigned int>("general.update.last", Now());
+}
+
+bool BVUpdater::IsUpdateAvailable() const
+{
+    return updater->IsUpdateAvailable();
+}
+
+bool BVUpdater::OnUpdaterEvent(const void*, const z::VoidEventArg& arg)
+{
+    Notify(this, arg);
+    return true;
+}
+
+std::uint32_t BVUpdater::Now() const
+{
+    return static_cast<std::uint32_t>(clock());
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include "z_Event.h"
+
+#include <ctime>
+#include <memory>
+#include <string>
+
+namespace z
+{
+class Updater;
+}
+
+// The application's front end to the framework's update checker: picks the feed (stable or
+// beta), runs the automatic check at start when its interval has passed, gives the dialog its
+// texts in the interface language and records when the last check started. Itself the completion
+// event, fired on the main thread after every check that completed. Owned by the application;
+// main thread only.
+class BVUpdater : public z::Event<z::VoidEventArg>
+{
+public:
+    // The maker's feed base, used unless QUORBEL_UPDATE_URL names another (the framework
+    // fetches https anywhere, http only on this machine).
+    static constexpr const char* kBaseURL = "https://updates.quorbel.invalid/appcast/";
+
+    // The seconds-since-1970 clock; tests pass their own.
+    using Clock = std::time_t (*)();
+
+    explicit BVUpdater(Clock clock = nullptr);
+    // Waits for a running check; the check's own time limits bound the wait.
+    ~BVUpdater() override;
+    BVUpdater(const BVUpdater&) = delete;
+    BVUpdater& operator=(const BVUpdater&) = delete;
+
+    // 0: the user asked, the dialog opens at once; 1: the automatic check, no dialog.
+    void Check(int flag);
+    // Builds the feed address of the next check from "general.update.beta".
+    void GetURL();
+    const std::string& GetLastURL() const
+    {
+        return url;
+    }
+    bool IsUpdateAvailable() const;
+    z::Updater& GetChecker()
+    {
+        return *updater;
+    }
+
+    // The total time one request of a check may take: a quit waits at most this long for a
+    // check that the server stalls.
+    static constexpr int kRequestTimeoutMs = 5000;
+
+private:
+    bool OnUpdaterEvent(const void* sender, const z::VoidEventArg& arg);
+    std::uint32_t Now() const;
+
+    std::unique_ptr<z::Updater> updater;
+    std::string url;
+    Clock clock;
+};
