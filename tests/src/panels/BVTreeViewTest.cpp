@@ -4,6 +4,7 @@
 
 #include "z_EventHandler.h"
 #include "z_GUIButton.h"
+#include "z_GUILabel.h"
 #include "z_GUIScrollPanel.h"
 #include "z_GUIScrollbar.h"
 
@@ -53,7 +54,12 @@ protected:
         return false;
     }
 
-    void Layout() { harness.gui->UpdateLayout(); }
+    // A layout pass runs children first, so sizes settle one level per pass, as over frames.
+    void Layout()
+    {
+        for (int pass = 0; pass < 4; ++pass)
+            harness.gui->UpdateLayout();
+    }
 
     void Pointer(int state, float x, float y, int clickCount = 1, int modifiers = 0)
     {
