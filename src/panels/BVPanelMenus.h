@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+class BVControl;
 class BVEditorDocumentView;
 class BVMenuProperties;
 class BVMenuValues;
@@ -27,3 +28,5 @@ BVEditorDocumentView* BVGetDocumentView();
 z::GUI* BVGetPopupGUI(const z::GUIView* view);
 // Pops the menu up below the anchor view (placement 1), the anchor as owner.
 void BVShowMenuBelow(z::GUIMenu* menu, z::GUIView* anchor, bool forwardToOwner);
+// What the property menu is filled from: a GRID's first cell, or the control itself.
+BVControl* BVPropertyMenuSource(BVControl& control);
