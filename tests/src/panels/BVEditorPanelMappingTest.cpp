@@ -110,6 +110,8 @@ TEST_F(BVEditorPanelMappingTest, HeadersCarryTheirKindsColours)
     fader->GetGamePadMessages().push_back(new BVGamePadMessageDesc);
     Select({fader});
     section->Refresh();
+    // The pointer away from the headers: a hovered header shows its hover colour.
+    Hover(float(kWidth) - 2.0f, float(kHeight) - 2.0f);
     Frame(2);
     const Picture picture = Capture();
     const struct

@@ -54,6 +54,14 @@ protected:
         editor->messageArea->SetText(text);
         editor->messageArea->changedEvent.Notify(editor->messageArea, z::VoidEventArg());
     }
+    // The area keeps a final line break of its own.
+    std::string AreaText() const
+    {
+        std::string text = editor->messageArea->GetText();
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        return text;
+    }
     static bool Shown(const z::GUIView* row) { return row->parent->GetFlag(z::GUIViewFlag::VISIBLE); }
 
     Poco::AutoPtr<BVControl> fader;
@@ -113,7 +121,7 @@ TEST_F(BVMappingMIDIViewTest, SystemExclusiveTextFollowsTheHexRules)
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_FALSE(Shown(editor->fields[i]));
     EXPECT_TRUE(Shown(editor->messageArea));
-    EXPECT_EQ(editor->messageArea->GetText(), "");
+    EXPECT_EQ(AreaText(), "");
     EXPECT_EQ(editor->messageArea->placeholder, "F0F7");
 
     const struct
@@ -136,7 +144,7 @@ TEST_F(BVMappingMIDIViewTest, SystemExclusiveTextFollowsTheHexRules)
         else
         {
             EXPECT_EQ(z::HexEncode(message->message.sysex), c.stored);
-            EXPECT_EQ(editor->messageArea->GetText(), c.stored);
+            EXPECT_EQ(AreaText(), c.stored);
         }
     }
 

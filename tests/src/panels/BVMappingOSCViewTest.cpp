@@ -155,6 +155,10 @@ TEST_F(BVMappingOSCViewTest, PartsAreAddedSelectedMovedAndDeleted)
 
     // The third argument dragged to the front is moved and selected there.
     const std::vector<BVMessagePartial> order = message->arguments;
+    // The press on the bubble selects it first.
+    editor->argumentView->selectedIndex = 2;
+    editor->argumentView->selectionEvent.Notify(editor->argumentView, z::VoidEventArg());
+    EXPECT_TRUE(message->selectionInArguments);
     editor->argumentView->movedEvent.Notify(editor->argumentView, {2, 0});
     EXPECT_EQ(message->arguments[0], order[2]);
     EXPECT_EQ(message->arguments[1], order[0]);
