@@ -19,6 +19,21 @@ namespace
 
 using Texts = std::vector<std::string>;
 
+// The display reads the held modifiers from the window system's key states: these answer for
+// the modifier keys a test holds and ask the window system for the others.
+class HeldModifiers : public quorbel::test::GUIWindowCalls
+{
+public:
+    int GetKey(GLFWwindow* window, int key) override
+    {
+        const bool held = ((mods & GLFW_MOD_CONTROL) && key == GLFW_KEY_LEFT_CONTROL) ||
+                          ((mods & GLFW_MOD_SHIFT) && key == GLFW_KEY_LEFT_SHIFT) ||
+                          ((mods & GLFW_MOD_ALT) && key == GLFW_KEY_LEFT_ALT);
+        return held ? GLFW_PRESS : GLFW_RELEASE;
+    }
+    int mods = 0;
+};
+
 class BVMenubarWindow : public quorbel::test::GUIWindowTest
 {
 protected:
@@ -34,14 +49,18 @@ protected:
         GUIWindowTest::TearDown();
     }
 
-    // Down and up through the window system's key entry, with the shortcut's modifiers.
+    // Down and up through the window system's key entry, with the shortcut's modifiers held.
     void PressShortcut(const z::Shortcut& shortcut)
     {
         const int key = shortcut.GetKey();
-        const int mods = shortcut.GetValue() & 15;
         const int scancode = std::max(1, glfwGetKeyScancode(key));
-        z::PdrDisplay::KeyCallback(display->GetWindow(), key, scancode, GLFW_PRESS, mods);
-        z::PdrDisplay::KeyCallback(display->GetWindow(), key, scancode, GLFW_RELEASE, mods);
+        HeldModifiers held;
+        held.mods = shortcut.GetValue() & 15;
+        z::PdrDisplay::KeyCallback(display->GetWindow(), key, scancode, GLFW_PRESS, held.mods);
+        z::PdrDisplay::KeyCallback(display->GetWindow(), key, scancode, GLFW_RELEASE, held.mods);
+        z::PdrDisplay::SetWindowCalls(&calls);
+        // Shortcut events reach their handlers with the frame's pending events.
+        Frame();
     }
 
     z::PdrDisplay* saved = nullptr;
