@@ -33,12 +33,12 @@ public:
 
     // ---- Parts, for whoever inspects the menu ----
 
-    z::GUIMenu* GetFrameMenu() const { return const_cast<z::GUIMenu*>(frameMenu.get()); }
-    z::GUIMenu* GetColorMenu() const { return const_cast<z::GUIMenu*>(colorMenu.get()); }
+    z::GUIMenu* GetFrameMenu() { return frameMenu.get(); }
+    z::GUIMenu* GetColorMenu() { return colorMenu.get(); }
     // Null for types without a submenu (GROUP, GRID).
-    z::GUIMenu* GetTypeMenu(BVControlType::Type type) const;
+    z::GUIMenu* GetTypeMenu(BVControlType::Type type);
     // Null at depth 0.
-    BVMenuProperties* GetParentMenu() const { return const_cast<BVMenuProperties*>(parentMenu.get()); }
+    BVMenuProperties* GetParentMenu() { return parentMenu.get(); }
 
 private:
     bool OnItemChosen(const void* sender, const z::VoidEventArg& arg);
