@@ -75,6 +75,20 @@ public:
             delete removed;
     }
 
+    // Removes every handler, with RemoveHandler's rule for a delivery that is running.
+    void RemoveAllHandlers()
+    {
+        Poco::Mutex::ScopedLock lock(handlerMutex);
+        for (AbstractEventHandler<Arg>* handler : handlers)
+        {
+            if (delivering > 0)
+                retired.push_back(handler);
+            else
+                delete handler;
+        }
+        handlers.clear();
+    }
+
     size_t GetHandlerCount() const
     {
         Poco::Mutex::ScopedLock lock(handlerMutex);

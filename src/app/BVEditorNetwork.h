@@ -7,15 +7,9 @@
 class BVEditorNetwork
 {
 public:
-    BVEditorNetworkState::Type GetMode() const
-    {
-        return mode;
-    }
+    BVEditorNetworkState::Type GetMode() const { return mode; }
 
-    void SetMode(BVEditorNetworkState::Type newMode)
-    {
-        mode = newMode;
-    }
+    void SetMode(BVEditorNetworkState::Type newMode) { mode = newMode; }
 
 private:
     BVEditorNetworkState::Type mode = BVEditorNetworkState::OFF;

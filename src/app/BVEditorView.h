@@ -9,26 +9,14 @@ class BVEditorView
 {
 public:
     // Rebuilds the panel's sections from the current selection.
-    void UpdatePanel()
-    {
-        ++panelUpdates;
-    }
+    void UpdatePanel() { ++panelUpdates; }
 
-    int GetPanelUpdateCount() const
-    {
-        return panelUpdates;
-    }
+    int GetPanelUpdateCount() const { return panelUpdates; }
 
     // Null when no document tab is selected.
-    BVEditorDocumentView* GetDocumentView() const
-    {
-        return documentView;
-    }
+    BVEditorDocumentView* GetDocumentView() const { return documentView; }
 
-    void SetDocumentView(BVEditorDocumentView* view)
-    {
-        documentView = view;
-    }
+    void SetDocumentView(BVEditorDocumentView* view) { documentView = view; }
 
 private:
     int panelUpdates = 0;

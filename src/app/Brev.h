@@ -1,7 +1,10 @@
 #pragma once
+#include "BVControl.h"
 #include "BVDocument.h"
 #include "BVEditorNetwork.h"
 #include "BVEditorView.h"
+#include "BVMessageClipboard.h"
+#include "BVSelection.h"
 
 #include "z_App.h"
 #include "z_Config.h"
@@ -11,162 +14,279 @@
 #include <Poco/AutoPtr.h>
 
 #include <string>
+#include <vector>
 
 class BVControlSurfaceView;
+class BVExportNotification;
+class BVFileMenuNotification;
+class BVGroupNotification;
+class BVMessageClipboardNotification;
+class BVSelectNoneNotification;
 class BVToggleEditorNotification;
+class BVUngroupNotification;
+class BVMappingOverviewDialogNotification;
+class BVFontViewerDialogNotification;
+class BVRoutingDialogNotification;
+class BVCommentsDialogNotification;
+class BVEditorNetworkDialogNotification;
+class BVConnectionsDialogNotification;
+class BVConnections;
+class BVUpdater;
+
+namespace Poco
+{
+class Logger;
+}
 
 namespace z
 {
 class PdrDisplay;
+class PdrMIDI;
+class PdrGamePads;
+class GUIMenu;
+class GUIView;
+class GUISplitView;
+class GUIDialogAlert;
+class Display;
 }
 
-// The application: its current document, its editor mode, its editor and its editor network,
-// its player view and the services the player reads. One per process; main thread only.
-// So far only the state that document and player code read, held here until the application
-// object lands; tests and the program's entry set it directly.
-class Brev
+// The application object: one per process, built by the program's entry and reached through
+// Brev::Get(). Owns the main window's views, the open documents, the editor's clipboards, the
+// lazily made dialogs, the editor network and the updater. Main thread only.
+// The static operations are the access path of code that also runs without an application
+// object (tests, tools): they use the object when one exists and a standalone state otherwise.
+class Brev : public z::App
 {
 public:
+    // ---- Identity ----
+
+    static constexpr const char* AppName = "Quorbel";
+    static constexpr const char* AppID = "app.quorbel.quorbel";
+    static constexpr const char* AppVersion = "1.2.8.194";
+    static z::AppIdentity GetIdentity();
+
+    // ---- The process-wide object ----
+
+    // Registers itself as the process-wide application object; only one may exist.
+    Brev();
+    ~Brev() override;
+    Brev(const Brev&) = delete;
+    Brev& operator=(const Brev&) = delete;
+
+    // Null while no application object exists.
+    static Brev* Get() { return instance; }
+
+    // ---- Static access path ----
+
     // The current document; an empty pointer when none is open.
-    static Poco::AutoPtr<BVDocument>& GetDocument()
-    {
-        return document;
-    }
+    static Poco::AutoPtr<BVDocument>& GetDocument();
 
-    // Makes the document current and fires the document-changed event.
-    static void SetDocument(const Poco::AutoPtr<BVDocument>& value)
-    {
-        document = value;
-        documentChangedEvent.Notify(nullptr, z::VoidEventArg());
-    }
+    // Without an application object: makes the document current. With one: replaces the
+    // current document (or adds it when none is open). Fires the document-changed event.
+    static void SetDocument(const Poco::AutoPtr<BVDocument>& value);
 
-    // Fired when the current document changes; unbound, so handlers run at once.
-    static z::Event<z::VoidEventArg>& GetDocumentChangedEvent()
-    {
-        return documentChangedEvent;
-    }
+    // Fired after the current document changed and after returning from play mode.
+    static z::Event<z::VoidEventArg>& GetDocumentChangedEvent();
 
     // True while the editor is shown, false in play mode.
-    static bool IsEditorActive()
-    {
-        return editorActive;
-    }
+    static bool IsEditorActive();
+    static void SetEditorActive(bool active);
 
-    static void SetEditorActive(bool active)
-    {
-        editorActive = active;
-    }
-
-    // Flips the editor flag; entering the editor hides the player and forgets its pointers,
-    // leaving it shows the player again.
+    // Switches between editor and play mode: with an application object its full switch,
+    // otherwise the flag and the player view only.
     static void ToggleEditor();
 
-    static BVEditorNetwork& GetEditorNetwork()
-    {
-        return editorNetwork;
-    }
-
-    static BVEditorView& GetEditorView()
-    {
-        return editorView;
-    }
+    static BVEditorNetwork& GetEditorNetwork();
+    static BVEditorView& GetEditorView();
 
     // The player view of the main window; null while there is none. Not owned here.
-    static BVControlSurfaceView* GetPlayerView()
-    {
-        return playerView;
-    }
-
-    static void SetPlayerView(BVControlSurfaceView* view)
-    {
-        playerView = view;
-    }
+    static BVControlSurfaceView* GetPlayerView();
+    static void SetPlayerView(BVControlSurfaceView* view);
 
     // The application's settings; a store of its own while no application object exists.
-    static z::Config& GetConfig()
-    {
-        if (z::App* app = z::App::GetInstance())
-            return app->GetConfig();
-        // The two stand-ins are wired as the application wires its own.
-        static z::Config& standalone = [](z::Config& config) -> z::Config& {
-            config.AddObserver(&StandaloneQueue());
-            return config;
-        }(*new z::Config());
-        return standalone;
-    }
+    static z::Config& GetConfig();
 
-    // The application's notification queue: the application object's when it has one, else a
-    // queue of its own that whoever drives the frames dispatches.
-    static z::NotificationQueue& GetNotificationQueue()
-    {
-        if (z::App* app = z::App::GetInstance())
-            if (z::NotificationQueue* queue = app->GetNotificationQueue())
-                return *queue;
-        return StandaloneQueue();
-    }
+    // The application's own notification queue, or a standalone one that whoever drives the
+    // frames dispatches.
+    static z::NotificationQueue& GetNotificationQueue();
 
-    // Adds the application's handler of BVToggleEditorNotification to the queue.
+    // Adds the application's handler of BVToggleEditorNotification to the queue (standalone use).
     static void AddNotificationHandlers(z::NotificationQueue& queue);
     static void RemoveNotificationHandlers(z::NotificationQueue& queue);
 
     // The display of the main window; null while there is none.
-    static z::PdrDisplay* GetMainDisplay()
-    {
-        return mainDisplay;
-    }
-
-    static void SetMainDisplay(z::PdrDisplay* display)
-    {
-        mainDisplay = display;
-    }
+    static z::PdrDisplay* GetMainDisplay();
+    static void SetMainDisplay(z::PdrDisplay* display);
 
     // "GL2", "GL3", "ES2" or "ES3": the render back end chosen at start-up; by default the
     // name of the render device in use, empty before there is one.
     static std::string GetRendererName();
+    static void SetRendererName(const std::string& name);
 
-    static void SetRendererName(const std::string& name)
-    {
-        rendererName = name;
-    }
-
-    // Ids of the fonts registered at start-up: "UbuntuRegular" (control texts) and
-    // "DejaVuSansMono" (the monospaced font); -1 before registration.
-    static int GetDefaultFontId()
-    {
-        return defaultFontId;
-    }
-
-    static int GetMonospacedFontId()
-    {
-        return monospacedFontId;
-    }
-
-    static void SetFontIds(int defaultFont, int monospacedFont)
-    {
-        defaultFontId = defaultFont;
-        monospacedFontId = monospacedFont;
-    }
+    // Ids of the fonts registered at start-up; -1 before registration.
+    static int GetDefaultFontId();
+    static int GetMonospacedFontId();
+    static int GetCJKFontId();
+    static int GetEmojiFontId();
+    static int GetIconFontId();
+    static void SetFontIds(int defaultFont, int monospacedFont);
 
     // Enters the defaults of the player's settings for every key the store lacks.
     static void EnterPlayerDefaults(z::Config& config);
 
+    // The copied controls and the copied messages of the editor.
+    static BVSelection& GetControlClipboard();
+    static BVMessageClipboard& GetMessageClipboard();
+    static z::Event<z::VoidEventArg>& GetClipboardChangedEvent();
+
+    // ---- Documents (defined with the document operations) ----
+
+    const std::vector<Poco::AutoPtr<BVDocument>>& GetDocuments() const { return documents; }
+    unsigned GetCurrentIndex() const { return currentIndex; }
+    void SelectDocument(unsigned index);
+    void NewDocument();
+    void ReplaceCurrentDocument(const Poco::AutoPtr<BVDocument>& document);
+    void CloseDocument(unsigned index);
+    void UpdateTitle();
+    void LoadDocument(const std::string& path);
+    void SaveDocument(const std::string& path);
+    void LoadStock(const std::string& name);
+    // mode 1 quit, 2 close the document at index.
+    void ConfirmSaveChanges(int mode, unsigned index);
+    void ExportImage();
+
+    // ---- Modes, windows and dialogs (defined with the mode operations) ----
+
+    void ToggleLogView();
+    void ToggleFullscreen();
+    // Null when the back end cannot exist or is turned off and create is false.
+    z::PdrMIDI* GetMIDI(bool create);
+    z::PdrGamePads* GetGamePads(bool create);
+    void ShowErrorDialog(const std::string& text);
+    void ShowPrivacyPolicy();
+    void ShowNetworkInterfacesDialog();
+    void CheckForUpdates(bool userRequest);
+
+    // ---- Configuration ----
+
+    // Stores the state that lives only in objects into keys and writes "app.cfg".
+    void SaveConfig();
+
+    // Sets the keys that "--key=value" arguments name, each through its type's setter under the
+    // key's full name, and returns the other arguments as absolute paths. An option that names
+    // no key or lacks its value is logged; the arguments after it are dropped.
+    static std::vector<std::string> ApplyCommandLine(z::Config& config, const std::vector<std::string>& arguments,
+                                                     Poco::Logger& logger);
+
+    // ---- Views ----
+
+    z::GUIMenu* GetConfirmationMenu() const { return confirmationMenu; }
+    z::GUIView* GetPropertyMenu() const { return propertyMenu; }
+    z::GUIView* GetValueMenu() const { return valueMenu; }
+    z::PdrDisplay* GetLogDisplay() const { return logDisplay; }
+    z::GUIView* GetRootView() const { return rootView; }
+    z::GUIView* GetMenubar() const { return menubar; }
+    z::GUISplitView* GetSplitView() const { return splitView; }
+    BVUpdater* GetUpdater() const { return updater; }
+    Poco::Logger& GetLogger() const { return *logger; }
+
+    // ---- Standard notifications ----
+
+    void OnAbout(z::AboutNotification* notification) override;
+    void OnPreferences(z::PreferencesNotification* notification) override;
+    void OnNew(z::NewNotification* notification) override;
+    void OnUndo(z::UndoNotification* notification) override;
+    void OnRedo(z::RedoNotification* notification) override;
+    void OnSelectAll(z::SelectAllNotification* notification) override;
+    void OnDelete(z::DeleteNotification* notification) override;
+    void OnHelp(z::HelpNotification* notification) override;
+    void OnFileNotification(z::FileNotification* notification) override;
+    void OnClipboard(z::ClipboardNotification* notification) override;
+    void OnConfig(z::ConfigNotification* notification) override;
+    void OnQuit(z::QuitNotification* notification) override;
+    void OnContact(z::ContactNotification* notification) override;
+
+    // ---- Application notifications ----
+
+    void OnFileMenuNotification(BVFileMenuNotification* notification);
+    void OnExportNotification(BVExportNotification* notification);
+    void OnToggleEditorNotification(BVToggleEditorNotification* notification);
+    void OnSelectNoneNotification(BVSelectNoneNotification* notification);
+    void OnGroupNotification(BVGroupNotification* notification);
+    void OnUngroupNotification(BVUngroupNotification* notification);
+    void OnMessageClipboardNotification(BVMessageClipboardNotification* notification);
+
+protected:
+    void OnInit() override;
+    void OnUpdate() override;
+    void OnRender(z::PdrDisplay* display) override;
+    void OnExit() override;
+
+    // The mode switch of an application object (ToggleEditor forwards here).
+    virtual void SwitchEditorMode();
+
 private:
     struct Handlers;
+    struct Standalone;
+    static Standalone& GetStandalone();
 
-    static z::NotificationQueue& StandaloneQueue()
-    {
-        static z::NotificationQueue queue;
-        return queue;
-    }
+    void ProcessCommandLine();
+    void ChooseRenderer();
+    void CreateMainWindow();
+    void AttachDisplayHandlers(z::PdrDisplay* display);
+    void RegisterFonts();
+    void BuildMainContent();
+    void AddApplicationHandlers();
+    void ApplyUIScale();
+    void WarnSoftwareRenderer();
 
-    inline static Poco::AutoPtr<BVDocument> document;
-    inline static bool editorActive = true;
-    inline static BVEditorNetwork editorNetwork;
-    inline static BVEditorView editorView;
-    inline static z::Event<z::VoidEventArg> documentChangedEvent;
-    inline static BVControlSurfaceView* playerView = nullptr;
-    inline static z::PdrDisplay* mainDisplay = nullptr;
-    inline static std::string rendererName;
-    inline static int defaultFontId = -1;
-    inline static int monospacedFontId = -1;
+    inline static Brev* instance = nullptr;
+
+    z::Event<z::VoidEventArg> documentChangedEvent;
+    z::Event<z::VoidEventArg> clipboardChangedEvent;
+    z::GUIMenu* confirmationMenu = nullptr;
+    z::GUIView* propertyMenu = nullptr;
+    z::GUIView* valueMenu = nullptr;
+    z::PdrDisplay* mainDisplay = nullptr;
+    z::PdrDisplay* logDisplay = nullptr;
+    std::string rendererName;
+    z::PdrMIDI* midi = nullptr;
+    z::PdrGamePads* gamePads = nullptr;
+    std::vector<Poco::AutoPtr<BVDocument>> documents;
+    unsigned currentIndex = 0;
+    BVSelection controlClipboard;
+    BVMessageClipboard messageClipboard;
+    BVConnections* connections = nullptr;
+    BVEditorNetwork* editorNetwork = nullptr;
+    z::GUIView* rootView = nullptr;
+    z::GUIView* menubar = nullptr;
+    z::GUISplitView* splitView = nullptr;
+    BVControlSurfaceView* playerView = nullptr;
+    BVEditorView* editorView = nullptr;
+    // Dialogs: null until first use, kept afterwards (the log view is released when hidden).
+    z::GUIView* optionsView = nullptr;
+    z::GUIView* editorNetworkView = nullptr;
+    z::GUIView* connectionsView = nullptr;
+    z::GUIView* logView = nullptr;
+    z::GUIView* aboutView = nullptr;
+    z::GUIDialogAlert* errorAlert = nullptr;
+    z::GUIDialogAlert* saveChangesAlert = nullptr;
+    z::GUIDialogAlert* disconnectAlert = nullptr;
+    z::GUIDialogAlert* connectingAlert = nullptr;
+    z::GUIView* dialogRouting = nullptr;
+    z::GUIView* dialogComments = nullptr;
+    z::GUIView* dialogNetworkInterfaces = nullptr;
+    z::GUIView* dialogMappingOverview = nullptr;
+    z::GUIView* dialogFontViewer = nullptr;
+    bool editorMode = true;
+    int uiFontId = -1;
+    int cjkFontId = -1;
+    int emojiFontId = -1;
+    int monospacedFontId = -1;
+    int iconFontId = -1;
+    int pendingCloseMode = 0;
+    unsigned pendingDocumentIndex = 0;
+    BVUpdater* updater = nullptr;
+    bool imageExportRequest = false;
+    Poco::Logger* logger = nullptr;
 };

@@ -86,6 +86,13 @@ public:
     static bool IsTriggered(const BVControl& control, const std::string& key,
                             const BVOSCMessageDesc::TriggerMap& triggers);
 
+    // --- sending one description at once (the editor's TEST): the enabled and send flags, the
+    // triggers and the editor mode are not consulted
+    void SendOSCMessage(BVControl& control, const BVOSCMessageDesc& description);
+    void SendMIDIMessage(BVControl& control, const BVMIDIMessageDesc& description);
+    // Sets the target's value or property with the source LOCAL and logs the delivery.
+    void SendLocalMessage(BVControl& control, const BVLocalMessageDesc& description);
+
     // --- receiving (BVRouterReceive.cpp); each message is handled on its own: a failure drops it
     // with a log line
     void OnReceiveOSC(const Poco::SharedPtr<z::OSCReceivedMessage>& message, const BVConnectionBits<5>& mask);
@@ -105,7 +112,6 @@ public:
 private:
     // A shared handle held as const still grants a changeable control.
     static BVControl* Raw(const Poco::AutoPtr<BVControl>& control);
-    void SendLocalMessage(BVControl& control, const BVLocalMessageDesc& description);
     std::string DescribeControl(const BVControl& control) const;
     void ReceiveOSC(const z::OSCReceivedMessage& message, const BVConnectionBits<5>& mask);
     void ReceiveMIDI(const z::MIDIMessage& message, const BVConnectionBits<5>& mask);

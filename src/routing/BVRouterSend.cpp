@@ -151,6 +151,18 @@ void BVRouter::SendLocalMessages(BVControl& control, const BVValueEventData& dat
     }
 }
 
+void BVRouter::SendOSCMessage(BVControl& control, const BVOSCMessageDesc& description)
+{
+    control.BuildOSCMessage(description, *packet);
+    BVConnections::GetInstance().SendOSC(*packet, description.connections);
+}
+
+void BVRouter::SendMIDIMessage(BVControl& control, const BVMIDIMessageDesc& description)
+{
+    // An invalid message is discarded and logged by the connections.
+    BVConnections::GetInstance().SendMIDI(control.BuildMIDIMessage(description), description.connections);
+}
+
 std::string BVRouter::DescribeControl(const BVControl& control) const
 {
     return logControlPath ? control.GetPath("/") : NameOf(control);

@@ -330,6 +330,41 @@ TEST(Event, HandlerRemovedDuringDeliveryIsNotCalled)
     }
 }
 
+// Empties the event it listens to and installs one listener in place of all.
+class Clearer
+{
+public:
+    bool OnInt(const void*, const int&)
+    {
+        event->RemoveAllHandlers();
+        event->AddHandler(IntHandler(replacement, &Listener::OnInt));
+        return false;
+    }
+
+    z::Event<int>* event = nullptr;
+    Listener* replacement = nullptr;
+};
+
+TEST(Event, RemoveAllHandlersLeavesOnlyLaterAdditions)
+{
+    Fixture f;
+    z::Event<int> event;
+    Clearer clearer;
+    clearer.event = &event;
+    clearer.replacement = &f.c;
+    event.AddHandler(z::EventHandler<Clearer, int>(&clearer, &Clearer::OnInt));
+    event.AddHandler(IntHandler(&f.a, &Listener::OnInt));
+    // The removed handler is not called in the running delivery, nor is the one added in it.
+    event.Notify(nullptr, 1);
+    EXPECT_TRUE(f.calls.empty());
+    EXPECT_EQ(event.GetHandlerCount(), 1u);
+    event.Notify(nullptr, 2);
+    EXPECT_EQ(f.calls, Calls({"c:2"}));
+    event.RemoveAllHandlers();
+    event.Notify(nullptr, 3);
+    EXPECT_EQ(f.calls, Calls({"c:2"}));
+}
+
 TEST(Event, DisabledEventKeepsItsItemsUntilEnabled)
 {
     Fixture f;

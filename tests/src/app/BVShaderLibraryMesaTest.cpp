@@ -31,8 +31,9 @@ TEST(BVShaderLibrary, FiltersLinkWithThe2DVertexShaderOnEveryKind)
         quorbel::test::GLProgramCheck check(k.kind);
         ASSERT_TRUE(check.Ready());
         const std::string vs = resources.FindShaderSource("z.Internal.G2D.Shader.Vertex", "");
-        for (const char* id : {"Brev.Internal.Shader.Fragment.Image.Invert", "Brev.Internal.Shader.Fragment.Image.Grayscale",
-                               "Brev.Internal.Shader.Fragment.Image.HighContrast"})
+        for (const char* id :
+             {"Brev.Internal.Shader.Fragment.Image.Invert", "Brev.Internal.Shader.Fragment.Image.Grayscale",
+              "Brev.Internal.Shader.Fragment.Image.HighContrast"})
         {
             SCOPED_TRACE(id);
             std::string log;

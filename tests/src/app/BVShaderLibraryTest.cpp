@@ -14,8 +14,9 @@ TEST(BVShaderLibrary, ImageFiltersLoadWithTheirSampler)
     z::Resources* resources = z::Resources::GetInstance();
     resources->LoadShaderLibraryFromMemory(BVApplicationShaderLibrary, BVApplicationShaderLibrarySize);
     EXPECT_TRUE(log.Lines().empty());
-    for (const char* id : {"Brev.Internal.Shader.Fragment.Image.Invert", "Brev.Internal.Shader.Fragment.Image.Grayscale",
-                           "Brev.Internal.Shader.Fragment.Image.HighContrast"})
+    for (const char* id :
+         {"Brev.Internal.Shader.Fragment.Image.Invert", "Brev.Internal.Shader.Fragment.Image.Grayscale",
+          "Brev.Internal.Shader.Fragment.Image.HighContrast"})
     {
         SCOPED_TRACE(id);
         const z::ShaderResource* shader = resources->GetShaderResource(id);

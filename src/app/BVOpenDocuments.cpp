@@ -1,0 +1,487 @@
+#include "BVOpenDocuments.h"
+
+#include "BVControl.h"
+#include "BVDocumentLoader.h"
+#include "BVDocumentLoaderLegacy.h"
+
+#include "z_File.h"
+#include "z_PNG.h"
+#include "z_Text.h"
+
+#include <Poco/Exception.h>
+#include <Poco/File.h>
+#include <Poco/FileStream.h>
+#include <Poco/Format.h>
+#include <Poco/Path.h>
+#include <Poco/String.h>
+
+#include <exception>
+
+namespace
+{
+
+const std::string kMetaFilePath = "metaFilePath";
+const std::string kMetaActive = "metaActive";
+
+Poco::AutoPtr<BVDocument>& EmptyDocument()
+{
+    static Poco::AutoPtr<BVDocument> none;
+    return none;
+}
+
+bool HasComments(const BVDocument& document)
+{
+    if (!document.root)
+        return false;
+    return !document.root->GetPropertyString("metaCreator", "").empty() ||
+           !document.root->GetPropertyString("metaComments", "").empty();
+}
+
+bool EndsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}
+
+BVOpenDocuments::BVOpenDocuments(Host& host)
+    : host(host), clock([] { return std::time(nullptr); }), logger(Poco::Logger::get("bv"))
+{
+}
+
+// --- the list
+
+Poco::AutoPtr<BVDocument>& BVOpenDocuments::GetDocument()
+{
+    if (current < documents.size())
+        return documents[current];
+    return EmptyDocument();
+}
+
+void BVOpenDocuments::SelectDocument(std::size_t index)
+{
+    if (index < documents.size())
+    {
+        current = index;
+        host.SelectDocumentTab(index);
+        host.DocumentChanged();
+    }
+    UpdateTitle();
+}
+
+void BVOpenDocuments::NewDocument()
+{
+    Poco::AutoPtr<BVDocument> document(new BVDocument());
+    documents.push_back(document);
+    host.AddDocumentTab(document);
+    SelectDocument(documents.size() - 1);
+    document->Initialize();
+    document->StoreSavedState(false);
+    UpdateTitle();
+}
+
+void BVOpenDocuments::ReplaceCurrentDocument(const Poco::AutoPtr<BVDocument>& document)
+{
+    if (current >= documents.size())
+        documents.resize(current + 1);
+    documents[current] = document;
+    host.SelectDocumentTab(current);
+    host.SetCurrentTabDocument(document);
+    host.DocumentChanged();
+    UpdateTitle();
+}
+
+void BVOpenDocuments::CloseDocument(std::size_t index)
+{
+    if (index >= documents.size())
+        return;
+    // Kept alive until its tab is gone: the tab's view may still link to it.
+    Poco::AutoPtr<BVDocument> closing = documents[index];
+    closing->Clear();
+    host.RemoveDocumentTab(index);
+    documents.erase(documents.begin() + static_cast<std::ptrdiff_t>(index));
+    if (documents.empty())
+    {
+        current = 0;
+        NewDocument();
+    }
+    else if (current >= index)
+    {
+        SelectDocument(current == 0 ? 0 : current - 1);
+        host.SelectDocumentTab(current);
+    }
+    host.DocumentChanged();
+    UpdateTitle();
+}
+
+std::string BVOpenDocuments::GetTitle() const
+{
+    if (current >= documents.size() || !documents[current])
+        return "Quorbel";
+    return "Quorbel - " + documents[current]->GetTitle();
+}
+
+void BVOpenDocuments::UpdateTitle()
+{
+    host.SetWindowTitle(GetTitle());
+}
+
+// --- files
+
+std::string BVOpenDocuments::GetAutosavePath() const
+{
+    return z::JoinPath(host.GetConfPath(), "autosave.qrbl");
+}
+
+void BVOpenDocuments::LoadDocument(const std::string& path)
+{
+    logger.debug("LoadDocument: '%s'...", path);
+    const std::string extension = Poco::toLower(Poco::Path(path).getExtension());
+    const bool autosave = path == GetAutosavePath();
+
+    std::vector<Poco::AutoPtr<BVDocument>> loaded;
+    // The loaders answer an empty result for what they cannot read; anything thrown past them
+    // (a folder, a vanished file) counts the same.
+    try
+    {
+        if (extension == "quorbel")
+        {
+            Poco::AutoPtr<BVDocument> document = BVDocumentLoaderLegacy::Instance().LoadFromZipFile(path);
+            if (document)
+                loaded.push_back(document);
+        }
+        else if (extension == "qrbl" && Poco::File(path).isFile())
+        {
+            loaded = BVDocumentLoader::Instance()->LoadFromXMLFile(path);
+        }
+    }
+    catch (const Poco::Exception& e)
+    {
+        logger.error("LoadDocument: %s", e.displayText());
+        loaded.clear();
+    }
+    catch (const std::exception& e)
+    {
+        logger.error("LoadDocument: %s", std::string(e.what()));
+        loaded.clear();
+    }
+
+    if (loaded.empty())
+    {
+        host.ShowErrorDialog(kOpenErrorText);
+    }
+    else
+    {
+        if (!autosave)
+            host.AddRecentFile(path);
+        AddLoaded(loaded, path, extension == "quorbel", autosave);
+        AfterLoad(loaded.size() == 1);
+    }
+    UpdateTitle();
+    logger.debug("LoadDocument: ... DONE!");
+}
+
+void BVOpenDocuments::LoadDocumentText(const std::string& xml, const std::string& path)
+{
+    std::vector<Poco::AutoPtr<BVDocument>> loaded = BVDocumentLoader::Instance()->LoadFromXMLText(xml);
+    if (loaded.empty())
+        return;
+    Poco::AutoPtr<BVDocument> document = loaded.front();
+    document->Initialize();
+    document->StoreSavedState(false);
+    document->path = path;
+    document->savedPath.clear();
+    documents.push_back(document);
+    host.AddDocumentTab(document);
+    SelectDocument(documents.size() - 1);
+    AfterLoad(true);
+}
+
+void BVOpenDocuments::AddLoaded(const std::vector<Poco::AutoPtr<BVDocument>>& loaded, const std::string& path,
+                                bool legacy, bool autosave)
+{
+    std::size_t active = documents.size() + loaded.size() - 1;
+    for (Poco::AutoPtr<BVDocument> document : loaded)
+    {
+        document->Initialize();
+        document->StoreSavedState(autosave);
+        if (autosave)
+        {
+            // The autosave file is never a document's own file: a document that had none keeps
+            // none, so its first save asks for a name.
+            document->path.clear();
+            if (document->root)
+            {
+                document->path = document->root->GetPropertyString(kMetaFilePath, "");
+                if (document->root->GetPropertyBool(kMetaActive, false))
+                    active = documents.size();
+                document->root->GetProperties().erase(kMetaFilePath);
+                document->root->GetProperties().erase(kMetaActive);
+            }
+            document->savedPath.clear();
+        }
+        else if (legacy)
+        {
+            Poco::Path file(path);
+            document->path = z::JoinPath(file.parent().toString(), file.getBaseName() + ".qrbl");
+            document->savedPath.clear();
+        }
+        else if (document->path.empty())
+        {
+            document->path = path;
+            document->savedPath = path;
+        }
+        documents.push_back(document);
+        host.AddDocumentTab(document);
+    }
+    SelectDocument(active);
+}
+
+void BVOpenDocuments::AfterLoad(bool showComments)
+{
+    Poco::AutoPtr<BVDocument>& document = GetDocument();
+    if (!document)
+        return;
+    if (showComments && host.ShowsComments() && HasComments(*document))
+        host.RequestCommentsDialog();
+    if (!host.IsEditorActive())
+    {
+        document->RebuildRoutes();
+        if (document->root)
+            document->root->InitScripts();
+    }
+}
+
+bool BVOpenDocuments::SaveDocument(const std::string& requested)
+{
+    logger.debug("SaveDocument: '%s'...", requested);
+    const std::string path = EndsWith(requested, ".qrbl") ? requested : requested + ".qrbl";
+    Poco::AutoPtr<BVDocument> document = GetDocument();
+    // The loader shows its own error dialog when the file cannot be written.
+    if (!document || !BVDocumentLoader::Instance()->SaveToXML(document, path, true))
+    {
+        logger.debug("SaveDocument: ... FAILED");
+        CancelPendingQuit();
+        return false;
+    }
+    document->path = path;
+    document->savedPath = path;
+    document->StoreSavedState(false);
+    document->changeEvent.Notify(nullptr, z::VoidEventArg());
+    host.AddRecentFile(path);
+    logger.debug("SaveDocument: ... DONE");
+    if (pendingMode != CloseMode::NONE)
+        ConfirmSaveChanges(pendingMode, pendingIndex);
+    host.UpdateTabTitles();
+    UpdateTitle();
+    return true;
+}
+
+// --- closing and quitting
+
+void BVOpenDocuments::CancelPendingQuit()
+{
+    if (pendingMode == CloseMode::QUIT)
+        host.RequestQuit(0);
+    pendingMode = CloseMode::NONE;
+}
+
+void BVOpenDocuments::ConfirmSaveChanges(int mode, std::size_t index)
+{
+    pendingMode = mode;
+    pendingIndex = index;
+    if (mode == CloseMode::QUIT)
+    {
+        std::size_t found = 0;
+        while (found < documents.size() && !documents[found]->IsModified())
+            ++found;
+        if (found == documents.size())
+        {
+            host.RequestQuit(1);
+            return;
+        }
+        pendingIndex = found;
+        SelectDocument(found);
+    }
+    else if (mode != CloseMode::CLOSE)
+    {
+        return;
+    }
+    if (pendingIndex < documents.size() && documents[pendingIndex]->IsModified())
+    {
+        host.ShowSaveChangesPrompt(Poco::format(std::string(kSaveChangesText), documents[pendingIndex]->GetTitle()));
+        return;
+    }
+    CloseDocument(pendingIndex);
+    pendingMode = CloseMode::NONE;
+}
+
+void BVOpenDocuments::OnSaveChangesButton(int button)
+{
+    switch (button)
+    {
+    case PromptButton::SAVE:
+        host.RequestSave();
+        break;
+    case PromptButton::CANCEL:
+        CancelPendingQuit();
+        break;
+    case PromptButton::DONT_SAVE:
+        if (pendingIndex < documents.size())
+            documents[pendingIndex]->StoreSavedState(false);
+        ConfirmSaveChanges(pendingMode, pendingIndex);
+        break;
+    default:
+        break;
+    }
+}
+
+// --- requests
+
+void BVOpenDocuments::OnQuit()
+{
+    ConfirmSaveChanges(CloseMode::QUIT, 0);
+}
+
+void BVOpenDocuments::OnFileMenu(int kind)
+{
+    Poco::AutoPtr<BVDocument> document = GetDocument();
+    if (!document || (kind != FileKind::SAVE && kind != FileKind::SAVE_AS))
+        return;
+    if (kind == FileKind::SAVE && !document->path.empty() && document->path == document->savedPath)
+    {
+        SaveDocument(document->path);
+        return;
+    }
+    host.RequestSaveDialog(document->GetTitle() + ".qrbl", 2, "");
+}
+
+void BVOpenDocuments::OnExport(int kind)
+{
+    Poco::AutoPtr<BVDocument> document = GetDocument();
+    switch (kind)
+    {
+    case ExportKind::IMAGE:
+        imageExportRequested = true;
+        break;
+    case ExportKind::XML:
+        if (document)
+            host.RequestSaveDialog(document->GetTitle() + ".xml", 0, "export_xml");
+        break;
+    case ExportKind::CSV:
+    {
+        const int tab = host.GetMappingOverviewTab();
+        if (!document || tab < 0)
+            break;
+        const char* name = tab == 1 ? "osc" : tab == 2 ? "local" : tab == 3 ? "gamepad" : "midi";
+        host.RequestSaveDialog(document->GetTitle() + "-" + name + ".csv", 0, "export_csv");
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void BVOpenDocuments::OnFile(int kind, const std::string& path, const std::string& flag)
+{
+    if (kind == FileKind::CLOSE)
+    {
+        if (host.IsEditorActive())
+            ConfirmSaveChanges(CloseMode::CLOSE, current);
+        return;
+    }
+    if (kind != FileKind::OPEN && kind != FileKind::SAVE && kind != FileKind::SAVE_AS)
+        return;
+    if (path.empty())
+    {
+        logger.debug("OnFileNotification: CANCEL");
+        if (pendingMode != CloseMode::NONE)
+            CancelPendingQuit();
+        return;
+    }
+    if (kind == FileKind::OPEN)
+    {
+        LoadDocument(path);
+        return;
+    }
+    if (flag == "export_xml")
+    {
+        // The loader shows its own error dialog when the file cannot be written.
+        if (Poco::AutoPtr<BVDocument> document = GetDocument())
+            BVDocumentLoader::Instance()->SaveToXML(document, path, false);
+    }
+    else if (flag == "export_csv")
+    {
+        if (host.GetMappingOverviewTab() < 0)
+            return;
+        try
+        {
+            z::WriteFileText(host.GetMappingOverviewCSV(), path);
+        }
+        catch (const Poco::Exception& e)
+        {
+            logger.error("Export CSV: %s", e.displayText());
+            host.ShowErrorDialog("Error exporting the mapping overview.\n" + e.displayText());
+        }
+    }
+    else
+    {
+        SaveDocument(path);
+    }
+}
+
+// --- image export
+
+std::string BVOpenDocuments::ImageFileName(const std::string& folder, const std::tm& localTime)
+{
+    char stamp[64] = {};
+    std::strftime(stamp, sizeof(stamp), "%Y-%m-%d at %H.%M.%S", &localTime);
+    const std::string base = z::JoinPath(folder, std::string("Quorbel ") + stamp);
+    std::string name = base + ".png";
+    // Two exports within one second must not overwrite each other.
+    for (int n = 2; Poco::File(name).exists(); ++n)
+        name = base + " (" + std::to_string(n) + ").png";
+    return name;
+}
+
+std::string BVOpenDocuments::ExportImage()
+{
+    imageExportRequested = false;
+    Poco::AutoPtr<BVDocument> document = GetDocument();
+    if (!document || !document->root)
+        return {};
+    const z::Rectangle<float> frame = document->root->GetFrame();
+    const int width = static_cast<int>(frame.w);
+    const int height = static_cast<int>(frame.h);
+    std::unique_ptr<Poco::Buffer<unsigned char>> pixels = host.CaptureImage();
+    if (!pixels || width <= 0 || height <= 0 ||
+        pixels->size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+    {
+        logger.error("ExportImage: the document could not be read back");
+        host.ShowErrorDialog("Error exporting image.\nThe document could not be drawn.");
+        return {};
+    }
+    const std::time_t now = clock();
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::string path = ImageFileName(host.GetDocPath(), local);
+    try
+    {
+        std::unique_ptr<Poco::Buffer<unsigned char>> png = z::EncodePNG(pixels->begin(), width, height, 4);
+        if (!png || png->size() == 0)
+            throw Poco::DataFormatException("the image could not be encoded");
+        Poco::FileOutputStream stream(path);
+        stream.write(reinterpret_cast<const char*>(png->begin()), static_cast<std::streamsize>(png->size()));
+        stream.close();
+        if (!stream.good())
+            throw Poco::WriteFileException(path);
+    }
+    catch (const Poco::Exception& e)
+    {
+        logger.error("ExportImage: %s", e.displayText());
+        host.ShowErrorDialog("Error exporting image.\n" + e.displayText());
+        return {};
+    }
+    logger.debug("ExportImage: '%s'", path);
+    return path;
+}

@@ -1,0 +1,87 @@
+#include "BVConfigKeys.h"
+#include "Brev.h"
+
+#include <Poco/Logger.h>
+#include <Poco/NumberParser.h>
+#include <Poco/Path.h>
+#include <Poco/String.h>
+#include <Poco/Util/OptionException.h>
+#include <Poco/Util/OptionProcessor.h>
+#include <Poco/Util/OptionSet.h>
+
+namespace
+{
+
+void SetTyped(z::Config& config, const std::string& key, const std::string& value)
+{
+    using BVConfigKeys::ValueType;
+    switch (BVConfigKeys::TypeOf(key))
+    {
+    case ValueType::BOOL:
+    {
+        const std::string lower = Poco::toLower(value);
+        bool parsed = false;
+        if (!Poco::NumberParser::tryParseBool(lower, parsed))
+            throw Poco::Util::InvalidArgumentException("not a bool value for " + key, value);
+        config.Set(key, parsed);
+        break;
+    }
+    case ValueType::INT:
+        config.Set(key, Poco::NumberParser::parse(value));
+        break;
+    case ValueType::UNSIGNED:
+        config.Set(key, Poco::NumberParser::parseUnsigned(value));
+        break;
+    case ValueType::DOUBLE:
+        config.Set(key, Poco::NumberParser::parseFloat(value));
+        break;
+    case ValueType::TEXT:
+    case ValueType::NONE:
+        // Through the setter, not a properties text: backslashes stay as typed.
+        config.Set(key, value);
+        break;
+    }
+}
+
+}
+
+std::vector<std::string> Brev::ApplyCommandLine(z::Config& config, const std::vector<std::string>& arguments,
+                                                Poco::Logger& logger)
+{
+    Poco::Util::OptionSet options;
+    for (const char* key : BVConfigKeys::All())
+        options.addOption(Poco::Util::Option(key, "").required(false).repeatable(false).argument("value", true));
+    Poco::Util::OptionProcessor processor(options);
+    processor.setUnixStyle(true);
+
+    std::vector<std::string> documents;
+    try
+    {
+        for (const std::string& argument : arguments)
+        {
+            std::string name;
+            std::string value;
+            if (processor.process(argument, name, value))
+            {
+                // The processor gives the option's full name even for a typed prefix.
+                if (!name.empty())
+                    SetTyped(config, name, value);
+            }
+            else
+                documents.push_back(Poco::Path(argument).makeAbsolute().toString());
+        }
+        // An option given last without its value is still waiting for it.
+        processor.checkRequired();
+    }
+    catch (const Poco::Exception& e)
+    {
+        if (logger.error())
+            logger.error("Failed command line argument processing: " + e.displayText());
+    }
+    catch (const std::exception& e)
+    {
+        if (logger.error())
+            logger.error(std::string("Failed command line argument processing: ") + e.what());
+    }
+    return documents;
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include "z_GUIView.h"
+
+#include <string>
+
+namespace z
+{
+template <typename T>
+class GUIStepper;
+}
+
+// Base of the inspector sections that follow the selection. The editor panel builds each once,
+// puts it in its panel and calls Refresh on every panel update, shown or not.
+// A section reads the current document itself (nothing to do without one), shows the values the
+// selected controls share without firing its widgets' events, and sends every edit to the
+// editor's document view, which records it as one undo step. Main thread only.
+class BVEditorPanelBase : public z::GUIView
+{
+public:
+    BVEditorPanelBase() = default;
+    ~BVEditorPanelBase() override = default;
+
+    // Sets every widget from the current document's selection.
+    virtual void Refresh() = 0;
+
+    // An int stepper from min to max in steps of 1, added as a property row; owned by the tree.
+    z::GUIStepper<int>* AddIntStepperRow(const std::string& label, int min, int max);
+};

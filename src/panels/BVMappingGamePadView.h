@@ -1,0 +1,58 @@
+#pragma once
+#include "BVMappingRows.h"
+
+#include "z_Event.h"
+#include "z_GUIView.h"
+
+#include <Poco/AutoPtr.h>
+
+#include <string>
+
+class BVControl;
+class BVGamePadMessageDesc;
+
+namespace z
+{
+class GUIButton;
+class GUICheckbox;
+class GUIPopup;
+template <typename T>
+class GUIStepper;
+} // namespace z
+
+// The editor of one gamepad message of one control: switch, the four gamepad connections, the
+// input, the value or property it drives, scale and conversion. Gamepad messages are only
+// received, so there is no TEST and no trigger. Every edit is made on a copy that the editor's
+// document view records as one undo step. Main thread only.
+class BVMappingGamePadView : public z::GUIView
+{
+public:
+    BVMappingGamePadView(const Poco::AutoPtr<BVControl>& control, const Poco::AutoPtr<BVGamePadMessageDesc>& message);
+    ~BVMappingGamePadView() override;
+
+    // Either may be empty, which makes the editor inert.
+    void SetMessage(const Poco::AutoPtr<BVControl>& control, const Poco::AutoPtr<BVGamePadMessageDesc>& message);
+    // Loads every widget from the message; fires no widget events.
+    void Refresh();
+
+    bool OnChange(const void* sender, const z::VoidEventArg& arg);
+    bool OnButton(const void* sender, const bool& pressed);
+    bool OnKeyChosen(const void* sender, const std::string& key);
+
+    // ---- Widgets (owned by the view tree) ----
+
+    z::GUICheckbox* enabledBox = nullptr;
+    BVConnectionRow connections;
+    z::GUIPopup* inputPopup = nullptr;
+    z::GUIButton* keyButton = nullptr;
+    z::GUIPopup* targetKindPopup = nullptr;
+    z::GUIStepper<float>* minStepper = nullptr;
+    z::GUIStepper<float>* maxStepper = nullptr;
+    z::GUIPopup* conversionPopup = nullptr;
+
+private:
+    void Commit(const BVGamePadMessageDesc& copy);
+
+    Poco::AutoPtr<BVControl> control;
+    Poco::AutoPtr<BVGamePadMessageDesc> message;
+};

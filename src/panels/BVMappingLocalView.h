@@ -1,0 +1,67 @@
+#pragma once
+#include "BVMappingRows.h"
+
+#include "z_Event.h"
+#include "z_GUIView.h"
+
+#include <Poco/AutoPtr.h>
+
+#include <string>
+
+class BVControl;
+class BVLocalMessageDesc;
+
+namespace z
+{
+class GUIButton;
+class GUICheckbox;
+class GUIMenu;
+class GUIPopup;
+class GUITextField;
+template <typename T>
+class GUIStepper;
+} // namespace z
+
+// The editor of one local message description of one control: switch, triggers, the source with
+// its scale and conversion, and the target control (picked on the canvas or in the document tree)
+// with its value or property. Every edit is made on a copy that the editor's document view
+// records as one undo step; the pick itself belongs to the document. Main thread only.
+class BVMappingLocalView : public z::GUIView
+{
+public:
+    BVMappingLocalView(const Poco::AutoPtr<BVControl>& control, const Poco::AutoPtr<BVLocalMessageDesc>& message);
+    ~BVMappingLocalView() override;
+
+    // Either may be empty, which makes the editor inert.
+    void SetMessage(const Poco::AutoPtr<BVControl>& control, const Poco::AutoPtr<BVLocalMessageDesc>& message);
+    void Refresh();
+
+    // Acts on the press for the pick button, on the release for every other button.
+    bool OnButton(const void* sender, const bool& pressed);
+    bool OnChange(const void* sender, const z::VoidEventArg& arg);
+    // Whether the key is for the source or the target comes from the menu's "local" property.
+    bool OnKeyChosen(const void* sender, const std::string& key);
+
+    // ---- Widgets (owned by the view tree; the target menu by this editor) ----
+
+    z::GUIButton* testButton = nullptr;
+    z::GUICheckbox* enabledBox = nullptr;
+    BVTriggerRows triggers;
+    z::GUIButton* sourceKeyButton = nullptr;
+    z::GUITextField* sourceField = nullptr;
+    z::GUIPopup* sourceKindPopup = nullptr;
+    z::GUIButton* targetKeyButton = nullptr;
+    z::GUIButton* targetNameButton = nullptr;
+    z::GUIButton* pickButton = nullptr;
+    z::GUIStepper<float>* minStepper = nullptr;
+    z::GUIStepper<float>* maxStepper = nullptr;
+    z::GUIPopup* conversionPopup = nullptr;
+    Poco::AutoPtr<z::GUIMenu> targetMenu;
+
+private:
+    void Commit(const BVLocalMessageDesc& copy);
+    bool IsPickPending() const;
+
+    Poco::AutoPtr<BVControl> control;
+    Poco::AutoPtr<BVLocalMessageDesc> message;
+};

@@ -1,0 +1,226 @@
+#include "BVMappingMIDIView.h"
+
+#include "BVControl.h"
+#include "BVDocument.h"
+#include "BVEditorDocumentView.h"
+#include "BVEnumTexts.h"
+#include "BVMIDIMessageDesc.h"
+#include "BVMIDIValueRangeView.h"
+#include "BVMIDIValueView.h"
+#include "BVPanelColors.h"
+#include "BVPanelMenus.h"
+#include "BVTranslationTable.h"
+#include "Brev.h"
+
+#include "z_EventHandler.h"
+#include "z_GUIButton.h"
+#include "z_GUICheckbox.h"
+#include "z_GUILabel.h"
+#include "z_GUIPopup.h"
+#include "z_GUITextArea.h"
+#include "z_MIDIMessage.h"
+#include "z_Text.h"
+
+#include <algorithm>
+
+namespace
+{
+
+using Self = BVMappingMIDIView;
+
+const char* const kTypeItems[] = {"NOTE_OFF",      "NOTE_ON",         "POLYPRESSURE", "CONTROLCHANGE",
+                                  "PROGRAMCHANGE", "CHANNELPRESSURE", "PITCHBEND",    "SYSTEMEXCLUSIVE"};
+
+} // namespace
+
+BVMappingMIDIView::BVMappingMIDIView(const Poco::AutoPtr<BVControl>& control,
+                                     const Poco::AutoPtr<BVMIDIMessageDesc>& message)
+    : control(control), message(message)
+{
+    backgroundColor = BVPanelColors::Background;
+    SetupPropertyRows();
+    testButton = AddButtonRow("");
+    testButton->label->SetText("TEST");
+    enabledBox = AddCheckboxRow(BVTranslate(86));
+    sendBox = AddCheckboxRow(BVTranslate(70));
+    receiveBox = AddCheckboxRow(BVTranslate(71));
+    feedbackBox = AddCheckboxRow("Feedback");
+    connections = BVAddConnectionRow(*this, BVTranslate(68), 5);
+    triggers = BVAddTriggerRows(*this);
+    typePopup = AddPopupRow("Type", std::vector<std::string>(std::begin(kTypeItems), std::end(kTypeItems)));
+    const char* const captions[] = {"Channel", "Data1", "Data2"};
+    for (std::uint16_t i = 0; i < 3; ++i)
+    {
+        fields[i] = new BVMIDIValueView(control, message, i);
+        AddPropertyRow(captions[i], fields[i]);
+        fields[i]->release();
+        ranges[i] = new BVMIDIValueRangeView(message, i);
+        AddPropertyRow("Scale", ranges[i]);
+        ranges[i]->release();
+    }
+    messageArea = AddTextAreaRow("Message");
+    messageArea->parent->SetHeight(50.0f);
+    messageArea->placeholder = "F0F7";
+
+    const z::EventHandler<Self, bool> onButton(this, &Self::OnButton);
+    const z::EventHandler<Self, z::VoidEventArg> onChange(this, &Self::OnChange);
+    testButton->pressedEvent.AddHandler(onButton);
+    connections.all->pressedEvent.AddHandler(onButton);
+    for (z::GUIButton* button : connections.numbers)
+        button->pressedEvent.AddHandler(onButton);
+    for (const BVTriggerRow& row : triggers)
+    {
+        row.key->pressedEvent.AddHandler(onButton);
+        row.condition->selectionChangedEvent.AddHandler(onChange);
+    }
+    for (z::GUICheckbox* box : {enabledBox, sendBox, receiveBox, feedbackBox})
+        box->clicked.AddHandler(onChange);
+    typePopup->selectionChangedEvent.AddHandler(onChange);
+    messageArea->changedEvent.AddHandler(onChange);
+    Refresh();
+}
+
+BVMappingMIDIView::~BVMappingMIDIView() = default;
+
+void BVMappingMIDIView::SetMessage(const Poco::AutoPtr<BVControl>& newControl,
+                                   const Poco::AutoPtr<BVMIDIMessageDesc>& newMessage)
+{
+    control = newControl;
+    message = newMessage;
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        fields[i]->SetMessage(control, message);
+        ranges[i]->SetMessage(message);
+    }
+    Refresh();
+}
+
+void BVMappingMIDIView::Refresh()
+{
+    if (!control || !message)
+        return;
+    const BVMIDIMessageDesc& m = *message;
+    enabledBox->SetChecked(m.enabled);
+    sendBox->SetChecked(m.send);
+    receiveBox->SetChecked(m.receive);
+    feedbackBox->SetChecked(m.feedback);
+    BVShowConnections(connections, m.connections);
+    BVShowTriggers(triggers, *control, m.triggers);
+
+    const int type = m.message.type;
+    const std::string typeText = MIDIMessageTypeToString(type);
+    if (std::find(std::begin(kTypeItems), std::end(kTypeItems), typeText) != std::end(kTypeItems))
+        typePopup->SetSelectedText(typeText);
+    messageArea->SetText(z::HexEncode(m.message.sysex));
+
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        fields[i]->Refresh();
+        ranges[i]->Refresh();
+    }
+    const bool sysex = type == z::MIDIMessageType::SYSTEMEXCLUSIVE;
+    const bool pitchbend = type == z::MIDIMessageType::PITCHBEND;
+    const std::array<bool, 3> shown{!sysex, !sysex, !sysex && !pitchbend && m.message.GetLength() > 2};
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        fields[i]->parent->SetVisible(shown[i]);
+        ranges[i]->parent->SetVisible(shown[i] && m.values[i].type != BVMessagePartial::CONSTANT);
+    }
+    messageArea->parent->SetVisible(sysex);
+
+    z::GUILabel* data1 = dynamic_cast<z::GUILabel*>(fields[1]->parent->FindView("label"));
+    z::GUILabel* data2 = dynamic_cast<z::GUILabel*>(fields[2]->parent->FindView("label"));
+    switch (type)
+    {
+    case z::MIDIMessageType::NOTE_OFF:
+    case z::MIDIMessageType::NOTE_ON:
+    case z::MIDIMessageType::POLYPRESSURE:
+        data1->SetText("Note");
+        data2->SetText("Velocity");
+        break;
+    case z::MIDIMessageType::CONTROLCHANGE:
+        data1->SetText("Controller");
+        data2->SetText("Value");
+        break;
+    case z::MIDIMessageType::PROGRAMCHANGE:
+    case z::MIDIMessageType::CHANNELPRESSURE:
+    case z::MIDIMessageType::PITCHBEND:
+        data1->SetText("Value");
+        break;
+    case z::MIDIMessageType::SYSTEMEXCLUSIVE:
+        break;
+    default:
+        data1->SetText("Data1");
+        data2->SetText("Data2");
+        break;
+    }
+}
+
+void BVMappingMIDIView::Commit(const BVMIDIMessageDesc& copy)
+{
+    if (BVEditorDocumentView* view = BVGetDocumentView())
+        view->ChangeMIDIMessage(message, copy);
+}
+
+bool BVMappingMIDIView::OnButton(const void* sender, const bool& pressed)
+{
+    if (pressed || !control || !message)
+        return true;
+    if (sender == testButton)
+    {
+        if (Poco::AutoPtr<BVDocument> document = Brev::GetDocument())
+            document->GetRouter().SendMIDIMessage(*control, *message);
+        return true;
+    }
+    BVMIDIMessageDesc copy(*message);
+    if (BVApplyConnectionButton(connections, sender, copy.connections) ||
+        BVApplyTriggerKey(triggers, sender, copy.triggers))
+        Commit(copy);
+    return true;
+}
+
+bool BVMappingMIDIView::OnChange(const void* sender, const z::VoidEventArg&)
+{
+    if (!control || !message)
+        return true;
+    BVMIDIMessageDesc copy(*message);
+    if (sender == enabledBox)
+        copy.enabled = enabledBox->checked;
+    else if (sender == sendBox)
+        copy.send = sendBox->checked;
+    else if (sender == receiveBox)
+        copy.receive = receiveBox->checked;
+    else if (sender == feedbackBox)
+        copy.feedback = feedbackBox->checked;
+    else if (BVApplyTriggerCondition(triggers, sender, copy.triggers))
+    {
+    }
+    else if (sender == typePopup)
+    {
+        const int type = MIDIMessageTypeFromString(typePopup->GetSelectedText());
+        const bool wasPitchbend = copy.message.type == z::MIDIMessageType::PITCHBEND;
+        copy.message = z::MIDIMessage(copy.message.channel, type, 0, 0);
+        // The 14-bit range does not fit the 7-bit fields of the other kinds.
+        if (wasPitchbend)
+            for (BVMIDIValue& field : copy.values)
+            {
+                field.scaleMin = std::min<std::uint32_t>(field.scaleMin, 127);
+                field.scaleMax = std::min<std::uint32_t>(field.scaleMax, 127);
+            }
+    }
+    else if (sender == messageArea)
+    {
+        const z::MIDIMessage parsed = z::MIDIMessage::FromHexString(messageArea->GetText());
+        if (parsed.type == z::MIDIMessageType::UNKNOWN)
+            return true;
+        copy.message.type = parsed.type;
+        copy.message.channel = parsed.channel;
+        copy.message.data1 = parsed.data1;
+        copy.message.data2 = parsed.data2;
+        copy.message.sysex = parsed.sysex;
+    }
+    else
+        return true;
+    Commit(copy);
+    return true;
+}
