@@ -1,0 +1,210 @@
+#include "QuorbelProgramSupport.h"
+
+#include <Poco/DirectoryIterator.h>
+#include <Poco/Net/DatagramSocket.h>
+#include <Poco/Net/SocketAddress.h>
+#include <Poco/StringTokenizer.h>
+
+#include <msgpack.hpp>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+
+using namespace quorbel::test;
+
+namespace
+{
+
+const z::ColorRGBA kBlue(0.2f, 0.4f, 0.6f, 1.0f);
+const z::ColorRGBA kRed(0.8f, 0.2f, 0.2f, 1.0f);
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Width and height from a PNG file's header.
+std::pair<int, int> PNGSize(const std::string& path)
+{
+    const std::string bytes = ReadText(path);
+    if (bytes.size() < 24)
+        return {0, 0};
+    const auto word = [&bytes](std::size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    return {static_cast<int>(word(16)), static_cast<int>(word(20))};
+}
+
+std::vector<std::string> ImagesIn(const std::string& folder)
+{
+    std::vector<std::string> found;
+    if (!Poco::File(folder).exists())
+        return found;
+    for (Poco::DirectoryIterator it(folder), end; it != end; ++it)
+        if (it.name().rfind("Quorbel ", 0) == 0 && it.name().size() > 4 &&
+            it.name().compare(it.name().size() - 4, 4, ".png") == 0)
+            found.push_back(it.path().toString());
+    return found;
+}
+
+// The document's image as the editor compares it, empty when the file does not load as one.
+std::string PackedImage(const std::string& path)
+{
+    if (!Poco::File(path).exists())
+        return {};
+    const std::vector<Poco::AutoPtr<BVDocument>> loaded = BVDocumentLoader::Instance()->LoadFromXMLFile(path);
+    if (loaded.size() != 1u)
+        return {};
+    msgpack::sbuffer buffer;
+    loaded.front()->PackImage(buffer, true, false);
+    return std::string(buffer.data(), buffer.size());
+}
+
+void SendDatagram(const std::string& bytes)
+{
+    Poco::Net::DatagramSocket socket(Poco::Net::SocketAddress::IPv4);
+    socket.sendTo(bytes.data(), static_cast<int>(bytes.size()), Poco::Net::SocketAddress("127.0.0.1", 44134));
+}
+
+}
+
+TEST_F(QuorbelProgramTest, OpensHandsOffSwitchesModesSavesExportsAndQuits)
+{
+    const std::string a = WriteDocument(Documents() + "/a.qrbl", kRed);
+    Poco::File(Home() + "/elsewhere").createDirectories();
+    const std::string b = WriteDocument(Home() + "/elsewhere/b.qrbl", kBlue);
+
+    auto first = Start({a});
+    const std::string window = FindWindow("Quorbel - a");
+    ASSERT_FALSE(window.empty()) << "the window never showed the document";
+
+    // A second start from another folder with a relative path hands it over and leaves.
+    auto second = Start({"b.qrbl"}, Home() + "/elsewhere", false);
+    EXPECT_EQ(second->Wait(30.0), 0);
+    EXPECT_EQ(FindWindow("Quorbel - b"), window);
+    EXPECT_TRUE(WaitFor([&] { return FocusedWindow() == window; }, 10.0));
+
+    // Play mode: the document's colour fills the window.
+    Key(window, "ctrl+e");
+    EXPECT_TRUE(WaitFor([&] { return LogHas("Setting script timeout to: 'SHORT'"); }));
+    EXPECT_TRUE(WaitFor([&] { return Pixel(window, 320, 300) == "#336699"; }, 20.0)) << Pixel(window, 320, 300);
+    Key(window, "ctrl+e");
+    EXPECT_TRUE(WaitFor([&] { return LogHas("Setting script timeout to: 'EDITOR'"); }));
+
+    // Ctrl+S writes the document's own file without asking, and it reads back as it was.
+    const std::string before = PackedImage(b);
+    Poco::File(b).remove();
+    Key(window, "ctrl+s");
+    EXPECT_TRUE(WaitFor([&] { return Poco::File(b).exists() && !PackedImage(b).empty(); }));
+    EXPECT_FALSE(Poco::File(Home() + "/zenity.args").exists());
+    EXPECT_EQ(PackedImage(b), before);
+
+    // Save As asks zenity for the name.
+    WriteText(Home() + "/zenity.answer", Documents() + "/new");
+    Key(window, "shift+ctrl+s");
+    EXPECT_TRUE(WaitFor([&] { return Poco::File(Documents() + "/new.qrbl").exists(); }));
+    EXPECT_NE(ReadText(Home() + "/zenity.args").find("--save"), std::string::npos);
+    EXPECT_TRUE(WaitFor([&] { return !FindWindow("Quorbel - new", 1.0).empty(); }));
+
+    // The image export writes a dated PNG at the document's size into the program's documents
+    // folder.
+    const std::string images = Documents() + "/Quorbel";
+    Key(window, "alt+ctrl+s");
+    EXPECT_TRUE(WaitFor([&] { return ImagesIn(images).size() == 1u; }));
+    if (ImagesIn(images).size() == 1u)
+        EXPECT_EQ(PNGSize(ImagesIn(images).front()), std::make_pair(640, 480));
+
+    Key(window, "ctrl+q");
+    EXPECT_EQ(first->Wait(30.0), 0);
+    const std::vector<std::string> config = Lines(ReadText(ConfigFile()));
+    EXPECT_EQ(config.size(), 99u);
+    std::vector<std::string> keys;
+    for (const std::string& line : config)
+        keys.push_back(line.substr(0, line.find(':')));
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    const auto has = [&config](const std::string& line) {
+        return std::find(config.begin(), config.end(), line) != config.end();
+    };
+    EXPECT_TRUE(has("general.ui.editor: true"));
+    EXPECT_TRUE(has("general.usage: false"));
+    EXPECT_TRUE(has("general.renderer: GL3"));
+    EXPECT_TRUE(has("general.recent.0: " + Documents() + "/new.qrbl"));
+}
+
+TEST_F(QuorbelProgramTest, HostileHandOffsAreDroppedAndValidOnesStillOpen)
+{
+    const std::string a = WriteDocument(Documents() + "/a.qrbl", kRed);
+    auto program = Start({a});
+    const std::string window = FindWindow("Quorbel - a");
+    ASSERT_FALSE(window.empty());
+
+    // An empty datagram first must not hold back the valid one behind it.
+    SendDatagram("");
+    SendDatagram(WriteDocument(Documents() + "/c.qrbl", kBlue));
+    EXPECT_EQ(FindWindow("Quorbel - c", 30.0), window);
+
+    // A path of about 300 bytes opens whole.
+    std::string folder = Documents();
+    while (folder.size() < 280)
+        folder += "/" + std::string(60, 'd');
+    Poco::File(folder).createDirectories();
+    const std::string longPath = WriteDocument(folder + "/long.qrbl", kBlue);
+    ASSERT_GT(longPath.size(), 255u);
+    SendDatagram(longPath);
+    EXPECT_EQ(FindWindow("Quorbel - long", 30.0), window);
+
+    Poco::File(Documents() + "/folder.qrbl").createDirectories();
+    mkfifo((Documents() + "/fifo.qrbl").c_str(), 0600);
+    WriteText(Documents() + "/notes.txt", "not a document");
+    const std::vector<std::pair<std::string, std::string>> hostile = {
+        {std::string(5000, '/'), "Dropped a handed-over path of 5000 bytes"},
+        {"a.qrbl", "not an existing document: 'a.qrbl'"},
+        {Documents() + "/folder.qrbl", "not an existing document: '" + Documents() + "/folder.qrbl'"},
+        {Documents() + "/fifo.qrbl", "not an existing document: '" + Documents() + "/fifo.qrbl'"},
+        {Documents() + "/notes.txt", "not an existing document: '" + Documents() + "/notes.txt'"},
+        {Documents() + "/missing.qrbl", "not an existing document: '" + Documents() + "/missing.qrbl'"},
+    };
+    for (const auto& [bytes, logged] : hostile)
+    {
+        SendDatagram(bytes);
+        EXPECT_TRUE(WaitFor([&] { return LogHas(logged); }, 20.0)) << logged;
+    }
+    EXPECT_EQ(FindWindow("Quorbel - long", 5.0), window);
+
+    // Still running and answering.
+    SendDatagram(a);
+    EXPECT_EQ(FindWindow("Quorbel - a", 30.0), window);
+    Key(window, "ctrl+q");
+    EXPECT_EQ(program->Wait(30.0), 0);
+}
+
+TEST_F(QuorbelProgramTest, StartUpGoesOnPastBadOptionsAndShowsTheOpenErrorForBadDocuments)
+{
+    WriteText(Documents() + "/notes.txt", "not a document");
+    WriteText(Documents() + "/empty.qrbl", "");
+    WriteText(Documents() + "/truncated.qrbl", ReadText(WriteDocument(Documents() + "/whole.qrbl", kBlue)).substr(0, 40));
+    Poco::File(Documents() + "/x.qrbl").createDirectories();
+    // The unknown option drops what follows it, so it comes last.
+    auto program = Start({Documents() + "/notes.txt", Documents() + "/empty.qrbl", Documents() + "/truncated.qrbl",
+                          Documents() + "/x.qrbl", "--nope=1"});
+    const std::string window = FindWindow("Quorbel - Untitled");
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(WaitFor([&] { return LogHas("Failed command line argument processing"); }, 10.0));
+    EXPECT_TRUE(WaitFor([&] {
+        std::size_t count = 0;
+        const std::string log = Log();
+        for (std::size_t at = log.find("Error dialog: Error opening document."); at != std::string::npos;
+             at = log.find("Error dialog: Error opening document.", at + 1))
+            ++count;
+        return count == 4u;
+    }));
+    Key(window, "Escape");
+    Key(window, "ctrl+q");
+    EXPECT_EQ(program->Wait(30.0), 0);
+}
