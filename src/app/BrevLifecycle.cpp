@@ -433,6 +433,12 @@ void Brev::OnExit()
         connections->Stop();
     delete editorNetwork;
     editorNetwork = nullptr;
+    // A check still running would outlive the process's statics: wait for it, at most one
+    // request's time limit.
+    if (updater != nullptr)
+        updater->RemoveHandler(z::EventHandler<Brev, z::VoidEventArg>(this, &Brev::OnUpdaterChecked));
+    delete updater;
+    updater = nullptr;
     // The font atlases are GL textures: they must go while the window system and its contexts
     // still exist, not among the process's exit handlers after them.
     z::Graphics2DResources::ReleaseInstance();

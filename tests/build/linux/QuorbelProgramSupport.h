@@ -24,6 +24,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -72,7 +74,7 @@ class ProgramProcess
 {
 public:
     ProgramProcess(const std::string& home, const std::string& bin, const std::vector<std::string>& arguments,
-                   const std::string& folder)
+                   const std::string& folder, const std::map<std::string, std::string>& extra = {})
     {
         std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" >>\"$HOME/output.txt\" 2>&1", ProgramPath()};
         args.insert(args.end(), arguments.begin(), arguments.end());
@@ -82,6 +84,8 @@ public:
         env["LP_NUM_THREADS"] = "2";
         env["QUORBEL_MIDI_BACKEND"] = "loopback";
         env["QUORBEL_UPDATE_URL"] = "http://127.0.0.1:9/";
+        for (const auto& [name, value] : extra)
+            env[name] = value;
         handle = std::make_unique<Poco::ProcessHandle>(Poco::Process::launch("/bin/sh", args, folder, nullptr,
                                                                               nullptr, nullptr, env));
     }
@@ -166,6 +170,16 @@ protected:
             args = {"--general.update=false", "--general.debug=true"};
         args.insert(args.end(), arguments.begin(), arguments.end());
         return std::make_unique<ProgramProcess>(Home(), Bin(), args, folder.empty() ? Home() : folder);
+    }
+
+    // With the update check and debug options left to the arguments, and more environment.
+    std::unique_ptr<ProgramProcess> StartWithEnvironment(const std::vector<std::string>& arguments,
+                                                         const std::map<std::string, std::string>& environment)
+    {
+        std::vector<std::string> args = arguments;
+        if (std::find(args.begin(), args.end(), "--general.update=true") == args.end())
+            args.insert(args.begin(), "--general.update=false");
+        return std::make_unique<ProgramProcess>(Home(), Bin(), args, Home(), environment);
     }
 
     // A document of 640 x 480 in the colour, written where asked.

@@ -1,6 +1,9 @@
 #include "QuorbelProgramSupport.h"
 
 #include <Poco/DirectoryIterator.h>
+#include <Poco/Pipe.h>
+#include <Poco/PipeStream.h>
+#include <Poco/URI.h>
 #include <Poco/Net/DatagramSocket.h>
 #include <Poco/Net/SocketAddress.h>
 #include <Poco/StringTokenizer.h>
@@ -8,6 +11,7 @@
 #include <msgpack.hpp>
 
 #include <algorithm>
+#include <map>
 
 #include <sys/stat.h>
 
@@ -207,4 +211,101 @@ TEST_F(QuorbelProgramTest, StartUpGoesOnPastBadOptionsAndShowsTheOpenErrorForBad
     Key(window, "Escape");
     Key(window, "ctrl+q");
     EXPECT_EQ(program->Wait(30.0), 0);
+}
+
+namespace
+{
+
+// A python3 helper on a free loopback port, printing the port first; stopped with the object.
+class PythonServer
+{
+public:
+    explicit PythonServer(const std::vector<std::string>& arguments)
+    {
+        Poco::Pipe out;
+        handle = std::make_unique<Poco::ProcessHandle>(
+            Poco::Process::launch("/usr/bin/python3", arguments, nullptr, &out, nullptr));
+        Poco::PipeInputStream stream(out);
+        stream >> port;
+    }
+    ~PythonServer()
+    {
+        Poco::Process::kill(*handle);
+        handle->wait();
+    }
+    std::string URL() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
+
+private:
+    std::unique_ptr<Poco::ProcessHandle> handle;
+    int port = 0;
+};
+
+// Accepts connections and never answers.
+const char* const kStallingServer =
+    "import socket,time\n"
+    "s=socket.socket();s.bind(('127.0.0.1',0));s.listen(8);print(s.getsockname()[1],flush=True)\n"
+    "held=[]\n"
+    "end=time.time()+120\n"
+    "while time.time()<end:\n"
+    "    s.settimeout(1)\n"
+    "    try: held.append(s.accept())\n"
+    "    except socket.timeout: pass\n";
+
+}
+
+TEST_F(QuorbelProgramTest, QuitDuringAStalledUpdateCheckEndsAtOnce)
+{
+    PythonServer stalling({"-c", kStallingServer});
+    auto program = StartWithEnvironment({"--general.update=true", "--general.update.interval=0", "--general.debug=true"},
+                                        {{"QUORBEL_UPDATE_URL", stalling.URL()}});
+    const std::string window = FindWindow("Quorbel - Untitled");
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(WaitFor([&] { return LogHas("Checking for update"); }, 20.0));
+    const auto quitAt = std::chrono::steady_clock::now();
+    Key(window, "ctrl+q");
+    EXPECT_EQ(program->Wait(30.0), 0);
+    // Bounded by one request's limit, not by the server.
+    EXPECT_LT(std::chrono::steady_clock::now() - quitAt, std::chrono::seconds(20));
+}
+
+TEST_F(QuorbelProgramTest, UsageStatisticsGoOutOnlyWhenTurnedOnWithAStableDeviceID)
+{
+    const std::string requests = Home() + "/requests.txt";
+    PythonServer server({std::string(QUORBEL_TEST_DATA_DIR) + "/bvusagestatistics/serve_stats.py", requests, "120"});
+    const std::map<std::string, std::string> environment = {{"QUORBEL_STATS_URL", server.URL()}};
+
+    // Off by default: nothing is sent and no identifier is made.
+    {
+        auto program = StartWithEnvironment({}, environment);
+        const std::string window = FindWindow("Quorbel - Untitled");
+        ASSERT_FALSE(window.empty());
+        Key(window, "ctrl+q");
+        EXPECT_EQ(program->Wait(30.0), 0);
+        EXPECT_FALSE(Poco::File(requests).exists());
+        EXPECT_FALSE(Poco::File(Home() + "/.Quorbel/device_id").exists());
+    }
+    for (int run = 0; run < 2; ++run)
+    {
+        auto program = StartWithEnvironment({"--general.usage=true"}, environment);
+        const std::string window = FindWindow("Quorbel - Untitled");
+        ASSERT_FALSE(window.empty());
+        EXPECT_TRUE(WaitFor([&] { return ReadText(requests).find("begin_session=1") != std::string::npos; }, 20.0));
+        Key(window, "ctrl+q");
+        EXPECT_EQ(program->Wait(30.0), 0);
+    }
+    const std::string id = Poco::trim(ReadText(Home() + "/.Quorbel/device_id"));
+    std::string received;
+    Poco::URI::decode(ReadText(requests), received);
+    // Two sessions, each begun and ended, all under the one identifier.
+    std::size_t requestsWithID = 0;
+    for (std::size_t at = received.find("device_id=" + id + "&"); at != std::string::npos;
+         at = received.find("device_id=" + id + "&", at + 1))
+        ++requestsWithID;
+    EXPECT_FALSE(id.empty());
+    EXPECT_EQ(requestsWithID, static_cast<std::size_t>(std::count(received.begin(), received.end(), '\n')))
+        << received;
+    EXPECT_GE(requestsWithID, 4u) << received;
+    EXPECT_NE(received.find("\"_app_version\":\"1.2.8.194\""), std::string::npos);
+    EXPECT_NE(received.find("end_session=1"), std::string::npos);
+    EXPECT_EQ(Log().find("b7e3f19a0c5d2e84b6a1c90f3d7e25a8c4b0f6d1"), std::string::npos);
 }
