@@ -74,9 +74,10 @@ class ProgramProcess
 {
 public:
     ProgramProcess(const std::string& home, const std::string& bin, const std::vector<std::string>& arguments,
-                   const std::string& folder, const std::map<std::string, std::string>& extra = {})
+                   const std::string& folder, const std::map<std::string, std::string>& extra = {},
+                   const std::string& program = ProgramPath())
     {
-        std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" >>\"$HOME/output.txt\" 2>&1", ProgramPath()};
+        std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" >>\"$HOME/output.txt\" 2>&1", program};
         args.insert(args.end(), arguments.begin(), arguments.end());
         Poco::Process::Env env;
         env["HOME"] = home;

@@ -309,3 +309,22 @@ TEST_F(QuorbelProgramTest, UsageStatisticsGoOutOnlyWhenTurnedOnWithAStableDevice
     EXPECT_NE(received.find("end_session=1"), std::string::npos);
     EXPECT_EQ(Log().find("b7e3f19a0c5d2e84b6a1c90f3d7e25a8c4b0f6d1"), std::string::npos);
 }
+
+TEST_F(QuorbelProgramTest, ASoftwareRendererOnTheBoardsSystemGetsTheWarning)
+{
+    // The system description comes from lsb_release, else os-release: both replaced in a mount
+    // namespace of the program's own.
+    WriteText(Home() + "/os-release", "PRETTY_NAME=\"Raspbian GNU/Linux 11 (bullseye)\"\nNAME=\"Raspbian GNU/Linux\"\n");
+    if (RunTool("unshare", {"-m", "true"}).status != 0)
+        GTEST_SKIP() << "no mount namespaces here";
+    WriteScript("quorbel-raspbian", "exec unshare -m sh -c 'mount --bind /bin/false /usr/bin/lsb_release && "
+                                    "mount --bind \"$HOME/os-release\" /etc/os-release && exec \"$0\" \"$@\"' \"" +
+                                        ProgramPath() + "\" \"$@\"\n");
+    ProgramProcess program(Home(), Bin(), {"--general.update=false"}, Home(), {}, Bin() + "/quorbel-raspbian");
+    const std::string window = FindWindow("Quorbel - Untitled");
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(WaitFor([&] { return LogHas("Software rendered graphics driver: '") && LogHas("llvmpipe"); }, 20.0));
+    Key(window, "Escape");
+    Key(window, "ctrl+q");
+    EXPECT_EQ(program.Wait(30.0), 0);
+}
