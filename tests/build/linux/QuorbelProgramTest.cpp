@@ -14,6 +14,7 @@
 #include <map>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quorbel::test;
 
@@ -327,4 +328,23 @@ TEST_F(QuorbelProgramTest, ASoftwareRendererOnTheBoardsSystemGetsTheWarning)
     Key(window, "Escape");
     Key(window, "ctrl+q");
     EXPECT_EQ(program.Wait(30.0), 0);
+}
+
+TEST_F(QuorbelProgramTest, NoUsableRendererShowsTheMessageAndEndsWithStatusOne)
+{
+    // An X server without GLX: every back end's probe fails for real.
+    const std::string display = ":" + std::to_string(300 + getpid() % 400);
+    Poco::ProcessHandle server = Poco::Process::launch(
+        "/usr/bin/Xvfb", {display, "-extension", "GLX", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
+    const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
+    ASSERT_TRUE(WaitFor([&] { return Poco::File(socket).exists(); }, 20.0));
+    auto program = StartWithEnvironment({}, {{"DISPLAY", display}});
+    const int status = program->Wait(60.0);
+    Poco::Process::kill(server);
+    server.wait();
+    EXPECT_EQ(status, 1);
+    const std::string shown = ReadText(Home() + "/zenity.args");
+    EXPECT_NE(shown.find("--info"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Failed to initialize renderer!"), std::string::npos) << shown;
+    EXPECT_TRUE(LogHas("ERROR: RenderDevice::GetDefaultRenderDevice() failed!"));
 }
