@@ -348,3 +348,41 @@ TEST_F(QuorbelProgramTest, NoUsableRendererShowsTheMessageAndEndsWithStatusOne)
     EXPECT_NE(shown.find("Failed to initialize renderer!"), std::string::npos) << shown;
     EXPECT_TRUE(LogHas("ERROR: RenderDevice::GetDefaultRenderDevice() failed!"));
 }
+
+TEST_F(QuorbelProgramTest, AnotherUsersInstanceRunsWithoutHandOffAndNeverReachesThisOne)
+{
+    if (getuid() != 0 || RunTool("setpriv", {"--version"}).status != 0)
+        GTEST_SKIP() << "needs root and setpriv to run as another user";
+    const std::string a = WriteDocument(Documents() + "/a.qrbl", kRed);
+    auto mine = Start({a});
+    const std::string window = FindWindow("Quorbel - a");
+    ASSERT_FALSE(window.empty());
+
+    // The other user's home, reachable by that user.
+    const std::string other = "/tmp/quorbel-other-" + std::to_string(getpid());
+    Poco::File(other + "/Documents").createDirectories();
+    const std::string c = WriteDocument(other + "/Documents/c.qrbl", kBlue);
+    RunTool("chown", {"-R", "65534:65534", other});
+    WriteScript("as-other", "exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=" + other +
+                                " \"$@\"\n");
+    ProgramProcess theirs(Home(), Bin(), {ProgramPath(), "--general.update=false", c}, Home(),
+                          {{"HOME", other}}, Bin() + "/as-other");
+    EXPECT_FALSE(FindWindow("Quorbel - c").empty()) << "the other user's instance did not start";
+    EXPECT_NE(ReadText(other + "/.Quorbel/app.log").find("running without"), std::string::npos);
+
+    // Their second start finds no instance of theirs listening and leaves; mine never sees it.
+    const std::string d = WriteDocument(other + "/Documents/d.qrbl", kBlue);
+    RunTool("chown", {"65534:65534", d});
+    ProgramProcess second(Home(), Bin(), {ProgramPath(), d}, Home(), {{"HOME", other}}, Bin() + "/as-other");
+    EXPECT_EQ(second.Wait(30.0), 0);
+    EXPECT_TRUE(FindWindow("Quorbel - d", 5.0).empty());
+    EXPECT_EQ(FindWindow("Quorbel - a", 5.0), window);
+
+    Key(window, "ctrl+q");
+    EXPECT_EQ(mine->Wait(30.0), 0);
+    const std::string theirWindow = FindWindow("Quorbel - c", 5.0);
+    if (!theirWindow.empty())
+        Key(theirWindow, "ctrl+q");
+    EXPECT_EQ(theirs.Wait(30.0), 0);
+    Poco::File(other).remove(true);
+}
