@@ -76,8 +76,12 @@ void BVUpdaterDialog::Apply(const z::Updater::DialogState& state)
     if (title != nullptr && title->GetText() != state.title)
         SetTitle(state.title);
     spinner->SetVisible(state.spinnerVisible);
-    if (state.messageVisible && message->GetText() != state.message)
+    // Compared with what was set: the text view reports its text with a closing line break.
+    if (state.messageVisible && shownMessage != state.message)
+    {
+        shownMessage = state.message;
         message->SetText(state.message);
+    }
     message->SetVisible(state.messageVisible);
     if (state.changelogVisible && shownChangelog != state.changelog)
     {

@@ -34,5 +34,6 @@ private:
     z::GUIStandardIcon* spinner = nullptr;
     z::GUITextArea* message = nullptr;
     z::GUITextAreaHTML* changelog = nullptr;
+    std::string shownMessage;
     std::string shownChangelog;
 };
