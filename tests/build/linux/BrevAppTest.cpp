@@ -14,7 +14,9 @@
 #include "RenderBackEnds.h"
 #include "TemporaryDirectory.h"
 
+#include "z_GUI.h"
 #include "z_GUIButton.h"
+#include "z_PdrDisplay.h"
 #include "z_GUIDialogAlert.h"
 #include "z_MIDI.h"
 #include "z_Platform.h"
@@ -26,6 +28,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
+#include <tuple>
 
 using namespace quorbel::test;
 
@@ -219,3 +223,49 @@ TEST_F(BrevApp, StockBrowserRowsOpenTheirLayoutAsNewDocuments)
     EXPECT_EQ(app->GetDocuments().size(), before + 2);
     browser->release();
 }
+
+TEST_F(BrevApp, ADocumentOnTheCommandLineOpensInTheFirstFrameBesideTheNewOne)
+{
+    Poco::AutoPtr<BVDocument> document(new BVDocument());
+    const std::string path = home.File("Documents/given.qrbl");
+    ASSERT_TRUE(BVDocumentLoader::Instance()->SaveToXML(document, path, true));
+    Start({"--general.ui.editor=false", path});
+    // Play mode from the start; the document waits for the first frame.
+    EXPECT_FALSE(Brev::IsEditorActive());
+    ASSERT_EQ(app->GetDocuments().size(), 1u);
+    EXPECT_EQ(app->GetDocuments()[0]->GetTitle(), "Untitled");
+    Frame();
+    ASSERT_EQ(app->GetDocuments().size(), 2u);
+    EXPECT_EQ(app->GetCurrentIndex(), 1u);
+    EXPECT_EQ(Brev::GetDocument()->path, path);
+    EXPECT_EQ(app->GetMainDisplay()->title, "Quorbel - given");
+}
+
+TEST_F(BrevApp, AWindowOffEveryMonitorComesBackAtTheDefaultPlace)
+{
+    std::ofstream(home.File(".Quorbel/app.cfg")) << "general.ui.window.position.x: 20000\n"
+                                                    "general.ui.window.position.y: 20000\n"
+                                                    "general.ui.window.size.width: 300\n"
+                                                    "general.ui.window.size.height: 9000\n";
+    Start({});
+    Frame();
+    EXPECT_EQ(app->GetMainDisplay()->size.width, 1024);
+    EXPECT_EQ(app->GetMainDisplay()->size.height, 768);
+}
+
+class BrevUIScale : public BrevApp, public ::testing::WithParamInterface<std::tuple<std::string, float, double>>
+{
+};
+
+TEST_P(BrevUIScale, ScalesTheGUIWithinOneToFive)
+{
+    const auto& [given, scale, stored] = GetParam();
+    Start({"--general.ui.scale=" + given});
+    Frame();
+    EXPECT_FLOAT_EQ(app->GetMainDisplay()->GetGUI()->children.front()->scale, scale);
+    EXPECT_DOUBLE_EQ(app->GetConfig().Get<double>("general.ui.scale", 0.0), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrevUIScale,
+                         ::testing::Values(std::make_tuple("0.5", 1.0f, 0.5), std::make_tuple("7", 5.0f, 5.0),
+                                           std::make_tuple("1", 1.0f, 1.0), std::make_tuple("2.5", 2.5f, 2.5)));
