@@ -5,6 +5,8 @@
 #include "BVDocument.h"
 #include "BVDocumentLoader.h"
 #include "BVFileMenuNotification.h"
+#include "BVMenubar.h"
+#include "BVUpdater.h"
 #include "BVOpenDocuments.h"
 #include "BVStockBrowserView.h"
 #include "BVStockLayouts.h"
@@ -22,6 +24,10 @@
 #include "z_Platform.h"
 
 #include <Poco/File.h>
+#include <Poco/Pipe.h>
+#include <Poco/PipeStream.h>
+#include <Poco/Process.h>
+#include <Poco/Thread.h>
 
 #include <gtest/gtest.h>
 
@@ -269,3 +275,32 @@ TEST_P(BrevUIScale, ScalesTheGUIWithinOneToFive)
 INSTANTIATE_TEST_SUITE_P(Cases, BrevUIScale,
                          ::testing::Values(std::make_tuple("0.5", 1.0f, 0.5), std::make_tuple("7", 5.0f, 5.0),
                                            std::make_tuple("1", 1.0f, 1.0), std::make_tuple("2.5", 2.5f, 2.5)));
+
+TEST_F(BrevApp, TheStartUpCheckShowsTheUpdateButtonWhenAVersionIsNewer)
+{
+    Poco::Pipe out;
+    Poco::ProcessHandle server = Poco::Process::launch(
+        "/usr/bin/python3", {std::string(QUORBEL_TEST_DATA_DIR) + "/bvupdater/serve_feeds.py", "60"}, nullptr, &out,
+        nullptr);
+    int port = 0;
+    Poco::PipeInputStream(out) >> port;
+    setenv("QUORBEL_UPDATE_URL", ("http://127.0.0.1:" + std::to_string(port) + "/newer/").c_str(), 1);
+    app = new Brev();
+    quorbel::ProbeRenderBackEnds();
+    helper = new NotificationHelperImpl();
+    app->SetNotificationQueue(helper->GetQueue());
+    app->Init({"quorbel", "--general.update=true", "--general.update.interval=0"});
+    unsetenv("QUORBEL_UPDATE_URL");
+    BVMenubar* bar = app->GetMenubarView();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->GetUpdateButton()->GetFlag(z::GUIViewFlag::VISIBLE));
+    for (int i = 0; i < 400 && !bar->GetUpdateButton()->GetFlag(z::GUIViewFlag::VISIBLE); ++i)
+    {
+        Frame();
+        Poco::Thread::sleep(25);
+    }
+    EXPECT_TRUE(bar->GetUpdateButton()->GetFlag(z::GUIViewFlag::VISIBLE));
+    EXPECT_TRUE(app->GetUpdater()->IsUpdateAvailable());
+    Poco::Process::kill(server);
+    server.wait();
+}
