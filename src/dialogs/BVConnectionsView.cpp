@@ -5,8 +5,10 @@
 #include "BVConnectionsGamePadView.h"
 #include "BVConnectionsMIDIView.h"
 #include "BVConnectionsOSCView.h"
+#include "BVDialogNetworkInterfaces.h"
 #include "BVTranslationTable.h"
 
+#include "z_GUI.h"
 #include "z_GUIButton.h"
 #include "z_GUILabel.h"
 #include "z_GUITabPanel.h"
@@ -66,6 +68,26 @@ void BVConnectionsView::ApplySettings()
     connections.ApplyBridgeConnections(bridgeView->GetConnections());
     connections.ApplyGamePadConnections(gamePadView->GetConnections());
     connections.Restart();
+}
+
+BVDialogNetworkInterfaces* BVConnectionsView::GetNetworkInterfacesDialog()
+{
+    if (!networkInterfaces)
+        networkInterfaces = new BVDialogNetworkInterfaces();
+    return networkInterfaces.get();
+}
+
+void BVConnectionsView::ShowNetworkInterfaces()
+{
+    ApplySettings();
+    z::GUI* gui = GetGUI();
+    if (gui == nullptr)
+        return;
+    // Held while it is off the screen between closing and queueing.
+    Poco::AutoPtr<BVConnectionsView> keep(this, true);
+    gui->CloseModal();
+    gui->ShowModal(GetNetworkInterfacesDialog(), false, true);
+    gui->ShowModal(this, false, true);
 }
 
 std::vector<BVBridgeConnection> BVConnectionsView::GetBridgeConnections() const

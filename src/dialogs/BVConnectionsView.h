@@ -5,12 +5,15 @@
 #include "z_GUIDialog.h"
 #include "z_GUIDialogPreferences.h"
 
+#include <Poco/AutoPtr.h>
+
 #include <vector>
 
 class BVConnectionsBridgeView;
 class BVConnectionsGamePadView;
 class BVConnectionsMIDIView;
 class BVConnectionsOSCView;
+class BVDialogNetworkInterfaces;
 
 // The modal "Connections" dialog: MIDI, OSC, BRIDGE and GAMEPAD pages loaded from the connection
 // manager each time it is shown and handed back, with a restart of every connection, only on
@@ -29,6 +32,11 @@ public:
 
     // The four pages' lists to the connection manager, then a restart of every connection.
     void ApplySettings();
+    // The detour of an OSC row's info button: applies the edits so far, closes this dialog,
+    // shows the network interfaces dialog and queues this dialog to come back after it.
+    void ShowNetworkInterfaces();
+    BVDialogNetworkInterfaces* GetNetworkInterfacesDialog();
+
     // The bridge page's list, unapplied edits included.
     std::vector<BVBridgeConnection> GetBridgeConnections() const;
 
@@ -46,4 +54,6 @@ private:
     BVConnectionsOSCView* oscView = nullptr;
     BVConnectionsBridgeView* bridgeView = nullptr;
     BVConnectionsGamePadView* gamePadView = nullptr;
+    // Made on the first detour, kept afterwards.
+    Poco::AutoPtr<BVDialogNetworkInterfaces> networkInterfaces;
 };

@@ -133,6 +133,11 @@ z::GUIList* BVDialogMappingOverview::GetList(int tab) const
     }
 }
 
+int BVDialogMappingOverview::GetTabIndex() const
+{
+    return tabPanel->GetSelectedTab();
+}
+
 void BVDialogMappingOverview::OnAdded()
 {
     z::GUIDialogPreferences::OnAdded();
@@ -197,8 +202,16 @@ void BVDialogMappingOverview::AddControlRows(const Poco::AutoPtr<BVControl>& con
     for (const Poco::AutoPtr<BVLocalMessageDesc>& d : control->GetLocalMessages())
     {
         const Poco::AutoPtr<BVControl> target = d->GetTarget();
-        localList->AddRow({path, TriggerMapToString(d->triggers), d->source.value,
-                           target ? target->GetPath("/") : std::string(), target ? d->dstVar : std::string()},
+        std::string targetPath;
+        if (target)
+        {
+            // Below the root, without a leading separator: "group1/fader2".
+            targetPath = target->GetPath("/");
+            if (!targetPath.empty() && targetPath[0] == '/')
+                targetPath.erase(0, 1);
+        }
+        localList->AddRow({path, TriggerMapToString(d->triggers), d->source.value, targetPath,
+                           target ? d->dstVar : std::string()},
                           properties);
     }
     for (const Poco::AutoPtr<BVGamePadMessageDesc>& d : control->GetGamePadMessages())

@@ -55,6 +55,8 @@ public:
     static std::string MIDITypeName(int type);
 
     z::GUIList* GetList(int tab) const;
+    // The selected tab, which names the exported table.
+    int GetTabIndex() const;
 
 private:
     // Non-owning: the tab panel holds the lists.

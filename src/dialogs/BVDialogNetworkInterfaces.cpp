@@ -120,7 +120,8 @@ void BVDialogNetworkInterfaces::Refresh()
         if (logger.debug())
             logger.debug(std::string("BVDialogNetworkInterfaces::Refresh: ") + e.what());
     }
-    textArea->SetText(FormatInterfaces(entries, includeIPv6));
+    listText = FormatInterfaces(entries, includeIPv6);
+    textArea->SetText(listText);
 }
 
 void BVDialogNetworkInterfaces::OnAdded()

@@ -44,10 +44,13 @@ public:
     z::GUITextArea* GetTextArea() const { return textArea; }
     z::GUICheckbox* GetIPv6Checkbox() const { return ipv6Checkbox; }
     bool IncludesIPv6() const { return includeIPv6; }
+    // The text of the last Refresh, tabs unexpanded (the area shows them as spaces).
+    const std::string& GetListText() const { return listText; }
 
 private:
     // Non-owning pointers into the view tree.
     z::GUITextArea* textArea = nullptr;
     z::GUICheckbox* ipv6Checkbox = nullptr;
     bool includeIPv6 = false;
+    std::string listText;
 };

@@ -1,7 +1,7 @@
 #include "BVOSCConnectionView.h"
 
+#include "BVConnectionsView.h"
 #include "BVDialogLook.h"
-#include "Brev.h"
 
 #include "z_GUIButton.h"
 #include "z_GUICheckbox.h"
@@ -284,8 +284,12 @@ bool BVOSCConnectionView::OnButton(const void* sender, const bool& pressed)
     }
     else if (button->name == "net_info")
     {
-        if (Brev* app = Brev::Get())
-            app->ShowNetworkInterfacesDialog();
+        for (z::GUIView* view = parent; view != nullptr; view = view->parent)
+            if (auto* dialog = dynamic_cast<BVConnectionsView*>(view))
+            {
+                dialog->ShowNetworkInterfaces();
+                break;
+            }
     }
     return true;
 }

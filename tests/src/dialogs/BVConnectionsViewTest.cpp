@@ -155,8 +155,20 @@ TEST(BVConnectionsView, MIDIPortsFollowEndpointsAndUnappliedBridges)
     Host host(*dialog);
     host.Show();
     BVConnectionsMIDIView* midi = dialog->GetMIDIPage();
-    EXPECT_EQ(Items(midi->GetReceiveMenu()), std::vector<std::string>{"Quorbel In"});
-    EXPECT_EQ(Items(midi->GetSendMenu()), std::vector<std::string>{"Quorbel Out"});
+    z::MIDI* layer = z::MIDI::GetInstance();
+    std::vector<std::string> inputs;
+    std::vector<std::string> outputs;
+    for (const z::MIDIEndpoint* endpoint : layer->GetInputs())
+        inputs.push_back(endpoint->GetName());
+    for (const z::MIDIEndpoint* endpoint : layer->GetOutputs())
+        outputs.push_back(endpoint->GetName());
+    ASSERT_FALSE(inputs.empty());
+    EXPECT_EQ(Items(midi->GetReceiveMenu()), inputs);
+    EXPECT_EQ(Items(midi->GetSendMenu()), outputs);
+    const auto with = [](std::vector<std::string> names, std::vector<std::string> bridges) {
+        names.insert(names.end(), bridges.begin(), bridges.end());
+        return names;
+    };
 
     // Bridges 1 and 3 switched on in the bridge tab show as ports once the MIDI tab is chosen.
     for (std::size_t i : {0u, 2u})
@@ -165,14 +177,13 @@ TEST(BVConnectionsView, MIDIPortsFollowEndpointsAndUnappliedBridges)
         bridge->checkbox->checked = true;
         bridge->checkbox->clicked.Notify(bridge->checkbox, z::VoidEventArg());
     }
-    EXPECT_EQ(Items(midi->GetReceiveMenu()).size(), 1u);
+    EXPECT_EQ(Items(midi->GetReceiveMenu()), inputs);
     dialog->tabPanel->OnTabChosen(dialog->tabPanel->GetTabBar(), 1);
     dialog->tabPanel->OnTabChosen(dialog->tabPanel->GetTabBar(), 0);
-    EXPECT_EQ(Items(midi->GetReceiveMenu()), (std::vector<std::string>{"Quorbel In", "<Bridge 1>", "<Bridge 3>"}));
-    EXPECT_EQ(Items(midi->GetSendMenu()), (std::vector<std::string>{"Quorbel Out", "<Bridge 1>", "<Bridge 3>"}));
+    EXPECT_EQ(Items(midi->GetReceiveMenu()), with(inputs, {"<Bridge 1>", "<Bridge 3>"}));
+    EXPECT_EQ(Items(midi->GetSendMenu()), with(outputs, {"<Bridge 1>", "<Bridge 3>"}));
 
     // A port plugged in while the dialog is open is offered; choosing it fills that row only.
-    z::MIDI* layer = z::MIDI::GetInstance();
     layer->CreateInput("Dialog Keys");
     ASSERT_TRUE(PumpUntil(Queue(), [&] { return midi->GetReceiveMenu()->HasItemText("Dialog Keys"); }));
     BVMIDIConnectionView* row = midi->GetRow(3);
@@ -190,7 +201,7 @@ TEST(BVConnectionsView, MIDIPortsFollowEndpointsAndUnappliedBridges)
     EXPECT_EQ(row->connection.receiveInterface, "Dialog Keys");
 
     // An inactive endpoint is listed but cannot be chosen.
-    z::MIDIEndpoint* input = layer->GetInput("Quorbel In");
+    z::MIDIEndpoint* input = layer->GetInput(inputs.front());
     ASSERT_NE(input, nullptr);
     input->SetEnabled(false);
     midi->UpdatePorts();

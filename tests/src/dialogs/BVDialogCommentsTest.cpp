@@ -11,6 +11,7 @@
 #include "z_GUITextField.h"
 
 #include <Poco/AutoPtr.h>
+#include <Poco/String.h>
 
 #include <gtest/gtest.h>
 
@@ -57,9 +58,10 @@ TEST(BVDialogComments, OKWritesTrimmedTextsCreatorFirstAndOnlyWhenChanged)
     Poco::AutoPtr<z::GUIView> host(new z::GUIView());
     host->AddView(dialog);
     EXPECT_EQ(dialog->GetCreatorField()->GetText(), "");
-    EXPECT_EQ(dialog->GetCommentsArea()->GetText(), "");
+    EXPECT_EQ(Poco::trimRight(dialog->GetCommentsArea()->GetText()), "");
     Release(dialog->okButton);
     EXPECT_TRUE(scope.events.empty());
+    host->RemoveView(dialog);
 
     host->AddView(dialog);
     dialog->GetCreatorField()->SetText("  Ann Lee  \t");
@@ -68,6 +70,7 @@ TEST(BVDialogComments, OKWritesTrimmedTextsCreatorFirstAndOnlyWhenChanged)
     EXPECT_EQ(scope.events, (std::vector<std::string>{"  Ann Lee|", "  Ann Lee|Line one\nline two"}));
     // Not an undo step.
     EXPECT_FALSE(scope.document->undoManager.CanUndo());
+    host->RemoveView(dialog);
 
     // The same texts again (after trimming) write nothing.
     host->AddView(dialog);

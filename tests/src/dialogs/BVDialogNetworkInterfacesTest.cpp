@@ -59,8 +59,9 @@ TEST(BVDialogNetworkInterfaces, ShowsTheMachinesInterfacesAndFollowsTheSetting)
     for (const Poco::Net::NetworkInterface& item : Poco::Net::NetworkInterface::list(true, true))
         machine.emplace_back(item.name(), item.address(0));
     ASSERT_FALSE(machine.empty());
-    EXPECT_EQ(dialog->GetTextArea()->GetText(), BVDialogNetworkInterfaces::FormatInterfaces(machine, false));
-    EXPECT_NE(dialog->GetTextArea()->GetText().find("\t127.0.0.1\n"), std::string::npos);
+    EXPECT_EQ(dialog->GetListText(), BVDialogNetworkInterfaces::FormatInterfaces(machine, false));
+    EXPECT_NE(dialog->GetListText().find("\t127.0.0.1\n"), std::string::npos);
+    EXPECT_NE(dialog->GetTextArea()->GetText().find("127.0.0.1"), std::string::npos);
 
     // Refresh keeps the dialog and fires no button event.
     int buttons = 0;
@@ -88,7 +89,7 @@ TEST(BVDialogNetworkInterfaces, ShowsTheMachinesInterfacesAndFollowsTheSetting)
     EXPECT_TRUE(Brev::GetConfig().Get<bool>("general.network.info.ipv6", false));
     Brev::GetNotificationQueue().Dispatch();
     EXPECT_TRUE(dialog->IncludesIPv6());
-    EXPECT_EQ(dialog->GetTextArea()->GetText(), BVDialogNetworkInterfaces::FormatInterfaces(machine, true));
+    EXPECT_EQ(dialog->GetListText(), BVDialogNetworkInterfaces::FormatInterfaces(machine, true));
     dialog->buttonEvent.RemoveHandler(handler);
     host->RemoveView(dialog);
 }
