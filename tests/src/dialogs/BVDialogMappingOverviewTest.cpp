@@ -76,10 +76,10 @@ Poco::AutoPtr<BVOSCMessageDesc> AddOSC(BVControl& control, const std::string& ad
 // The current document for the test, put back to none afterwards.
 struct DocumentScope
 {
-    DocumentScope() : document(new BVDocument), view(document.get())
+    DocumentScope() : document(new BVDocument), view(new BVEditorDocumentView(document, BVEditorDocumentView::Headless()))
     {
         Brev::GetDocument() = document;
-        Brev::GetEditorView().SetDocumentView(&view);
+        Brev::GetEditorView().SetDocumentView(view.get());
     }
     ~DocumentScope()
     {
@@ -87,7 +87,7 @@ struct DocumentScope
         Brev::GetDocument() = nullptr;
     }
     Poco::AutoPtr<BVDocument> document;
-    BVEditorDocumentView view;
+    Poco::AutoPtr<BVEditorDocumentView> view;
 };
 
 } // namespace
