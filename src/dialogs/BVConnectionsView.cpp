@@ -5,6 +5,7 @@
 #include "BVConnectionsGamePadView.h"
 #include "BVConnectionsMIDIView.h"
 #include "BVConnectionsOSCView.h"
+#include "BVDialogLook.h"
 #include "BVDialogNetworkInterfaces.h"
 #include "BVTranslationTable.h"
 
@@ -80,7 +81,7 @@ BVDialogNetworkInterfaces* BVConnectionsView::GetNetworkInterfacesDialog()
 void BVConnectionsView::ShowNetworkInterfaces()
 {
     ApplySettings();
-    z::GUI* gui = GetGUI();
+    z::GUI* gui = BVDialogLook::GetRootGUI(this);
     if (gui == nullptr)
         return;
     // Held while it is off the screen between closing and queueing.

@@ -79,7 +79,7 @@ BVDialogFontViewer::~BVDialogFontViewer()
 
 void BVDialogFontViewer::FocusSelectedPage()
 {
-    if (z::GUI* gui = GetGUI())
+    if (z::GUI* gui = BVDialogLook::GetRootGUI(this))
         gui->SetFocus(GetPage(tabPanel->GetSelectedTab()));
 }
 

@@ -3,7 +3,10 @@
 #include "BVTranslationTable.h"
 #include "Brev.h"
 
+#include "z_Display.h"
+#include "z_GUI.h"
 #include "z_GUICheckbox.h"
+#include "z_PdrDisplay.h"
 #include "z_GUILabel.h"
 #include "z_GUILayout.h"
 #include "z_GUISection.h"
@@ -88,6 +91,17 @@ z::GUILabel* AddGlyph(z::GUIView* line, const char* glyph)
     line->AddView(label);
     label->release();
     return label;
+}
+
+z::GUI* GetRootGUI(const z::GUIView* view)
+{
+    if (view != nullptr)
+        if (z::GUI* gui = view->GetGUI())
+            return gui;
+    if (z::PdrDisplay* display = Brev::GetMainDisplay())
+        return display->GetGUI();
+    z::Display* current = z::Display::GetCurrent();
+    return current != nullptr ? current->GetGUI() : nullptr;
 }
 
 std::string PrintableName(const std::string& name)

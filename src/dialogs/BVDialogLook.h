@@ -5,6 +5,7 @@
 
 namespace z
 {
+class GUI;
 class GUICheckbox;
 class GUILabel;
 class GUISection;
@@ -39,6 +40,9 @@ z::GUICheckbox* AddConnectionCheckbox(z::GUIView* line, unsigned long index);
 z::GUILabel* AddLineLabel(z::GUIView* line, const std::string& text);
 // An 18 x 18 glyph label of the icon font in the secondary grey.
 z::GUILabel* AddGlyph(z::GUIView* line, const char* glyph);
+// The GUI root a view is shown on: its tree's root, else (a modal view is outside the tree) the
+// main display's, else the current display's; null without a display.
+z::GUI* GetRootGUI(const z::GUIView* view);
 // Control characters (an ESC would start colour markup) become U+FFFD.
 std::string PrintableName(const std::string& name);
 }

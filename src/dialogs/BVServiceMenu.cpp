@@ -1,6 +1,6 @@
 #include "BVServiceMenu.h"
 
-#include "Brev.h"
+#include "BVDialogLook.h"
 
 #include "z_GUI.h"
 #include "z_GUIMenu.h"
@@ -22,10 +22,7 @@ void ResetWithBusyItem(z::GUIMenu* menu, const std::string& text)
 
 void ShowBelow(z::GUIMenu* menu, z::GUIView* field, z::GUIView* button)
 {
-    z::GUI* gui = button->GetGUI();
-    if (gui == nullptr)
-        if (z::PdrDisplay* display = Brev::GetMainDisplay())
-            gui = display->GetGUI();
+    z::GUI* gui = BVDialogLook::GetRootGUI(button);
     if (gui == nullptr)
         return;
     menu->SetScale(field->scale);
