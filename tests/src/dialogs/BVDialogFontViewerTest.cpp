@@ -14,6 +14,8 @@
 #include "z_GUITabBar.h"
 #include "z_GUITabPanel.h"
 #include "z_Graphics2D.h"
+#include "z_NotificationHelper.h"
+#include "z_NotificationQueue.h"
 #include "z_Platform.h"
 
 #include <Poco/AutoPtr.h>
@@ -73,15 +75,17 @@ TEST_F(BVDialogFontViewerWindow, PagesOfTwentyFiveCopyOnPressAndRebuildWithFallb
     page.OnScroll(0, 0, 0, -1);
     EXPECT_EQ(page.GetFirst(), 25u);
     KeyPress(GLFW_KEY_PAGE_DOWN);
+    Frame();
     EXPECT_EQ(page.GetFirst(), 50u);
     page.GetDownButton()->pressedEvent.Notify(page.GetDownButton(), true);
     EXPECT_EQ(page.GetFirst(), 50u);
     page.GetDownButton()->pressedEvent.Notify(page.GetDownButton(), false);
     EXPECT_EQ(page.GetFirst(), 75u);
-    KeyPress(GLFW_KEY_UP);
-    KeyPress(GLFW_KEY_UP);
-    KeyPress(GLFW_KEY_UP);
-    KeyPress(GLFW_KEY_UP);
+    for (int i = 0; i < 4; ++i)
+    {
+        KeyPress(GLFW_KEY_UP);
+        Frame();
+    }
     EXPECT_EQ(page.GetFirst(), 0u);
     EXPECT_EQ(page.GetScrollbar()->GetPosition(), 0.0f);
 
@@ -113,7 +117,10 @@ TEST_F(BVDialogFontViewerWindow, PagesOfTwentyFiveCopyOnPressAndRebuildWithFallb
     box->checked = true;
     box->clicked.Notify(box, z::VoidEventArg());
     EXPECT_TRUE(Brev::GetConfig().Get<bool>("general.fontviewer.fallback", false));
-    Frame();
+    // Without an application object of the program, the store's notification reaches the
+    // dialog's queue by hand.
+    Brev::GetNotificationQueue().Enqueue(new z::ConfigNotification("general.fontviewer.fallback"));
+    Brev::GetNotificationQueue().Dispatch();
     EXPECT_GT(page.GetCodePoints().size(), plain.size());
     EXPECT_EQ(page.GetFirst(), 0u);
     EXPECT_EQ(dialog->GetMonospacedView()->GetFont(), -1);
