@@ -2,6 +2,7 @@
 
 #include "BVConnectionsView.h"
 #include "BVDialogLook.h"
+#include "Brev.h"
 
 #include "z_GUIButton.h"
 #include "z_GUICheckbox.h"
@@ -284,6 +285,13 @@ bool BVOSCConnectionView::OnButton(const void* sender, const bool& pressed)
     }
     else if (button->name == "net_info")
     {
+        // The application applies, shows the interfaces and brings its connections dialog back;
+        // without one, the dialog holding this row does the same itself.
+        if (Brev* app = Brev::Get())
+        {
+            app->ShowNetworkInterfacesDialog();
+            return true;
+        }
         for (z::GUIView* view = parent; view != nullptr; view = view->parent)
             if (auto* dialog = dynamic_cast<BVConnectionsView*>(view))
             {
