@@ -99,6 +99,8 @@ public:
     z::Event<z::VoidEventArg> containerEvent;
     z::Event<z::VoidEventArg> zoomEvent;
     z::Event<z::VoidEventArg> routingEvent;
+    // After the file path or the creator or comments text changed.
+    z::Event<z::VoidEventArg> infoChangedEvent;
     BVSelection selection;
     BVUndoManager undoManager;
     BVRouter router;

@@ -1,0 +1,48 @@
+#pragma once
+#include "z_Color.h"
+
+#include <string>
+
+namespace z
+{
+class GUI;
+class GUICheckbox;
+class GUILabel;
+class GUISection;
+class GUIView;
+}
+
+// The look the dialogs share: the grey of their labels and notes, connection rows framed by a
+// header-less section whose content box tells by its tint whether the connection is usable, and
+// the fixed-height lines with a right-aligned label. Builders return views owned by the parent
+// they were added to. Main thread only.
+namespace BVDialogLook
+{
+inline constexpr float kSecondaryGrey = 181.0f / 255.0f;
+inline const z::ColorRGBA kSecondaryText{kSecondaryGrey, kSecondaryGrey, kSecondaryGrey, 1.0f};
+inline const z::ColorRGBA kTransparent{0.0f, 0.0f, 0.0f, 0.0f};
+inline const z::ColorRGBA kUsable{0.30f, 0.34f, 0.30f, 1.0f};
+inline const z::ColorRGBA kUnusable{0.34f, 0.30f, 0.30f, 1.0f};
+
+// The private-use glyph of the icon font that marks a port in a summary line.
+inline constexpr const char* kPortGlyph = "\xEE\xA8\xBC";
+
+// Makes the row (fill width, fit height, vertical, 10 apart) and adds its section; returns the
+// section, whose content box takes the lines.
+z::GUISection* BuildConnectionRow(z::GUIView* row);
+void SetConnectionTint(z::GUISection* section, bool usable);
+
+// A line of the given height that fills the width, laid out horizontally 10 apart.
+z::GUIView* AddLine(z::GUIView* parent, float height, const std::string& name);
+// The "Connection n" check box of a row's header line (n counted from 1).
+z::GUICheckbox* AddConnectionCheckbox(z::GUIView* line, unsigned long index);
+// A 100-wide, right-aligned line label in the secondary grey.
+z::GUILabel* AddLineLabel(z::GUIView* line, const std::string& text);
+// An 18 x 18 glyph label of the icon font in the secondary grey.
+z::GUILabel* AddGlyph(z::GUIView* line, const char* glyph);
+// The GUI root a view is shown on: its tree's root, else (a modal view is outside the tree) the
+// main display's, else the current display's; null without a display.
+z::GUI* GetRootGUI(const z::GUIView* view);
+// Control characters (an ESC would start colour markup) become U+FFFD.
+std::string PrintableName(const std::string& name);
+}

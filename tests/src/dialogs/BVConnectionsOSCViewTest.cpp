@@ -1,0 +1,112 @@
+#include "BVConnectionsOSCView.h"
+
+#include "BVOSCConnectionView.h"
+#include "RoutingTestSupport.h"
+
+#include "z_GUIButton.h"
+#include "z_GUIMenu.h"
+#include "z_GUITextField.h"
+
+#include <Poco/AutoPtr.h>
+
+#include <gtest/gtest.h>
+
+using namespace quorbel::test;
+
+namespace
+{
+
+// What the back end reports for a service another host announces.
+z::ZeroConfServiceInfo Service(const std::string& type, const std::string& name,
+                               const std::vector<std::string>& addresses)
+{
+    z::ZeroConfServiceInfo info;
+    info.type = type;
+    info.name = name;
+    info.domain = "local";
+    for (const std::string& address : addresses)
+        info.addresses.emplace_back(address);
+    info.txt["IID"] = "another-host";
+    return info;
+}
+
+std::vector<std::string> Items(const z::GUIMenu* menu)
+{
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < menu->GetItemCount(); ++i)
+        texts.push_back(menu->GetItemText(i));
+    return texts;
+}
+
+void Pick(z::GUIMenu* menu, int item)
+{
+    menu->SetHighlightedItem(item);
+    menu->itemChosenEvent.Notify(menu, z::VoidEventArg());
+}
+
+} // namespace
+
+TEST(BVConnectionsOSCView, FoundServicesFillTheBrowsedRowsHostAndSendPort)
+{
+    RoutingApp();
+    Poco::AutoPtr<BVConnectionsOSCView> page(new BVConnectionsOSCView());
+    page->StartBrowsing();
+    EXPECT_EQ(Items(page->GetUDPMenu()), std::vector<std::string>{"Searching..."});
+    EXPECT_FALSE(page->GetUDPMenu()->IsItemEnabled(0));
+    EXPECT_TRUE(page->GetUDPMenu()->IsItemChecked(0));
+
+    z::ZeroConfBrowser& udp = page->GetUDPBrowser();
+    udp.OnServiceResolved(Service("_osc._udp.", "Desk \x1b[31mA", {"10.0.0.7:8000"}));
+    udp.OnServiceResolved(Service("_osc._udp.", "Twice", {"10.0.0.8:9001", "[fd00::8]:9001"}));
+    page->GetTCPBrowser().OnServiceResolved(Service("_osc._tcp.", "Over TCP", {"10.0.0.9:7000"}));
+    ASSERT_TRUE(PumpUntil(Queue(), [&] { return page->GetUDPMenu()->GetItemCount() == 3; }));
+    ASSERT_TRUE(PumpUntil(Queue(), [&] { return page->GetTCPMenu()->GetItemCount() == 2; }));
+    // A control character from the network is never shown as is.
+    EXPECT_EQ(Items(page->GetUDPMenu()), (std::vector<std::string>{"Searching...", "Desk \xEF\xBF\xBD[31mA", "Twice"}));
+    z::GUIMenu* twice = page->GetUDPMenu()->GetItemSubmenu(2);
+    ASSERT_NE(twice, nullptr);
+    EXPECT_EQ(Items(twice), (std::vector<std::string>{"10.0.0.8:9001", "[fd00::8]:9001"}));
+
+    // Browse on row 3, then on row 1: the pick fills row 1, whose mode and receive port stay.
+    BVOSCConnectionView* row = page->GetRow(1);
+    row->connection.portIn = 5000;
+    page->GetRow(3)->GetBrowseButton()->pressedEvent.Notify(page->GetRow(3)->GetBrowseButton(), true);
+    row->GetBrowseButton()->pressedEvent.Notify(row->GetBrowseButton(), true);
+    EXPECT_EQ(page->GetBrowseRow(), 1u);
+    Pick(page->GetUDPMenu(), 1);
+    EXPECT_EQ(row->connection.host, "10.0.0.7");
+    EXPECT_EQ(row->connection.portOut, 8000);
+    EXPECT_EQ(row->connection.portIn, 5000);
+    EXPECT_EQ(row->connection.type, BVOSCConnectionType::UDP);
+    EXPECT_EQ(row->GetHostField()->GetText(), "10.0.0.7");
+    Pick(twice, 1);
+    EXPECT_EQ(row->connection.host, "fd00::8");
+    EXPECT_EQ(row->connection.portOut, 9001);
+    EXPECT_TRUE(page->GetRow(3)->connection.host.empty());
+
+    // Stopping forgets the services: the next start shows "Searching..." alone.
+    page->StopBrowsing();
+    page->StartBrowsing();
+    EXPECT_EQ(Items(page->GetUDPMenu()), std::vector<std::string>{"Searching..."});
+    EXPECT_EQ(page->GetConnections().size(), 5u);
+    page->StopBrowsing();
+}
+
+TEST(BVConnectionsOSCView, ListsAtMostSixtyFourServicesAndSubmenusOnlyGrow)
+{
+    RoutingApp();
+    Poco::AutoPtr<BVConnectionsOSCView> page(new BVConnectionsOSCView());
+    EXPECT_EQ(page->GetSubmenuCount(true), 3u);
+    page->StartBrowsing();
+    for (int i = 0; i < 70; ++i)
+        page->GetUDPBrowser().OnServiceResolved(
+            Service("_osc._udp.", "Flood " + std::to_string(i), {"10.0.1." + std::to_string(i) + ":9000"}));
+    ASSERT_TRUE(PumpUntil(Queue(), [&] { return page->GetUDPBrowser().GetServices().size() == 70; }));
+    PumpFor(Queue(), 100);
+    EXPECT_EQ(page->GetUDPMenu()->GetItemCount(), 1u + BVConnectionsOSCView::kMaxServices);
+    EXPECT_EQ(page->GetSubmenuCount(true), BVConnectionsOSCView::kMaxServices);
+    page->StopBrowsing();
+    page->StartBrowsing();
+    EXPECT_EQ(page->GetSubmenuCount(true), BVConnectionsOSCView::kMaxServices);
+    page->StopBrowsing();
+}
