@@ -1,0 +1,139 @@
+#include "BVOptionsView.h"
+
+#include "BVOptionsControlSurfaceView.h"
+#include "BVOptionsEditorView.h"
+#include "BVOptionsGeneralView.h"
+#include "BVOptionsImportView.h"
+#include "BVOptionsLogView.h"
+#include "BVOptionsMIDIView.h"
+#include "BVOptionsScriptView.h"
+#include "BVOptionsTestSupport.h"
+#include "GUIWindowTestSupport.h"
+
+#include "z_GUIButton.h"
+#include "z_GUILabel.h"
+#include "z_GUITabBar.h"
+#include "z_GUITabPanel.h"
+
+#include <Poco/AutoPtr.h>
+
+#include <gtest/gtest.h>
+
+#include <typeinfo>
+
+using namespace quorbel::test;
+
+TEST(BVOptionsView, SevenPagesInOrderTitledInTheLanguageAtConstruction)
+{
+    OptionKeysScope scope{"midi.input.create"};
+    const struct
+    {
+        const char* title;
+        int entry; // -1: fixed English text
+        const std::type_info& page;
+    } tabs[] = {
+        {"General", 109, typeid(BVOptionsGeneralView)},
+        {"Editor", 110, typeid(BVOptionsEditorView)},
+        {"Control Surface", 145, typeid(BVOptionsControlSurfaceView)},
+        {"Script", -1, typeid(BVOptionsScriptView)},
+        {"Log View", -1, typeid(BVOptionsLogView)},
+        {"Import", -1, typeid(BVOptionsImportView)},
+        {"MIDI", 146, typeid(BVOptionsMIDIView)},
+    };
+    for (std::int32_t language : {0, 1})
+    {
+        SCOPED_TRACE(language);
+        LanguageScope languageScope(language);
+        Poco::AutoPtr<BVOptionsView> dialog(new BVOptionsView());
+        EXPECT_EQ(dialog->title->GetText(), BVTranslationTable[2 * 108 + language]);
+        EXPECT_EQ(dialog->okButton->label->GetText(), BVTranslationTable[2 * 179 + language]);
+        ASSERT_EQ(dialog->tabPanel->GetTabCount(), std::size(tabs));
+        for (std::size_t i = 0; i < std::size(tabs); ++i)
+        {
+            SCOPED_TRACE(tabs[i].title);
+            const std::string expected =
+                tabs[i].entry < 0 ? tabs[i].title : BVTranslationTable[2 * tabs[i].entry + language];
+            EXPECT_EQ(dialog->tabPanel->GetTabBar()->GetTabTitle(i), expected);
+            z::GUIView* page = dialog->GetPage(int(i));
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(typeid(*page), tabs[i].page);
+            // The dialog's scroll panel holds the only reference.
+            EXPECT_EQ(page->GetReferenceCount(), 1);
+        }
+        EXPECT_EQ(dialog->tabPanel->GetSelectedTab(), 0);
+        if (language == 0)
+            EXPECT_EQ(dialog->title->GetText(), "Preferences");
+    }
+}
+
+namespace
+{
+
+class BVOptionsViewWindow : public GUIWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        GUIWindowTest::SetUp();
+        // Room for the whole dialog.
+        display->SetSize(800, 600);
+        Frame(3);
+    }
+
+    // The centre of a view, in root coordinates, as the last drawing laid it out.
+    static glm::vec2 Centre(z::GUIView* view)
+    {
+        return view->ConvertToRoot({view->frame.x + view->frame.w * 0.5f, view->frame.y + view->frame.h * 0.5f});
+    }
+
+    void ClickAt(glm::vec2 p) { Click(p.x, p.y); }
+};
+
+}
+
+TEST_F(BVOptionsViewWindow, KeepsItsTabAcrossShowingsAndClosesOnlyOnEscapeOrDone)
+{
+    OptionKeysScope scope{"midi.input.create", "midi.output.create", "midi.note.off.velocity"};
+    Poco::AutoPtr<BVOptionsView> dialog(new BVOptionsView());
+    ConfigRecorder recorder;
+    gui->ShowModal(dialog, false, true);
+    Frame(3);
+    ASSERT_EQ(gui->GetModal(), dialog.get());
+    EXPECT_TRUE(dialog->GetPage(0)->IsShown());
+
+    // Outside the dialog: it stays.
+    ClickAt({5.0f, 5.0f});
+    EXPECT_EQ(gui->GetModal(), dialog.get());
+
+    ClickAt(Centre(dialog->tabPanel->GetTabBar()->GetTabButton(6)));
+    Frame(2);
+    auto* midi = dynamic_cast<BVOptionsMIDIView*>(dialog->GetPage(6));
+    ASSERT_NE(midi, nullptr);
+    EXPECT_TRUE(midi->IsShown());
+    EXPECT_FALSE(dialog->GetPage(0)->IsShown());
+
+    // A click on the box's square writes the key at once.
+    const glm::vec2 box = midi->createInput->ConvertToRoot(
+        {midi->createInput->frame.x + 9.0f, midi->createInput->frame.y + midi->createInput->frame.h * 0.5f});
+    ClickAt(box);
+    EXPECT_TRUE(midi->createInput->checked);
+    EXPECT_TRUE(Brev::GetConfig().Get<bool>("midi.input.create", false));
+    EXPECT_EQ(recorder.Take(), std::vector<std::string>{"midi.input.create"});
+
+    KeyPress(GLFW_KEY_ESCAPE);
+    Frame(2);
+    EXPECT_EQ(gui->GetModal(), nullptr);
+
+    // Shown again: the same pages, on the tab last selected, and Done closes it.
+    gui->ShowModal(dialog, false, true);
+    Frame(3);
+    EXPECT_EQ(dialog->tabPanel->GetSelectedTab(), 6);
+    EXPECT_EQ(dialog->GetPage(6), midi);
+    EXPECT_TRUE(midi->IsShown());
+    ClickAt(Centre(dialog->okButton));
+    Frame(2);
+    EXPECT_EQ(gui->GetModal(), nullptr);
+    // Closing applied and discarded nothing.
+    EXPECT_TRUE(Brev::GetConfig().Get<bool>("midi.input.create", false));
+    EXPECT_TRUE(recorder.Take().empty());
+}
