@@ -97,7 +97,7 @@ TEST(BVOptionsControlSurfaceView, StoredValuesShowClampedOrConvertedAndWidgetsWr
     EXPECT_EQ(Brev::GetConfig().Get<int>("controlsurface.padding.top", 0), 10000);
     EXPECT_EQ(recorder.Take(), std::vector<std::string>{"controlsurface.padding.top"});
 
-    // A click on the picker's centre cell writes both parts in upper case.
+    // A click on the picker's centre cell writes both parts.
     z::GUICheckbox* centre = page->position->cells[4];
     Toggle(centre);
     EXPECT_EQ(Brev::GetConfig().Get<std::string>("controlsurface.button.position.h", ""), "CENTER");

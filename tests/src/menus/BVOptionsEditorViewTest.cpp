@@ -87,8 +87,8 @@ TEST(BVOptionsEditorView, SteppersShowTheNearestBoundAndWriteTheirValue)
         PressAndRelease(stepper->downButton);
         EXPECT_EQ(Brev::GetConfig().Get<int>(c.key, 0), c.afterDown);
         EXPECT_EQ(recorder.Take(), std::vector<std::string>{c.key});
-        SetFromOutside<int>(c.key, c.shown);
-        EXPECT_EQ(stepper->value, c.shown);
+        SetFromOutside<int>(c.key, c.afterDown + 1);
+        EXPECT_EQ(stepper->value, c.afterDown + 1);
         EXPECT_EQ(recorder.Take(), std::vector<std::string>{c.key});
         Brev::GetConfig().Remove(c.key);
     }

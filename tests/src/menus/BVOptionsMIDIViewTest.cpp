@@ -91,11 +91,12 @@ TEST(BVOptionsMIDIView, ReceivedNoteOffVelocityFollowsTheBox)
         return log.packed.empty() ? std::string() : log.packed[0];
     };
     EXPECT_EQ(receiveNoteOff(), "3C80");
+    // The application's frame delivers the store's notification to the connection manager.
     Toggle(page->noteOffVelocity);
-    Brev::GetNotificationQueue().Dispatch();
+    RoutingApp().GetQueue()->Dispatch();
     EXPECT_EQ(receiveNoteOff(), "403C80");
     Toggle(page->noteOffVelocity);
-    Brev::GetNotificationQueue().Dispatch();
+    RoutingApp().GetQueue()->Dispatch();
     EXPECT_EQ(receiveNoteOff(), "3C80");
 
     connections.SetLogView(nullptr);

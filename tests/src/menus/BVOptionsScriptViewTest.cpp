@@ -77,6 +77,7 @@ TEST(BVOptionsScriptView, PickWritesTheItemOnlyWhenItDiffersAndNotificationsFoll
     Pick(page->action, 0);
     EXPECT_EQ(Brev::GetConfig().Get<std::string>(kAccess, ""), "ERROR");
     // Another type under the key reads as text.
+    Brev::GetConfig().Remove(kTimeout);
     SetFromOutside<int>(kTimeout, 7);
     EXPECT_EQ(page->timeout->GetSelectedText(), "SHORT");
 }

@@ -43,11 +43,16 @@ private:
     std::vector<std::string> keys;
 };
 
-// The keys of the configuration notifications delivered while it exists.
+// The keys of the configuration notifications posted while it exists.
 class ConfigRecorder
 {
 public:
-    ConfigRecorder() { Brev::GetNotificationQueue().AddHandler(Handler()); }
+    // Delivers what was queued before it, unrecorded.
+    ConfigRecorder()
+    {
+        Brev::GetNotificationQueue().Dispatch();
+        Brev::GetNotificationQueue().AddHandler(Handler());
+    }
     ~ConfigRecorder() { Brev::GetNotificationQueue().RemoveHandler(Handler()); }
     ConfigRecorder(const ConfigRecorder&) = delete;
     ConfigRecorder& operator=(const ConfigRecorder&) = delete;
@@ -97,7 +102,8 @@ void SetFromOutside(const std::string& key, const T& value)
 
 inline void Toggle(z::GUICheckbox* box)
 {
-    box->SetChecked(!box->checked);
+    if (!box->manualToggle)
+        box->SetChecked(!box->checked);
     box->clicked.Notify(box, z::VoidEventArg());
 }
 

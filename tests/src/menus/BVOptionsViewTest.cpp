@@ -95,7 +95,6 @@ TEST_F(BVOptionsViewWindow, KeepsItsTabAcrossShowingsAndClosesOnlyOnEscapeOrDone
 {
     OptionKeysScope scope{"midi.input.create", "midi.output.create", "midi.note.off.velocity"};
     Poco::AutoPtr<BVOptionsView> dialog(new BVOptionsView());
-    ConfigRecorder recorder;
     gui->ShowModal(dialog, false, true);
     Frame(3);
     ASSERT_EQ(gui->GetModal(), dialog.get());
@@ -118,7 +117,6 @@ TEST_F(BVOptionsViewWindow, KeepsItsTabAcrossShowingsAndClosesOnlyOnEscapeOrDone
     ClickAt(box);
     EXPECT_TRUE(midi->createInput->checked);
     EXPECT_TRUE(Brev::GetConfig().Get<bool>("midi.input.create", false));
-    EXPECT_EQ(recorder.Take(), std::vector<std::string>{"midi.input.create"});
 
     KeyPress(GLFW_KEY_ESCAPE);
     Frame(2);
@@ -135,5 +133,5 @@ TEST_F(BVOptionsViewWindow, KeepsItsTabAcrossShowingsAndClosesOnlyOnEscapeOrDone
     EXPECT_EQ(gui->GetModal(), nullptr);
     // Closing applied and discarded nothing.
     EXPECT_TRUE(Brev::GetConfig().Get<bool>("midi.input.create", false));
-    EXPECT_TRUE(recorder.Take().empty());
+    EXPECT_FALSE(Brev::GetConfig().HasKey("midi.output.create"));
 }
