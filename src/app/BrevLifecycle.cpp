@@ -1,6 +1,7 @@
 #include "BVBuiltInFonts.h"
 #include "BVConfigKeys.h"
 #include "BVConnections.h"
+#include "BVOptionsView.h"
 #include "BVScriptInvalidAccess.h"
 #include "Brev.h"
 
@@ -171,6 +172,12 @@ void Brev::OnAbout(z::AboutNotification*)
 }
 void Brev::OnPreferences(z::PreferencesNotification*)
 {
+    if (mainDisplay == nullptr)
+        return;
+    // Built once and kept: a later request opens on the tab last selected.
+    if (optionsView == nullptr)
+        optionsView = new BVOptionsView();
+    mainDisplay->GetGUI()->ShowModal(optionsView, false, true);
 }
 
 void Brev::OnNew(z::NewNotification*)
