@@ -14,6 +14,7 @@
 #include "z_GUILabel.h"
 #include "z_GUITabBar.h"
 #include "z_GUITabPanel.h"
+#include "z_GUITextArea.h"
 
 #include <Poco/AutoPtr.h>
 
@@ -134,4 +135,53 @@ TEST_F(BVOptionsViewWindow, KeepsItsTabAcrossShowingsAndClosesOnlyOnEscapeOrDone
     // Closing applied and discarded nothing.
     EXPECT_TRUE(Brev::GetConfig().Get<bool>("midi.input.create", false));
     EXPECT_FALSE(Brev::GetConfig().HasKey("midi.output.create"));
+}
+
+TEST_F(BVOptionsViewWindow, UpdateButtonClosesTheDialogOnlyOnAReleaseInside)
+{
+    OptionKeysScope scope{"general.ui.scale"};
+    struct MainDisplayScope
+    {
+        explicit MainDisplayScope(z::PdrDisplay* display) : saved(Brev::GetMainDisplay())
+        {
+            Brev::SetMainDisplay(display);
+        }
+        ~MainDisplayScope() { Brev::SetMainDisplay(saved); }
+        z::PdrDisplay* saved;
+    } mainDisplay(display);
+    Poco::AutoPtr<BVOptionsView> dialog(new BVOptionsView());
+    auto* general = dynamic_cast<BVOptionsGeneralView*>(dialog->GetPage(0));
+    ASSERT_NE(general, nullptr);
+    gui->ShowModal(dialog, false, true);
+    Frame(3);
+    const glm::vec2 button = Centre(general->checkButton);
+    Press(button.x, button.y);
+    Release(button.x + 200.0f, button.y + 100.0f);
+    Frame(2);
+    EXPECT_EQ(gui->GetModal(), dialog.get());
+    ClickAt(button);
+    Frame(2);
+    EXPECT_EQ(gui->GetModal(), nullptr);
+}
+
+TEST_F(BVOptionsViewWindow, ScriptExplanationsShowAllTheirLinesAboveTheirRows)
+{
+    OptionKeysScope scope{"script.runtime.timeout", "script.access.invalid"};
+    Poco::AutoPtr<BVOptionsView> dialog(new BVOptionsView());
+    auto* script = dynamic_cast<BVOptionsScriptView*>(dialog->GetPage(3));
+    ASSERT_NE(script, nullptr);
+    gui->ShowModal(dialog, false, true);
+    dialog->tabPanel->SelectTab(3);
+    Frame(4);
+    for (z::GUITextArea* text : {script->timeoutText, script->actionText})
+    {
+        ASSERT_GT(text->lineHeight, 0.0f);
+        // Wrapped onto more than one line at the page's width, and all of it shown.
+        EXPECT_GT(text->contentSize.y, 1.5f * text->lineHeight);
+        EXPECT_FLOAT_EQ(text->frame.h, text->padding.top + text->contentSize.y + text->padding.bottom);
+        const z::GUIView* textRow = text->parent;
+        const z::GUIView* popupRow = textRow->parent->children[1];
+        EXPECT_GE(popupRow->frame.y, textRow->frame.y + text->frame.h);
+    }
+    gui->CloseModal();
 }
