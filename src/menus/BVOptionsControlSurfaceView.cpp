@@ -61,7 +61,8 @@ BVOptionsControlSurfaceView::BVOptionsControlSurfaceView()
     };
 
     z::GUISection* display = AddOptionsView(*this, MakeOptionsSection("Display"));
-    orientation = AddOptionsView(*addRow(*display, "Orientation:"), MakePopup({"NORTH", "EAST", "SOUTH", "WEST", "AUTO"}));
+    orientation =
+        AddOptionsView(*addRow(*display, "Orientation:"), MakePopup({"NORTH", "EAST", "SOUTH", "WEST", "AUTO"}));
     orientation->selectionChangedEvent.AddHandler(changed);
     ReadOrientation();
     filter = AddOptionsView(*addRow(*display, "Filter:"), MakePopup({"NONE", "INVERT", "GRAYSCALE", "HIGH CONTRAST"}));

@@ -68,8 +68,8 @@ BVOptionsGeneralView::BVOptionsGeneralView()
     };
 
     // "Requires restart." is dimmed by the text drawing's colour markup.
-    z::GUISection* scaleSection = MakeOptionsSection(std::string(BVTranslate(53)) + " \x1b" "cffffff77\x1b" "(" +
-                                                     BVTranslate(52) + ")\x1b" "c\x1b");
+    z::GUISection* scaleSection =
+        MakeOptionsSection(std::string(BVTranslate(53)) + " \033cffffff77\033(" + BVTranslate(52) + ")\033c\033");
     scale = AddOptionsView(*scaleSection->content, new z::GUITextField());
     scale->SetSizeMode(z::GUISizeMode{z::GUISizeMode::FIXED, z::GUISizeMode::FIXED, 1.0f, 1.0f});
     scale->SetSize(80.0f, 23.0f);

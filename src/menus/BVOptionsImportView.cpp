@@ -24,14 +24,10 @@ struct Box
 };
 
 constexpr Box kBoxes[] = {
-    {"Appearance", "Apply Classic Style", nullptr},
-    {"Global OSC Messages", "Ping", "/ping"},
-    {"Global OSC Messages", "Accelerometer", "/accxyz"},
-    {"Control OSC Messages", "Touch", "/z"},
-    {"Control OSC Messages", "Visibility", "/visible"},
-    {"Control OSC Messages", "Position", "/position/x,y"},
-    {"Control OSC Messages", "Size", "/size/w,h"},
-    {"Control OSC Messages", "Color", "/color"},
+    {"Appearance", "Apply Classic Style", nullptr},      {"Global OSC Messages", "Ping", "/ping"},
+    {"Global OSC Messages", "Accelerometer", "/accxyz"}, {"Control OSC Messages", "Touch", "/z"},
+    {"Control OSC Messages", "Visibility", "/visible"},  {"Control OSC Messages", "Position", "/position/x,y"},
+    {"Control OSC Messages", "Size", "/size/w,h"},       {"Control OSC Messages", "Color", "/color"},
 };
 static_assert(std::size(kBoxes) == BVOptionsImportView::kBoxCount);
 
@@ -40,13 +36,13 @@ std::string BoxText(const Box& box)
 {
     if (box.address == nullptr)
         return box.name;
-    return std::string(box.name) + "    \x1b" "cffffff66\x1b" + box.address + "\x1b" "c\x1b";
+    return std::string(box.name) + "    \033cffffff66\033" + box.address + "\033c\033";
 }
 
 }
 
 const std::array<const char*, BVOptionsImportView::kBoxCount> BVOptionsImportView::keys = {
-    "import.style.classic", "import.osc.ping",     "import.osc.accelerometer", "import.osc.touch",
+    "import.style.classic",  "import.osc.ping",     "import.osc.accelerometer", "import.osc.touch",
     "import.osc.visibility", "import.osc.position", "import.osc.size",          "import.osc.color",
 };
 

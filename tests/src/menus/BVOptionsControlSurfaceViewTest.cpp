@@ -16,10 +16,10 @@ using namespace quorbel::test;
 namespace
 {
 
-#define SURFACE_KEYS                                                                                                  \
-    "controlsurface.orientation", "controlsurface.orientation.auto", "controlsurface.filter",                       \
-        "controlsurface.padding.top", "controlsurface.padding.bottom", "controlsurface.padding.left",               \
-        "controlsurface.padding.right", "controlsurface.button.tap", "controlsurface.button.position.h",            \
+#define SURFACE_KEYS                                                                                                   \
+    "controlsurface.orientation", "controlsurface.orientation.auto", "controlsurface.filter",                          \
+        "controlsurface.padding.top", "controlsurface.padding.bottom", "controlsurface.padding.left",                  \
+        "controlsurface.padding.right", "controlsurface.button.tap", "controlsurface.button.position.h",               \
         "controlsurface.button.position.v"
 
 const char* const kAuto = "controlsurface.orientation.auto";
@@ -89,7 +89,7 @@ TEST(BVOptionsControlSurfaceView, StoredValuesShowClampedOrConvertedAndWidgetsWr
     Pick(page->filter, 1);
     EXPECT_EQ(Brev::GetConfig().Get<int>("controlsurface.filter", 0), 1);
     EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"controlsurface.button.tap", "controlsurface.button.tap",
-                                                          "controlsurface.filter"}));
+                                                         "controlsurface.filter"}));
 
     // A typed padding above the range is kept at the bound, and the bound is stored.
     TypeAndCommit(page->padding[0]->textField, "20000");
@@ -102,8 +102,8 @@ TEST(BVOptionsControlSurfaceView, StoredValuesShowClampedOrConvertedAndWidgetsWr
     Toggle(centre);
     EXPECT_EQ(Brev::GetConfig().Get<std::string>("controlsurface.button.position.h", ""), "CENTER");
     EXPECT_EQ(Brev::GetConfig().Get<std::string>("controlsurface.button.position.v", ""), "MIDDLE");
-    EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"controlsurface.button.position.h",
-                                                          "controlsurface.button.position.v"}));
+    EXPECT_EQ(recorder.Take(),
+              (std::vector<std::string>{"controlsurface.button.position.h", "controlsurface.button.position.v"}));
     // An unknown text checks no cell.
     SetFromOutside<std::string>("controlsurface.button.position.v", "SIDE");
     EXPECT_EQ(Checked(*page->position), (z::GUIAlignment{0, 0}));
@@ -146,7 +146,9 @@ TEST(BVOptionsControlSurfaceView, OnlyThePaddingTextsAreTranslated)
     EXPECT_EQ(sectionTitle(0), "Display");
     EXPECT_EQ(sectionTitle(1), BVTranslationTable[2 * 124 + 1]);
     EXPECT_EQ(sectionTitle(2), "Back Button");
-    auto rowLabel = [](z::GUIView* widget) { return static_cast<z::GUILabel*>(widget->parent->children[0])->GetText(); };
+    auto rowLabel = [](z::GUIView* widget) {
+        return static_cast<z::GUILabel*>(widget->parent->children[0])->GetText();
+    };
     EXPECT_EQ(rowLabel(page->padding[3]), std::string(BVTranslationTable[2 * 128 + 1]) + ":");
     EXPECT_EQ(rowLabel(page->orientation), "Orientation:");
 }

@@ -17,10 +17,10 @@ using namespace quorbel::test;
 namespace
 {
 
-#define EDITOR_KEYS                                                                                                   \
-    "editor.grid", "editor.grid.step", "editor.grid.style", "editor.grid.color", "editor.grid.snap",                \
-        "editor.rulers", "editor.document.new.width", "editor.document.new.height", "editor.auto.create.midi",      \
-        "editor.auto.create.osc", "editor.auto.copy.name", "editor.nav.group.alt", "editor.script.font.size",       \
+#define EDITOR_KEYS                                                                                                    \
+    "editor.grid", "editor.grid.step", "editor.grid.style", "editor.grid.color", "editor.grid.snap", "editor.rulers",  \
+        "editor.document.new.width", "editor.document.new.height", "editor.auto.create.midi",                          \
+        "editor.auto.create.osc", "editor.auto.copy.name", "editor.nav.group.alt", "editor.script.font.size",          \
         "editor.script.wordWrap", "editor.script.code.highlight", "editor.script.code.complete"
 
 using Page = BVOptionsEditorView;

@@ -16,8 +16,8 @@ using namespace quorbel::test;
 namespace
 {
 
-#define GENERAL_KEYS                                                                                                  \
-    "general.ui.scale", "general.update", "general.update.beta", "general.comments.show", "general.usage",          \
+#define GENERAL_KEYS                                                                                                   \
+    "general.ui.scale", "general.update", "general.update.beta", "general.comments.show", "general.usage",             \
         "general.debug"
 
 const char* const kScale = "general.ui.scale";
@@ -128,7 +128,7 @@ TEST(BVOptionsGeneralView, TextsFollowTheLanguageButTheFixedOnes)
     BVLanguage = language;
     auto japanese = [](int entry) { return std::string(BVTranslationTable[2 * entry + 1]); };
     const std::string title = static_cast<z::GUISection*>(page->children[0])->title->GetText();
-    EXPECT_EQ(title, japanese(53) + " \x1b" "cffffff77\x1b(" + japanese(52) + ")\x1b" "c\x1b");
+    EXPECT_EQ(title, japanese(53) + " \033cffffff77\033(" + japanese(52) + ")\033c\033");
     EXPECT_EQ(static_cast<z::GUISection*>(page->children[1])->title->GetText(), "Updates");
     EXPECT_EQ(page->update->text, japanese(168));
     EXPECT_EQ(page->usage->text, japanese(170));

@@ -15,9 +15,9 @@ using namespace quorbel::test;
 namespace
 {
 
-#define IMPORT_KEYS                                                                                                   \
-    "import.style.classic", "import.osc.ping", "import.osc.accelerometer", "import.osc.touch",                      \
-        "import.osc.visibility", "import.osc.position", "import.osc.size", "import.osc.color",                      \
+#define IMPORT_KEYS                                                                                                    \
+    "import.style.classic", "import.osc.ping", "import.osc.accelerometer", "import.osc.touch",                         \
+        "import.osc.visibility", "import.osc.position", "import.osc.size", "import.osc.color",                         \
         "help.options.import.general"
 
 }
@@ -39,7 +39,7 @@ TEST(BVOptionsImportView, DefaultsShowTheFourControlMessagesChecked)
     }
     // The address is drawn dimmed after the name.
     EXPECT_EQ(page->boxes[0]->text, "Apply Classic Style");
-    EXPECT_EQ(page->boxes[5]->text, "Position    \x1b" "cffffff66\x1b/position/x,y\x1b" "c\x1b");
+    EXPECT_EQ(page->boxes[5]->text, "Position    \033cffffff66\033/position/x,y\033c\033");
 }
 
 TEST(BVOptionsImportView, EachBoxWritesAndFollowsItsKeyAlone)

@@ -28,9 +28,9 @@ TEST(BVOptionsScriptView, PopupsShowTheEnginesReadingOfTheStoredText)
         const char* stored; // nullptr: absent
         const char* shown;
     } cases[] = {
-        {kTimeout, nullptr, "SHORT"}, {kTimeout, "LONG", "LONG"},     {kTimeout, "long", "LONG"},
-        {kTimeout, "forever", "SHORT"}, {kAccess, nullptr, "WARN"},    {kAccess, "ERROR", "ERROR"},
-        {kAccess, "ignore", "IGNORE"}, {kAccess, "panic", "WARN"},
+        {kTimeout, nullptr, "SHORT"},   {kTimeout, "LONG", "LONG"}, {kTimeout, "long", "LONG"},
+        {kTimeout, "forever", "SHORT"}, {kAccess, nullptr, "WARN"}, {kAccess, "ERROR", "ERROR"},
+        {kAccess, "ignore", "IGNORE"},  {kAccess, "panic", "WARN"},
     };
     for (const auto& c : cases)
     {
