@@ -12,6 +12,7 @@
 
 #include "z_GUIButton.h"
 #include "z_GUILabel.h"
+#include "z_GUIMenu.h"
 #include "z_GUITabBar.h"
 #include "z_GUITabPanel.h"
 #include "z_GUITextArea.h"
@@ -183,5 +184,47 @@ TEST_F(BVOptionsViewWindow, ScriptExplanationsShowAllTheirLinesAboveTheirRows)
         const z::GUIView* popupRow = textRow->parent->children[1];
         EXPECT_GE(popupRow->frame.y, textRow->frame.y + text->frame.h);
     }
+    gui->CloseModal();
+}
+
+TEST_F(BVOptionsViewWindow, TypedScaleAndPickedChannelThroughTheWindow)
+{
+    OptionKeysScope scope{"general.ui.scale", "general.update.beta"};
+    Brev::GetConfig().Set<double>("general.ui.scale", 1.0);
+    Poco::AutoPtr<BVOptionsView> dialog(new BVOptionsView());
+    auto* general = dynamic_cast<BVOptionsGeneralView*>(dialog->GetPage(0));
+    ASSERT_NE(general, nullptr);
+    gui->ShowModal(dialog, false, true);
+    Frame(3);
+    auto typeInScale = [&](const std::string& text) {
+        ClickAt(Centre(general->scale));
+        ASSERT_EQ(gui->GetFocus(), general->scale);
+        KeyPress(GLFW_KEY_END);
+        for (std::size_t i = general->scale->GetText().size(); i > 0; --i)
+            KeyPress(GLFW_KEY_BACKSPACE);
+        for (char c : text)
+            Type(static_cast<unsigned char>(c));
+        Frame();
+        KeyPress(GLFW_KEY_ENTER);
+        Frame();
+        KeyPress(GLFW_KEY_TAB);
+        Frame();
+    };
+    // "," is refused: the field shows the stored scale again.
+    typeInScale("1,5");
+    EXPECT_DOUBLE_EQ(Brev::GetConfig().Get<double>("general.ui.scale", 0.0), 1.0);
+    EXPECT_EQ(general->scale->GetText(), "1.00");
+    typeInScale("2.5");
+    EXPECT_DOUBLE_EQ(Brev::GetConfig().Get<double>("general.ui.scale", 0.0), 2.5);
+    EXPECT_EQ(general->scale->GetText(), "2.50");
+
+    ClickAt(Centre(general->channel));
+    Frame(2);
+    ASSERT_EQ(general->channel->GetMenu()->GetItemCount(), 2u);
+    ClickAt(Centre(general->channel->GetMenu()->GetItems()[1].row));
+    Frame(2);
+    EXPECT_EQ(general->channel->GetSelectedText(), "Beta");
+    EXPECT_TRUE(Brev::GetConfig().Get<bool>("general.update.beta", false));
+    EXPECT_EQ(gui->GetModal(), dialog.get());
     gui->CloseModal();
 }
