@@ -3,6 +3,8 @@
 #include "BVOptionsTestSupport.h"
 #include "RoutingTestSupport.h"
 
+#include "PrivateXServer.h"
+#include "TemporaryDirectory.h"
 #include "z_MIDI.h"
 #include "z_MIDIMessage.h"
 
@@ -10,6 +12,8 @@
 #include <Poco/NumberFormatter.h>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace quorbel::test;
 
@@ -101,4 +105,41 @@ TEST(BVOptionsMIDIView, ReceivedNoteOffVelocityFollowsTheBox)
 
     connections.SetLogView(nullptr);
     connections.ApplyMIDIConnections(std::vector<BVMIDIConnection>(5));
+}
+
+TEST(BVOptionsMIDIView, VirtualPortsComeAndGoWithTheirBoxes)
+{
+    RequirePrivateXServer();
+    TemporaryDirectory home;
+    setenv("HOME", home.Path().c_str(), 1);
+    setenv("QUORBEL_MIDI_BACKEND", "loopback", 1);
+    Brev app;
+    app.GetConfig().Set<bool>("general.midi.enable", true);
+    Poco::AutoPtr<BVOptionsMIDIView> page(new BVOptionsMIDIView());
+    // One frame's notification step: the page's and the application's handlers.
+    auto frame = [&] {
+        app.GetQueue()->Dispatch();
+        app.DispatchPendingEvents();
+    };
+    z::MIDI* midi = z::MIDI::GetInstance();
+    ASSERT_NE(midi, nullptr);
+    ASSERT_EQ(midi->GetInput("Quorbel"), nullptr);
+
+    Toggle(page->createInput);
+    frame();
+    EXPECT_NE(midi->GetInput("Quorbel"), nullptr);
+    EXPECT_EQ(midi->GetOutput("Quorbel"), nullptr);
+    Toggle(page->createOutput);
+    frame();
+    EXPECT_NE(midi->GetOutput("Quorbel"), nullptr);
+    Toggle(page->createOutput);
+    frame();
+    EXPECT_EQ(midi->GetOutput("Quorbel"), nullptr);
+    EXPECT_NE(midi->GetInput("Quorbel"), nullptr);
+
+    // From elsewhere: the box follows and the port goes.
+    app.GetConfig().Set<bool>("midi.input.create", false);
+    frame();
+    EXPECT_FALSE(page->createInput->checked);
+    EXPECT_EQ(midi->GetInput("Quorbel"), nullptr);
 }
