@@ -7,7 +7,6 @@
 
 #include "z_GUICheckbox.h"
 #include "z_GUIColorChooser.h"
-#include "z_GUIColorChooserDialog.h"
 #include "z_GUILabel.h"
 #include "z_GUILayout.h"
 #include "z_GUIPopup.h"
