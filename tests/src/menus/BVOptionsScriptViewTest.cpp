@@ -44,9 +44,13 @@ TEST(BVOptionsScriptView, PopupsShowTheEnginesReadingOfTheStoredText)
         EXPECT_EQ(popup->GetSelectedText(), c.shown);
         // Building never rewrites the stored text.
         if (c.stored != nullptr)
+        {
             EXPECT_EQ(Brev::GetConfig().Get<std::string>(c.key, ""), c.stored);
+        }
         else
+        {
             EXPECT_FALSE(Brev::GetConfig().HasKey(c.key));
+        }
     }
 }
 

@@ -64,7 +64,9 @@ TEST(BVOptionsView, SevenPagesInOrderTitledInTheLanguageAtConstruction)
         }
         EXPECT_EQ(dialog->tabPanel->GetSelectedTab(), 0);
         if (language == 0)
+        {
             EXPECT_EQ(dialog->title->GetText(), "Preferences");
+        }
     }
 }
 
