@@ -80,9 +80,15 @@ BVEditorView::BVEditorView() : z::GUIView(z::Rectangle<float>(0.0f, 0.0f, 100.0f
     splitView = new z::GUISplitView();
     splitView->name = "split";
     splitView->SetSizeMode(z::GUISizeMode{z::GUISizeMode::FILL, z::GUISizeMode::FILL, 1.0f, 1.0f});
-    splitView->AddView(tabPanel);
+    for (z::GUIView* pane : {splitView->firstPane, splitView->secondPane})
+    {
+        auto* paneStack = new z::GUILayoutStack();
+        paneStack->SetDefaultSizeMode(z::GUISizeMode{z::GUISizeMode::FILL, z::GUISizeMode::FILL, 1.0f, 1.0f});
+        pane->SetLayout(paneStack);
+    }
+    splitView->firstPane->AddView(tabPanel);
     tabPanel->release();
-    splitView->AddView(editorPanel);
+    splitView->secondPane->AddView(editorPanel);
     editorPanel->release();
     splitView->SetSplitPosition(float(Brev::GetConfig().Get<double>(kSplitKey, 0.0)));
     contentView->AddView(splitView);
