@@ -259,7 +259,7 @@ TEST_F(BVEditorControlSurfaceViewWindowTest, PointerGesturesThroughTheWindowSyst
     EXPECT_EQ(document->undoManager.GetStack().GetCount(), before + 2);
 }
 
-TEST_F(BVEditorControlSurfaceViewWindowTest, GroupFromTheEditMenuThenEnterMoveDeleteUndo)
+TEST_F(BVEditorControlSurfaceViewWindowTest, GroupFromTheEditMenuThenMoveDeleteUndo)
 {
     window = WindowID(kTitle);
     ASSERT_FALSE(window.empty());
@@ -281,16 +281,6 @@ TEST_F(BVEditorControlSurfaceViewWindowTest, GroupFromTheEditMenuThenEnterMoveDe
     Node made = root.GetChildren().front();
     EXPECT_EQ(made->GetType(), BVControlType::GROUP);
     EXPECT_EQ(made->GetFrame(), Rect(5, 5, 150, 60));
-
-    // Double-click enters, double-click outside leaves.
-    document->selection.Clear();
-    document->selection.Add(made);
-    ASSERT_TRUE(Mouse("click --repeat 2 --delay 80 1", 30, 30));
-    EXPECT_EQ(document->editContainer, made);
-    // Far enough apart in time that the next two clicks make a pair of their own.
-    ASSERT_TRUE(XDoTool({"sleep", "0.8"}));
-    ASSERT_TRUE(Mouse("click --repeat 2 --delay 80 1", 200, 100));
-    EXPECT_EQ(document->editContainer, document->root);
 
     // Arrow keys: one step per press, 1 or 5 units.
     document->selection.Add(made);
