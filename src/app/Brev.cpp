@@ -13,7 +13,8 @@ struct Brev::Standalone
     Poco::AutoPtr<BVDocument> document;
     bool editorActive = true;
     BVEditorNetwork editorNetwork;
-    BVEditorView editorView;
+    // Made on first use: its views read the standalone state while they are built.
+    BVEditorView* editorView = nullptr;
     z::Event<z::VoidEventArg> documentChangedEvent;
     z::Event<z::VoidEventArg> clipboardChangedEvent;
     BVControlSurfaceView* playerView = nullptr;
@@ -128,7 +129,10 @@ BVEditorView& Brev::GetEditorView()
 {
     if (instance && instance->editorView)
         return *instance->editorView;
-    return GetStandalone().editorView;
+    Standalone& standalone = GetStandalone();
+    if (!standalone.editorView)
+        standalone.editorView = new BVEditorView();
+    return *standalone.editorView;
 }
 
 BVControlSurfaceView* Brev::GetPlayerView()

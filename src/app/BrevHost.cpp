@@ -16,18 +16,9 @@
 #include "z_GUIDialogAlert.h"
 #include "z_GUILabel.h"
 #include "z_GUIStandardIcon.h"
+#include "z_GUITabPanel.h"
 #include "z_GUITextArea.h"
 #include "z_PdrDisplay.h"
-
-namespace
-{
-
-std::unique_ptr<BVEditorDocumentView> MakeView(Poco::AutoPtr<BVDocument> document)
-{
-    return std::make_unique<BVEditorDocumentView>(document.get());
-}
-
-}
 
 BrevHost::BrevHost(Brev& app) : app(app), documents(*this), modes(*this, app.App::GetConfig())
 {
@@ -37,43 +28,47 @@ BrevHost::~BrevHost() = default;
 
 BVEditorDocumentView* BrevHost::GetDocumentView(std::size_t index) const
 {
-    return index < documentViews.size() ? documentViews[index].get() : nullptr;
+    if (app.editorView == nullptr)
+        return nullptr;
+    return dynamic_cast<BVEditorDocumentView*>(app.editorView->GetTabPanel()->GetPage(index));
 }
 
 // --- views
 
 void BrevHost::AddDocumentTab(const Poco::AutoPtr<BVDocument>& document)
 {
-    documentViews.push_back(MakeView(document));
+    if (app.editorView != nullptr)
+        app.editorView->AddDocumentView(document);
 }
 
 void BrevHost::RemoveDocumentTab(std::size_t index)
 {
-    if (index >= documentViews.size())
-        return;
-    if (app.editorView != nullptr && app.editorView->GetDocumentView() == documentViews[index].get())
-        app.editorView->SetDocumentView(nullptr);
-    documentViews.erase(documentViews.begin() + static_cast<std::ptrdiff_t>(index));
+    if (app.editorView != nullptr)
+        app.editorView->RemoveDocumentView(index);
 }
 
 void BrevHost::SelectDocumentTab(std::size_t index)
 {
     if (app.editorView != nullptr)
-        app.editorView->SetDocumentView(GetDocumentView(index));
+        app.editorView->SelectDocumentView(index);
 }
 
 void BrevHost::SetCurrentTabDocument(const Poco::AutoPtr<BVDocument>& document)
 {
     const std::size_t index = documents.GetCurrentIndex();
-    if (documentViews.size() <= index)
-        documentViews.resize(index + 1);
-    documentViews[index] = MakeView(document);
+    Poco::AutoPtr<BVDocument> replacement = document;
+    if (BVEditorDocumentView* view = GetDocumentView(index))
+        view->SetDocument(replacement.get());
+    else
+        AddDocumentTab(document);
     SelectDocumentTab(index);
+    UpdateTabTitles();
 }
 
 void BrevHost::UpdateTabTitles()
 {
-    // The tabs show no titles of their own yet: the window title follows the current document.
+    if (app.editorView != nullptr)
+        app.editorView->UpdateTabTitles();
 }
 
 void BrevHost::SetWindowTitle(const std::string& title)
@@ -207,6 +202,8 @@ void BrevHost::ShowMode(bool editor)
     }
     if (app.menubar != nullptr)
         app.menubar->SetVisible(editor);
+    if (app.editorView != nullptr)
+        app.editorView->SetVisible(editor);
     if (app.playerView != nullptr)
     {
         app.playerView->SetVisible(!editor);

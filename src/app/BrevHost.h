@@ -64,5 +64,4 @@ private:
     Brev& app;
     BVOpenDocuments documents;
     BVApplicationModes modes;
-    std::vector<std::unique_ptr<BVEditorDocumentView>> documentViews;
 };

@@ -287,6 +287,7 @@ void Brev::BuildMainContent()
     root->SetLayout(column);
     root->AddView(player);
     player->release();
+    root->AddView(editorView);
     auto* pane = new z::GUILayoutStack();
     pane->SetDefaultSizeMode(fill);
     splitView->firstPane->SetLayout(pane);

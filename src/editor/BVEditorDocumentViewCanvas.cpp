@@ -1,17 +1,21 @@
 // The editor document view's side of its canvas.
+#include "BVEditorControlSurfaceView.h"
 #include "BVEditorDocumentView.h"
 
-// The editing canvas class arrives with the editor's GUI; until then the view has none and
-// measures itself.
 void BVEditorDocumentView::CreateCanvas()
 {
+    canvas = new BVEditorControlSurfaceView(this);
+    AddView(canvas);
+    canvas->release();
 }
 
 void BVEditorDocumentView::SetCanvasDocument()
 {
+    if (canvas)
+        canvas->SetDocument(GetDocument());
 }
 
 z::Rectangle<float> BVEditorDocumentView::CanvasFrame() const
 {
-    return frame;
+    return canvas ? canvas->frame : frame;
 }

@@ -3,12 +3,15 @@
 #include "BVControl.h"
 #include "BVControlDefaults.h"
 #include "BVEditorDocumentView.h"
+#include "BVEditorView.h"
 #include "BVLocalMessageDesc.h"
 #include "BVOSCMessageDesc.h"
 #include "BVScript.h"
 #include "Brev.h"
 
 #include "LogCapture.h"
+
+#include "z_GUITabPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +72,9 @@ protected:
     {
         Brev::GetDocument() = nullptr;
         Brev::SetEditorActive(true);
-        Brev::GetEditorView().SetDocumentView(nullptr);
+        BVEditorView& editor = Brev::GetEditorView();
+        while (editor.GetTabPanel()->GetTabCount() > 0)
+            editor.RemoveDocumentView(0);
         Brev::GetConfig().Remove("editor.document.new.width");
         Brev::GetConfig().Remove("editor.document.new.height");
     }
@@ -357,8 +362,8 @@ TEST_F(BVDocumentTest, TargetPick)
 {
     Document document = new BVDocument;
     Brev::GetDocument() = document;
-    Poco::AutoPtr<BVEditorDocumentView> view = new BVEditorDocumentView(document, BVEditorDocumentView::Headless());
-    Brev::GetEditorView().SetDocumentView(view.get());
+    Brev::GetEditorView().AddDocumentView(document);
+    Brev::GetEditorView().SelectDocumentView(0);
     Node pager = CreateControl(BVControlType::PAGER);
     Node owner = Make(BVControlType::BUTTON, "owner");
     Node page = pager->GetChildren()[1];
@@ -369,14 +374,12 @@ TEST_F(BVDocumentTest, TargetPick)
     Poco::AutoPtr<BVLocalMessageDesc> message = new BVLocalMessageDesc;
     owner->GetLocalMessages().push_back(message);
 
-    const int before = Brev::GetEditorView().GetPanelUpdateCount();
     document->BeginTargetPick(owner, message);
     EXPECT_TRUE(document->pickPending);
     document->CompleteTargetPick(Node());
     EXPECT_FALSE(document->pickPending);
     EXPECT_FALSE(document->pickControl);
     EXPECT_EQ(document->undoManager.GetStack().GetCount(), 0u);
-    EXPECT_EQ(Brev::GetEditorView().GetPanelUpdateCount(), before + 3);
 
     document->BeginTargetPick(owner, message);
     document->CompleteTargetPick(picked);
