@@ -21,6 +21,8 @@ public:
     void Add(const Poco::AutoPtr<UndoableAction>& action);
     size_t GetCount() const;
     bool IsEmpty() const;
+    // The members in the order they were added.
+    const std::vector<Poco::AutoPtr<UndoableAction>>& GetActions() const { return actions; }
 
     // A null member raises Poco::NullPointerException.
     bool Undo() override;

@@ -357,8 +357,8 @@ TEST_F(BVDocumentTest, TargetPick)
 {
     Document document = new BVDocument;
     Brev::GetDocument() = document;
-    BVEditorDocumentView view(document.get());
-    Brev::GetEditorView().SetDocumentView(&view);
+    Poco::AutoPtr<BVEditorDocumentView> view = new BVEditorDocumentView(document, BVEditorDocumentView::Headless());
+    Brev::GetEditorView().SetDocumentView(view.get());
     Node pager = CreateControl(BVControlType::PAGER);
     Node owner = Make(BVControlType::BUTTON, "owner");
     Node page = pager->GetChildren()[1];

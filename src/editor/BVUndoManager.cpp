@@ -1,5 +1,11 @@
 #include "BVUndoManager.h"
 
+#include <Poco/Logger.h>
+
+BVUndoManager::BVUndoManager() : logger(Poco::Logger::get("bv.BVUndoManager"))
+{
+}
+
 void BVUndoManager::Add(const Poco::AutoPtr<z::UndoableAction>& action)
 {
     stack.Add(action);
@@ -26,12 +32,22 @@ void BVUndoManager::Clear()
 
 bool BVUndoManager::CanUndo() const
 {
-    return !stack.GetUndoAction().isNull();
+    return stack.IsEnabled() && stack.GetIndex() >= 0;
 }
 
 bool BVUndoManager::CanRedo() const
 {
-    return !stack.GetRedoAction().isNull();
+    return stack.IsEnabled() && static_cast<size_t>(stack.GetIndex() + 1) < stack.GetCount();
+}
+
+Poco::AutoPtr<z::UndoableAction> BVUndoManager::GetUndoAction() const
+{
+    return stack.GetUndoAction();
+}
+
+Poco::AutoPtr<z::UndoableAction> BVUndoManager::GetRedoAction() const
+{
+    return stack.GetRedoAction();
 }
 
 void BVUndoManager::Fire(BVUndoAction::Type action)

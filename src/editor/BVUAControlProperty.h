@@ -1,0 +1,122 @@
+#pragma once
+#include "BVControl.h"
+#include "BVUARoot.h"
+
+#include "z_Color.h"
+
+#include <string>
+#include <type_traits>
+
+// A property of a control read as T: ints and enumerations through GetPropertyInt, the others
+// through the typed getters; a name that does not resolve reads as T's zero.
+template <class T>
+T ReadPropertyAs(const BVControl& control, const std::string& name)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return control.GetPropertyBool(name, false);
+    else if constexpr (std::is_same_v<T, float>)
+        return control.GetPropertyFloat(name, 0.0f);
+    else if constexpr (std::is_same_v<T, std::string>)
+        return control.GetPropertyString(name, std::string());
+    else if constexpr (std::is_same_v<T, z::ColorRGBA>)
+        return control.GetPropertyColor(name, z::ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f));
+    else
+        return static_cast<T>(control.GetPropertyInt(name, 0));
+}
+
+// Exact comparison; colours component by component, so a NaN never matches.
+template <class T>
+bool SamePropertyValue(const T& a, const T& b)
+{
+    if constexpr (std::is_same_v<T, z::ColorRGBA>)
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    else
+        return a == b;
+}
+
+// One property of one control from oldValue to newValue, written under its plain key. Redo on a
+// control that lacks the property creates it; Undo then removes it again, so that undo gives
+// back exactly the document it found. Never fails.
+template <class T>
+class BVUAControlProperty : public BVUARoot
+{
+public:
+    BVUAControlProperty(const Poco::AutoPtr<BVControl>& control, const std::string& name, const T& newValue)
+        : BVUARoot(control), name(name), oldValue(ReadPropertyAs<T>(Control(), name)), newValue(newValue),
+          absentAtBuild(Control().GetProperties().count(name) == 0)
+    {
+    }
+
+    BVUAControlProperty(const Poco::AutoPtr<BVControl>& control, const std::string& name, const T& oldValue,
+                        const T& newValue)
+        : BVUARoot(control), name(name), oldValue(oldValue), newValue(newValue),
+          absentAtBuild(Control().GetProperties().count(name) == 0)
+    {
+    }
+
+    bool Undo() override
+    {
+        BVControl& target = Control();
+        if (absentAtBuild)
+        {
+            if (target.GetProperties().erase(name) != 0)
+                MarkChanged(target);
+            return true;
+        }
+        Write(target, oldValue);
+        return true;
+    }
+
+    bool Redo() override
+    {
+        Write(Control(), newValue);
+        return true;
+    }
+
+    std::string name;
+    T oldValue;
+    T newValue;
+    // The control had no property of the name when the step was built.
+    bool absentAtBuild = false;
+
+private:
+    static auto Stored(const T& value)
+    {
+        if constexpr (std::is_enum_v<T>)
+            return static_cast<int>(value);
+        else
+            return value;
+    }
+
+    void Write(BVControl& target, const T& value)
+    {
+        std::map<std::string, BVProperty>& properties = target.GetProperties();
+        auto it = properties.find(name);
+        if (it == properties.end())
+        {
+            properties.emplace(name, BVProperty(Stored(value)));
+            MarkChanged(target);
+            return;
+        }
+        if (it->second.Set(value, -1))
+        {
+            target.SetChanged(true);
+            target.OnPropertyChanged(name);
+        }
+        MarkGridChanged(target);
+    }
+
+    static void MarkChanged(BVControl& target)
+    {
+        target.SetChanged(true);
+        MarkGridChanged(target);
+    }
+
+    // A grid rebuilds its cells from the first one the next time they are used.
+    static void MarkGridChanged(BVControl& target)
+    {
+        BVControl* parent = target.GetParent();
+        if (parent && parent->GetType() == BVControlType::GRID)
+            parent->SetChanged(true);
+    }
+};

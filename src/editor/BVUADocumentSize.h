@@ -1,0 +1,23 @@
+#pragma once
+#include "z_UndoableAction.h"
+
+#include <Poco/AutoPtr.h>
+
+class BVDocument;
+
+// The size of the document's root frame; plain width and height, not the whole frame.
+class BVUADocumentSize : public z::UndoableAction
+{
+public:
+    BVUADocumentSize(const Poco::AutoPtr<BVDocument>& document, float oldWidth, float oldHeight, float newWidth,
+                     float newHeight);
+
+    bool Undo() override;
+    bool Redo() override;
+
+    Poco::AutoPtr<BVDocument> document;
+    float oldWidth = 0.0f;
+    float oldHeight = 0.0f;
+    float newWidth = 0.0f;
+    float newHeight = 0.0f;
+};
