@@ -23,6 +23,15 @@
 namespace
 {
 
+// A text area reports its text with a closing line feed that is not the user's.
+std::string AreaText(const z::GUITextArea* area)
+{
+    std::string text = area->GetText();
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
 const char* TypeName(int type)
 {
     switch (type)
@@ -166,9 +175,9 @@ bool BVEditorPanelValue::OnEdit(const void* sender, const z::VoidEventArg&)
         else if (sender == currentField)
             textEdit(currentField->GetText(), BVValue::CURRENT);
         else if (sender == defaultArea)
-            textEdit(defaultArea->GetText(), BVValue::DEFAULT);
+            textEdit(AreaText(defaultArea), BVValue::DEFAULT);
         else if (sender == currentArea)
-            textEdit(currentArea->GetText(), BVValue::CURRENT);
+            textEdit(AreaText(currentArea), BVValue::CURRENT);
         else if (sender == pullStepper)
             view->SetValuePullDefault(control, key, pullStepper->value);
     }

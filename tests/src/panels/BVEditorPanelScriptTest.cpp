@@ -19,6 +19,15 @@ namespace
 
 using quorbel::test::PanelTestScope;
 
+// The editor's text without the closing line feed the area adds.
+std::string Shown(const BVEditorPanelScript& section)
+{
+    std::string text = section.GetEditor()->GetText();
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
 void Commit(BVEditorPanelScript& section, const std::string& text)
 {
     section.GetEditor()->SetText(text);
@@ -39,12 +48,12 @@ TEST(BVEditorPanelScript, EditsTheSelectedControlOrTheRoot)
     a->SetProperty("script", std::string("x = 1"));
     scope.Select({a});
     section->Refresh();
-    EXPECT_EQ(section->GetEditor()->GetText(), "x = 1");
+    EXPECT_EQ(Shown(*section), "x = 1");
 
     scope.Select({a, b});
     section->Refresh();
     EXPECT_FALSE(section->GetControl());
-    EXPECT_EQ(section->GetEditor()->GetText(), "");
+    EXPECT_EQ(Shown(*section), "");
     Commit(*section, "");
     EXPECT_EQ(a->GetPropertyString("script", ""), "x = 1") << "nothing to apply to";
     EXPECT_EQ(scope.Steps(), 0u);

@@ -97,6 +97,7 @@ TEST(BVEditorPanel, TitlesCarryTheDimmedCountBulletAndPagerName)
     EXPECT_EQ(Title(*panel, P::SCRIPT), "Script \33cffffff77\33\xE2\x80\xA2\33c\33");
 
     auto pager = scope.Add(BVControlType::PAGER, "Main");
+    scope.view->AddPage(pager);
     ASSERT_FALSE(pager->GetChildren().empty());
     scope.document->SetEditContainer(pager->GetChildren().front());
     EXPECT_EQ(Title(*panel, P::EDITED_PAGES), "Pages \33cffffff77\33- Main\33c\33");
@@ -164,6 +165,8 @@ TEST(BVEditorPanel, PageMenuAddsToTheSelectedOrTheEditedPager)
     PanelTestScope scope;
     Poco::AutoPtr<BVEditorPanel> panel(new BVEditorPanel());
     auto pager = scope.Add(BVControlType::PAGER, "p");
+    scope.view->AddPage(pager);
+    scope.document->undoManager.Clear();
     const std::size_t pages = pager->GetChildren().size();
     scope.Select({pager});
     panel->GetPageMenu()->name = "page_add";

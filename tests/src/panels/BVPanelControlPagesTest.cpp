@@ -120,10 +120,11 @@ TEST(BVPanelControlPages, ASinglePageCannotBeSelectedOrDeleted)
     PanelTestScope scope;
     Poco::AutoPtr<BVPanelControlPages> section(new BVPanelControlPages(false));
     auto pager = scope.Add(BVControlType::PAGER, "p");
-    while (pager->GetChildren().size() > 1)
-        pager->RemoveChild(pager->GetChildren().back());
+    scope.view->AddPage(pager);
+    ASSERT_EQ(pager->GetChildren().size(), 1u);
     scope.Select({pager});
     section->Refresh();
+    ASSERT_NE(HeaderButton(*section, 0, "sel"), nullptr);
     EXPECT_FALSE(HeaderButton(*section, 0, "sel")->GetFlag(z::GUIViewFlag::ENABLED));
     EXPECT_FALSE(HeaderButton(*section, 0, "rem")->GetFlag(z::GUIViewFlag::ENABLED));
 }
