@@ -89,6 +89,8 @@ TEST(BVPanelControlTypes, GridCellTypeChangeIsOneStep)
     auto gridB = scope.Add(BVControlType::GRID, "b");
     gridA->SetProperty("gridType", static_cast<int>(BVControlType::BUTTON));
     gridB->SetProperty("gridType", static_cast<int>(BVControlType::FADER));
+    gridA->UpdateGrid();
+    gridB->UpdateGrid();
     scope.Select({gridA, gridB});
     section->Refresh();
     auto* popup = static_cast<z::GUIPopup*>(section->FindWidget("gridType"));
@@ -105,12 +107,13 @@ TEST(BVPanelControlTypes, GridCellTypeChangeIsOneStep)
 TEST(BVPanelControlTypes, SteppersShowStoredValuesClampedWithoutWritingBack)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVPanelControlLabel> section(new BVPanelControlLabel());
-    auto label = scope.Add(BVControlType::LABEL, "l");
-    label->SetProperty("textSize", 250);
-    scope.Select({label});
+    Poco::AutoPtr<BVPanelControlRadio> section(new BVPanelControlRadio());
+    auto radio = scope.Add(BVControlType::RADIO, "r");
+    radio->GetProperties().erase("steps");
+    scope.Select({radio});
     section->Refresh();
-    EXPECT_EQ(static_cast<z::GUIStepper<int>*>(section->FindWidget("textSize"))->value, 200);
-    EXPECT_EQ(label->GetPropertyInt("textSize", 0), 250);
+    // A missing value shows the stepper's default 2 clamped into 2..20, and is not written back.
+    EXPECT_EQ(static_cast<z::GUIStepper<int>*>(section->FindWidget("steps"))->value, 2);
+    EXPECT_EQ(radio->GetProperties().count("steps"), 0u);
     EXPECT_EQ(scope.Steps(), 0u);
 }
