@@ -1,4 +1,5 @@
 #pragma once
+#include "z_EventHandler.h"
 #include "z_GUIView.h"
 
 #include <string>
@@ -26,3 +27,10 @@ public:
     // An int stepper from min to max in steps of 1, added as a property row; owned by the tree.
     z::GUIStepper<int>* AddIntStepperRow(const std::string& label, int min, int max);
 };
+
+// The handler of an event for a member function of a view.
+template <class Owner, class Arg>
+z::EventHandler<Owner, Arg> PanelHandler(Owner* owner, bool (Owner::*method)(const void*, const Arg&))
+{
+    return z::EventHandler<Owner, Arg>(owner, method);
+}

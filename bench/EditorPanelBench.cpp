@@ -1,0 +1,148 @@
+// The editor's inspector on a 2,500-control document (equal shares of BUTTON, LABEL, TEXT, FADER,
+// XY, RADIAL, ENCODER, RADAR and RADIO on a 40-column grid) on the recording back end, for the
+// CPU cost of building geometry and refreshing views: the player's full draw of the document at
+// scale 1, the navigator's per-frame draw of its miniature, and one panel Update after a
+// selection change and after an undo step. Goals: navigator at most half the player's draw; one
+// Update within one player frame.
+#include "BVControl.h"
+#include "BVDocument.h"
+#include "BVEditorDocumentView.h"
+#include "BVEditorPanel.h"
+#include "BVEditorPanelNavigator.h"
+#include "BVEditorView.h"
+#include "BVRenderer.h"
+#include "Brev.h"
+#include "RecordingRenderDevice.h"
+
+#include "z_GUIDefaultFont.h"
+#include "z_Graphics2D.h"
+#include "z_Graphics2DResources.h"
+#include "z_RenderContext.h"
+#include "z_Resources.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace
+{
+
+constexpr int kControls = 2500;
+
+const BVControlType::Type kMix[] = {BVControlType::BUTTON, BVControlType::LABEL,  BVControlType::TEXT,
+                                    BVControlType::FADER,  BVControlType::XY,     BVControlType::RADIAL,
+                                    BVControlType::ENCODER, BVControlType::RADAR, BVControlType::RADIO};
+
+// The document made current with a document view on the editor view; put back afterwards.
+struct Scene
+{
+    Scene()
+    {
+        document = new BVDocument();
+        document->SetSize(40.0f * 60.0f, 63.0f * 60.0f);
+        for (int i = 0; i < kControls; ++i)
+        {
+            Poco::AutoPtr<BVControl> control(new BVControl(
+                kMix[i % 9],
+                z::Rectangle<float>(static_cast<float>(i % 40) * 60.0f, static_cast<float>(i / 40) * 60.0f, 50.0f, 50.0f),
+                z::ColorRGBA(0.2f, 0.5f, 0.8f, 1.0f)));
+            document->root->AddChild(control);
+        }
+        Brev::SetDocument(document);
+        view = new BVEditorDocumentView(document, BVEditorDocumentView::Headless{});
+        Brev::GetEditorView().SetDocumentView(view.get());
+    }
+    ~Scene()
+    {
+        Brev::GetEditorView().SetDocumentView(nullptr);
+        Brev::SetDocument(Poco::AutoPtr<BVDocument>());
+    }
+
+    Poco::AutoPtr<BVDocument> document;
+    Poco::AutoPtr<BVEditorDocumentView> view;
+};
+
+struct Drawing
+{
+    Drawing()
+    {
+        z::Graphics2DResources::ReleaseInstance();
+        device = quorbel::test::MakeRecordingDevice("PANELBENCH");
+        context.reset(device->CreateRenderContext({}));
+        z::Resources::GetInstance()->LoadShaderLibraryFromMemory(z::kFrameworkShaderLibrary,
+                                                                 z::kFrameworkShaderLibrarySize);
+        g = std::make_unique<z::Graphics2D>(1280, 800, 16384, 65536);
+    }
+    ~Drawing()
+    {
+        g.reset();
+        context.reset();
+        z::Graphics2DResources::ReleaseInstance();
+    }
+
+    quorbel::test::RenderDeviceGuard guard;
+    quorbel::test::RecordingRenderDevice* device = nullptr;
+    std::unique_ptr<z::RenderContext> context;
+    std::unique_ptr<z::Graphics2D> g;
+};
+
+void PlayerFullDraw(benchmark::State& state)
+{
+    Scene scene;
+    Drawing drawing;
+    BVRenderer* renderer = BVRenderer::GetInstance();
+    for (auto _ : state)
+    {
+        renderer->DrawControls(scene.document->root->GetChildren(), *drawing.g, glm::vec2(0.0f, 0.0f),
+                               z::Rectangle<float>(), 1.0f);
+        drawing.g->Flush();
+    }
+}
+
+void NavigatorDraw(benchmark::State& state)
+{
+    Scene scene;
+    Drawing drawing;
+    Poco::AutoPtr<BVEditorPanelNavigator> navigator(new BVEditorPanelNavigator());
+    navigator->SetFrame({0.0f, 0.0f, 250.0f, 200.0f});
+    for (auto _ : state)
+    {
+        navigator->Draw(*drawing.g);
+        drawing.g->Flush();
+    }
+}
+
+void PanelUpdateAfterSelection(benchmark::State& state)
+{
+    Scene scene;
+    Poco::AutoPtr<BVEditorPanel> panel(new BVEditorPanel());
+    const auto& controls = scene.document->root->GetChildren();
+    std::size_t i = 0;
+    for (auto _ : state)
+    {
+        // The selection's change event runs the panel's Update.
+        scene.document->selection.Clear();
+        scene.document->selection.AddAll({controls[i++ % controls.size()]});
+    }
+}
+
+void PanelUpdateAfterUndo(benchmark::State& state)
+{
+    Scene scene;
+    Poco::AutoPtr<BVEditorPanel> panel(new BVEditorPanel());
+    scene.document->selection.AddAll({scene.document->root->GetChildren().front()});
+    bool visible = false;
+    for (auto _ : state)
+    {
+        // Each edit is one step whose undo-manager event runs the panel's Update.
+        scene.view->SetPropertyBool(scene.document->selection, "visible", visible);
+        visible = !visible;
+    }
+}
+
+}
+
+BENCHMARK(PlayerFullDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(NavigatorDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanelUpdateAfterSelection)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanelUpdateAfterUndo)->Unit(benchmark::kMillisecond);
