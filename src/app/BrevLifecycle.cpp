@@ -429,6 +429,8 @@ void Brev::OnExit()
     config.Set(GeneralUiEditor, true);
     config.Set(GeneralUiFullscreen, false);
     config.SetNotificationsEnabled(true);
+    if (editorView != nullptr)
+        editorView->SaveLayout();
     SaveConfig();
     if (connections != nullptr)
         connections->Stop();

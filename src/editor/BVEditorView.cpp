@@ -6,7 +6,10 @@
 #include "BVDocument.h"
 #include "BVEditorControlSurfaceView.h"
 #include "BVEditorDocumentView.h"
+#include "BVEditorPanel.h"
 #include "BVEditorToolbarView.h"
+#include "BVFileBrowserView.h"
+#include "BVStockBrowserView.h"
 #include "Brev.h"
 
 #include "z_GUI.h"
@@ -63,10 +66,12 @@ BVEditorView::BVEditorView() : z::GUIView(z::Rectangle<float>(0.0f, 0.0f, 100.0f
     tabPanel->backgroundColor = z::ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f);
     tabPanel->GetTabBar()->backgroundColor = z::ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f);
 
-    // Stands where the editor panel goes until the panel itself is built here.
-    editorPanel = new z::GUIView();
+    editorPanel = new BVEditorPanel();
     editorPanel->name = "editorPanel";
     editorPanel->SetSizeMode(z::GUISizeMode{z::GUISizeMode::FILL, z::GUISizeMode::FILL, 1.0f, 1.0f});
+    // The browsers share the panel's pane and take its place when shown.
+    fileBrowser = new BVFileBrowserView();
+    stockBrowser = new BVStockBrowserView();
 
     contentView = new z::GUIView(z::Rectangle<float>(0.0f, 0.0f, 100.0f, 100.0f), z::ColorRGBA(0, 0, 0, 0));
     contentView->name = "content";
@@ -90,6 +95,12 @@ BVEditorView::BVEditorView() : z::GUIView(z::Rectangle<float>(0.0f, 0.0f, 100.0f
     tabPanel->release();
     splitView->secondPane->AddView(editorPanel);
     editorPanel->release();
+    for (z::GUIView* browser : {fileBrowser, stockBrowser})
+    {
+        browser->SetSizeMode(z::GUISizeMode{z::GUISizeMode::FILL, z::GUISizeMode::FILL, 1.0f, 1.0f});
+        browser->SetVisible(false);
+        splitView->secondPane->AddView(browser);
+    }
     splitView->SetSplitPosition(float(Brev::GetConfig().Get<double>(kSplitKey, 0.0)));
     contentView->AddView(splitView);
     splitView->release();
@@ -280,7 +291,7 @@ void BVEditorView::ReleaseCreateMenu(const z::AbstractEventHandler<z::VoidEventA
 
 void BVEditorView::UpdatePanel()
 {
-    // The panel view has no sections to rebuild until the editor panel lives here.
+    editorPanel->Update();
 }
 
 void BVEditorView::ShowFileBrowser(bool show)
@@ -299,6 +310,12 @@ void BVEditorView::ShowStockBrowser(bool show)
         stockBrowser->SetVisible(show);
     if (fileBrowser)
         fileBrowser->SetVisible(false);
+}
+
+void BVEditorView::SaveLayout()
+{
+    SaveSplitPosition();
+    editorPanel->SaveExpandStates();
 }
 
 void BVEditorView::SaveSplitPosition()

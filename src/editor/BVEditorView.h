@@ -10,6 +10,7 @@ class BVArrangeNotification;
 class BVDistributeNotification;
 class BVDocument;
 class BVEditorDocumentView;
+class BVEditorPanel;
 class BVEditorToolbarView;
 
 namespace z
@@ -52,11 +53,10 @@ public:
     // Shows the browser in place of the panel, or the panel again.
     void ShowFileBrowser(bool show);
     void ShowStockBrowser(bool show);
-    // Writes the split position under "general.ui.window.split.1" when it changed, then the
-    // panel's section states.
+    // Writes the split position under "general.ui.window.split.1" when it changed.
     void SaveSplitPosition();
     // Stores the editor's layout at exit (the split position and the panel's state).
-    void SaveLayout() { SaveSplitPosition(); }
+    void SaveLayout();
 
     // ---- Forwarding to the current document view (nothing without one) ----
 
@@ -93,8 +93,7 @@ public:
     BVEditorToolbarView* GetToolbar() const { return toolbar; }
     z::GUITabPanel* GetTabPanel() const { return tabPanel; }
     z::GUISplitView* GetSplitView() const { return splitView; }
-    // The editor panel; an empty view until the panel class exists.
-    z::GUIView* GetEditorPanel() const { return editorPanel; }
+    BVEditorPanel* GetEditorPanel() const { return editorPanel; }
 
 private:
     bool OnTabSelected(const void* sender, const z::VoidEventArg& arg);
@@ -110,7 +109,7 @@ private:
     // Owned by the view tree.
     BVEditorToolbarView* toolbar = nullptr;
     z::GUITabPanel* tabPanel = nullptr;
-    z::GUIView* editorPanel = nullptr;
+    BVEditorPanel* editorPanel = nullptr;
     // Held hidden outside the view tree; null until the browser views exist.
     z::GUIView* fileBrowser = nullptr;
     z::GUIView* stockBrowser = nullptr;

@@ -34,16 +34,8 @@
 #include "z_GUIScrollPanel.h"
 #include "z_GUIScrollbar.h"
 
-// The message list and the document tree are built on their own branch of work; until they are
-// here their panels hold an empty view.
-#if __has_include("BVEditorPanelMapping.h")
 #include "BVEditorPanelMapping.h"
-#define BV_HAS_MESSAGE_LIST 1
-#endif
-#if __has_include("BVEditorPanelDocumentTree.h")
 #include "BVEditorPanelDocumentTree.h"
-#define BV_HAS_DOCUMENT_TREE 1
-#endif
 
 #include <cstdio>
 
@@ -103,11 +95,7 @@ BVEditorPanel::BVEditorPanel()
 
     sections[NAVIGATOR] = new BVEditorPanelNavigator();
     sections[DOCUMENT] = new BVEditorPanelDocument();
-#ifdef BV_HAS_DOCUMENT_TREE
     sections[DOCUMENT_TREE] = treeEnabled ? static_cast<z::GUIView*>(new BVEditorPanelDocumentTree()) : new z::GUIView();
-#else
-    sections[DOCUMENT_TREE] = new z::GUIView();
-#endif
     sections[EDITED_PAGES] = new BVPanelControlPages(true);
     sections[CONTROL] = new BVEditorPanelControl();
     sections[PAGER] = new BVPanelControlPager();
@@ -124,11 +112,7 @@ BVEditorPanel::BVEditorPanel()
     sections[TEXT] = new BVPanelControlText();
     sections[PAGES] = new BVPanelControlPages(false);
     sections[VALUES] = new BVEditorPanelValues();
-#ifdef BV_HAS_MESSAGE_LIST
     sections[MESSAGES] = new BVEditorPanelMapping();
-#else
-    sections[MESSAGES] = new z::GUIView();
-#endif
     sections[SCRIPT] = new BVEditorPanelScript();
 
     const std::array<std::string, COUNT> titles = {

@@ -10,12 +10,7 @@
 #include "z_GUIScrollbar.h"
 #include "z_Graphics2D.h"
 
-// The editing canvas comes with the editor view's work; until it is here the navigator draws the
-// miniature without a view rectangle and ignores pointers.
-#if __has_include("BVEditorControlSurfaceView.h")
 #include "BVEditorControlSurfaceView.h"
-#define BV_HAS_EDITOR_CANVAS 1
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -38,13 +33,11 @@ bool IsUsableSize(float value)
     return std::isfinite(value) && value > 0.0f;
 }
 
-#ifdef BV_HAS_EDITOR_CANVAS
 BVEditorControlSurfaceView* CurrentCanvas()
 {
     BVEditorDocumentView* view = Brev::GetEditorView().GetDocumentView();
     return view ? view->GetCanvas() : nullptr;
 }
-#endif
 
 }
 
@@ -121,7 +114,6 @@ void BVEditorPanelNavigator::DrawContent(z::Graphics2D& graphics)
     graphics.PopClipRect();
 
     viewX = viewY = viewW = viewH = 0.0f;
-#ifdef BV_HAS_EDITOR_CANVAS
     BVEditorControlSurfaceView* canvas = CurrentCanvas();
     const float k = s / document->zoom;
     if (canvas && std::isfinite(k) && k > 0.0f)
@@ -143,7 +135,6 @@ void BVEditorPanelNavigator::DrawContent(z::Graphics2D& graphics)
             graphics.StrokeRect(z::Rectangle<float>(viewX, viewY, viewW, viewH), kViewOutline, 1.0f);
         }
     }
-#endif
     graphics.PopTranslation();
 }
 
@@ -161,8 +152,6 @@ void BVEditorPanelNavigator::OnPointers(const std::vector<z::Pointer>& pointers)
     const float c = std::clamp(p.y - miniY - viewH / 2.0f, 0.0f, std::max(dy, 0.0f));
     if (a == viewX && c == viewY)
         return;
-#ifdef BV_HAS_EDITOR_CANVAS
     if (BVEditorControlSurfaceView* canvas = CurrentCanvas())
         canvas->SetScrollPosition(dx > 0.0f ? a / dx : 0.0f, dy > 0.0f ? c / dy : 0.0f);
-#endif
 }

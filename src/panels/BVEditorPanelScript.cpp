@@ -25,12 +25,7 @@
 
 #include <algorithm>
 
-// The script log's highlighter comes with the log view's work; until then the error text shows
-// unhighlighted.
-#if __has_include("BVSyntaxHighlightingScriptLog.h")
 #include "BVSyntaxHighlightingScriptLog.h"
-#define BV_HAS_SCRIPT_LOG_HIGHLIGHTER 1
-#endif
 
 namespace
 {
@@ -152,9 +147,7 @@ BVEditorPanelScript::BVEditorPanelScript()
     runButton->pressedEvent.AddHandler(PanelHandler(this, &BVEditorPanelScript::OnButton));
     bar->AddView(runButton);
     runButton->release();
-#ifdef BV_HAS_SCRIPT_LOG_HIGHLIGHTER
     errorHighlighter = std::make_unique<BVSyntaxHighlightingScriptLog>();
-#endif
 
     auto* resize = new BVResizeView(box);
     resize->backgroundColor = BVPanelColors::Background;
