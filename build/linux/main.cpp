@@ -1,14 +1,25 @@
+#include "BVAboutData.h"
 #include "BVHandOff.h"
+#include "BVUsageStatistics.h"
 #include "Brev.h"
 #include "NotificationHelperImpl.h"
 #include "RenderBackEnds.h"
 
+#include "z_Config.h"
+#include "z_File.h"
 #include "z_Log.h"
+#include "z_Monitors.h"
+#include "z_Platform.h"
 #include "z_PdrDisplay.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Logger.h>
 #include <Poco/NamedMutex.h>
+
+#include <stb/stb_image.h>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
 
 #include <memory>
 #include <string>
@@ -44,12 +55,42 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // Kept for the whole run: every window the display back end makes carries it.
+    const BVAboutData::Bytes icon = BVAboutData::WindowIconPNG();
+    int iconChannels = 0;
+    z::PdrDisplay::windowIcon.pixels =
+        stbi_load_from_memory(icon.data, static_cast<int>(icon.size), &z::PdrDisplay::windowIcon.width,
+                              &z::PdrDisplay::windowIcon.height, &iconChannels, 4);
+
     // Never destroyed: the process ends inside Exit.
     Brev* app = new Brev();
     quorbel::ProbeRenderBackEnds();
     auto* helper = new NotificationHelperImpl();
     app->SetNotificationQueue(helper->GetQueue());
     app->Init(arguments);
+
+    BVUsageStatistics statistics;
+    if (Brev::GetConfig().Get<bool>("general.usage", false))
+    {
+        BVUsageStatistics::Settings settings;
+        std::string resolution;
+        if (z::Monitors* monitors = z::Monitors::GetInstance(false))
+        {
+            const std::vector<z::Monitor*> list = monitors->GetMonitorList();
+            if (!list.empty())
+                resolution = std::to_string(list.front()->GetWidth()) + "x" + std::to_string(list.front()->GetHeight());
+        }
+        settings.folder = z::JoinPath(app->GetConfPath(), "");
+        settings.metrics = {{"_os", z::GetPlatformName()},      {"_os_version", z::GetOSDescription()},
+                            {"_device", z::GetOSArchitecture()}, {"_resolution", resolution},
+                            {"_carrier", ""},                    {"_app_version", app->GetAppVersionString()}};
+        settings.appKey = "b7e3f19a0c5d2e84b6a1c90f3d7e25a8c4b0f6d1";
+        settings.port = 443;
+        settings.batchSize = 40;
+        settings.updatePeriodMs = 2000;
+        if (statistics.Start(settings))
+            app->SetProperty("countlyDeviceID", statistics.GetDeviceID());
+    }
 
     BVHandOff handOff(port, logger);
     while (!helper->IsQuitting())
@@ -64,5 +105,6 @@ int main(int argc, char** argv)
             if (z::PdrDisplay* display = Brev::GetMainDisplay())
                 display->Show();
     }
+    statistics.Stop();
     app->Exit();
 }

@@ -2,7 +2,7 @@
 #include <cstddef>
 
 // The about box's built-in data (generated at build time): the credits text, the three HTML
-// pages as zlib streams, and the header picture and icon as PNG files.
+// pages as zlib streams, and the header picture, the icon and the window icon as PNG files.
 struct BVAboutData
 {
     struct Bytes
@@ -17,4 +17,6 @@ struct BVAboutData
     static Bytes Acknowledgements();
     static Bytes HeaderPNG();
     static Bytes IconPNG();
+    // The program's window icon, 80 x 80 RGBA.
+    static Bytes WindowIconPNG();
 };

@@ -25,7 +25,9 @@ const std::string kMetaActive = "metaActive";
 
 Poco::AutoPtr<BVDocument>& EmptyDocument()
 {
+    // Handed out while nothing is open; put back to empty on every call.
     static Poco::AutoPtr<BVDocument> none;
+    none.reset();
     return none;
 }
 

@@ -1,6 +1,7 @@
 #include "BVUpdater.h"
 
 #include "BVTranslationTable.h"
+#include "BVUpdaterDialog.h"
 #include "Brev.h"
 
 #include "z_Config.h"
@@ -59,6 +60,8 @@ BVUpdater::BVUpdater(Clock clockFunction) : clock(clockFunction != nullptr ? clo
 
 BVUpdater::~BVUpdater()
 {
+    if (dialog != nullptr)
+        dialog->release();
     updater->finishedEvent.RemoveHandler(
         z::EventHandler<BVUpdater, z::VoidEventArg>(this, &BVUpdater::OnUpdaterEvent));
 }
@@ -80,6 +83,13 @@ void BVUpdater::Check(int flag)
     GetURL();
     updater->SetURL(url);
     updater->Check(flag != 0);
+    if (flag == 0)
+    {
+        if (dialog == nullptr)
+            dialog = new BVUpdaterDialog(*updater);
+        dialog->Apply(updater->GetDialogState());
+        dialog->Show();
+    }
     Brev::GetConfig().Set<unsigned int>("general.update.last", Now());
 }
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+class BVUpdaterDialog;
+
 namespace z
 {
 class Updater;
@@ -49,11 +51,15 @@ public:
     // check that the server stalls.
     static constexpr int kRequestTimeoutMs = 5000;
 
+    // Null until the first check the user asked for.
+    BVUpdaterDialog* GetDialog() const { return dialog; }
+
 private:
     bool OnUpdaterEvent(const void* sender, const z::VoidEventArg& arg);
     std::uint32_t Now() const;
 
     std::unique_ptr<z::Updater> updater;
+    BVUpdaterDialog* dialog = nullptr;
     std::string url;
     Clock clock;
 };

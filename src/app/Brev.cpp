@@ -1,4 +1,5 @@
 #include "Brev.h"
+#include "BrevHost.h"
 
 #include "BVControlSurfaceView.h"
 #include "BVToggleEditorNotification.h"
@@ -56,14 +57,7 @@ z::AppIdentity Brev::GetIdentity()
 Poco::AutoPtr<BVDocument>& Brev::GetDocument()
 {
     if (instance)
-    {
-        if (instance->currentIndex < instance->documents.size())
-            return instance->documents[instance->currentIndex];
-        // Handed out while nothing is open; put back to empty on every call.
-        static Poco::AutoPtr<BVDocument> none;
-        none.reset();
-        return none;
-    }
+        return instance->host->GetDocuments().GetDocument();
     return GetStandalone().document;
 }
 
@@ -71,16 +65,12 @@ void Brev::SetDocument(const Poco::AutoPtr<BVDocument>& value)
 {
     if (instance)
     {
-        if (instance->currentIndex < instance->documents.size())
-            instance->documents[instance->currentIndex] = value;
-        else if (value)
-        {
-            instance->documents.push_back(value);
-            instance->currentIndex = static_cast<unsigned>(instance->documents.size() - 1);
-        }
+        // The replacement tells the document-changed event itself.
+        if (value || !instance->GetDocuments().empty())
+            instance->ReplaceCurrentDocument(value);
+        return;
     }
-    else
-        GetStandalone().document = value;
+    GetStandalone().document = value;
     GetDocumentChangedEvent().Notify(nullptr, z::VoidEventArg());
 }
 

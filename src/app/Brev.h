@@ -7,12 +7,15 @@
 #include "BVSelection.h"
 
 #include "z_App.h"
+#include "z_Display.h"
+#include "z_GUIDialog.h"
 #include "z_Config.h"
 #include "z_Event.h"
 #include "z_NotificationQueue.h"
 
 #include <Poco/AutoPtr.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,10 @@ class BVEditorNetworkDialogNotification;
 class BVConnectionsDialogNotification;
 class BVConnections;
 class BVUpdater;
+class BVOpenDocuments;
+class BVApplicationModes;
+class BVMenubar;
+class BrevHost;
 
 namespace Poco
 {
@@ -141,8 +148,8 @@ public:
 
     // ---- Documents (defined with the document operations) ----
 
-    const std::vector<Poco::AutoPtr<BVDocument>>& GetDocuments() const { return documents; }
-    unsigned GetCurrentIndex() const { return currentIndex; }
+    const std::vector<Poco::AutoPtr<BVDocument>>& GetDocuments() const;
+    unsigned GetCurrentIndex() const;
     void SelectDocument(unsigned index);
     void NewDocument();
     void ReplaceCurrentDocument(const Poco::AutoPtr<BVDocument>& document);
@@ -165,7 +172,8 @@ public:
     void ShowErrorDialog(const std::string& text);
     void ShowPrivacyPolicy();
     void ShowNetworkInterfacesDialog();
-    void CheckForUpdates(bool userRequest);
+    // false: the user asked, the dialog opens at once; true: the automatic check.
+    void CheckForUpdates(bool automatic);
 
     // ---- Configuration ----
 
@@ -188,6 +196,16 @@ public:
     z::GUIView* GetMenubar() const { return menubar; }
     z::GUISplitView* GetSplitView() const { return splitView; }
     BVUpdater* GetUpdater() const { return updater; }
+    BVMenubar* GetMenubarView() const;
+    z::GUIView* GetEditorNetworkView() const { return editorNetworkView; }
+    z::GUIView* GetOptionsView() const { return optionsView; }
+    z::GUIView* GetAboutView() const { return aboutView; }
+    z::GUIDialogAlert* GetErrorAlert() const { return errorAlert; }
+    z::GUIDialogAlert* GetSaveChangesAlert() const { return saveChangesAlert; }
+    z::GUIView* GetLogView() const { return logView; }
+    // The document list, the save-changes walk and the mode switch behind the operations above.
+    BVOpenDocuments& GetOpenDocuments();
+    BVApplicationModes& GetModes();
     Poco::Logger& GetLogger() const { return *logger; }
 
     // ---- Standard notifications ----
@@ -215,6 +233,12 @@ public:
     void OnGroupNotification(BVGroupNotification* notification);
     void OnUngroupNotification(BVUngroupNotification* notification);
     void OnMessageClipboardNotification(BVMessageClipboardNotification* notification);
+    void OnMappingOverviewDialogNotification(BVMappingOverviewDialogNotification* notification);
+    void OnFontViewerDialogNotification(BVFontViewerDialogNotification* notification);
+    void OnRoutingDialogNotification(BVRoutingDialogNotification* notification);
+    void OnCommentsDialogNotification(BVCommentsDialogNotification* notification);
+    void OnEditorNetworkDialogNotification(BVEditorNetworkDialogNotification* notification);
+    void OnConnectionsDialogNotification(BVConnectionsDialogNotification* notification);
 
 protected:
     void OnInit() override;
@@ -226,6 +250,7 @@ protected:
     virtual void SwitchEditorMode();
 
 private:
+    friend class BrevHost;
     struct Handlers;
     struct Standalone;
     static Standalone& GetStandalone();
@@ -239,6 +264,16 @@ private:
     void AddApplicationHandlers();
     void ApplyUIScale();
     void WarnSoftwareRenderer();
+    void ShowModalView(z::GUIView* view);
+    bool OnMainClose(const void* sender, const z::VoidEventArg& arg);
+    bool OnLogClose(const void* sender, const z::VoidEventArg& arg);
+    bool OnDisplayResize(const void* sender, const z::Display::ResizeEventData& size);
+    bool OnDisplayDrop(const void* sender, const std::vector<std::string>& paths);
+    bool OnDisplayKey(const void* sender, const z::Display::KeyEventData& key);
+    bool OnSaveChangesButton(const void* sender, const z::GUIDialogButton::Type& button);
+    bool OnConnectingButton(const void* sender, const z::GUIDialogButton::Type& button);
+    bool OnDisconnectButton(const void* sender, const z::GUIDialogButton::Type& button);
+    bool OnUpdaterChecked(const void* sender, const z::VoidEventArg& arg);
 
     inline static Brev* instance = nullptr;
 
@@ -252,8 +287,6 @@ private:
     std::string rendererName;
     z::PdrMIDI* midi = nullptr;
     z::PdrGamePads* gamePads = nullptr;
-    std::vector<Poco::AutoPtr<BVDocument>> documents;
-    unsigned currentIndex = 0;
     BVSelection controlClipboard;
     BVMessageClipboard messageClipboard;
     BVConnections* connections = nullptr;
@@ -284,9 +317,8 @@ private:
     int emojiFontId = -1;
     int monospacedFontId = -1;
     int iconFontId = -1;
-    int pendingCloseMode = 0;
-    unsigned pendingDocumentIndex = 0;
     BVUpdater* updater = nullptr;
-    bool imageExportRequest = false;
+    // The open documents and the modes with what they ask of the application.
+    std::unique_ptr<BrevHost> host;
     Poco::Logger* logger = nullptr;
 };

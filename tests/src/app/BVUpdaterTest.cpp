@@ -1,10 +1,15 @@
 #include "BVUpdater.h"
+#include "BVUpdaterDialog.h"
 
 #include "../../z/NetServicesTestSupport.h"
 #include "BVTranslationTable.h"
 #include "Brev.h"
 
 #include "z_Config.h"
+#include "z_GUIButton.h"
+#include "z_GUILabel.h"
+#include "z_GUIStandardIcon.h"
+#include "z_GUITextAreaHTML.h"
 #include "z_Updater.h"
 
 #include <Poco/Pipe.h>
@@ -212,4 +217,34 @@ TEST(BVUpdater, QuitDuringAStalledCheckEndsWithinTheRequestLimit)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(BVUpdater::kRequestTimeoutMs + 3000));
     NetTestApp().DispatchPendingEvents();
     EXPECT_EQ(completions.count, 0);
+}
+
+TEST(BVUpdater, DialogMirrorsTheCheckFromSpinnerToTheFoundVersion)
+{
+    Scope scope("newer");
+    Brev::GetConfig().Set<bool>("general.update", false);
+    BVUpdater updater;
+    EXPECT_EQ(updater.GetDialog(), nullptr);
+    Completions completions;
+    updater.AddHandler(z::EventHandler<Completions, z::VoidEventArg>(&completions, &Completions::OnCompleted));
+    updater.Check(0);
+    BVUpdaterDialog* dialog = updater.GetDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->GetSpinner()->GetFlag(z::GUIViewFlag::VISIBLE));
+    EXPECT_FALSE(dialog->GetMessage()->GetFlag(z::GUIViewFlag::VISIBLE));
+    EXPECT_TRUE(dialog->cancelButton->GetFlag(z::GUIViewFlag::VISIBLE));
+    EXPECT_FALSE(dialog->okButton->GetFlag(z::GUIViewFlag::VISIBLE));
+
+    ASSERT_TRUE(PumpUntil([&] { return completions.count == 1; }));
+    dialog->Apply(updater.GetChecker().GetDialogState());
+    EXPECT_FALSE(dialog->GetSpinner()->GetFlag(z::GUIViewFlag::VISIBLE));
+    EXPECT_TRUE(dialog->GetMessage()->GetFlag(z::GUIViewFlag::VISIBLE));
+    EXPECT_EQ(dialog->GetMessage()->GetText().find(updater.GetChecker().GetDialogState().message), 0u);
+    EXPECT_NE(dialog->GetMessage()->GetText().find("1.2.8.194"), std::string::npos);
+    EXPECT_EQ(dialog->title->GetText(), updater.GetChecker().GetDialogState().title);
+    EXPECT_TRUE(dialog->okButton->GetFlag(z::GUIViewFlag::VISIBLE));
+    EXPECT_TRUE(dialog->otherButton->GetFlag(z::GUIViewFlag::VISIBLE));
+    EXPECT_FALSE(dialog->cancelButton->GetFlag(z::GUIViewFlag::VISIBLE));
+    EXPECT_EQ(dialog->GetChangelog()->GetFlag(z::GUIViewFlag::VISIBLE),
+              !updater.GetChecker().GetDialogState().changelog.empty());
 }

@@ -1,0 +1,283 @@
+#include "BrevHost.h"
+
+#include "BVCommentsDialogNotification.h"
+#include "BVControlSurfaceView.h"
+#include "BVDialogMappingOverview.h"
+#include "BVEditorDocumentView.h"
+#include "BVEditorView.h"
+#include "BVFileMenuNotification.h"
+#include "BVFileNotification.h"
+#include "BVMenubar.h"
+#include "Brev.h"
+
+#include "z_GUI.h"
+#include "z_EventHandler.h"
+#include "z_GUIButton.h"
+#include "z_GUIDialogAlert.h"
+#include "z_GUILabel.h"
+#include "z_GUIStandardIcon.h"
+#include "z_GUITextArea.h"
+#include "z_PdrDisplay.h"
+
+namespace
+{
+
+std::unique_ptr<BVEditorDocumentView> MakeView(Poco::AutoPtr<BVDocument> document)
+{
+    return std::make_unique<BVEditorDocumentView>(document.get());
+}
+
+}
+
+BrevHost::BrevHost(Brev& app) : app(app), documents(*this), modes(*this, app.App::GetConfig())
+{
+}
+
+BrevHost::~BrevHost() = default;
+
+BVEditorDocumentView* BrevHost::GetDocumentView(std::size_t index) const
+{
+    return index < documentViews.size() ? documentViews[index].get() : nullptr;
+}
+
+// --- views
+
+void BrevHost::AddDocumentTab(const Poco::AutoPtr<BVDocument>& document)
+{
+    documentViews.push_back(MakeView(document));
+}
+
+void BrevHost::RemoveDocumentTab(std::size_t index)
+{
+    if (index >= documentViews.size())
+        return;
+    if (app.editorView != nullptr && app.editorView->GetDocumentView() == documentViews[index].get())
+        app.editorView->SetDocumentView(nullptr);
+    documentViews.erase(documentViews.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void BrevHost::SelectDocumentTab(std::size_t index)
+{
+    if (app.editorView != nullptr)
+        app.editorView->SetDocumentView(GetDocumentView(index));
+}
+
+void BrevHost::SetCurrentTabDocument(const Poco::AutoPtr<BVDocument>& document)
+{
+    const std::size_t index = documents.GetCurrentIndex();
+    if (documentViews.size() <= index)
+        documentViews.resize(index + 1);
+    documentViews[index] = MakeView(document);
+    SelectDocumentTab(index);
+}
+
+void BrevHost::UpdateTabTitles()
+{
+    // The tabs show no titles of their own yet: the window title follows the current document.
+}
+
+void BrevHost::SetWindowTitle(const std::string& title)
+{
+    if (app.mainDisplay != nullptr)
+        app.mainDisplay->SetTitle(title);
+}
+
+void BrevHost::AddRecentFile(const std::string& path)
+{
+    if (BVMenubar* menubar = app.GetMenubarView())
+        menubar->AddRecentFile(path);
+}
+
+void BrevHost::DocumentChanged()
+{
+    if (app.editorView != nullptr)
+        app.editorView->UpdatePanel();
+    app.documentChangedEvent.Notify(nullptr, z::VoidEventArg());
+}
+
+// --- dialogs
+
+void BrevHost::ShowErrorDialog(const std::string& text)
+{
+    app.ShowErrorDialog(text);
+}
+
+void BrevHost::ShowSaveChangesPrompt(const std::string& text)
+{
+    if (app.saveChangesAlert == nullptr)
+    {
+        app.saveChangesAlert = new z::GUIDialogAlert();
+        app.saveChangesAlert->SetTitle("Warning");
+        app.saveChangesAlert->cancelButton->label->SetText("Cancel");
+        app.saveChangesAlert->otherButton->label->SetText("Don't Save");
+        app.saveChangesAlert->otherButton->SetWidth(80.0f);
+        app.saveChangesAlert->okButton->label->SetText("Save");
+        app.saveChangesAlert->buttonEvent.AddHandler(
+            z::EventHandler<Brev, z::GUIDialogButton::Type>(&app, &Brev::OnSaveChangesButton));
+    }
+    app.saveChangesAlert->textArea->SetText(text);
+    app.ShowModalView(app.saveChangesAlert);
+}
+
+void BrevHost::RequestCommentsDialog()
+{
+    app.GetQueue()->Enqueue(new BVCommentsDialogNotification());
+}
+
+// --- requests
+
+void BrevHost::RequestSaveDialog(const std::string& suggestedName, int fileType, const std::string& flag)
+{
+    auto* request = new BVFileNotification(2, suggestedName, fileType);
+    if (!flag.empty())
+        request->GetProperties()[flag] = true;
+    app.PostNotification(request);
+}
+
+void BrevHost::RequestSave()
+{
+    app.GetQueue()->Enqueue(new BVFileMenuNotification(2));
+}
+
+void BrevHost::RequestQuit(int code)
+{
+    app.PostNotification(new z::QuitNotification(code));
+}
+
+// --- state
+
+bool BrevHost::IsEditorActive() const
+{
+    return modes.IsEditorActive();
+}
+
+bool BrevHost::ShowsComments() const
+{
+    return app.App::GetConfig().Get<bool>("general.comments.show", true);
+}
+
+std::string BrevHost::GetConfPath() const
+{
+    return app.App::GetConfPath();
+}
+
+std::string BrevHost::GetDocPath() const
+{
+    return app.App::GetDocPath();
+}
+
+int BrevHost::GetMappingOverviewTab() const
+{
+    if (app.dialogMappingOverview == nullptr)
+        return -1;
+    return static_cast<BVDialogMappingOverview*>(app.dialogMappingOverview)->GetTabIndex();
+}
+
+std::string BrevHost::GetMappingOverviewCSV() const
+{
+    if (app.dialogMappingOverview == nullptr)
+        return {};
+    return static_cast<BVDialogMappingOverview*>(app.dialogMappingOverview)->GetCSV();
+}
+
+std::unique_ptr<Poco::Buffer<unsigned char>> BrevHost::CaptureImage()
+{
+    if (app.playerView == nullptr)
+        return nullptr;
+    return app.playerView->CaptureImage(1);
+}
+
+// --- modes
+
+void BrevHost::CloseModalAndPopups()
+{
+    if (app.mainDisplay == nullptr)
+        return;
+    z::GUI* gui = app.mainDisplay->GetGUI();
+    gui->CloseModal();
+    gui->CloseAllPopups();
+}
+
+void BrevHost::ShowMode(bool editor)
+{
+    if (!editor && app.mainDisplay != nullptr)
+    {
+        app.mainDisplay->ResetCursor();
+        app.mainDisplay->GetGUI()->ClearFocus();
+    }
+    if (app.menubar != nullptr)
+        app.menubar->SetVisible(editor);
+    if (app.playerView != nullptr)
+    {
+        app.playerView->SetVisible(!editor);
+        if (editor)
+            app.playerView->ResetPointers();
+    }
+    app.editorMode = editor;
+}
+
+BVDocument* BrevHost::GetDocument()
+{
+    return documents.GetDocument().get();
+}
+
+BVEditorNetworkState::Type BrevHost::GetNetworkMode() const
+{
+    return app.editorNetwork != nullptr ? app.editorNetwork->GetMode() : BVEditorNetworkState::OFF;
+}
+
+bool BrevHost::IsNetworkConnected() const
+{
+    // The editor network has no client of its own yet, so it is never connected.
+    return false;
+}
+
+void BrevHost::SetNetworkMode(BVEditorNetworkState::Type mode)
+{
+    if (app.editorNetwork != nullptr)
+        app.editorNetwork->SetMode(mode);
+}
+
+void BrevHost::ShowConnectingAlert(const std::string& text)
+{
+    if (app.connectingAlert == nullptr)
+    {
+        app.connectingAlert = new z::GUIDialogAlert();
+        app.connectingAlert->SetTitle("Connecting...");
+        app.connectingAlert->okButton->SetVisible(false);
+        app.connectingAlert->otherButton->SetVisible(false);
+        app.connectingAlert->warningIcon->type = 23;
+        app.connectingAlert->buttonEvent.AddHandler(
+            z::EventHandler<Brev, z::GUIDialogButton::Type>(&app, &Brev::OnConnectingButton));
+    }
+    app.connectingAlert->textArea->SetText(text);
+    app.ShowModalView(app.connectingAlert);
+}
+
+bool BrevHost::SetConnectingAlertText(const std::string& text)
+{
+    if (app.connectingAlert == nullptr)
+        return false;
+    app.connectingAlert->textArea->SetText(text);
+    return true;
+}
+
+void BrevHost::CloseConnectingAlert()
+{
+    if (app.connectingAlert != nullptr)
+        app.connectingAlert->Close();
+}
+
+void BrevHost::ShowDisconnectQuestion(const std::string& text)
+{
+    if (app.disconnectAlert == nullptr)
+    {
+        app.disconnectAlert = new z::GUIDialogAlert();
+        app.disconnectAlert->SetTitle("Warning");
+        app.disconnectAlert->otherButton->SetVisible(false);
+        app.disconnectAlert->buttonEvent.AddHandler(
+            z::EventHandler<Brev, z::GUIDialogButton::Type>(&app, &Brev::OnDisconnectButton));
+    }
+    app.disconnectAlert->textArea->SetText(text);
+    app.ShowModalView(app.disconnectAlert);
+}

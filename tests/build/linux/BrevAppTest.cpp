@@ -1,0 +1,306 @@
+// The real application object in this process: started as the program starts it (back ends
+// probed, the helper's queue installed, Init with a command line) and driven frame by frame as
+// the program's loop drives it. One application object per process: every test runs alone.
+#include "BVControlSurfaceView.h"
+#include "BVDocument.h"
+#include "BVDocumentLoader.h"
+#include "BVFileMenuNotification.h"
+#include "BVMenubar.h"
+#include "BVUpdater.h"
+#include "BVOpenDocuments.h"
+#include "BVStockBrowserView.h"
+#include "BVStockLayouts.h"
+#include "Brev.h"
+#include "NotificationHelperImpl.h"
+#include "PrivateXServer.h"
+#include "RenderBackEnds.h"
+#include "TemporaryDirectory.h"
+
+#include "z_GUI.h"
+#include "z_GUIButton.h"
+#include "z_PdrDisplay.h"
+#include "z_GUIDialogAlert.h"
+#include "z_MIDI.h"
+#include "z_Platform.h"
+
+#include <Poco/File.h>
+#include <Poco/Pipe.h>
+#include <Poco/PipeStream.h>
+#include <Poco/Process.h>
+#include <Poco/Thread.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <tuple>
+
+using namespace quorbel::test;
+
+namespace
+{
+
+class BrevApp : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RequirePrivateXServer();
+        setenv("HOME", home.Path().c_str(), 1);
+        setenv("QUORBEL_MIDI_BACKEND", "loopback", 1);
+        setenv("LP_NUM_THREADS", "2", 1);
+        Poco::File(home.File("Documents")).createDirectories();
+        Poco::File(home.File(".Quorbel")).createDirectories();
+    }
+
+    // Starts the application object with the command line after the program path.
+    void Start(const std::vector<std::string>& arguments)
+    {
+        app = new Brev();
+        quorbel::ProbeRenderBackEnds();
+        NotificationHelperImpl::Services services = NotificationHelperImpl::PlatformServices();
+        services.saveFileDialog = [this](const z::FileDialogOptions&) {
+            ++saveDialogs;
+            if (saveAnswers.empty())
+                return std::string();
+            const std::string answer = saveAnswers.front();
+            saveAnswers.pop_front();
+            return answer;
+        };
+        helper = new NotificationHelperImpl(services);
+        app->SetNotificationQueue(helper->GetQueue());
+        std::vector<std::string> args = {"quorbel", "--general.update=false"};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        app->Init(args);
+    }
+
+    // One iteration of the program's loop.
+    void Frame(int count = 1)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            helper->GetQueue()->Dispatch();
+            app->Update();
+            app->Render();
+        }
+    }
+
+    static void Press(z::GUIDialogAlert* alert, z::GUIButton* button)
+    {
+        ASSERT_NE(alert, nullptr);
+        alert->OnButtonClicked(button, false);
+    }
+
+    std::string WriteAutosave(int count)
+    {
+        std::vector<Poco::AutoPtr<BVDocument>> list;
+        for (int i = 0; i < count; ++i)
+            list.push_back(new BVDocument());
+        const std::string path = home.File(".Quorbel/autosave.qrbl");
+        EXPECT_TRUE(BVDocumentLoader::Instance()->SaveToXML(list, path, true));
+        return path;
+    }
+
+    TemporaryDirectory home;
+    // Never destroyed, as in the program: the process ends with them.
+    Brev* app = nullptr;
+    NotificationHelperImpl* helper = nullptr;
+    std::deque<std::string> saveAnswers;
+    int saveDialogs = 0;
+};
+
+}
+
+TEST_F(BrevApp, QuitOverThreeAutosavedDocumentsWalksDontSaveCancelAndACancelledSave)
+{
+    const std::string autosave = WriteAutosave(3);
+    Start({autosave});
+    Frame(2);
+    // The start-up's new document, then the three autosaved ones, all modified.
+    ASSERT_EQ(app->GetDocuments().size(), 4u);
+    for (std::size_t i = 1; i < 4; ++i)
+        EXPECT_TRUE(app->GetDocuments()[i]->IsModified());
+
+    app->GetNotificationQueue().Enqueue(new z::QuitNotification(1));
+    Frame();
+    EXPECT_EQ(app->GetCurrentIndex(), 1u);
+    ASSERT_NE(app->GetSaveChangesAlert(), nullptr);
+    EXPECT_TRUE(app->GetSaveChangesAlert()->IsCurrentModal());
+
+    // Don't Save moves on to the next modified document.
+    Press(app->GetSaveChangesAlert(), app->GetSaveChangesAlert()->otherButton);
+    Frame();
+    EXPECT_FALSE(app->GetDocuments()[1]->IsModified());
+    EXPECT_EQ(app->GetCurrentIndex(), 2u);
+    EXPECT_EQ(app->GetOpenDocuments().GetPendingCloseMode(), BVOpenDocuments::CloseMode::QUIT);
+
+    // Cancel ends the quit.
+    Press(app->GetSaveChangesAlert(), app->GetSaveChangesAlert()->cancelButton);
+    Frame();
+    EXPECT_EQ(app->GetOpenDocuments().GetPendingCloseMode(), BVOpenDocuments::CloseMode::NONE);
+    EXPECT_FALSE(helper->IsQuitting());
+
+    // Save of a document without a file asks for one; cancelling that ends the quit too.
+    app->GetNotificationQueue().Enqueue(new z::QuitNotification(1));
+    Frame();
+    EXPECT_EQ(app->GetCurrentIndex(), 2u);
+    Press(app->GetSaveChangesAlert(), app->GetSaveChangesAlert()->okButton);
+    Frame(3);
+    EXPECT_EQ(saveDialogs, 1);
+    EXPECT_EQ(app->GetOpenDocuments().GetPendingCloseMode(), BVOpenDocuments::CloseMode::NONE);
+    EXPECT_FALSE(helper->IsQuitting());
+    EXPECT_TRUE(app->GetDocuments()[2]->IsModified());
+
+    // A later save goes through and must not finish the abandoned quit.
+    const std::string saved = home.File("Documents/kept.qrbl");
+    saveAnswers.push_back(saved);
+    app->GetNotificationQueue().Enqueue(new BVFileMenuNotification(2));
+    Frame(3);
+    EXPECT_EQ(saveDialogs, 2);
+    EXPECT_TRUE(Poco::File(saved).exists());
+    EXPECT_FALSE(app->GetDocuments()[2]->IsModified());
+    EXPECT_FALSE(helper->IsQuitting());
+    // Autosaved documents never take the autosave file as their own.
+    for (const auto& document : app->GetDocuments())
+        EXPECT_NE(document->path, autosave);
+}
+
+TEST_F(BrevApp, MidiInputCreateMakesAndRemovesTheVirtualPort)
+{
+    Start({"--midi.input.create=true"});
+    Frame(2);
+    z::MIDI* midi = z::MIDI::GetInstance();
+    ASSERT_NE(midi, nullptr);
+    EXPECT_NE(midi->FindVirtualInput("Quorbel"), nullptr);
+    EXPECT_EQ(midi->FindVirtualOutput("Quorbel"), nullptr);
+
+    app->GetConfig().Set("midi.input.create", false);
+    app->GetConfig().Set("midi.output.create", true);
+    Frame(2);
+    EXPECT_EQ(midi->FindVirtualInput("Quorbel"), nullptr);
+    EXPECT_NE(midi->FindVirtualOutput("Quorbel"), nullptr);
+}
+
+TEST_F(BrevApp, ToggleEditorSwitchesThePlayerAndStoresTheMode)
+{
+    Start({"--general.ui.editor=false"});
+    Frame(2);
+    EXPECT_FALSE(Brev::IsEditorActive());
+    ASSERT_NE(Brev::GetPlayerView(), nullptr);
+    EXPECT_TRUE(Brev::GetPlayerView()->GetFlag(0));
+    EXPECT_FALSE(app->GetMenubar()->GetFlag(0));
+    Brev::ToggleEditor();
+    EXPECT_TRUE(Brev::IsEditorActive());
+    EXPECT_FALSE(Brev::GetPlayerView()->GetFlag(0));
+    EXPECT_TRUE(app->GetMenubar()->GetFlag(0));
+    EXPECT_TRUE(app->GetConfig().Get<bool>("general.ui.editor", false));
+}
+
+TEST_F(BrevApp, StockBrowserRowsOpenTheirLayoutAsNewDocuments)
+{
+    Start({});
+    Frame();
+    auto* browser = new BVStockBrowserView();
+    const std::string fileName = BVStockLayouts::GetList().front().second;
+    z::GUIView* row = browser->GetContentView()->children.front();
+    const std::size_t before = app->GetDocuments().size();
+    for (int i = 0; i < 2; ++i)
+    {
+        browser->SetVisible(true);
+        browser->OnButton(row, false);
+        EXPECT_FALSE(browser->GetFlag(z::GUIViewFlag::VISIBLE));
+    }
+    Frame();
+    // Twice the same layout: two documents, neither with a file of its own yet.
+    ASSERT_EQ(app->GetDocuments().size(), before + 2);
+    EXPECT_EQ(app->GetDocuments().back()->path, app->GetDocPath() + "/" + fileName);
+    EXPECT_TRUE(app->GetDocuments().back()->savedPath.empty());
+    EXPECT_EQ(app->GetCurrentIndex(), before + 1);
+
+    // Names are exact: another case or no extension opens nothing.
+    std::string upper = fileName;
+    upper[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[0])) == upper[0]
+                                     ? std::tolower(static_cast<unsigned char>(upper[0]))
+                                     : std::toupper(static_cast<unsigned char>(upper[0])));
+    app->LoadStock(upper);
+    app->LoadStock(fileName.substr(0, fileName.size() - 5));
+    EXPECT_EQ(app->GetDocuments().size(), before + 2);
+    browser->release();
+}
+
+TEST_F(BrevApp, ADocumentOnTheCommandLineOpensInTheFirstFrameBesideTheNewOne)
+{
+    Poco::AutoPtr<BVDocument> document(new BVDocument());
+    const std::string path = home.File("Documents/given.qrbl");
+    ASSERT_TRUE(BVDocumentLoader::Instance()->SaveToXML(document, path, true));
+    Start({"--general.ui.editor=false", path});
+    // Play mode from the start; the document waits for the first frame.
+    EXPECT_FALSE(Brev::IsEditorActive());
+    ASSERT_EQ(app->GetDocuments().size(), 1u);
+    EXPECT_EQ(app->GetDocuments()[0]->GetTitle(), "Untitled");
+    Frame();
+    ASSERT_EQ(app->GetDocuments().size(), 2u);
+    EXPECT_EQ(app->GetCurrentIndex(), 1u);
+    EXPECT_EQ(Brev::GetDocument()->path, path);
+    EXPECT_EQ(app->GetMainDisplay()->title, "Quorbel - given");
+}
+
+TEST_F(BrevApp, AWindowOffEveryMonitorComesBackAtTheDefaultPlace)
+{
+    std::ofstream(home.File(".Quorbel/app.cfg")) << "general.ui.window.position.x: 20000\n"
+                                                    "general.ui.window.position.y: 20000\n"
+                                                    "general.ui.window.size.width: 300\n"
+                                                    "general.ui.window.size.height: 9000\n";
+    Start({});
+    Frame();
+    EXPECT_EQ(app->GetMainDisplay()->size.width, 1024);
+    EXPECT_EQ(app->GetMainDisplay()->size.height, 768);
+}
+
+class BrevUIScale : public BrevApp, public ::testing::WithParamInterface<std::tuple<std::string, float, double>>
+{
+};
+
+TEST_P(BrevUIScale, ScalesTheGUIWithinOneToFive)
+{
+    const auto& [given, scale, stored] = GetParam();
+    Start({"--general.ui.scale=" + given});
+    Frame();
+    EXPECT_FLOAT_EQ(app->GetMainDisplay()->GetGUI()->children.front()->scale, scale);
+    EXPECT_DOUBLE_EQ(app->GetConfig().Get<double>("general.ui.scale", 0.0), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrevUIScale,
+                         ::testing::Values(std::make_tuple("0.5", 1.0f, 0.5), std::make_tuple("7", 5.0f, 5.0),
+                                           std::make_tuple("1", 1.0f, 1.0), std::make_tuple("2.5", 2.5f, 2.5)));
+
+TEST_F(BrevApp, TheStartUpCheckShowsTheUpdateButtonWhenAVersionIsNewer)
+{
+    Poco::Pipe out;
+    Poco::ProcessHandle server = Poco::Process::launch(
+        "/usr/bin/python3", {std::string(QUORBEL_TEST_DATA_DIR) + "/bvupdater/serve_feeds.py", "60"}, nullptr, &out,
+        nullptr);
+    int port = 0;
+    Poco::PipeInputStream(out) >> port;
+    setenv("QUORBEL_UPDATE_URL", ("http://127.0.0.1:" + std::to_string(port) + "/newer/").c_str(), 1);
+    app = new Brev();
+    quorbel::ProbeRenderBackEnds();
+    helper = new NotificationHelperImpl();
+    app->SetNotificationQueue(helper->GetQueue());
+    app->Init({"quorbel", "--general.update=true", "--general.update.interval=0"});
+    unsetenv("QUORBEL_UPDATE_URL");
+    BVMenubar* bar = app->GetMenubarView();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->GetUpdateButton()->GetFlag(z::GUIViewFlag::VISIBLE));
+    for (int i = 0; i < 400 && !bar->GetUpdateButton()->GetFlag(z::GUIViewFlag::VISIBLE); ++i)
+    {
+        Frame();
+        Poco::Thread::sleep(25);
+    }
+    EXPECT_TRUE(bar->GetUpdateButton()->GetFlag(z::GUIViewFlag::VISIBLE));
+    EXPECT_TRUE(app->GetUpdater()->IsUpdateAvailable());
+    Poco::Process::kill(server);
+    server.wait();
+}

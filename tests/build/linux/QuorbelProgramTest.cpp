@@ -1,0 +1,388 @@
+#include "QuorbelProgramSupport.h"
+
+#include <Poco/DirectoryIterator.h>
+#include <Poco/Pipe.h>
+#include <Poco/PipeStream.h>
+#include <Poco/URI.h>
+#include <Poco/Net/DatagramSocket.h>
+#include <Poco/Net/SocketAddress.h>
+#include <Poco/StringTokenizer.h>
+
+#include <msgpack.hpp>
+
+#include <algorithm>
+#include <map>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace quorbel::test;
+
+namespace
+{
+
+const z::ColorRGBA kBlue(0.2f, 0.4f, 0.6f, 1.0f);
+const z::ColorRGBA kRed(0.8f, 0.2f, 0.2f, 1.0f);
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Width and height from a PNG file's header.
+std::pair<int, int> PNGSize(const std::string& path)
+{
+    const std::string bytes = ReadText(path);
+    if (bytes.size() < 24)
+        return {0, 0};
+    const auto word = [&bytes](std::size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    return {static_cast<int>(word(16)), static_cast<int>(word(20))};
+}
+
+std::vector<std::string> ImagesIn(const std::string& folder)
+{
+    std::vector<std::string> found;
+    if (!Poco::File(folder).exists())
+        return found;
+    for (Poco::DirectoryIterator it(folder), end; it != end; ++it)
+        if (it.name().rfind("Quorbel ", 0) == 0 && it.name().size() > 4 &&
+            it.name().compare(it.name().size() - 4, 4, ".png") == 0)
+            found.push_back(it.path().toString());
+    return found;
+}
+
+// The document's image as the editor compares it, empty when the file does not load as one.
+std::string PackedImage(const std::string& path)
+{
+    if (!Poco::File(path).exists())
+        return {};
+    const std::vector<Poco::AutoPtr<BVDocument>> loaded = BVDocumentLoader::Instance()->LoadFromXMLFile(path);
+    if (loaded.size() != 1u)
+        return {};
+    msgpack::sbuffer buffer;
+    loaded.front()->PackImage(buffer, true, false);
+    return std::string(buffer.data(), buffer.size());
+}
+
+void SendDatagram(const std::string& bytes)
+{
+    Poco::Net::DatagramSocket socket(Poco::Net::SocketAddress::IPv4);
+    socket.sendTo(bytes.data(), static_cast<int>(bytes.size()), Poco::Net::SocketAddress("127.0.0.1", 44134));
+}
+
+}
+
+TEST_F(QuorbelProgramTest, OpensHandsOffSwitchesModesSavesExportsAndQuits)
+{
+    const std::string a = WriteDocument(Documents() + "/a.qrbl", kRed);
+    Poco::File(Home() + "/elsewhere").createDirectories();
+    const std::string b = WriteDocument(Home() + "/elsewhere/b.qrbl", kBlue);
+
+    auto first = Start({a});
+    const std::string window = FindWindow("Quorbel - a");
+    ASSERT_FALSE(window.empty()) << "the window never showed the document";
+
+    // A second start from another folder with a relative path hands it over and leaves.
+    auto second = Start({"b.qrbl"}, Home() + "/elsewhere", false);
+    EXPECT_EQ(second->Wait(30.0), 0);
+    EXPECT_EQ(FindWindow("Quorbel - b"), window);
+    EXPECT_TRUE(WaitFor([&] { return FocusedWindow() == window; }, 10.0));
+
+    // Play mode: the document's colour fills the window.
+    Key(window, "ctrl+e");
+    EXPECT_TRUE(WaitFor([&] { return LogHas("Setting script timeout to: 'SHORT'"); }));
+    EXPECT_TRUE(WaitFor([&] { return Pixel(window, 320, 300) == "#336699"; }, 20.0)) << Pixel(window, 320, 300);
+    Key(window, "ctrl+e");
+    EXPECT_TRUE(WaitFor([&] { return LogHas("Setting script timeout to: 'EDITOR'"); }));
+
+    // Ctrl+S writes the document's own file without asking, and it reads back as it was.
+    const std::string before = PackedImage(b);
+    Poco::File(b).remove();
+    Key(window, "ctrl+s");
+    EXPECT_TRUE(WaitFor([&] { return Poco::File(b).exists() && !PackedImage(b).empty(); }));
+    EXPECT_FALSE(Poco::File(Home() + "/zenity.args").exists());
+    EXPECT_EQ(PackedImage(b), before);
+
+    // Save As asks zenity for the name.
+    WriteText(Home() + "/zenity.answer", Documents() + "/new");
+    Key(window, "shift+ctrl+s");
+    EXPECT_TRUE(WaitFor([&] { return Poco::File(Documents() + "/new.qrbl").exists(); }));
+    EXPECT_NE(ReadText(Home() + "/zenity.args").find("--save"), std::string::npos);
+    EXPECT_TRUE(WaitFor([&] { return !FindWindow("Quorbel - new", 1.0).empty(); }));
+
+    // The image export writes a dated PNG at the document's size into the program's documents
+    // folder.
+    const std::string images = Documents() + "/Quorbel";
+    Key(window, "alt+ctrl+s");
+    EXPECT_TRUE(WaitFor([&] { return ImagesIn(images).size() == 1u; }));
+    if (ImagesIn(images).size() == 1u)
+        EXPECT_EQ(PNGSize(ImagesIn(images).front()), std::make_pair(640, 480));
+
+    Key(window, "ctrl+q");
+    EXPECT_EQ(first->Wait(30.0), 0);
+    const std::vector<std::string> config = Lines(ReadText(ConfigFile()));
+    EXPECT_EQ(config.size(), 99u);
+    std::vector<std::string> keys;
+    for (const std::string& line : config)
+        keys.push_back(line.substr(0, line.find(':')));
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    const auto has = [&config](const std::string& line) {
+        return std::find(config.begin(), config.end(), line) != config.end();
+    };
+    EXPECT_TRUE(has("general.ui.editor: true"));
+    EXPECT_TRUE(has("general.usage: false"));
+    EXPECT_TRUE(has("general.renderer: GL3"));
+    EXPECT_TRUE(has("general.recent.0: " + Documents() + "/new.qrbl"));
+}
+
+TEST_F(QuorbelProgramTest, HostileHandOffsAreDroppedAndValidOnesStillOpen)
+{
+    const std::string a = WriteDocument(Documents() + "/a.qrbl", kRed);
+    auto program = Start({a});
+    const std::string window = FindWindow("Quorbel - a");
+    ASSERT_FALSE(window.empty());
+
+    // An empty datagram first must not hold back the valid one behind it.
+    SendDatagram("");
+    SendDatagram(WriteDocument(Documents() + "/c.qrbl", kBlue));
+    EXPECT_EQ(FindWindow("Quorbel - c", 30.0), window);
+
+    // A path of about 300 bytes opens whole.
+    std::string folder = Documents();
+    while (folder.size() < 280)
+        folder += "/" + std::string(60, 'd');
+    Poco::File(folder).createDirectories();
+    const std::string longPath = WriteDocument(folder + "/long.qrbl", kBlue);
+    ASSERT_GT(longPath.size(), 255u);
+    SendDatagram(longPath);
+    EXPECT_EQ(FindWindow("Quorbel - long", 30.0), window);
+
+    Poco::File(Documents() + "/folder.qrbl").createDirectories();
+    mkfifo((Documents() + "/fifo.qrbl").c_str(), 0600);
+    WriteText(Documents() + "/notes.txt", "not a document");
+    const std::vector<std::pair<std::string, std::string>> hostile = {
+        {std::string(5000, '/'), "Dropped a handed-over path of 5000 bytes"},
+        {"a.qrbl", "not an existing document: 'a.qrbl'"},
+        {Documents() + "/folder.qrbl", "not an existing document: '" + Documents() + "/folder.qrbl'"},
+        {Documents() + "/fifo.qrbl", "not an existing document: '" + Documents() + "/fifo.qrbl'"},
+        {Documents() + "/notes.txt", "not an existing document: '" + Documents() + "/notes.txt'"},
+        {Documents() + "/missing.qrbl", "not an existing document: '" + Documents() + "/missing.qrbl'"},
+    };
+    for (const auto& [bytes, logged] : hostile)
+    {
+        SendDatagram(bytes);
+        EXPECT_TRUE(WaitFor([&] { return LogHas(logged); }, 20.0)) << logged;
+    }
+    EXPECT_EQ(FindWindow("Quorbel - long", 5.0), window);
+
+    // Still running and answering.
+    SendDatagram(a);
+    EXPECT_EQ(FindWindow("Quorbel - a", 30.0), window);
+    Key(window, "ctrl+q");
+    EXPECT_EQ(program->Wait(30.0), 0);
+}
+
+TEST_F(QuorbelProgramTest, StartUpGoesOnPastBadOptionsAndShowsTheOpenErrorForBadDocuments)
+{
+    WriteText(Documents() + "/notes.txt", "not a document");
+    WriteText(Documents() + "/empty.qrbl", "");
+    WriteText(Documents() + "/truncated.qrbl", ReadText(WriteDocument(Documents() + "/whole.qrbl", kBlue)).substr(0, 40));
+    Poco::File(Documents() + "/x.qrbl").createDirectories();
+    // The unknown option drops what follows it, so it comes last.
+    auto program = Start({Documents() + "/notes.txt", Documents() + "/empty.qrbl", Documents() + "/truncated.qrbl",
+                          Documents() + "/x.qrbl", "--nope=1"});
+    const std::string window = FindWindow("Quorbel - Untitled");
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(WaitFor([&] { return LogHas("Failed command line argument processing"); }, 10.0));
+    EXPECT_TRUE(WaitFor([&] {
+        std::size_t count = 0;
+        const std::string log = Log();
+        for (std::size_t at = log.find("Error dialog: Error opening document."); at != std::string::npos;
+             at = log.find("Error dialog: Error opening document.", at + 1))
+            ++count;
+        return count == 4u;
+    }));
+    Key(window, "Escape");
+    Key(window, "ctrl+q");
+    EXPECT_EQ(program->Wait(30.0), 0);
+}
+
+namespace
+{
+
+// A python3 helper on a free loopback port, printing the port first; stopped with the object.
+class PythonServer
+{
+public:
+    explicit PythonServer(const std::vector<std::string>& arguments)
+    {
+        Poco::Pipe out;
+        handle = std::make_unique<Poco::ProcessHandle>(
+            Poco::Process::launch("/usr/bin/python3", arguments, nullptr, &out, nullptr));
+        Poco::PipeInputStream stream(out);
+        stream >> port;
+    }
+    ~PythonServer()
+    {
+        Poco::Process::kill(*handle);
+        handle->wait();
+    }
+    std::string URL() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
+
+private:
+    std::unique_ptr<Poco::ProcessHandle> handle;
+    int port = 0;
+};
+
+// Accepts connections and never answers.
+const char* const kStallingServer =
+    "import socket,time\n"
+    "s=socket.socket();s.bind(('127.0.0.1',0));s.listen(8);print(s.getsockname()[1],flush=True)\n"
+    "held=[]\n"
+    "end=time.time()+120\n"
+    "while time.time()<end:\n"
+    "    s.settimeout(1)\n"
+    "    try: held.append(s.accept())\n"
+    "    except socket.timeout: pass\n";
+
+}
+
+TEST_F(QuorbelProgramTest, QuitDuringAStalledUpdateCheckEndsAtOnce)
+{
+    PythonServer stalling({"-c", kStallingServer});
+    auto program = StartWithEnvironment({"--general.update=true", "--general.update.interval=0", "--general.debug=true"},
+                                        {{"QUORBEL_UPDATE_URL", stalling.URL()}});
+    const std::string window = FindWindow("Quorbel - Untitled");
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(WaitFor([&] { return LogHas("Checking for update"); }, 20.0));
+    const auto quitAt = std::chrono::steady_clock::now();
+    Key(window, "ctrl+q");
+    EXPECT_EQ(program->Wait(30.0), 0);
+    // Bounded by one request's limit, not by the server.
+    EXPECT_LT(std::chrono::steady_clock::now() - quitAt, std::chrono::seconds(20));
+}
+
+TEST_F(QuorbelProgramTest, UsageStatisticsGoOutOnlyWhenTurnedOnWithAStableDeviceID)
+{
+    const std::string requests = Home() + "/requests.txt";
+    PythonServer server({std::string(QUORBEL_TEST_DATA_DIR) + "/bvusagestatistics/serve_stats.py", requests, "120"});
+    const std::map<std::string, std::string> environment = {{"QUORBEL_STATS_URL", server.URL()}};
+
+    // Off by default: nothing is sent and no identifier is made.
+    {
+        auto program = StartWithEnvironment({}, environment);
+        const std::string window = FindWindow("Quorbel - Untitled");
+        ASSERT_FALSE(window.empty());
+        Key(window, "ctrl+q");
+        EXPECT_EQ(program->Wait(30.0), 0);
+        EXPECT_FALSE(Poco::File(requests).exists());
+        EXPECT_FALSE(Poco::File(Home() + "/.Quorbel/device_id").exists());
+    }
+    for (int run = 0; run < 2; ++run)
+    {
+        auto program = StartWithEnvironment({"--general.usage=true"}, environment);
+        const std::string window = FindWindow("Quorbel - Untitled");
+        ASSERT_FALSE(window.empty());
+        EXPECT_TRUE(WaitFor([&] { return ReadText(requests).find("begin_session=1") != std::string::npos; }, 20.0));
+        Key(window, "ctrl+q");
+        EXPECT_EQ(program->Wait(30.0), 0);
+    }
+    const std::string id = Poco::trim(ReadText(Home() + "/.Quorbel/device_id"));
+    std::string received;
+    Poco::URI::decode(ReadText(requests), received);
+    // Two sessions, each begun and ended, all under the one identifier.
+    std::size_t requestsWithID = 0;
+    for (std::size_t at = received.find("device_id=" + id + "&"); at != std::string::npos;
+         at = received.find("device_id=" + id + "&", at + 1))
+        ++requestsWithID;
+    EXPECT_FALSE(id.empty());
+    EXPECT_EQ(requestsWithID, static_cast<std::size_t>(std::count(received.begin(), received.end(), '\n')))
+        << received;
+    EXPECT_GE(requestsWithID, 4u) << received;
+    EXPECT_NE(received.find("\"_app_version\":\"1.2.8.194\""), std::string::npos);
+    EXPECT_NE(received.find("end_session=1"), std::string::npos);
+    EXPECT_EQ(Log().find("b7e3f19a0c5d2e84b6a1c90f3d7e25a8c4b0f6d1"), std::string::npos);
+}
+
+TEST_F(QuorbelProgramTest, ASoftwareRendererOnTheBoardsSystemGetsTheWarning)
+{
+    // The system description comes from lsb_release, else os-release: both replaced in a mount
+    // namespace of the program's own.
+    WriteText(Home() + "/os-release", "PRETTY_NAME=\"Raspbian GNU/Linux 11 (bullseye)\"\nNAME=\"Raspbian GNU/Linux\"\n");
+    if (RunTool("unshare", {"-m", "true"}).status != 0)
+        GTEST_SKIP() << "no mount namespaces here";
+    WriteScript("quorbel-raspbian", "exec unshare -m sh -c 'mount --bind /bin/false /usr/bin/lsb_release && "
+                                    "mount --bind \"$HOME/os-release\" /etc/os-release && exec \"$0\" \"$@\"' \"" +
+                                        ProgramPath() + "\" \"$@\"\n");
+    ProgramProcess program(Home(), Bin(), {"--general.update=false"}, Home(), {}, Bin() + "/quorbel-raspbian");
+    const std::string window = FindWindow("Quorbel - Untitled");
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(WaitFor([&] { return LogHas("Software rendered graphics driver: '") && LogHas("llvmpipe"); }, 20.0));
+    Key(window, "Escape");
+    Key(window, "ctrl+q");
+    EXPECT_EQ(program.Wait(30.0), 0);
+}
+
+TEST_F(QuorbelProgramTest, NoUsableRendererShowsTheMessageAndEndsWithStatusOne)
+{
+    // An X server without GLX: every back end's probe fails for real.
+    const std::string display = ":" + std::to_string(300 + getpid() % 400);
+    Poco::ProcessHandle server = Poco::Process::launch(
+        "/usr/bin/Xvfb", {display, "-extension", "GLX", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
+    const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
+    ASSERT_TRUE(WaitFor([&] { return Poco::File(socket).exists(); }, 20.0));
+    auto program = StartWithEnvironment({}, {{"DISPLAY", display}});
+    const int status = program->Wait(60.0);
+    Poco::Process::kill(server);
+    server.wait();
+    EXPECT_EQ(status, 1);
+    const std::string shown = ReadText(Home() + "/zenity.args");
+    EXPECT_NE(shown.find("--info"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Failed to initialize renderer!"), std::string::npos) << shown;
+    EXPECT_TRUE(LogHas("ERROR: RenderDevice::GetDefaultRenderDevice() failed!"));
+}
+
+TEST_F(QuorbelProgramTest, AnotherUsersInstanceRunsWithoutHandOffAndNeverReachesThisOne)
+{
+    if (getuid() != 0 || RunTool("setpriv", {"--version"}).status != 0)
+        GTEST_SKIP() << "needs root and setpriv to run as another user";
+    const std::string a = WriteDocument(Documents() + "/a.qrbl", kRed);
+    auto mine = Start({a});
+    const std::string window = FindWindow("Quorbel - a");
+    ASSERT_FALSE(window.empty());
+
+    // The other user's home, reachable by that user.
+    const std::string other = "/tmp/quorbel-other-" + std::to_string(getpid());
+    Poco::File(other + "/Documents").createDirectories();
+    const std::string c = WriteDocument(other + "/Documents/c.qrbl", kBlue);
+    RunTool("chown", {"-R", "65534:65534", other});
+    WriteScript("as-other", "exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=" + other +
+                                " \"$@\"\n");
+    ProgramProcess theirs(Home(), Bin(), {ProgramPath(), "--general.update=false", c}, Home(),
+                          {{"HOME", other}}, Bin() + "/as-other");
+    EXPECT_FALSE(FindWindow("Quorbel - c").empty()) << "the other user's instance did not start";
+    EXPECT_NE(ReadText(other + "/.Quorbel/app.log").find("running without"), std::string::npos);
+
+    // Their second start finds no instance of theirs listening and leaves; mine never sees it.
+    const std::string d = WriteDocument(other + "/Documents/d.qrbl", kBlue);
+    RunTool("chown", {"65534:65534", d});
+    ProgramProcess second(Home(), Bin(), {ProgramPath(), d}, Home(), {{"HOME", other}}, Bin() + "/as-other");
+    EXPECT_EQ(second.Wait(30.0), 0);
+    EXPECT_TRUE(FindWindow("Quorbel - d", 5.0).empty());
+    EXPECT_EQ(FindWindow("Quorbel - a", 5.0), window);
+
+    Key(window, "ctrl+q");
+    EXPECT_EQ(mine->Wait(30.0), 0);
+    const std::string theirWindow = FindWindow("Quorbel - c", 5.0);
+    if (!theirWindow.empty())
+        Key(theirWindow, "ctrl+q");
+    EXPECT_EQ(theirs.Wait(30.0), 0);
+    Poco::File(other).remove(true);
+}
