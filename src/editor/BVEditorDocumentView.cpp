@@ -161,16 +161,16 @@ void BVEditorDocumentView::SortSelectionByChildOrder(bool reverse)
         std::reverse(list.begin(), list.end());
 }
 
-bool BVEditorDocumentView::ContainerTakesInserts() const
+bool BVEditorDocumentView::ContainerTakesChildChanges() const
 {
     BVDocument* target = Document();
     if (!target || !target->editContainer)
         return false;
-    // A grid lays out its cells from the first one: anything inserted would be thrown away
-    // together with the other cells' state at its next layout, beyond undo.
+    // A grid lays out its cells from the first one: a cell more or less makes its next layout
+    // replace the other cells and their state, beyond undo.
     if (target->editContainer->GetType() == BVControlType::GRID)
     {
-        Log().information("The entered grid takes no inserted controls.");
+        Log().information("The cells of a grid are not inserted or deleted one by one.");
         return false;
     }
     return true;

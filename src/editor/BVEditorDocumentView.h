@@ -199,8 +199,9 @@ private:
     Poco::AutoPtr<BVControl> FirstSelected() const;
     // Sorts the selection list in place by position among the edit container's children.
     void SortSelectionByChildOrder(bool reverse);
-    // Whether the edit container takes inserted controls (not a GRID, which lays out its cells).
-    bool ContainerTakesInserts() const;
+    // Whether controls may be inserted into or deleted from the edit container: not a GRID,
+    // whose next layout would replace its cells beyond undo.
+    bool ContainerTakesChildChanges() const;
     void ArrangeOrder(int mode);
     template <class D>
     void AddMessage(const Poco::AutoPtr<D>& message, const Poco::AutoPtr<BVControl>& control);
