@@ -566,12 +566,12 @@ private:
     {
         history.push_back("undo");
         Poco::AutoPtr<z::UndoableAction> step = document->undoManager.GetUndoAction();
+        const std::string label = step ? recordedBy.at(static_cast<size_t>(Index() + 1)) : std::string("nothing");
         view->Undo();
         DrawFrame();
         lastIndex = Index();
         history.back() += " @" + std::to_string(Index());
-        if (!Expect(images[static_cast<size_t>(Index() + 1)], "undo of " + recordedBy[static_cast<size_t>(Index() + 2)],
-                    &failure))
+        if (!Expect(images[static_cast<size_t>(Index() + 1)], "undo of " + label, &failure))
             return false;
         if (auto* group = dynamic_cast<BVUAControlGroup*>(step.get()))
         {
@@ -595,7 +595,7 @@ private:
         lastIndex = Index();
         history.back() += " @" + std::to_string(Index());
         return Expect(images[static_cast<size_t>(Index() + 1)],
-                      "redo of " + recordedBy[static_cast<size_t>(Index() + 1)], &failure);
+                      "redo of " + recordedBy.at(static_cast<size_t>(Index() + 1)), &failure);
     }
 
     bool Expect(const std::string& image, const std::string& what, std::string* failure = nullptr)
