@@ -432,7 +432,8 @@ private:
                                               z::ColorRGBA(Pick(2), 0.25f, 0.5f, 1.0f));
                 break;
             }
-            return "control property";
+            return "control property on " + std::string(control->GetParent() ? control->GetParent()->GetName() : "") +
+                   "/" + control->GetName();
         }
         }
     }
