@@ -16,6 +16,7 @@ bool BVUAControlPositionOffset::Undo()
     const float w = redone ? sizeBeforeRedo.w : frame.w;
     const float h = redone ? sizeBeforeRedo.h : frame.h;
     control->SetProperty("frame", z::Rectangle<float>(oldX, oldY, w, h));
+    MarkGridChanged();
     return true;
 }
 
@@ -25,5 +26,6 @@ bool BVUAControlPositionOffset::Redo()
     sizeBeforeRedo = frame;
     redone = true;
     control->SetFrame(z::Rectangle<float>(newX, newY, frame.w, frame.h));
+    MarkGridChanged();
     return true;
 }

@@ -653,7 +653,7 @@ private:
 TEST(BVEditorDocumentViewHistory, RandomEditsUndoAndRedoExactly)
 {
     const int steps = EnvInt("QUORBEL_EDITOR_HISTORY_STEPS", 200);
-    const int seeds = EnvInt("QUORBEL_EDITOR_HISTORY_SEEDS", 3);
+    const int seeds = EnvInt("QUORBEL_EDITOR_HISTORY_SEEDS", 6);
     const unsigned first = static_cast<unsigned>(EnvInt("QUORBEL_EDITOR_HISTORY_SEED", 1));
     for (unsigned seed = first; seed < first + static_cast<unsigned>(seeds); ++seed)
     {
