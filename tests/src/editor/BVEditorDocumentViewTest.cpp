@@ -76,6 +76,30 @@ TEST_F(BVEditorDocumentViewTest, PropertyStepUndoRemovesThePropertyItCreated)
     EXPECT_EQ(fader->GetPropertyFloat("custom.width", 0.0f), 3.0f);
 }
 
+TEST_F(BVEditorDocumentViewTest, PropertyUndoGivesBackTheExactRecord)
+{
+    // A created float record keeps the value asked for, though later writes clamp it to the
+    // record's range; a bool written over a float keeps only true or false.
+    Node fader = At(0, 0);
+    document->root->AddChild(fader);
+    document->selection.Add(fader);
+    const BVSelection selection(document->selection);
+    view->SetPropertyFloat(selection, "custom.width", 2.0f);
+    const std::string created = PackedImage(*document);
+    view->SetPropertyFloat(selection, "custom.width", 0.5f);
+    view->SetControlPropertyBool(fader, "custom.width", false);
+    EXPECT_EQ(fader->GetPropertyFloat("custom.width", 0.0f), 0.0f);
+
+    view->Undo();
+    EXPECT_EQ(fader->GetPropertyFloat("custom.width", 0.0f), 0.5f);
+    view->Undo();
+    EXPECT_EQ(fader->GetPropertyFloat("custom.width", 0.0f), 2.0f);
+    EXPECT_TRUE(PackedImage(*document) == created);
+    view->Redo();
+    view->Redo();
+    EXPECT_EQ(fader->GetPropertyFloat("custom.width", 0.0f), 0.0f);
+}
+
 TEST_F(BVEditorDocumentViewTest, GridTypeUndoBringsBackEveryCellWithItsMessages)
 {
     Node grid = NewControl(BVControlType::GRID);
