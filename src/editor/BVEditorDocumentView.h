@@ -191,6 +191,10 @@ private:
 
     // A group capturing the document's edit container, its page and selection.
     Poco::AutoPtr<BVUAControlGroup> MakeGroup(bool skipSelectionOnRedo) const;
+    // Performs a property step into group; on a grid it lays the cells out at once and records
+    // the cells the layout drops and makes, so undo brings back the very cells it replaced.
+    void AddPropertyStep(BVUAControlGroup& group, const Poco::AutoPtr<BVControl>& control,
+                         Poco::AutoPtr<z::UndoableAction> step);
     // Hands a performed step to the document's undo manager.
     void Record(const Poco::AutoPtr<z::UndoableAction>& action);
     // The document, or null (logged) when the view has none.

@@ -498,7 +498,8 @@ private:
                                   Pick(2) == 0);
             return "property bool";
         case 1:
-            view->SetPropertyInt(selection, PickOf(std::vector<std::string>{"outlineStyle", "new.int"}), Pick(3));
+            view->SetPropertyInt(
+                selection, PickOf(std::vector<std::string>{"outlineStyle", "new.int", "gridX", "gridY"}), Pick(3));
             return "property int";
         case 2:
             view->SetPropertyFloat(selection, PickOf(std::vector<std::string>{"cornerRadius", "new.float"}),

@@ -125,6 +125,47 @@ TEST_F(BVEditorDocumentViewTest, GridTypeUndoBringsBackEveryCellWithItsMessages)
     EXPECT_EQ(PackedImage(*document), before);
 }
 
+TEST_F(BVEditorDocumentViewTest, GridSizeUndoBringsBackTheCellsTheLayoutReplaced)
+{
+    struct Case
+    {
+        std::string key;
+        int value;
+    };
+    for (const Case& edit : {Case{"gridX", 3}, Case{"gridX", 1}, Case{"gridY", 2}})
+    {
+        SCOPED_TRACE(edit.key + " " + std::to_string(edit.value));
+        document = new BVDocument;
+        view = new BVEditorDocumentView(document, BVEditorDocumentView::Headless());
+        Brev::GetDocument() = document;
+        Node grid = NewControl(BVControlType::GRID);
+        grid->SetProperty("gridX", 2);
+        grid->SetProperty("gridY", 1);
+        grid->UpdateGrid();
+        document->root->AddChild(grid);
+        const std::vector<Node> cells = grid->GetChildren();
+        Poco::AutoPtr<BVLocalMessageDesc> message = new BVLocalMessageDesc;
+        Node second = cells[1];
+        second->GetLocalMessages().push_back(message);
+        const std::string before = PackedImage(*document);
+
+        document->selection.Add(grid);
+        view->SetPropertyInt(BVSelection(document->selection), edit.key, edit.value);
+        grid->UpdateGrid();
+        const std::vector<Node> laidOut = grid->GetChildren();
+        const std::string after = PackedImage(*document);
+        view->Undo();
+        grid->UpdateGrid();
+        EXPECT_EQ(grid->GetChildren(), cells);
+        EXPECT_EQ(second->GetLocalMessages().front(), message);
+        EXPECT_TRUE(PackedImage(*document) == before);
+        view->Redo();
+        grid->UpdateGrid();
+        EXPECT_EQ(grid->GetChildren(), laidOut);
+        EXPECT_TRUE(PackedImage(*document) == after);
+    }
+}
+
 TEST_F(BVEditorDocumentViewTest, AnEnteredGridTakesNoInsertsOrDeletes)
 {
     Node grid = NewControl(BVControlType::GRID);
