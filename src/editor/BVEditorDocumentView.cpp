@@ -187,7 +187,8 @@ void BVEditorDocumentView::Undo()
     {
         target->selection.Clear();
         Poco::AutoPtr<z::UndoableAction> step = target->undoManager.GetUndoAction();
-        if (auto* group = dynamic_cast<BVUAControlGroup*>(step.get()))
+        auto* group = dynamic_cast<BVUAControlGroup*>(step.get());
+        if (group)
         {
             target->SetEditContainer(group->container);
             if (target->editContainer)
@@ -195,6 +196,9 @@ void BVEditorDocumentView::Undo()
             target->selection.AddAll(group->selection);
         }
         target->undoManager.Undo();
+        // The page may live on a page the undo just brought back; before, it was clamped away.
+        if (group && target->editContainer)
+            target->editContainer->SetPage(group->page, -1);
     }
     catch (const Poco::Exception& e)
     {

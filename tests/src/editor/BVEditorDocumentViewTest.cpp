@@ -166,6 +166,22 @@ TEST_F(BVEditorDocumentViewTest, GridSizeUndoBringsBackTheCellsTheLayoutReplaced
     }
 }
 
+TEST_F(BVEditorDocumentViewTest, UndoShowsAgainThePageOfAPagerWhosePagesItBringsBack)
+{
+    Node pager = NewControl(BVControlType::PAGER);
+    pager->AddChild(NewControl(BVControlType::GROUP));
+    pager->AddChild(NewControl(BVControlType::GROUP));
+    document->root->AddChild(pager);
+    pager->SetPage(1, -1);
+    document->SetEditContainer(pager);
+    view->SelectAll();
+    view->DeleteSelection();
+    ASSERT_TRUE(pager->GetChildren().empty());
+    view->Undo();
+    EXPECT_EQ(pager->GetChildren().size(), 2u);
+    EXPECT_EQ(pager->GetCurrentPage(), 1);
+}
+
 TEST_F(BVEditorDocumentViewTest, AnEnteredGridTakesNoInsertsOrDeletes)
 {
     Node grid = NewControl(BVControlType::GRID);
