@@ -161,16 +161,16 @@ void BVEditorDocumentView::SortSelectionByChildOrder(bool reverse)
         std::reverse(list.begin(), list.end());
 }
 
-bool BVEditorDocumentView::ContainerTakesInserts() const
+bool BVEditorDocumentView::ContainerTakesChildChanges() const
 {
     BVDocument* target = Document();
     if (!target || !target->editContainer)
         return false;
-    // A grid lays out its cells from the first one: anything inserted would be thrown away
-    // together with the other cells' state at its next layout, beyond undo.
+    // A grid lays out its cells from the first one: a cell more or less makes its next layout
+    // replace the other cells and their state, beyond undo.
     if (target->editContainer->GetType() == BVControlType::GRID)
     {
-        Log().information("The entered grid takes no inserted controls.");
+        Log().information("The cells of a grid are not inserted or deleted one by one.");
         return false;
     }
     return true;
@@ -187,7 +187,8 @@ void BVEditorDocumentView::Undo()
     {
         target->selection.Clear();
         Poco::AutoPtr<z::UndoableAction> step = target->undoManager.GetUndoAction();
-        if (auto* group = dynamic_cast<BVUAControlGroup*>(step.get()))
+        auto* group = dynamic_cast<BVUAControlGroup*>(step.get());
+        if (group)
         {
             target->SetEditContainer(group->container);
             if (target->editContainer)
@@ -195,6 +196,9 @@ void BVEditorDocumentView::Undo()
             target->selection.AddAll(group->selection);
         }
         target->undoManager.Undo();
+        // The page may live on a page the undo just brought back; before, it was clamped away.
+        if (group && target->editContainer)
+            target->editContainer->SetPage(group->page, -1);
     }
     catch (const Poco::Exception& e)
     {

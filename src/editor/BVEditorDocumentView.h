@@ -191,6 +191,10 @@ private:
 
     // A group capturing the document's edit container, its page and selection.
     Poco::AutoPtr<BVUAControlGroup> MakeGroup(bool skipSelectionOnRedo) const;
+    // Performs a property step into group; on a grid it lays the cells out at once and records
+    // the cells the layout drops and makes, so undo brings back the very cells it replaced.
+    void AddPropertyStep(BVUAControlGroup& group, const Poco::AutoPtr<BVControl>& control,
+                         Poco::AutoPtr<z::UndoableAction> step);
     // Hands a performed step to the document's undo manager.
     void Record(const Poco::AutoPtr<z::UndoableAction>& action);
     // The document, or null (logged) when the view has none.
@@ -199,8 +203,9 @@ private:
     Poco::AutoPtr<BVControl> FirstSelected() const;
     // Sorts the selection list in place by position among the edit container's children.
     void SortSelectionByChildOrder(bool reverse);
-    // Whether the edit container takes inserted controls (not a GRID, which lays out its cells).
-    bool ContainerTakesInserts() const;
+    // Whether controls may be inserted into or deleted from the edit container: not a GRID,
+    // whose next layout would replace its cells beyond undo.
+    bool ContainerTakesChildChanges() const;
     void ArrangeOrder(int mode);
     template <class D>
     void AddMessage(const Poco::AutoPtr<D>& message, const Poco::AutoPtr<BVControl>& control);

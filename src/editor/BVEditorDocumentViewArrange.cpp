@@ -253,7 +253,7 @@ void BVEditorDocumentView::SendToBack()
 void BVEditorDocumentView::GroupSelection()
 {
     BVDocument* target = Document();
-    if (!target || target->selection.GetCount() < 2 || !ContainerTakesInserts())
+    if (!target || target->selection.GetCount() < 2 || !ContainerTakesChildChanges())
         return;
     const Poco::AutoPtr<BVControl> container = target->editContainer;
     SortSelectionByChildOrder(true);
@@ -293,7 +293,7 @@ void BVEditorDocumentView::GroupSelection()
 void BVEditorDocumentView::UngroupSelection()
 {
     BVDocument* target = Document();
-    if (!target || target->selection.IsEmpty() || !ContainerTakesInserts())
+    if (!target || target->selection.IsEmpty() || !ContainerTakesChildChanges())
         return;
     const Poco::AutoPtr<BVControl> container = target->editContainer;
     // A pager holds only pages: the controls of an ungrouped page would be dropped.

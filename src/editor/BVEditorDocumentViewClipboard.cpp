@@ -124,7 +124,7 @@ void BVEditorDocumentView::PasteControls()
 {
     BVDocument* target = Document();
     const BVSelection& clipboard = Brev::GetControlClipboard();
-    if (!target || clipboard.IsEmpty() || !ContainerTakesInserts())
+    if (!target || clipboard.IsEmpty() || !ContainerTakesChildChanges())
         return;
     const Poco::AutoPtr<BVControl> container = target->editContainer;
     BVSelection copies;
@@ -154,7 +154,7 @@ void BVEditorDocumentView::PasteControls()
 void BVEditorDocumentView::DeleteSelection()
 {
     BVDocument* target = Document();
-    if (!target || target->selection.IsEmpty() || !target->editContainer)
+    if (!target || target->selection.IsEmpty() || !ContainerTakesChildChanges())
         return;
     SortSelectionByChildOrder(true);
     Poco::AutoPtr<BVUAControlGroup> group = MakeGroup(true);

@@ -93,7 +93,7 @@ void BVEditorDocumentView::InsertNewControl(BVControlType::Type type, float x, f
         return;
     if (containerType == BVControlType::PAGER && type != BVControlType::GROUP)
         return;
-    if (!ContainerTakesInserts())
+    if (!ContainerTakesChildChanges())
         return;
     Poco::AutoPtr<BVControl> control = CreateControl(type);
     const z::Rectangle<float> frame = control->GetFrame();
@@ -144,6 +144,13 @@ void BVEditorDocumentView::SetGridType(BVControlType::Type type)
             new BVUAControlProperty<BVControlType::Type>(grid, "gridType", type);
         property->Redo();
         group->Add(property);
+        // The grid makes its other cells now and they are recorded: cells made later by a
+        // layout would be left behind by undo and make the next layout discard the cells undo
+        // brought back.
+        Poco::AutoPtr<BVControl> laidOut = grid;
+        laidOut->UpdateGrid();
+        for (size_t i = 1; i < grid->GetChildren().size(); ++i)
+            group->Add(new BVUAControlInsert(grid->GetChildren()[i], grid, i));
     }
     Record(group);
 }

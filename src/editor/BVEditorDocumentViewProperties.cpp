@@ -4,10 +4,15 @@
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
 #include "BVSelection.h"
+#include "BVUAControlDelete.h"
 #include "BVUAControlGroup.h"
+#include "BVUAControlInsert.h"
 #include "BVUAControlProperty.h"
 
 #include <Poco/Exception.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -26,6 +31,39 @@ T SharedOrZero(const BVSelection::ControlList& controls, const std::string& name
     return first;
 }
 
+}
+
+void BVEditorDocumentView::AddPropertyStep(BVUAControlGroup& group, const Poco::AutoPtr<BVControl>& control,
+                                           Poco::AutoPtr<z::UndoableAction> step)
+{
+    if (control->GetType() != BVControlType::GRID)
+    {
+        step->Redo();
+        group.Add(step);
+        return;
+    }
+    // Delete steps are built while every cell still has its place; only those for the cells the
+    // layout drops are kept, highest first, ahead of the property.
+    const BVSelection::ControlList cells = control->GetChildren();
+    std::vector<Poco::AutoPtr<z::UndoableAction>> deletes;
+    for (auto cell = cells.rbegin(); cell != cells.rend(); ++cell)
+        deletes.push_back(new BVUAControlDelete(*cell, control));
+    step->Redo();
+    Poco::AutoPtr<BVControl> grid = control;
+    if (grid->IsChanged())
+        grid->UpdateGrid();
+    const BVSelection::ControlList& laidOut = grid->GetChildren();
+    for (size_t i = 0; i < cells.size(); ++i)
+    {
+        if (std::find(laidOut.begin(), laidOut.end(), cells[cells.size() - 1 - i]) == laidOut.end())
+            group.Add(deletes[i]);
+    }
+    group.Add(step);
+    for (size_t i = 0; i < laidOut.size(); ++i)
+    {
+        if (std::find(cells.begin(), cells.end(), laidOut[i]) == cells.end())
+            group.Add(new BVUAControlInsert(laidOut[i], grid, i));
+    }
 }
 
 template <class T>
@@ -50,8 +88,7 @@ void BVEditorDocumentView::SetSelectionProperty(const BVSelection& selection, co
         return;
     Poco::AutoPtr<BVUAControlGroup> group = MakeGroup(false);
     for (const Poco::AutoPtr<BVControl>& control : controls)
-        group->Add(new BVUAControlProperty<T>(control, name, value));
-    group->Redo();
+        AddPropertyStep(*group, control, new BVUAControlProperty<T>(control, name, value));
     Record(group);
 }
 
@@ -117,9 +154,7 @@ void BVEditorDocumentView::SetControlProperty(const Poco::AutoPtr<BVControl>& co
     if (SamePropertyValue(ReadPropertyAs<T>(*control, key), value))
         return;
     Poco::AutoPtr<BVUAControlGroup> group = MakeGroup(false);
-    Poco::AutoPtr<z::UndoableAction> step = new BVUAControlProperty<T>(control, key, value);
-    step->Redo();
-    group->Add(step);
+    AddPropertyStep(*group, control, new BVUAControlProperty<T>(control, key, value));
     Record(group);
 }
 

@@ -23,6 +23,7 @@ public:
         BVControl::MessageList<D>& list = MessageListOf<D>(Control());
         if (index < list.size())
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+        MarkGridChanged();
         return true;
     }
 
@@ -36,6 +37,7 @@ public:
             at = list.size();
         }
         list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), message);
+        MarkGridChanged();
         return true;
     }
 

@@ -19,12 +19,14 @@ public:
     bool Undo() override
     {
         Checked(message) = oldMessage;
+        MarkGridChanged();
         return true;
     }
 
     bool Redo() override
     {
         Checked(message) = newMessage;
+        MarkGridChanged();
         return true;
     }
 

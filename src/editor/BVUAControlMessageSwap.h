@@ -20,12 +20,14 @@ public:
     bool Undo() override
     {
         Move(to, from);
+        MarkGridChanged();
         return true;
     }
 
     bool Redo() override
     {
         Move(from, to);
+        MarkGridChanged();
         return true;
     }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "BVUARoot.h"
 
+#include "z_Rectangle.h"
+
 // A move that keeps whatever size the control has when it is undone or redone.
 class BVUAControlPositionOffset : public BVUARoot
 {
@@ -14,4 +16,8 @@ public:
     float oldY = 0.0f;
     float newX = 0.0f;
     float newY = 0.0f;
+
+private:
+    z::Rectangle<float> sizeBeforeRedo;
+    bool redone = false;
 };

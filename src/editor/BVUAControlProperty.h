@@ -4,6 +4,7 @@
 
 #include "z_Color.h"
 
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -37,6 +38,8 @@ bool SamePropertyValue(const T& a, const T& b)
 // One property of one control from oldValue to newValue, written under its plain key. Redo on a
 // control that lacks the property creates it; Undo then removes it again, so that undo gives
 // back exactly the document it found. Never fails.
+// Undo puts back the whole record found at build: writing oldValue again would pass it through
+// the record's range and type conversion and could land on another value.
 template <class T>
 class BVUAControlProperty : public BVUARoot
 {
@@ -45,6 +48,8 @@ public:
         : BVUARoot(control), name(name), oldValue(ReadPropertyAs<T>(Control(), name)), newValue(newValue),
           absentAtBuild(Control().GetProperties().count(name) == 0)
     {
+        if (!absentAtBuild)
+            found = Control().GetProperties().at(name);
     }
 
     BVUAControlProperty(const Poco::AutoPtr<BVControl>& control, const std::string& name, const T& oldValue,
@@ -63,7 +68,10 @@ public:
                 MarkChanged(target);
             return true;
         }
-        Write(target, oldValue);
+        if (found)
+            Restore(target, *found);
+        else
+            Write(target, oldValue);
         return true;
     }
 
@@ -80,6 +88,9 @@ public:
     bool absentAtBuild = false;
 
 private:
+    // The record as found (payload, type and ranges); empty when oldValue was given.
+    std::optional<BVProperty> found;
+
     static auto Stored(const T& value)
     {
         if constexpr (std::is_enum_v<T>)
@@ -99,6 +110,26 @@ private:
             return;
         }
         if (it->second.Set(value, -1))
+        {
+            target.SetChanged(true);
+            target.OnPropertyChanged(name);
+        }
+        MarkGridChanged(target);
+    }
+
+    void Restore(BVControl& target, const BVProperty& record)
+    {
+        std::map<std::string, BVProperty>& properties = target.GetProperties();
+        auto it = properties.find(name);
+        if (it == properties.end())
+        {
+            properties.emplace(name, record);
+            MarkChanged(target);
+            return;
+        }
+        const bool differs = it->second != record;
+        it->second = record;
+        if (differs)
         {
             target.SetChanged(true);
             target.OnPropertyChanged(name);

@@ -18,5 +18,14 @@ BVValue* BVUAControlValueStep::FindValue() const
         Logger().warning("value step: " + control->GetID() + " has no value \"" + key + "\", nothing changed");
         return nullptr;
     }
+    // A grid's cells take their flags and defaults from the first cell at the next layout; the
+    // grid must lay them out again after every write, also the one undo makes.
+    for (BVControl* grid = &Control(); grid; grid = grid->GetParent())
+    {
+        if (grid->GetType() == BVControlType::GRID)
+            grid->SetChanged(true);
+        if (grid != &Control())
+            break;
+    }
     return &it->second;
 }

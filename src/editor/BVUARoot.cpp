@@ -22,3 +22,13 @@ Poco::Logger& BVUARoot::Logger()
 {
     return Poco::Logger::get("bv.BVUARoot");
 }
+
+void BVUARoot::MarkGridChanged() const
+{
+    BVControl& target = Control();
+    if (target.GetType() == BVControlType::GRID)
+        target.SetChanged(true);
+    BVControl* parent = target.GetParent();
+    if (parent && parent->GetType() == BVControlType::GRID)
+        parent->SetChanged(true);
+}

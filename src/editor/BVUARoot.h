@@ -24,6 +24,9 @@ public:
 protected:
     // The control, or Poco::NullPointerException.
     BVControl& Control() const;
+    // A grid copies its messages and its first cell's state into every cell at its next
+    // layout: a change to a grid or a cell has it lay them out again.
+    void MarkGridChanged() const;
     // Where a step notes a recorded position it had to clamp.
     static Poco::Logger& Logger();
 };
