@@ -122,8 +122,8 @@ void BVEditorPanelNavigator::DrawContent(z::Graphics2D& graphics)
         viewH = std::min(canvas->frame.h * k, miniH);
         if (viewW > 0.0f && viewH > 0.0f)
         {
-            viewX = canvas->GetScrollbarH()->GetPosition() * (miniW - viewW);
-            viewY = canvas->GetScrollbarV()->GetPosition() * (miniH - viewH);
+            viewX = canvas->GetHorizontalScrollbar()->GetPosition() * (miniW - viewW);
+            viewY = canvas->GetVerticalScrollbar()->GetPosition() * (miniH - viewH);
             if (viewX > 0.0f)
                 graphics.FillRect(z::Rectangle<float>(0.0f, 0.0f, viewX, miniH), kShade);
             if (viewX + viewW < miniW)

@@ -12,6 +12,8 @@
 #include "BVOSCMessageDesc.h"
 #include "Brev.h"
 
+#include "EditorTabs.h"
+
 #include "z_GUIButton.h"
 #include "z_GUILabel.h"
 #include "z_GUIList.h"
@@ -76,14 +78,15 @@ Poco::AutoPtr<BVOSCMessageDesc> AddOSC(BVControl& control, const std::string& ad
 // The current document for the test, put back to none afterwards.
 struct DocumentScope
 {
-    DocumentScope() : document(new BVDocument), view(new BVEditorDocumentView(document, BVEditorDocumentView::Headless()))
+    DocumentScope() : document(new BVDocument)
     {
         Brev::GetDocument() = document;
-        Brev::GetEditorView().SetDocumentView(view.get());
+        view = quorbel::test::OpenEditorTab(document);
     }
     ~DocumentScope()
     {
-        Brev::GetEditorView().SetDocumentView(nullptr);
+        view = nullptr;
+        quorbel::test::CloseEditorTabs();
         Brev::GetDocument() = nullptr;
     }
     Poco::AutoPtr<BVDocument> document;

@@ -6,6 +6,8 @@
 #include "BVEditorView.h"
 #include "Brev.h"
 
+#include "EditorTabs.h"
+
 #include "z_GUICheckbox.h"
 
 #include <Poco/AutoPtr.h>
@@ -19,15 +21,16 @@ namespace
 struct DocumentScope
 {
     explicit DocumentScope(const std::string& routing)
-        : document(new BVDocument), view(new BVEditorDocumentView(document, BVEditorDocumentView::Headless()))
+        : document(new BVDocument)
     {
         document->SetRouting(BVRoutingMatrix::FromString(routing));
         Brev::GetDocument() = document;
-        Brev::GetEditorView().SetDocumentView(view.get());
+        view = quorbel::test::OpenEditorTab(document);
     }
     ~DocumentScope()
     {
-        Brev::GetEditorView().SetDocumentView(nullptr);
+        view = nullptr;
+        quorbel::test::CloseEditorTabs();
         Brev::GetDocument() = nullptr;
     }
     std::string Routing() { return document->GetRouter().GetRoutingMatrix().ToString(); }

@@ -9,9 +9,8 @@
 #include "BVScript.h"
 #include "Brev.h"
 
+#include "EditorTabs.h"
 #include "LogCapture.h"
-
-#include "z_GUITabPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -72,9 +71,7 @@ protected:
     {
         Brev::GetDocument() = nullptr;
         Brev::SetEditorActive(true);
-        BVEditorView& editor = Brev::GetEditorView();
-        while (editor.GetTabPanel()->GetTabCount() > 0)
-            editor.RemoveDocumentView(0);
+        quorbel::test::CloseEditorTabs();
         Brev::GetConfig().Remove("editor.document.new.width");
         Brev::GetConfig().Remove("editor.document.new.height");
     }
@@ -362,8 +359,7 @@ TEST_F(BVDocumentTest, TargetPick)
 {
     Document document = new BVDocument;
     Brev::GetDocument() = document;
-    Brev::GetEditorView().AddDocumentView(document);
-    Brev::GetEditorView().SelectDocumentView(0);
+    quorbel::test::OpenEditorTab(document);
     Node pager = CreateControl(BVControlType::PAGER);
     Node owner = Make(BVControlType::BUTTON, "owner");
     Node page = pager->GetChildren()[1];

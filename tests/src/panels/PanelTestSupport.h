@@ -8,6 +8,7 @@
 #include "BVEditorDocumentView.h"
 #include "BVEditorView.h"
 #include "Brev.h"
+#include "EditorTabs.h"
 
 #include "z_Config.h"
 
@@ -34,13 +35,13 @@ public:
         SetDefaults();
         document = new BVDocument();
         Brev::SetDocument(document);
-        view = new BVEditorDocumentView(document, BVEditorDocumentView::Headless{});
-        Brev::GetEditorView().SetDocumentView(view.get());
+        view = OpenEditorTab(document);
     }
 
     ~PanelTestScope()
     {
-        Brev::GetEditorView().SetDocumentView(nullptr);
+        view = nullptr;
+        CloseEditorTabs();
         Brev::SetDocument(Poco::AutoPtr<BVDocument>());
         z::Config& config = Brev::GetConfig();
         for (const auto& [key, value] : saved)

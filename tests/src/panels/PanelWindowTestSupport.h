@@ -2,6 +2,7 @@
 // The message list, the message editors and the document tree in a real window: a document made
 // current through the application's static path, the editor's document view recording undo
 // steps, the section under test in the GUI root and the panel's refresh on every undo event.
+#include "EditorTabs.h"
 #include "GUIWindowTestSupport.h"
 
 #include "BVControl.h"
@@ -32,8 +33,7 @@ protected:
         Brev::SetEditorActive(true);
         document = new BVDocument();
         Brev::SetDocument(document);
-        documentView = new BVEditorDocumentView(document, BVEditorDocumentView::Headless{});
-        Brev::GetEditorView().SetDocumentView(documentView.get());
+        documentView = OpenEditorTab(document);
         document->undoManager.AddHandler(
             z::EventHandler<PanelWindowTest, BVUndoAction::Type>(this, &PanelWindowTest::OnUndo));
     }
@@ -46,8 +46,8 @@ protected:
             gui->RemoveView(view);
         added.clear();
         gui->CloseAllPopups();
-        Brev::GetEditorView().SetDocumentView(nullptr);
         documentView = nullptr;
+        CloseEditorTabs();
         Brev::SetDocument(nullptr);
         document = nullptr;
         GUIWindowTest::TearDown();
