@@ -61,8 +61,13 @@ void BVControl::SetPageRange()
 {
     const int pages = static_cast<int>(children.size());
     auto it = values.find("page");
-    if (it != values.end())
-        it->second.SetIntRange(0, std::max(0, pages - 1));
+    if (it == values.end())
+        return;
+    it->second.SetIntRange(0, std::max(0, pages - 1));
+    // Ranges act on writes only; a page that went away must not stay the shown one.
+    int shown = 0;
+    if (it->second.current.GetInt(shown))
+        it->second.current.Set(shown);
 }
 
 void BVControl::InsertChild(const Poco::AutoPtr<BVControl>& newChild, size_t index)

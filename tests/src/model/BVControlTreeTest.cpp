@@ -282,6 +282,13 @@ TEST_F(BVControlTreeTest, CurrentPage)
     EXPECT_EQ(pager->GetCurrentPage(), 2);
     EXPECT_EQ(page->GetCurrentPage(), 2);
     EXPECT_EQ(a->GetCurrentPage(), 0);
+
+    // A removed page is no longer shown: the pager moves onto the last page left.
+    pager->RemoveChild(pager->GetChildren().back());
+    EXPECT_EQ(pager->GetCurrentPage(), 1);
+    pager->RemoveChild(pager->GetChildren().back());
+    pager->RemoveChild(pager->GetChildren().back());
+    EXPECT_EQ(pager->GetCurrentPage(), 0);
 }
 
 TEST_F(BVControlTreeTest, GridAnswersForItsFirstCell)
