@@ -12,6 +12,7 @@
 #include "BVEditorView.h"
 #include "BVRenderer.h"
 #include "Brev.h"
+#include "EditorTabs.h"
 #include "RecordingRenderDevice.h"
 
 #include "z_GUIDefaultFont.h"
@@ -49,12 +50,12 @@ struct Scene
             document->root->AddChild(control);
         }
         Brev::SetDocument(document);
-        view = new BVEditorDocumentView(document, BVEditorDocumentView::Headless{});
-        Brev::GetEditorView().SetDocumentView(view.get());
+        view = quorbel::test::OpenEditorTab(document);
     }
     ~Scene()
     {
-        Brev::GetEditorView().SetDocumentView(nullptr);
+        view = nullptr;
+        quorbel::test::CloseEditorTabs();
         Brev::SetDocument(Poco::AutoPtr<BVDocument>());
     }
 

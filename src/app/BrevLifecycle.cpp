@@ -10,14 +10,18 @@
 #include "BVExportNotification.h"
 #include "BVFileMenuNotification.h"
 #include "BVFontViewerDialogNotification.h"
+#include "BVGroupNotification.h"
 #include "BVMappingOverviewDialogNotification.h"
 #include "BVMenuProperties.h"
 #include "BVMenuValues.h"
 #include "BVMenubar.h"
+#include "BVMessageClipboardNotification.h"
 #include "BVRoutingDialogNotification.h"
 #include "BVScriptInvalidAccess.h"
+#include "BVSelectNoneNotification.h"
 #include "BVToggleEditorNotification.h"
 #include "BVTranslationTable.h"
+#include "BVUngroupNotification.h"
 #include "BVUpdater.h"
 #include "Brev.h"
 #include "BrevHost.h"
@@ -332,6 +336,11 @@ void Brev::AddApplicationHandlers()
         this, &Brev::OnEditorNetworkDialogNotification));
     queue.AddHandler(
         z::NotificationHandler<Brev, BVConnectionsDialogNotification>(this, &Brev::OnConnectionsDialogNotification));
+    queue.AddHandler(z::NotificationHandler<Brev, BVSelectNoneNotification>(this, &Brev::OnSelectNoneNotification));
+    queue.AddHandler(z::NotificationHandler<Brev, BVGroupNotification>(this, &Brev::OnGroupNotification));
+    queue.AddHandler(z::NotificationHandler<Brev, BVUngroupNotification>(this, &Brev::OnUngroupNotification));
+    queue.AddHandler(
+        z::NotificationHandler<Brev, BVMessageClipboardNotification>(this, &Brev::OnMessageClipboardNotification));
 }
 
 void Brev::ApplyUIScale()

@@ -1,10 +1,17 @@
 // The real application object in this process: started as the program starts it (back ends
 // probed, the helper's queue installed, Init with a command line) and driven frame by frame as
 // the program's loop drives it. One application object per process: every test runs alone.
+#include "BVControl.h"
 #include "BVControlSurfaceView.h"
 #include "BVDocument.h"
 #include "BVDocumentLoader.h"
+#include "BVEditorDocumentView.h"
+#include "BVEditorView.h"
 #include "BVFileMenuNotification.h"
+#include "BVGroupNotification.h"
+#include "BVMessageClipboardNotification.h"
+#include "BVOSCMessageDesc.h"
+#include "BVSelectNoneNotification.h"
 #include "BVMenubar.h"
 #include "BVUpdater.h"
 #include "BVOpenDocuments.h"
@@ -21,6 +28,7 @@
 #include "z_PdrDisplay.h"
 #include "z_GUIDialogAlert.h"
 #include "z_MIDI.h"
+#include "z_NotificationQueue.h"
 #include "z_Platform.h"
 
 #include <Poco/File.h>
@@ -196,6 +204,58 @@ TEST_F(BrevApp, ToggleEditorSwitchesThePlayerAndStoresTheMode)
     EXPECT_FALSE(Brev::GetPlayerView()->GetFlag(0));
     EXPECT_TRUE(app->GetMenubar()->GetFlag(0));
     EXPECT_TRUE(app->GetConfig().Get<bool>("general.ui.editor", false));
+}
+
+TEST_F(BrevApp, EditingRequestsActOnTheCurrentTabOnlyInEditorMode)
+{
+    Start({"--general.ui.editor=false"});
+    Frame();
+    Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+    ASSERT_FALSE(document.isNull());
+    Poco::AutoPtr<BVControl> left = new BVControl(BVControlType::FADER, z::Rectangle<float>(10, 10, 50, 50),
+                                                  z::ColorRGBA(1, 0, 0, 1));
+    Poco::AutoPtr<BVControl> right = new BVControl(BVControlType::FADER, z::Rectangle<float>(100, 10, 50, 50),
+                                                   z::ColorRGBA(1, 0, 0, 1));
+    left->GetOSCMessages().push_back(new BVOSCMessageDesc());
+    document->root->AddChild(left);
+    document->root->AddChild(right);
+    document->selection.Add(left);
+    document->selection.Add(right);
+    z::NotificationQueue& queue = app->GetNotificationQueue();
+
+    // Play mode: the requests change nothing.
+    queue.Enqueue(new BVGroupNotification());
+    queue.Enqueue(new BVMessageClipboardNotification(0, 0));
+    queue.Enqueue(new BVSelectNoneNotification());
+    Frame();
+    EXPECT_EQ(document->root->GetChildren().size(), 2u);
+    EXPECT_EQ(document->selection.GetControls().size(), 2u);
+
+    Brev::ToggleEditor();
+    ASSERT_TRUE(Brev::IsEditorActive());
+    ASSERT_NE(Brev::GetEditorView().GetDocumentView(), nullptr);
+    ASSERT_EQ(Brev::GetEditorView().GetDocumentView()->GetDocument(), document.get());
+    // Copy the first control's messages, paste them onto the second.
+    document->selection.Clear();
+    document->selection.Add(left);
+    queue.Enqueue(new BVMessageClipboardNotification(0, 0));
+    Frame();
+    document->selection.Clear();
+    document->selection.Add(right);
+    queue.Enqueue(new BVMessageClipboardNotification(1, 0));
+    Frame();
+    EXPECT_EQ(right->GetOSCMessages().size(), 1u);
+
+    document->selection.Add(left);
+    queue.Enqueue(new BVGroupNotification());
+    Frame();
+    ASSERT_EQ(document->root->GetChildren().size(), 1u);
+    EXPECT_EQ(document->root->GetChildren()[0]->GetType(), BVControlType::GROUP);
+    EXPECT_EQ(document->root->GetChildren()[0]->GetChildren().size(), 2u);
+
+    queue.Enqueue(new BVSelectNoneNotification());
+    Frame();
+    EXPECT_TRUE(document->selection.GetControls().empty());
 }
 
 TEST_F(BrevApp, StockBrowserRowsOpenTheirLayoutAsNewDocuments)

@@ -1,6 +1,6 @@
 #include "BVTreeView.h"
 
-#include "../z/GUIRootHarness.h"
+#include "../z/GUIWidgetRootTestSupport.h"
 
 #include "z_EventHandler.h"
 #include "z_GUIButton.h"
