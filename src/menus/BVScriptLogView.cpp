@@ -5,13 +5,10 @@
 #include "BVSyntaxHighlightingScriptLog.h"
 #include "Brev.h"
 
-#include "z_GUILayout.h"
-#include "z_GUILogView.h"
 #include "z_NotificationHandler.h"
 #include "z_NotificationHelper.h"
 
 #include <Poco/Format.h>
-#include <Poco/Timestamp.h>
 
 namespace
 {
@@ -22,15 +19,8 @@ using ConfigHandler = z::NotificationHandler<BVScriptLogView, z::ConfigNotificat
 
 }
 
-BVScriptLogView::BVScriptLogView() : highlighter(std::make_unique<BVSyntaxHighlightingScriptLog>())
+BVScriptLogView::BVScriptLogView() : BVLogTab(std::make_unique<BVSyntaxHighlightingScriptLog>())
 {
-    auto* vertical = new z::GUILayoutVertical();
-    vertical->SetDefaultSizeMode(z::GUISizeMode{z::GUISizeMode::FILL, z::GUISizeMode::FILL, 1.0f, 1.0f});
-    SetLayout(vertical);
-    log = new z::GUILogView();
-    log->SetSyntaxHighlighting(highlighter.get());
-    AddView(log);
-    log->release();
     controlPath = ReadConfigOr<bool>(Brev::GetConfig(), ControlPathKey, false);
     Brev::GetNotificationQueue().AddHandler(ConfigHandler(this, &BVScriptLogView::OnConfigNotification));
 }
@@ -39,14 +29,12 @@ BVScriptLogView::~BVScriptLogView()
 {
     Brev::GetNotificationQueue().RemoveHandler(ConfigHandler(this, &BVScriptLogView::OnConfigNotification));
     SetActive(false);
-    log->SetSyntaxHighlighting(nullptr);
 }
 
 void BVScriptLogView::Log(BVControl& control, const std::string& text)
 {
-    if (!active)
+    if (!IsActive())
         return;
-    const Poco::Timestamp now;
     std::string label;
     if (control.GetParent() == nullptr)
         label = "ROOT";
@@ -59,20 +47,7 @@ void BVScriptLogView::Log(BVControl& control, const std::string& text)
     }
     else
         label = control.GetName();
-    log->AppendLine(Poco::format("CONTROL(%s) %s", label, text), now);
-}
-
-void BVScriptLogView::SetActive(bool value)
-{
-    if (value == active)
-        return;
-    active = value;
-    activeEvent.Notify(this, active);
-}
-
-void BVScriptLogView::SetShowTimestamps(bool show)
-{
-    log->SetShowTimestamps(show);
+    Append(Poco::format("CONTROL(%s) %s", label, text));
 }
 
 void BVScriptLogView::OnConfigNotification(z::ConfigNotification* notification)

@@ -1,24 +1,22 @@
 #pragma once
-#include "z_Event.h"
-#include "z_GUIView.h"
+#include "BVLogTab.h"
 
-#include <memory>
+#include "z_Event.h"
+
 #include <string>
 
 class BVControl;
-class BVSyntaxHighlightingScriptLog;
 
 namespace z
 {
 class ConfigNotification;
-class GUILogView;
 }
 
 // The log view's SCRIPT tab: one line "CONTROL(label) text" per script print or error, the
 // label being ROOT for the document's root, else the control's name or, with
 // "log.control.path", its slash-joined path. Inactive after construction; while inactive, lines
-// are dropped. Owns its log (a child view) and the highlighter. Main thread only.
-class BVScriptLogView : public z::GUIView
+// are dropped. Main thread only.
+class BVScriptLogView : public BVLogTab
 {
 public:
     BVScriptLogView();
@@ -26,11 +24,8 @@ public:
 
     void Log(BVControl& control, const std::string& text);
     // A real change raises activeEvent with the new state.
-    void SetActive(bool value);
-    bool IsActive() const { return active; }
-    // Affects only lines appended afterwards.
-    void SetShowTimestamps(bool show);
-    z::GUILogView* GetLogView() const { return log; }
+    void SetActive(bool value) { Switch(value, activeEvent); }
+    bool IsActive() const { return IsOn(); }
 
     // Follows "log.control.path".
     void OnConfigNotification(z::ConfigNotification* notification);
@@ -38,8 +33,5 @@ public:
     z::Event<bool> activeEvent;
 
 private:
-    bool active = false;
     bool controlPath = false;
-    std::unique_ptr<BVSyntaxHighlightingScriptLog> highlighter;
-    z::GUILogView* log = nullptr;
 };
