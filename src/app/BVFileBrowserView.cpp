@@ -1,5 +1,6 @@
 #include "BVFileBrowserView.h"
 
+#include "BVBrowserList.h"
 #include "BVFileImportNotification.h"
 #include "BVFileTypes.h"
 #include "Brev.h"
@@ -13,7 +14,6 @@
 #include "z_GUILabel.h"
 #include "z_GUILayout.h"
 #include "z_GUIMenu.h"
-#include "z_GUIScrollPanel.h"
 #include "z_GUITextArea.h"
 #include "z_GUITextField.h"
 #include "z_NotificationHandler.h"
@@ -31,7 +31,6 @@
 namespace
 {
 
-const z::ColorRGBA kBackground(0.21f, 0.21f, 0.21f, 1.0f);
 const z::ColorRGBA kButtonOff(0.25f, 0.25f, 0.25f, 1.0f);
 const char* const kSaveGlyph = "\xEE\xA8\x90";        // U+EA10
 const char* const kFileGlyph = "\xEE\xA4\xA4";        // U+E924
@@ -69,25 +68,7 @@ z::NotificationHandler<BVFileBrowserView, BVFileImportNotification> ImportHandle
 
 BVFileBrowserView::BVFileBrowserView()
 {
-    SetSizeMode(z::GUISizeMode{z::GUISizeMode::FILL, z::GUISizeMode::FILL, 1.0f, 1.0f});
-    backgroundColor = kBackground;
-    auto* layout = new z::GUILayoutVertical();
-    layout->SetSpacing(0.0f, 1.0f);
-    layout->SetPadding(z::GUIMargins{0.0f, 0.0f, 1.0f, 0.0f});
-    SetLayout(layout);
-
-    auto* scroll = new z::GUIScrollPanel();
-    scroll->SetSizeMode(z::GUISizeMode{z::GUISizeMode::FILL, z::GUISizeMode::FILL, 1.0f, 1.0f});
-    AddView(scroll);
-    scroll->release();
-    listView = new z::GUIView();
-    listView->SetSizeMode(z::GUISizeMode{z::GUISizeMode::FILL, z::GUISizeMode::FIT, 1.0f, 1.0f});
-    auto* listLayout = new z::GUILayoutVertical();
-    listLayout->SetSpacing(0.0f, 1.0f);
-    listLayout->SetDefaultSizeMode(z::GUISizeMode{z::GUISizeMode::FILL, z::GUISizeMode::DEFAULT, 1.0f, 1.0f});
-    listView->SetLayout(listLayout);
-    scroll->SetDocumentView(listView);
-    listView->release();
+    listView = MakeBrowserList(*this);
 
     saveRow = MakeRow("save");
     nameField = new z::GUITextField();

@@ -1,5 +1,6 @@
 #include "BVStockBrowserView.h"
 
+#include "BVBrowserList.h"
 #include "BVStockLayouts.h"
 #include "Brev.h"
 
@@ -7,12 +8,10 @@
 #include "z_GUIButton.h"
 #include "z_GUILabel.h"
 #include "z_GUILayout.h"
-#include "z_GUIScrollPanel.h"
 
 namespace
 {
 
-const z::ColorRGBA kBackground(0.21f, 0.21f, 0.21f, 1.0f);
 const z::ColorRGBA kButtonOff(0.25f, 0.25f, 0.25f, 1.0f);
 // U+E924 of the icon font: a document.
 const char* const kDocumentGlyph = "\xEE\xA4\xA4";
@@ -21,26 +20,7 @@ const char* const kDocumentGlyph = "\xEE\xA4\xA4";
 
 BVStockBrowserView::BVStockBrowserView()
 {
-    SetSizeMode(z::GUISizeMode{z::GUISizeMode::FILL, z::GUISizeMode::FILL, 1.0f, 1.0f});
-    backgroundColor = kBackground;
-    auto* layout = new z::GUILayoutVertical();
-    layout->SetSpacing(0.0f, 1.0f);
-    layout->SetPadding(z::GUIMargins{0.0f, 0.0f, 1.0f, 0.0f});
-    SetLayout(layout);
-
-    auto* scroll = new z::GUIScrollPanel();
-    scroll->SetSizeMode(z::GUISizeMode{z::GUISizeMode::FILL, z::GUISizeMode::FILL, 1.0f, 1.0f});
-    AddView(scroll);
-    scroll->release();
-
-    contentView = new z::GUIView();
-    contentView->SetSizeMode(z::GUISizeMode{z::GUISizeMode::FILL, z::GUISizeMode::FIT, 1.0f, 1.0f});
-    auto* contentLayout = new z::GUILayoutVertical();
-    contentLayout->SetSpacing(0.0f, 1.0f);
-    contentLayout->SetDefaultSizeMode(z::GUISizeMode{z::GUISizeMode::FILL, z::GUISizeMode::DEFAULT, 1.0f, 1.0f});
-    contentView->SetLayout(contentLayout);
-    scroll->SetDocumentView(contentView);
-    contentView->release();
+    contentView = MakeBrowserList(*this);
 
     cancelButton = new z::GUIButton();
     cancelButton->backgroundOff = kButtonOff;
