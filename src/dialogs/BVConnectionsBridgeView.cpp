@@ -1,5 +1,6 @@
 #include "BVConnectionsBridgeView.h"
 
+#include "BVConnectionRows.h"
 #include "BVBridgeConnectionView.h"
 #include "BVConnections.h"
 #include "BVDialogLook.h"
@@ -84,20 +85,12 @@ z::GUIMenu* BVConnectionsBridgeView::NewSubmenu()
 
 void BVConnectionsBridgeView::SetConnections(const std::vector<BVBridgeConnection>& connections)
 {
-    for (std::size_t i = 0; i < connections.size() && i < rows.size(); ++i)
-    {
-        rows[i]->connection = connections[i];
-        rows[i]->Refresh();
-    }
+    SetRowConnections(rows, connections);
 }
 
 std::vector<BVBridgeConnection> BVConnectionsBridgeView::GetConnections() const
 {
-    std::vector<BVBridgeConnection> result;
-    result.reserve(rows.size());
-    for (const BVBridgeConnectionView* row : rows)
-        result.push_back(row->connection);
-    return result;
+    return GetRowConnections(rows);
 }
 
 void BVConnectionsBridgeView::StartBrowsing()

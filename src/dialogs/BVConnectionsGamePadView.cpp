@@ -1,5 +1,6 @@
 #include "BVConnectionsGamePadView.h"
 
+#include "BVConnectionRows.h"
 #include "BVConnections.h"
 #include "BVDialogLook.h"
 #include "BVGamePadConnectionView.h"
@@ -55,20 +56,12 @@ BVConnectionsGamePadView::~BVConnectionsGamePadView()
 
 void BVConnectionsGamePadView::SetConnections(const std::vector<BVGamePadConnection>& connections)
 {
-    for (std::size_t i = 0; i < connections.size() && i < rows.size(); ++i)
-    {
-        rows[i]->connection = connections[i];
-        rows[i]->Refresh();
-    }
+    SetRowConnections(rows, connections);
 }
 
 std::vector<BVGamePadConnection> BVConnectionsGamePadView::GetConnections() const
 {
-    std::vector<BVGamePadConnection> result;
-    result.reserve(rows.size());
-    for (const BVGamePadConnectionView* row : rows)
-        result.push_back(row->connection);
-    return result;
+    return GetRowConnections(rows);
 }
 
 bool BVConnectionsGamePadView::RefreshGamePadMenu(const void*, const z::VoidEventArg&)

@@ -1,5 +1,6 @@
 #include "BVConnectionsMIDIView.h"
 
+#include "BVConnectionRows.h"
 #include "BVConnections.h"
 #include "BVConnectionsView.h"
 #include "BVDialogLook.h"
@@ -89,20 +90,12 @@ z::MIDI* BVConnectionsMIDIView::GetMIDI()
 
 void BVConnectionsMIDIView::SetConnections(const std::vector<BVMIDIConnection>& connections)
 {
-    for (std::size_t i = 0; i < connections.size() && i < rows.size(); ++i)
-    {
-        rows[i]->connection = connections[i];
-        rows[i]->Refresh();
-    }
+    SetRowConnections(rows, connections);
 }
 
 std::vector<BVMIDIConnection> BVConnectionsMIDIView::GetConnections() const
 {
-    std::vector<BVMIDIConnection> result;
-    result.reserve(rows.size());
-    for (const BVMIDIConnectionView* row : rows)
-        result.push_back(row->connection);
-    return result;
+    return GetRowConnections(rows);
 }
 
 void BVConnectionsMIDIView::UpdatePorts()

@@ -1,5 +1,6 @@
 #include "BVConnectionsOSCView.h"
 
+#include "BVConnectionRows.h"
 #include "BVConnections.h"
 #include "BVDialogLook.h"
 #include "BVOSCConnectionView.h"
@@ -99,20 +100,12 @@ z::GUIMenu* BVConnectionsOSCView::NewSubmenu()
 
 void BVConnectionsOSCView::SetConnections(const std::vector<BVOSCConnection>& connections)
 {
-    for (std::size_t i = 0; i < connections.size() && i < rows.size(); ++i)
-    {
-        rows[i]->connection = connections[i];
-        rows[i]->Refresh();
-    }
+    SetRowConnections(rows, connections);
 }
 
 std::vector<BVOSCConnection> BVConnectionsOSCView::GetConnections() const
 {
-    std::vector<BVOSCConnection> result;
-    result.reserve(rows.size());
-    for (const BVOSCConnectionView* row : rows)
-        result.push_back(row->connection);
-    return result;
+    return GetRowConnections(rows);
 }
 
 void BVConnectionsOSCView::StartBrowsing()
