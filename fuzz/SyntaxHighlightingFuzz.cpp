@@ -1,6 +1,10 @@
-// Feeds arbitrary bytes as one line to every language and monitor highlighter. A line holding neither ESC
+// Feeds arbitrary bytes as one line to every language, monitor and log highlighter. A line holding neither ESC
 // nor the placeholder must come back unchanged once its markup is taken out: the rules only
 // ever wrap text, never drop or reorder it.
+#include "BVSyntaxHighlightingLocalLog.h"
+#include "BVSyntaxHighlightingLua.h"
+#include "BVSyntaxHighlightingScriptLog.h"
+
 #include "z_SyntaxHighlightingGLSL.h"
 #include "z_SyntaxHighlightingGamePadLog.h"
 #include "z_SyntaxHighlightingHLSL.h"
@@ -47,6 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         all.push_back(std::make_unique<z::SyntaxHighlightingMIDILog>());
         all.push_back(std::make_unique<z::SyntaxHighlightingOSCLog>());
         all.push_back(std::make_unique<z::SyntaxHighlightingGamePadLog>());
+        all.push_back(std::make_unique<BVSyntaxHighlightingLua>());
+        all.push_back(std::make_unique<BVSyntaxHighlightingScriptLog>());
+        all.push_back(std::make_unique<BVSyntaxHighlightingLocalLog>());
         return all;
     }();
     if (size > 4096)
