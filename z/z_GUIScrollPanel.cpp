@@ -100,6 +100,16 @@ GUIView* GUIScrollPanel::HitTest(const glm::vec2& point, unsigned bit)
 
 void GUIScrollPanel::OnLayout()
 {
+    // Arranging moved the container, which can bring a bar in or take one away and so change the
+    // container's margins. The pass has already marked the layout valid, so arrange again now;
+    // otherwise the content keeps its old width under the bar (or short of it). Showing a bar only
+    // shrinks the container, so this settles within a few passes.
+    for (int pass = 0; arrangementChanged && pass < 3; ++pass)
+    {
+        arrangementChanged = false;
+        layout->Arrange(this);
+    }
+    arrangementChanged = false;
 }
 
 float GUIScrollPanel::DocumentWidth() const
@@ -188,11 +198,15 @@ void GUIScrollPanel::UpdateScrollbars()
     const bool showV = policyV == kPolicyAutomatic ? docH > contH : policyV == kPolicyAlways;
     const bool showH = policyH == kPolicyAutomatic ? docW > contW : policyH == kPolicyAlways;
     const bool showCorner = showV && showH;
+    const float c = corner->frame.w;
+    const GUIMargins containerMargins{0.0f, showH ? c : 0.0f, 0.0f, showV ? c : 0.0f};
+    if (showV != scrollbarV->GetFlag(GUIViewFlag::VISIBLE) || showH != scrollbarH->GetFlag(GUIViewFlag::VISIBLE) ||
+        showCorner != corner->GetFlag(GUIViewFlag::VISIBLE) || containerMargins != container->margins)
+        arrangementChanged = true;
     scrollbarV->SetVisible(showV);
     scrollbarH->SetVisible(showH);
     corner->SetVisible(showCorner);
 
-    const float c = corner->frame.w;
     scrollbarV->SetMargins(showCorner ? GUIMargins{0.0f, c, 0.0f, 0.0f} : GUIMargins{});
     scrollbarH->SetMargins(showCorner ? GUIMargins{0.0f, 0.0f, 0.0f, c} : GUIMargins{});
 
@@ -223,7 +237,7 @@ void GUIScrollPanel::UpdateScrollbars()
             documentView->SetX(0.0f);
     }
 
-    container->SetMargins(GUIMargins{0.0f, showH ? c : 0.0f, 0.0f, showV ? c : 0.0f});
+    container->SetMargins(containerMargins);
 
     const bool overflows = docW > contW || docH > contH;
     container->SetFlag(GUIViewFlag::CLIP, overflows);

@@ -73,6 +73,8 @@ private:
     GUIView* corner = nullptr;
     int policyV = kPolicyAutomatic;
     int policyH = kPolicyAutomatic;
+    // Bars or container margins changed since the last arrangement.
+    bool arrangementChanged = false;
 };
 
 }

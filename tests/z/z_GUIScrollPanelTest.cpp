@@ -212,6 +212,37 @@ TEST_F(GUIScrollPanel, DraggingABarMovesTheDocumentAndShrinkingResetsIt)
     EXPECT_FALSE(Container()->GetFlag(z::GUIViewFlag::CLIP));
 }
 
+// The panel itself resizing (its parent's layout, a split, a docked log) brings bars in and out
+// during its own layout pass; the container must still give way to them.
+TEST_F(GUIScrollPanel, ResizingThePanelMakesRoomForTheBarsAndTakesItBack)
+{
+    SetDocument(150, 80);
+    struct Step
+    {
+        const char* what;
+        float panelH;
+        bool showV;
+        z::Rectangle<float> container;
+    };
+    const Step steps[] = {
+        {"tall: no bar", 100, false, {0, 0, 200, 100}},
+        {"short: the bar takes its strip", 60, true, {0, 0, 187, 60}},
+        {"tall again: the strip comes back", 100, false, {0, 0, 200, 100}},
+        {"short again", 50, true, {0, 0, 187, 50}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        panel->SetSize(200, step.panelH);
+        // One pass, as one frame does.
+        root->UpdateLayout();
+        EXPECT_EQ(step.showV, V()->GetFlag(z::GUIViewFlag::VISIBLE));
+        EXPECT_EQ(step.container, Container()->frame);
+        if (step.showV)
+            EXPECT_EQ((z::Rectangle<float>(187, 0, 13, step.panelH)), V()->frame);
+    }
+}
+
 TEST_F(GUIScrollPanel, ScrollToVisibleMovesTheLeastNeeded)
 {
     z::GUIView* doc = SetDocument(400, 300); // container 187 x 87
