@@ -11,12 +11,15 @@
 #include "Brev.h"
 #include "DocumentTestSupport.h"
 #include "LogCapture.h"
+#include "PrivateAvahi.h"
 #include "PrivateXServer.h"
 #include "PythonRun.h"
 #include "TemporaryDirectory.h"
+#include "ToolRun.h"
 
 #include "z_App.h"
 #include "z_Text.h"
+#include "z_ZeroConf_AVAHI.h"
 
 #include <Poco/Net/ServerSocket.h>
 #include <Poco/Net/SocketAddress.h>
@@ -84,7 +87,7 @@ def kinds(payloads, skip=b'h'):
 
 // The advertiser reads the application's instance ID: one application object for the process,
 // under a private X server and home folder, kept until the process ends.
-void RequireApplication()
+z::App& RequireApplication()
 {
     static z::App* app = [] {
         static TemporaryDirectory home;
@@ -92,7 +95,7 @@ void RequireApplication()
         RequirePrivateXServer();
         return new z::App(z::AppIdentity{"app.quorbel.servertest", "Quorbel", z::Version(1, 2, 8, 194)});
     }();
-    (void)app;
+    return *app;
 }
 
 // A TCP port nobody listens on at the moment of the call.
@@ -513,4 +516,36 @@ print('done')
     EXPECT_EQ(run.output, "done\n");
     EXPECT_TRUE(forgotten) << sent << " messages sent";
     EXPECT_LT(run.longestFrame, std::chrono::seconds(1));
+}
+
+TEST(BVEditorServerTest, RunningServerIsAdvertisedWithItsProtocolVersion)
+{
+    CurrentDocument current(SmallDocument());
+    z::SetAvahiLibraryNames({"libavahi-client.so", "libavahi-client.so.3"});
+    PrivateAvahi daemon;
+    ASSERT_TRUE(daemon.IsReady()) << daemon.ReadLog();
+    const int port = FreePort();
+    BVEditorServer server(port, port + 20);
+    ASSERT_TRUE(server.Start()) << server.GetError();
+
+    const std::string portField = ";" + std::to_string(server.GetPort()) + ";";
+    const auto browseUntil = [&](bool listed) {
+        std::string seen;
+        for (const Clock::time_point end = Clock::now() + std::chrono::seconds(10); Clock::now() < end;)
+        {
+            RequireApplication().DispatchPendingEvents();
+            seen = RunTool("avahi-browse", {"--parsable", "--terminate", "--resolve", "_bveditor._tcp"}).output;
+            if ((seen.find(portField) != std::string::npos) == listed)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return seen;
+    };
+    const std::string listed = browseUntil(true);
+    EXPECT_NE(listed.find(portField), std::string::npos) << listed << daemon.ReadLog();
+    EXPECT_NE(listed.find("\"NPV=15\""), std::string::npos) << listed;
+
+    server.Stop();
+    const std::string withdrawn = browseUntil(false);
+    EXPECT_EQ(withdrawn.find(portField), std::string::npos) << withdrawn;
 }
