@@ -5,6 +5,7 @@
 #include "BVUAControlDelete.h"
 #include "BVUAControlFrame.h"
 #include "BVUAControlGroup.h"
+#include "BVUAControlInsert.h"
 #include "BVUAControlValueCurrentEdit.h"
 #include "BVUAControlValueDefaultEdit.h"
 #include "BVUADocumentSize.h"
@@ -371,6 +372,11 @@ TEST(BVEditorServerTest, UndoStepsReachClientsAsValuesUpdatesOrSnapshots)
         expectSnapshot();
 
         history.Add(new BVUADocumentSize(document, 100.0f, 100.0f, 300.0f, 200.0f));
+        expectSnapshot();
+
+        record({new BVUAControlInsert(NewControl(BVControlType::BUTTON, "button-2"), document->root, 0)});
+        expectSnapshot();
+        history.Undo();
         expectSnapshot();
 
         record({valueEdit(fader, "x", "0.5"), new BVUAControlDelete(button, document->root)});
