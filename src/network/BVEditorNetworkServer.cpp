@@ -95,7 +95,8 @@ BVEditorServer::BVEditorServer(int firstPort, int lastPort)
     : firstPort(firstPort), lastPort(lastPort), snapshotBuffer(kBufferCapacity), editBuffer(kBufferCapacity),
       logger(z::GetLogger("bv.BVEditorServer"))
 {
-    logger.notice(Poco::format("CONSTRUCT: ID[%?d]", static_cast<Poco::UInt64>(reinterpret_cast<std::uintptr_t>(this))));
+    logger.notice(
+        Poco::format("CONSTRUCT: ID[%?d]", static_cast<Poco::UInt64>(reinterpret_cast<std::uintptr_t>(this))));
     Brev::GetDocumentChangedEvent().AddHandler(
         z::EventHandler<BVEditorServer, z::VoidEventArg>(this, &BVEditorServer::OnDocumentChanged));
     // A document made current before the server existed is followed from now on.
@@ -147,8 +148,8 @@ bool BVEditorServer::Start()
             throw Poco::IOException(Poco::format("no free port in %d..%d", firstPort, lastPort));
 
         // The pipe must never refuse the main thread: no high-water mark on either end.
-        const std::string pipeName =
-            Poco::format("inproc://bv-editor-server-%?x", static_cast<Poco::UInt64>(reinterpret_cast<std::uintptr_t>(this)));
+        const std::string pipeName = Poco::format("inproc://bv-editor-server-%?x",
+                                                  static_cast<Poco::UInt64>(reinterpret_cast<std::uintptr_t>(this)));
         pipeWorker = zmq_socket(context, ZMQ_PAIR);
         pipeMain = zmq_socket(context, ZMQ_PAIR);
         if (!pipeWorker || !pipeMain)
@@ -176,8 +177,7 @@ bool BVEditorServer::Start()
     {
         std::unordered_map<std::string, std::string> txt;
         txt[BVEditorNetworkProtocol::kVersionKey] = BVEditorNetworkProtocol::kVersion;
-        advertiser =
-            std::make_unique<z::ZeroConfAdvertiser>(BVEditorNetworkProtocol::kServiceType, port, "", "", txt);
+        advertiser = std::make_unique<z::ZeroConfAdvertiser>(BVEditorNetworkProtocol::kServiceType, port, "", "", txt);
         advertiser->Start();
     }
     catch (const Poco::Exception& e)
@@ -261,8 +261,7 @@ void BVEditorServer::Send(const char* payload, std::size_t length, const std::st
     PostToWorker(all, payload, length);
 }
 
-void BVEditorServer::PostToWorker(const std::vector<std::string>& routingIDs, const char* payload,
-                                  std::size_t length)
+void BVEditorServer::PostToWorker(const std::vector<std::string>& routingIDs, const char* payload, std::size_t length)
 {
     const char command = kPipeSend;
     bool ok = zmq_send(pipeMain, &command, 1, ZMQ_SNDMORE | ZMQ_DONTWAIT) == 1 &&
@@ -331,7 +330,8 @@ void BVEditorServer::ForwardUndoAction(const Poco::AutoPtr<z::UndoableAction>& a
                 {
                     // The key went away since the step was made: the whole document tells the
                     // clients what is there now.
-                    logger.warning(Poco::format("Value [%s] of [%s] is gone; sending a snapshot", key, control.GetID()));
+                    logger.warning(
+                        Poco::format("Value [%s] of [%s] is gone; sending a snapshot", key, control.GetID()));
                     complete = false;
                     break;
                 }
@@ -595,7 +595,8 @@ void BVEditorServer::ReceiveFromClients()
         // Only [id, tag, version] is a heartbeat; anything else is drained and dropped.
         if (frames.count != 3 || frames.bytes[1] != BVEditorNetworkProtocol::kTag)
         {
-            z::LogDebug(logger, "Receive Router: ClientID[%s] ignored, %d frames", z::HexEncode(routingID), frames.count);
+            z::LogDebug(logger, "Receive Router: ClientID[%s] ignored, %d frames", z::HexEncode(routingID),
+                        frames.count);
             continue;
         }
         z::LogDebug(logger, "Receive Router: ClientID[%s] Prefix[%s] Version[%s]", z::HexEncode(routingID),

@@ -6,11 +6,11 @@
 #include "z_Link.h"
 
 #include <Poco/AutoPtr.h>
-#include <msgpack/sbuffer.hpp>
 #include <Poco/Mutex.h>
 #include <Poco/Runnable.h>
 #include <Poco/Thread.h>
 #include <Poco/Timestamp.h>
+#include <msgpack/sbuffer.hpp>
 
 #include <atomic>
 #include <cstddef>

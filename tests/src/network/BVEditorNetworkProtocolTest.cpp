@@ -50,7 +50,10 @@ TEST(BVEditorNetworkProtocolTest, ValueStringsTakeTheShortestFormForTheirLength)
         const std::string text(length, 'x');
         msgpack::sbuffer buffer;
         BVEditorNetworkProtocol::EncodeValue(buffer, "id", text, text);
-        const std::string expected = std::string("v\x93") + "\xA2" "id" + StrHeader(length) + text + StrHeader(length) + text;
+        const std::string expected = std::string("v\x93") +
+                                     "\xA2"
+                                     "id" +
+                                     StrHeader(length) + text + StrHeader(length) + text;
         EXPECT_EQ(Bytes(buffer), expected);
     }
 }
@@ -90,7 +93,8 @@ TEST(BVEditorNetworkProtocolTest, SnapshotIsTheWholeImageWithCurrentValues)
     msgpack::sbuffer buffer;
     BVEditorNetworkProtocol::EncodeSnapshot(buffer, *document);
     const std::string bytes = Bytes(buffer);
-    EXPECT_EQ(bytes.substr(0, 6), "s\x93\xA2" "bv\x03");
+    EXPECT_EQ(bytes.substr(0, 6), "s\x93\xA2"
+                                  "bv\x03");
 
     msgpack::sbuffer image;
     document->PackImage(image, true, true);

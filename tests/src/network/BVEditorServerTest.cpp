@@ -139,9 +139,8 @@ struct PeerRun
 PeerRun RunPeer(BVEditorServer& server, const std::string& script, const std::string& args,
                 const std::function<void()>& eachFrame = {})
 {
-    std::future<std::string> peer = std::async(std::launch::async, [&] {
-        return RunPython(kPeerPrelude + script, args, {.mergeErrors = true});
-    });
+    std::future<std::string> peer =
+        std::async(std::launch::async, [&] { return RunPython(kPeerPrelude + script, args, {.mergeErrors = true}); });
     PeerRun run;
     Clock::time_point last = Clock::now();
     while (peer.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
@@ -173,7 +172,8 @@ Poco::AutoPtr<BVDocument> SmallDocument()
 bool Logged(const LogCapture& log, const std::string& part)
 {
     const std::vector<std::string> lines = log.Lines();
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
 }
@@ -245,9 +245,9 @@ print('after 2.5 s', kinds(collect(s, 0.4, every=None)))
     const PeerRun run = RunPeer(server, script, PortArgs(port));
     EXPECT_EQ(run.output, "first s\nafter 1.9 s \nafter 2.5 s s\n");
     const std::vector<std::string> lines = log.Lines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.rfind("Disconnect [", 0) == 0; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Disconnect [", 0) == 0; }),
+        1);
 }
 
 TEST(BVEditorServerTest, PortSearchTakesTheNextFreePortAndFailsVisiblyWithoutOne)
@@ -338,9 +338,10 @@ TEST(BVEditorServerTest, UndoStepsReachClientsAsValuesUpdatesOrSnapshots)
         }
         history.Add(group);
     };
-    const auto valueEdit = [&](const Poco::AutoPtr<BVControl>& control, const std::string& key, const std::string& text) {
-        return Poco::AutoPtr<z::UndoableAction>(
-            new BVUAControlValueCurrentEdit(control, key, control->GetValueMap().count(key) ? control->GetValueText(key) : "", text));
+    const auto valueEdit = [&](const Poco::AutoPtr<BVControl>& control, const std::string& key,
+                               const std::string& text) {
+        return Poco::AutoPtr<z::UndoableAction>(new BVUAControlValueCurrentEdit(
+            control, key, control->GetValueMap().count(key) ? control->GetValueText(key) : "", text));
     };
 
     Poco::AutoPtr<BVDocument> other = SmallDocument();
