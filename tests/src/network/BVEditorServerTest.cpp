@@ -416,6 +416,9 @@ for p in collect(s, 20, stop=b'xEND'):
             edit();
         }
     });
+    // The size steps hold their documents: the histories go before the documents can.
+    document->undoManager.Clear();
+    other->undoManager.Clear();
     std::ostringstream want;
     want << "ready\n";
     for (const std::string& line : expected)
@@ -451,10 +454,12 @@ good = dealer()
 beat(good)
 print('good', kinds([recv(good, 5)[2]]))
 )";
-    const PeerRun run = RunPeer(server, script, PortArgs(port));
+    std::size_t mostClients = 0;
+    const PeerRun run =
+        RunPeer(server, script, PortArgs(port), [&] { mostClients = std::max(mostClients, server.GetClientCount()); });
     EXPECT_EQ(run.output, "100 MB frame ''\n100 MB payload ''\n2 frames ''\n4 frames ''\n100 frames ''\n"
                           "empty frame ''\ntag xx ''\nversion 15 plus a byte 'h'\nversion 14 'h'\ngood s\n");
-    EXPECT_EQ(server.GetClientCount(), 1u);
+    EXPECT_EQ(mostClients, 1u);
     EXPECT_LT(run.longestFrame, std::chrono::seconds(1));
 }
 
