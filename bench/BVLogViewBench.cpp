@@ -7,38 +7,21 @@
 // the process grew from the end of the warm-up to the last frame. Goal: frame time at most 1.5
 // times the bare log's; memory flat at a fixed "log.lines".
 // Run on its own (--benchmark_filter=BVLogView): the process holds one application object.
-#include "PrivateXServer.h"
-#include "TemporaryDirectory.h"
+#include "LogViewBenchSupport.h"
 
-#include "BVBuiltInFonts.h"
 #include "BVControl.h"
 #include "BVLogView.h"
 #include "BVScriptOutput.h"
-#include "Brev.h"
 
-#include "z_App.h"
-#include "z_GUI.h"
 #include "z_GUILogView.h"
 #include "z_GUIOSCLogView.h"
 #include "z_GUITabPanel.h"
-#include "z_Graphics2D.h"
-#include "z_OSCOutboundPacket.h"
-#include "z_OSCReceivedMessage.h"
-#include "z_PdrDisplay.h"
-#include "z_RenderDevice.h"
-#include "z_RenderDevice_GL3.h"
-#include "z_Resources.h"
-
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 
 #include <Poco/AutoPtr.h>
 #include <benchmark/benchmark.h>
-#include <osc/OscOutboundPacketStream.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -48,64 +31,13 @@
 namespace
 {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 800;
+using namespace quorbel::bench;
+
+constexpr int kWidth = kLogWidth;
+constexpr int kHeight = kLogHeight;
 constexpr int kWarmUp = 20;
 constexpr int kFrames = 600;
 constexpr int kLinesPerFrame = 167;
-
-struct Window
-{
-    Window()
-    {
-        quorbel::test::RequirePrivateXServer();
-        setenv("LP_NUM_THREADS", "2", 0);
-        setenv("HOME", home.Path().c_str(), 1);
-        app = new z::App(z::AppIdentity{"org.quorbel.logbench", "QuorbelLogBench", z::Version(1, 0, 0, 0)});
-        z::gl3::CheckAndRegisterRenderDevice();
-        z::RenderDevice::PreferredNames = {"GL3"};
-        z::RenderDevice::GetInstance(true);
-        z::Resources::GetInstance()->LoadShaderLibraryFromMemory(z::kFrameworkShaderLibrary,
-                                                                 z::kFrameworkShaderLibrarySize);
-        display = app->CreateDisplay(kWidth, kHeight);
-        display->Show();
-        gui = display->GetGUI();
-        gui->SetSize(static_cast<float>(kWidth), static_cast<float>(kHeight));
-        std::vector<int> fallbacks;
-        const BVBuiltInFonts::Ids ids = BVBuiltInFonts::Register(fallbacks);
-        z::Graphics2D::fallbackFonts = fallbacks;
-        Brev::SetFontIds(ids.ubuntuRegular, ids.dejaVuSansMono);
-        font = ids.dejaVuSansMono;
-        finish = reinterpret_cast<void (*)()>(glfwGetProcAddress("glFinish"));
-    }
-
-    void Frame()
-    {
-        app->Update();
-        app->Render();
-        finish();
-    }
-
-    quorbel::test::TemporaryDirectory home;
-    z::App* app = nullptr;
-    z::PdrDisplay* display = nullptr;
-    z::GUI* gui = nullptr;
-    int font = -1;
-    void (*finish)() = nullptr;
-};
-
-double ResidentMiB()
-{
-    long pages = 0;
-    long resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r"))
-    {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
-}
 
 struct Run
 {
@@ -115,7 +47,7 @@ struct Run
 };
 
 // Warm-up, then the timed frames, each after its lines.
-Run Measure(Window& w, const std::function<void()>& lines)
+Run Measure(LogWindow& w, const std::function<void()>& lines)
 {
     std::vector<double> ms;
     double before = 0.0;
@@ -135,7 +67,7 @@ Run Measure(Window& w, const std::function<void()>& lines)
 
 void BVLogViewTraffic(benchmark::State& state)
 {
-    static Window* window = nullptr;
+    static LogWindow* window = nullptr;
     if (window == nullptr)
     {
         if (z::App::GetInstance() != nullptr)
@@ -143,9 +75,9 @@ void BVLogViewTraffic(benchmark::State& state)
             state.SkipWithError("run alone: --benchmark_filter=BVLogView");
             return;
         }
-        window = new Window();
+        window = new LogWindow(z::AppIdentity{"org.quorbel.logbench", "QuorbelLogBench", z::Version(1, 0, 0, 0)});
     }
-    Window& w = *window;
+    LogWindow& w = *window;
     const int maxLines = static_cast<int>(state.range(0));
     z::Config& config = Brev::GetConfig();
     config.Set<int>("log.lines", maxLines);
@@ -153,17 +85,7 @@ void BVLogViewTraffic(benchmark::State& state)
     config.Set<bool>("log.timestamps", false);
     config.Set<bool>("log.control.path", false);
 
-    std::vector<std::unique_ptr<z::OSCReceivedMessage>> traffic;
-    for (int i = 0; i < 64; ++i)
-    {
-        z::OSCOutboundPacket packet(512);
-        const std::string address = "/page" + std::to_string(i % 4) + "/fader" + std::to_string(i);
-        packet.stream << osc::BeginMessage(address.c_str()) << static_cast<float>(i) / 64.0f << osc::int32(i) << "label"
-                      << osc::EndMessage;
-        traffic.push_back(std::make_unique<z::OSCReceivedMessage>(
-            packet.stream.Data(), packet.stream.Size(),
-            Poco::Net::SocketAddress("192.168.1." + std::to_string(10 + i % 3), static_cast<Poco::UInt16>(9000 + i))));
-    }
+    const auto traffic = MakeOSCTraffic();
     // Script output of several kinds, each with words the SCRIPT tab colours.
     Poco::AutoPtr<BVControl> root(new BVControl(BVControlType::GROUP, z::Rectangle<float>(0, 0, 100, 100), {}));
     std::vector<Poco::AutoPtr<BVControl>> controls;
