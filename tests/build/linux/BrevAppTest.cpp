@@ -39,6 +39,7 @@
 #include "z_GUIDialogAlert.h"
 #include "z_GUIDialogPreferences.h"
 #include "z_GUIHyperlink.h"
+#include "z_GUIMenu.h"
 #include "z_GUIStepper.h"
 #include "z_GUITabBar.h"
 #include "z_GUITabPanel.h"
@@ -620,4 +621,32 @@ TEST_F(BrevWindowFlow, PreferencesOpenedByTheirShortcutWriteWhatTheUserChangesTo
         lines.push_back(line);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "log.lines: 5"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "log.timestamps: true"), lines.end());
+}
+
+// Menus open and choose with the pointer; no key moves through a menu.
+TEST_F(BrevWindowFlow, AClickedMenuTitleOpensItsMenuAndAClickedItemActs)
+{
+    Start({"--general.ui.editor=true", "--general.ui.scale=1", "--log.window=false"});
+    Frame(3);
+    BVMenubar* bar = app->GetMenubarView();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(app->GetLogView(), nullptr);
+    z::GUIMenu* view = bar->GetMenu(BVMenubar::VIEW);
+    ASSERT_NE(view, nullptr);
+    const z::GUIMenubar& titles = *bar;
+    std::size_t title = 0;
+    while (title < titles.GetMenuCount() && titles.GetMenu(title) != view)
+        ++title;
+    ASSERT_LT(title, titles.GetMenuCount());
+    ASSERT_TRUE(ClickView(titles.GetTitle(title)));
+    ASSERT_NE(view->parent, nullptr) << "the menu did not open";
+    const int item = view->IndexOfItem("log");
+    ASSERT_GE(item, 0);
+    float y = 0.0f;
+    while (y < view->frame.h && view->ItemIndexAt(y) != item)
+        y += 1.0f;
+    ASSERT_LT(y, view->frame.h);
+    ASSERT_TRUE(ClickAt(view->ConvertToRoot({view->frame.x + view->frame.w / 2.0f, view->frame.y + y + 5.0f})));
+    EXPECT_NE(app->GetLogView(), nullptr);
+    EXPECT_EQ(view->parent, nullptr) << "the menu stayed open";
 }
