@@ -5,28 +5,13 @@
 // plus the frame, ended with glFinish), median and p99, and how much the process grew over the
 // timed frames. The floor: the same visible lines drawn straight with z::Graphics2D::DrawText.
 // Run on its own (--benchmark_filter=LogView): the process holds one application object.
-#include "PrivateXServer.h"
-#include "TemporaryDirectory.h"
+#include "LogViewBenchSupport.h"
 
-#include "BVBuiltInFonts.h"
-#include "z_App.h"
-#include "z_GUI.h"
 #include "z_GUILogView.h"
 #include "z_GUIOSCLogView.h"
-#include "z_Graphics2D.h"
-#include "z_OSCOutboundPacket.h"
-#include "z_OSCReceivedMessage.h"
-#include "z_PdrDisplay.h"
-#include "z_RenderDevice.h"
-#include "z_RenderDevice_GL3.h"
-#include "z_Resources.h"
-
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 
 #include <Poco/AutoPtr.h>
 #include <benchmark/benchmark.h>
-#include <osc/OscOutboundPacketStream.h>
 
 #include <algorithm>
 #include <chrono>
@@ -40,49 +25,13 @@
 namespace
 {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 800;
+using namespace quorbel::bench;
+
+constexpr int kWidth = kLogWidth;
+constexpr int kHeight = kLogHeight;
 constexpr int kWarmUp = 20;
 constexpr int kFrames = 150;
 constexpr int kLinesPerFrame = 167;
-
-struct Window
-{
-    Window()
-    {
-        quorbel::test::RequirePrivateXServer();
-        setenv("LP_NUM_THREADS", "2", 0);
-        setenv("HOME", home.Path().c_str(), 1);
-        app = new z::App(z::AppIdentity{"org.quorbel.logviewbench", "QuorbelLogViewBench", z::Version(1, 0, 0, 0)});
-        z::gl3::CheckAndRegisterRenderDevice();
-        z::RenderDevice::PreferredNames = {"GL3"};
-        z::RenderDevice::GetInstance(true);
-        z::Resources::GetInstance()->LoadShaderLibraryFromMemory(z::kFrameworkShaderLibrary,
-                                                                 z::kFrameworkShaderLibrarySize);
-        display = app->CreateDisplay(kWidth, kHeight);
-        display->Show();
-        gui = display->GetGUI();
-        gui->SetSize(static_cast<float>(kWidth), static_cast<float>(kHeight));
-        std::vector<int> fallbacks;
-        font = BVBuiltInFonts::Register(fallbacks).dejaVuSansMono;
-        z::Graphics2D::fallbackFonts = fallbacks;
-        finish = reinterpret_cast<void (*)()>(glfwGetProcAddress("glFinish"));
-    }
-
-    void Frame()
-    {
-        app->Update();
-        app->Render();
-        finish();
-    }
-
-    quorbel::test::TemporaryDirectory home;
-    z::App* app = nullptr;
-    z::PdrDisplay* display = nullptr;
-    z::GUI* gui = nullptr;
-    int font = -1;
-    void (*finish)() = nullptr;
-};
 
 // Draws the last lines of a log straight, as many as the window shows: the floor.
 class FloorView : public z::GUIView
@@ -105,19 +54,6 @@ private:
     const z::GUILogView& log;
 };
 
-double ResidentMiB()
-{
-    long pages = 0;
-    long resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r"))
-    {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
-}
-
 struct Timing
 {
     double median = 0.0;
@@ -132,7 +68,7 @@ Timing Summarise(std::vector<double> ms)
 
 void LogView(benchmark::State& state)
 {
-    static Window* window = nullptr;
+    static LogWindow* window = nullptr;
     if (window == nullptr)
     {
         if (z::App::GetInstance() != nullptr)
@@ -140,23 +76,14 @@ void LogView(benchmark::State& state)
             state.SkipWithError("run alone: --benchmark_filter=LogView");
             return;
         }
-        window = new Window();
+        window =
+            new LogWindow(z::AppIdentity{"org.quorbel.logviewbench", "QuorbelLogViewBench", z::Version(1, 0, 0, 0)});
     }
     const auto maxLines = static_cast<std::size_t>(state.range(0));
-    Window& w = *window;
+    LogWindow& w = *window;
 
     // The traffic: varied messages from a few peers, built once.
-    std::vector<std::unique_ptr<z::OSCReceivedMessage>> traffic;
-    for (int i = 0; i < 64; ++i)
-    {
-        z::OSCOutboundPacket packet(512);
-        const std::string address = "/page" + std::to_string(i % 4) + "/fader" + std::to_string(i);
-        packet.stream << osc::BeginMessage(address.c_str()) << static_cast<float>(i) / 64.0f << osc::int32(i) << "label"
-                      << osc::EndMessage;
-        traffic.push_back(std::make_unique<z::OSCReceivedMessage>(
-            packet.stream.Data(), packet.stream.Size(),
-            Poco::Net::SocketAddress("192.168.1." + std::to_string(10 + i % 3), static_cast<Poco::UInt16>(9000 + i))));
-    }
+    const auto traffic = MakeOSCTraffic();
 
     Poco::AutoPtr<z::GUIOSCLogView> monitor(new z::GUIOSCLogView(false));
     monitor->SetFrame({0.0f, 0.0f, static_cast<float>(kWidth), static_cast<float>(kHeight)});

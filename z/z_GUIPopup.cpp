@@ -171,7 +171,11 @@ bool GUIPopup::OnMenuItemChosen(const void* sender, const VoidEventArg&)
         return false;
     const int chosen = menu->GetHighlightedItem();
     if (chosen == selectedIndex)
+    {
+        if (chosen >= 0)
+            reselectedEvent.Notify(this, VoidEventArg());
         return true;
+    }
     Select(chosen);
     // Last: a handler may destroy this selector.
     selectionChangedEvent.Notify(this, VoidEventArg());

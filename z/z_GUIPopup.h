@@ -68,6 +68,9 @@ public:
     // Sender: the selector; fired once the new entry shows, only when the user picks an entry
     // other than the selected one.
     Event<VoidEventArg> selectionChangedEvent;
+    // Sender: the selector; fired when the user picks the entry already selected, which changes
+    // nothing here but lets an owner rewrite a stored value that merely reads as that entry.
+    Event<VoidEventArg> reselectedEvent;
 
 private:
     void Select(int index);

@@ -6,6 +6,7 @@
 #include "BVConnections.h"
 #include "BVConnectionsDialogNotification.h"
 #include "BVControlSurfaceView.h"
+#include "BVEditorView.h"
 #include "BVEditorNetworkDialogNotification.h"
 #include "BVExportNotification.h"
 #include "BVFileMenuNotification.h"
@@ -530,16 +531,21 @@ void Brev::OnNew(z::NewNotification*)
         NewDocument();
 }
 
+// A focused text view takes undo and redo first; otherwise they are the editor's.
 void Brev::OnUndo(z::UndoNotification* notification)
 {
-    if (mainDisplay != nullptr)
-        mainDisplay->GetGUI()->HandleEditNotification(notification);
+    if (mainDisplay != nullptr && mainDisplay->GetGUI()->HandleEditNotification(notification))
+        return;
+    if (editorMode)
+        GetEditorView().Undo();
 }
 
 void Brev::OnRedo(z::RedoNotification* notification)
 {
-    if (mainDisplay != nullptr)
-        mainDisplay->GetGUI()->HandleEditNotification(notification);
+    if (mainDisplay != nullptr && mainDisplay->GetGUI()->HandleEditNotification(notification))
+        return;
+    if (editorMode)
+        GetEditorView().Redo();
 }
 
 void Brev::OnSelectAll(z::SelectAllNotification* notification)

@@ -21,6 +21,7 @@
 
 #include <Poco/NumberFormatter.h>
 #include <Poco/NumberParser.h>
+#include <Poco/URI.h>
 
 #include <algorithm>
 #include <cmath>
@@ -111,9 +112,14 @@ BVOptionsGeneralView::BVOptionsGeneralView()
     z::GUIView* debugRow = AddOptionsView(*other->content, MakeLinkRow());
     debug = addBox(*debugRow, BVTranslate(171), 145.0f, kDebug);
     logLink = AddOptionsView(*debugRow, MakeLink(BVTranslate(172)));
-    // The link opens the folder itself.
+    // The link opens the folder itself. The launcher opens addresses only, never a bare path.
     if (z::App* app = z::App::GetInstance())
-        logLink->url = app->GetLogPath();
+    {
+        Poco::URI folder;
+        folder.setScheme("file");
+        folder.setPath(app->GetLogPath());
+        logLink->url = folder.toString();
+    }
     AddOptionsView(*this, other);
 
     Brev::GetNotificationQueue().AddHandler(ConfigHandler(this, &BVOptionsGeneralView::OnConfigNotification));

@@ -87,13 +87,16 @@ BVOptionsScriptView::BVOptionsScriptView()
                "stalling.",
                "Timeout:", {"SHORT", "LONG"}, timeoutText, timeout);
     ReadTimeout();
+    // A re-pick too: a stored "long" shows as "LONG", and picking that writes the item's text.
     timeout->selectionChangedEvent.AddHandler(changed);
+    timeout->reselectedEvent.AddHandler(changed);
     addSection("Invalid API Usage",
                "When invalid API usage is detected (e.g. accessing non-existent control properties or values, or "
                "calling API functions with wrong arguments) the following action will be taken.",
                "Action:", {"ERROR", "WARN", "IGNORE"}, actionText, action);
     ReadAction();
     action->selectionChangedEvent.AddHandler(changed);
+    action->reselectedEvent.AddHandler(changed);
 
     Brev::GetNotificationQueue().AddHandler(ConfigHandler(this, &BVOptionsScriptView::OnConfigNotification));
 }

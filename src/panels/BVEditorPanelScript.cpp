@@ -1,11 +1,12 @@
 #include "BVEditorPanelScript.h"
 
-#include "BVEditorPanelBase.h"
 #include "BVConfigKeys.h"
 #include "BVControl.h"
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
+#include "BVEditorPanelBase.h"
 #include "BVEditorView.h"
+#include "BVLogView.h"
 #include "BVPanelColors.h"
 #include "BVResizeView.h"
 #include "BVScript.h"
@@ -139,11 +140,11 @@ BVEditorPanelScript::BVEditorPanelScript()
     errorLabel->textAlignment = z::GUIAlignment{1, 2};
     bar->AddView(errorLabel);
     errorLabel->release();
-    logButton = MakeIconButton("\xEE\xA6\xBD");  // U+E9BD, the list
+    logButton = MakeIconButton("\xEE\xA6\xBD"); // U+E9BD, the list
     logButton->pressedEvent.AddHandler(PanelHandler(this, &BVEditorPanelScript::OnButton));
     bar->AddView(logButton);
     logButton->release();
-    runButton = MakeIconButton("\xEE\xA8\x9C");  // U+EA1C, play
+    runButton = MakeIconButton("\xEE\xA8\x9C"); // U+EA1C, play
     runButton->pressedEvent.AddHandler(PanelHandler(this, &BVEditorPanelScript::OnButton));
     bar->AddView(runButton);
     runButton->release();
@@ -245,10 +246,14 @@ bool BVEditorPanelScript::OnButton(const void* sender, const bool& pressed)
     }
     else if (sender == logButton)
     {
-        // The application does not yet tell whether its log is shown, nor can the log pick a
-        // tab: open it when the application exists.
+        // Only a hidden log is toggled: toggling a shown one would hide it.
         if (Brev* app = Brev::Get())
-            app->ToggleLogView();
+        {
+            if (app->GetLogView() == nullptr)
+                app->ToggleLogView();
+            if (auto* log = dynamic_cast<BVLogView*>(app->GetLogView()))
+                log->ShowScriptTab();
+        }
     }
     return true;
 }

@@ -18,7 +18,6 @@
 #include "z_GUIPopup.h"
 #include "z_GUIStepper.h"
 
-#include <limits>
 #include <vector>
 
 namespace
@@ -27,15 +26,6 @@ namespace
 using Self = BVMappingGamePadView;
 
 constexpr int kInputCount = 21;
-
-z::GUIStepper<float>* MakeFloatStepper()
-{
-    auto* stepper = new z::GUIStepper<float>();
-    stepper->min = -std::numeric_limits<float>::max();
-    stepper->max = std::numeric_limits<float>::max();
-    stepper->SetValue(stepper->value);
-    return stepper;
-}
 
 // Conversions past RECTANGLE show as BOOLEAN, as the document format reads them.
 std::string ConversionText(int conversion)
@@ -70,16 +60,10 @@ BVMappingGamePadView::BVMappingGamePadView(const Poco::AutoPtr<BVControl>& contr
     AddPropertyRow("Target", target);
     target->release();
 
-    z::GUIView* scale = BVMakeRowView();
-    minStepper = MakeFloatStepper();
-    scale->AddView(minStepper);
-    minStepper->release();
-    maxStepper = MakeFloatStepper();
-    scale->AddView(maxStepper);
-    maxStepper->release();
-    AddPropertyRow("Scale", scale);
-    scale->release();
-    conversionPopup = AddPopupRow("Conversion", {"BOOLEAN", "INTEGER", "FLOAT", "STRING"});
+    const BVScaleRows scale = BVAddScaleRows(*this);
+    minStepper = scale.min;
+    maxStepper = scale.max;
+    conversionPopup = scale.conversion;
 
     const z::EventHandler<Self, z::VoidEventArg> onChange(this, &Self::OnChange);
     const z::EventHandler<Self, bool> onButton(this, &Self::OnButton);

@@ -23,7 +23,6 @@
 #include "z_GUITextField.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace
 {
@@ -32,16 +31,6 @@ using Self = BVMappingLocalView;
 
 // U+E90A, the icon font's eyedropper.
 const char* const kPickGlyph = "\xEE\xA4\x8A";
-
-z::GUIStepper<float>* MakeFloatStepper()
-{
-    auto* stepper = new z::GUIStepper<float>();
-    stepper->min = -std::numeric_limits<float>::max();
-    stepper->max = std::numeric_limits<float>::max();
-    stepper->step = 1.0f;
-    stepper->SetValue(0.0f);
-    return stepper;
-}
 
 std::string NameOf(const BVControl& control)
 {
@@ -107,16 +96,10 @@ BVMappingLocalView::BVMappingLocalView(const Poco::AutoPtr<BVControl>& control,
     AddPropertyRow("Target", target);
     target->release();
 
-    z::GUIView* scale = BVMakeRowView();
-    minStepper = MakeFloatStepper();
-    scale->AddView(minStepper);
-    minStepper->release();
-    maxStepper = MakeFloatStepper();
-    scale->AddView(maxStepper);
-    maxStepper->release();
-    AddPropertyRow("Scale", scale);
-    scale->release();
-    conversionPopup = AddPopupRow("Conversion", {"BOOLEAN", "INTEGER", "FLOAT", "STRING"});
+    const BVScaleRows scale = BVAddScaleRows(*this);
+    minStepper = scale.min;
+    maxStepper = scale.max;
+    conversionPopup = scale.conversion;
 
     targetMenu = new z::GUIMenu();
     targetMenu->SetWidth(140.0f);

@@ -23,8 +23,6 @@
 #include "z_GUIStepper.h"
 #include "z_GUITextField.h"
 
-#include <limits>
-
 namespace
 {
 
@@ -48,17 +46,6 @@ z::ColorRGBA BubbleColor(BVMessagePartial::Type type)
     default:
         return BVPanelColors::ToggleOn();
     }
-}
-
-z::GUIStepper<float>* MakeFloatStepper()
-{
-    auto* stepper = new z::GUIStepper<float>();
-    stepper->min = -std::numeric_limits<float>::max();
-    stepper->max = std::numeric_limits<float>::max();
-    stepper->step = 1.0f;
-    stepper->formatWidth = 0;
-    stepper->SetValue(0.0f);
-    return stepper;
 }
 
 bool IsNumericPart(const BVControl& control, const BVMessagePartial& part)
@@ -141,7 +128,8 @@ z::GUIView* BVMappingOSCView::AddBubbleRow(const std::string& label, z::GUIBubbl
     return propertyRow;
 }
 
-BVMappingOSCView::BVMappingOSCView(const Poco::AutoPtr<BVControl>& control, const Poco::AutoPtr<BVOSCMessageDesc>& message)
+BVMappingOSCView::BVMappingOSCView(const Poco::AutoPtr<BVControl>& control,
+                                   const Poco::AutoPtr<BVOSCMessageDesc>& message)
     : control(control), message(message)
 {
     backgroundColor = BVPanelColors::Background;
@@ -157,16 +145,10 @@ BVMappingOSCView::BVMappingOSCView(const Poco::AutoPtr<BVControl>& control, cons
     AddBubbleRow("Address", addressView, addressAdd);
     AddBubbleRow("Arguments", argumentView, argumentAdd);
     constantField = AddTextFieldRow("Constant");
-    z::GUIView* scale = BVMakeRowView();
-    minStepper = MakeFloatStepper();
-    scale->AddView(minStepper);
-    minStepper->release();
-    maxStepper = MakeFloatStepper();
-    scale->AddView(maxStepper);
-    maxStepper->release();
-    AddPropertyRow("Scale", scale);
-    scale->release();
-    conversionPopup = AddPopupRow("Conversion", {"BOOLEAN", "INTEGER", "FLOAT", "STRING"});
+    const BVScaleRows scale = BVAddScaleRows(*this);
+    minStepper = scale.min;
+    maxStepper = scale.max;
+    conversionPopup = scale.conversion;
     GetAddMenu();
 
     const z::EventHandler<Self, bool> onButton(this, &Self::OnButton);

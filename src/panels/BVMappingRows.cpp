@@ -10,7 +10,10 @@
 #include "z_GUILayout.h"
 #include "z_GUIPopup.h"
 #include "z_GUIStandardIcon.h"
+#include "z_GUIStepper.h"
 #include "z_GUITheme.h"
+
+#include <limits>
 
 namespace
 {
@@ -165,4 +168,23 @@ bool BVApplyTriggerCondition(const BVTriggerRows& rows, const void* sender, BVOS
         return true;
     }
     return false;
+}
+
+BVScaleRows BVAddScaleRows(z::GUIView& list)
+{
+    BVScaleRows rows;
+    z::GUIView* scale = BVMakeRowView();
+    for (z::GUIStepper<float>** stepper : {&rows.min, &rows.max})
+    {
+        *stepper = new z::GUIStepper<float>();
+        (*stepper)->min = -std::numeric_limits<float>::max();
+        (*stepper)->max = std::numeric_limits<float>::max();
+        (*stepper)->SetValue(0.0f);
+        scale->AddView(*stepper);
+        (*stepper)->release();
+    }
+    list.AddPropertyRow("Scale", scale);
+    scale->release();
+    rows.conversion = list.AddPopupRow("Conversion", {"BOOLEAN", "INTEGER", "FLOAT", "STRING"});
+    return rows;
 }

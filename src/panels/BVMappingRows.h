@@ -14,11 +14,13 @@ class GUIButton;
 class GUILayout;
 class GUIPopup;
 class GUIView;
+template <typename T>
+class GUIStepper;
 } // namespace z
 
-// The rows the OSC, MIDI, local and gamepad message editors share: the connection switches and
-// the three trigger rows, built into a property list, shown from a description and applied to a
-// copy of one. The views belong to the list's tree; these records only point at them.
+// The rows the OSC, MIDI, local and gamepad message editors share: the connection switches,
+// the three trigger rows and the scale with its conversion, built into a property list, shown from a description and
+// applied to a copy of one. The views belong to the list's tree; these records only point at them.
 
 // An owner-managed toggle: presses never change its state; its on colour is the panel toggle grey.
 z::GUIButton* BVMakeToggleButton(const std::string& text);
@@ -61,13 +63,24 @@ using BVTriggerRows = std::array<BVTriggerRow, 3>;
 BVTriggerRows BVAddTriggerRows(z::GUIView& list);
 // Row i shows value key i of the control and whether the triggers hold it; keys after the
 // third get no row.
-void BVShowTriggers(const BVTriggerRows& rows, const BVControl& control, const BVOSCMessageFields::TriggerMap& triggers);
+void BVShowTriggers(const BVTriggerRows& rows, const BVControl& control,
+                    const BVOSCMessageFields::TriggerMap& triggers);
 // A released key button removes its key when lit, else adds it with the row's condition (ANY
 // when none is picked). False when the sender is no key button of the rows.
 bool BVApplyTriggerKey(const BVTriggerRows& rows, const void* sender, BVOSCMessageFields::TriggerMap& triggers);
 // A picked condition counts only while the row's key is lit. False when the sender is no
 // condition popup of the rows.
 bool BVApplyTriggerCondition(const BVTriggerRows& rows, const void* sender, BVOSCMessageFields::TriggerMap& triggers);
+
+struct BVScaleRows
+{
+    z::GUIStepper<float>* min = nullptr;
+    z::GUIStepper<float>* max = nullptr;
+    z::GUIPopup* conversion = nullptr;
+};
+
+// "Scale", two steppers over every float, then "Conversion" with the four conversions offered.
+BVScaleRows BVAddScaleRows(z::GUIView& list);
 
 // ---- Template definitions ----
 

@@ -105,6 +105,7 @@ TEST_F(GUIPopup, PickingAnotherEntryFiresOnceAfterTheLabelShowsIt)
         EXPECT_EQ(selector->GetLabel()->GetText(), selector->GetSelectedText());
         return selector->GetSelectedIndex();
     });
+    quorbel::test::VoidRecorder reselected(selector->reselectedEvent, [this] { return selector->GetSelectedIndex(); });
     // Press, release on the selector: the menu stays open below it, as wide as it.
     Click(30, 30);
     ASSERT_TRUE(MenuOpen());
@@ -115,22 +116,29 @@ TEST_F(GUIPopup, PickingAnotherEntryFiresOnceAfterTheLabelShowsIt)
     EXPECT_EQ(changed.senders, std::vector<const void*>{selector});
     EXPECT_FALSE(MenuOpen());
 
-    // The same entry again: closed, nothing fired. Dragging from the press picks too.
+    EXPECT_TRUE(reselected.seen.empty());
+
+    // The same entry again: closed, no change fired, only the re-pick. Dragging from the press
+    // picks too.
     Click(30, 30);
     EXPECT_TRUE(selector->GetMenu()->IsItemChecked(2));
     Click(30, 100);
     EXPECT_FALSE(MenuOpen());
+    EXPECT_EQ(changed.seen.size(), 1u);
+    EXPECT_EQ(reselected.seen, std::vector<int>{2});
+    EXPECT_EQ(reselected.senders, std::vector<const void*>{selector});
     Pointer(1, 30, 30);
     Pointer(2, 30, 60);
     Pointer(3, 30, 60);
     EXPECT_EQ(selector->GetSelectedIndex(), 0);
     EXPECT_EQ(changed.seen.size(), 2u);
 
-    // A press outside, the selector included, closes without a change.
+    // A press outside, the selector included, closes without a change or a re-pick.
     Click(30, 30);
     Click(30, 30);
     EXPECT_FALSE(MenuOpen());
     EXPECT_EQ(selector->GetSelectedIndex(), 0);
+    EXPECT_EQ(reselected.seen.size(), 1u);
 }
 
 TEST_F(GUIPopup, WideningTheSelectorWidensItsMenu)

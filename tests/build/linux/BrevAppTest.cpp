@@ -1,49 +1,73 @@
 // The real application object in this process: started as the program starts it (back ends
 // probed, the helper's queue installed, Init with a command line) and driven frame by frame as
 // the program's loop drives it. One application object per process: every test runs alone.
+#include "../../z/z_FakeHelperProgram.h"
+#include "BVAboutView.h"
 #include "BVControl.h"
 #include "BVControlSurfaceView.h"
 #include "BVDocument.h"
 #include "BVDocumentLoader.h"
+#include "BVEditorControlSurfaceView.h"
 #include "BVEditorDocumentView.h"
+#include "BVEditorPanel.h"
+#include "BVEditorPanelControl.h"
+#include "BVEditorPanelScript.h"
 #include "BVEditorView.h"
 #include "BVFileMenuNotification.h"
 #include "BVGroupNotification.h"
+#include "BVLogView.h"
+#include "BVMenubar.h"
 #include "BVMessageClipboardNotification.h"
 #include "BVOSCMessageDesc.h"
-#include "BVSelectNoneNotification.h"
-#include "BVMenubar.h"
-#include "BVUpdater.h"
 #include "BVOpenDocuments.h"
+#include "BVOptionsGeneralView.h"
+#include "BVOptionsLogView.h"
+#include "BVSelectNoneNotification.h"
 #include "BVStockBrowserView.h"
 #include "BVStockLayouts.h"
+#include "BVUpdater.h"
 #include "Brev.h"
 #include "NotificationHelperImpl.h"
 #include "PrivateXServer.h"
 #include "RenderBackEnds.h"
 #include "TemporaryDirectory.h"
+#include "ToolRun.h"
 
 #include "z_GUI.h"
 #include "z_GUIButton.h"
-#include "z_PdrDisplay.h"
+#include "z_GUICheckbox.h"
 #include "z_GUIDialogAlert.h"
+#include "z_GUIDialogPreferences.h"
+#include "z_GUIHyperlink.h"
+#include "z_GUIMenu.h"
+#include "z_GUIStepper.h"
+#include "z_GUITabBar.h"
+#include "z_GUITabPanel.h"
+#include "z_GUITextField.h"
 #include "z_MIDI.h"
 #include "z_NotificationQueue.h"
+#include "z_PdrDisplay.h"
 #include "z_Platform.h"
 
+#include <Poco/Environment.h>
 #include <Poco/File.h>
 #include <Poco/Pipe.h>
 #include <Poco/PipeStream.h>
 #include <Poco/Process.h>
 #include <Poco/Thread.h>
+#include <Poco/URI.h>
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <tuple>
+
+#include <sys/wait.h>
 
 using namespace quorbel::test;
 
@@ -363,4 +387,266 @@ TEST_F(BrevApp, TheStartUpCheckShowsTheUpdateButtonWhenAVersionIsNewer)
     EXPECT_TRUE(app->GetUpdater()->IsUpdateAvailable());
     Poco::Process::kill(server);
     server.wait();
+}
+
+TEST_F(BrevApp, TheScriptSectionsLogButtonShowsTheScriptTabAndNeverHidesTheLog)
+{
+    Start({"--general.ui.editor=true", "--log.window=false"});
+    Frame(2);
+    ASSERT_TRUE(Brev::IsEditorActive());
+    auto* script =
+        dynamic_cast<BVEditorPanelScript*>(Brev::GetEditorView().GetEditorPanel()->GetSection(BVEditorPanel::SCRIPT));
+    ASSERT_NE(script, nullptr);
+    z::GUIButton* button = script->GetLogButton();
+    auto release = [&] {
+        button->pressedEvent.Notify(button, true);
+        button->pressedEvent.Notify(button, false);
+        Frame();
+    };
+
+    ASSERT_EQ(app->GetLogView(), nullptr);
+    release();
+    auto* log = dynamic_cast<BVLogView*>(app->GetLogView());
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->GetTabPanel()->GetSelectedTab(), 4);
+
+    // Shown on another tab: the same log stays and brings its script tab to the front.
+    log->GetTabPanel()->SelectTab(1);
+    release();
+    EXPECT_EQ(app->GetLogView(), log);
+    EXPECT_EQ(log->GetTabPanel()->GetSelectedTab(), 4);
+    // Only the press: nothing happens before the release.
+    log->GetTabPanel()->SelectTab(0);
+    button->pressedEvent.Notify(button, true);
+    Frame();
+    EXPECT_EQ(log->GetTabPanel()->GetSelectedTab(), 0);
+}
+
+// The General page's links: the log folder reaches the launcher as one argument however its
+// path is spelled; the privacy policy opens the about dialog and launches nothing.
+TEST_F(BrevApp, GeneralPageLinksOpenTheLogFolderAndThePrivacyTab)
+{
+    TemporaryDirectory bin;
+    quorbel::test::FakeHelperProgram xdgOpen(bin.Path(), "xdg-open");
+    quorbel::test::ScopedEnvironment environment;
+    environment.Set("PATH", bin.Path() + ":" + Poco::Environment::get("PATH", ""));
+    const std::string hostileHome = home.File("it's a \"home\"; touch pwned $(id)");
+    Poco::File(hostileHome + "/Documents").createDirectories();
+    environment.Set("HOME", hostileHome);
+    Start({});
+    Frame(2);
+    ASSERT_EQ(app->GetLogPath().rfind(hostileHome, 0), 0u);
+
+    app->GetNotificationQueue().Enqueue(new z::PreferencesNotification(""));
+    Frame(2);
+    z::GUI* gui = Brev::GetMainDisplay()->GetGUI();
+    ASSERT_EQ(gui->GetModal(), app->GetOptionsView());
+    BVOptionsGeneralView* page = nullptr;
+    std::function<void(z::GUIView*)> find = [&](z::GUIView* view) {
+        if (auto* general = dynamic_cast<BVOptionsGeneralView*>(view))
+            page = general;
+        for (z::GUIView* child : view->children)
+            find(child);
+    };
+    find(app->GetOptionsView());
+    ASSERT_NE(page, nullptr);
+    const auto click = [&](z::GUIHyperlink* link) {
+        const glm::vec2 centre =
+            link->ConvertToRoot({link->frame.x + link->frame.w / 2.0f, link->frame.y + link->frame.h / 2.0f});
+        link->OnPointerUp(0, centre.x, centre.y, 0);
+        Frame();
+    };
+
+    click(page->logLink);
+    ASSERT_TRUE(xdgOpen.WaitUntilRun());
+    const std::vector<std::string> args = xdgOpen.Args();
+    ASSERT_EQ(args.size(), 1u);
+    EXPECT_EQ(args[0].rfind("file://", 0), 0u) << args[0];
+    EXPECT_EQ(Poco::URI(args[0]).getPath(), app->GetLogPath());
+    EXPECT_EQ(gui->GetModal(), app->GetOptionsView()) << "the dialog stays open";
+    EXPECT_FALSE(Poco::File(home.File("pwned")).exists());
+    EXPECT_FALSE(Poco::File(hostileHome + "/pwned").exists());
+
+    Poco::File(xdgOpen.Path() + ".args").remove();
+    click(page->privacyLink);
+    ASSERT_NE(app->GetAboutView(), nullptr);
+    EXPECT_EQ(gui->GetModal(), app->GetAboutView());
+    auto* about = dynamic_cast<BVAboutView*>(app->GetAboutView());
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->GetTabPanel()->GetSelectedTab(), 2);
+    Frame(3);
+    EXPECT_FALSE(xdgOpen.WasRun());
+}
+
+namespace
+{
+
+// xdotool on the application's own window while its loop runs, so the window system's events are
+// what reaches the GUI. Bounded: a hung xdotool is killed after 20 seconds.
+class BrevWindowFlow : public BrevApp
+{
+protected:
+    ::testing::AssertionResult XDo(std::vector<std::string> arguments)
+    {
+        Poco::ProcessHandle process = Poco::Process::launch("xdotool", arguments);
+        int status = -1;
+        for (int i = 0; i < 2000; ++i)
+        {
+            int raw = 0;
+            if (waitpid(process.id(), &raw, WNOHANG) == process.id())
+            {
+                status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+                break;
+            }
+            Frame();
+            Poco::Thread::sleep(10);
+        }
+        if (status < 0)
+        {
+            Poco::Process::kill(process);
+            process.wait();
+        }
+        Frame(5);
+        if (status != 0)
+            return ::testing::AssertionFailure() << "xdotool ended with " << status;
+        return ::testing::AssertionSuccess();
+    }
+
+    std::string Window()
+    {
+        const ToolResult found = RunTool("xdotool", {"search", "--name", "^Quorbel"});
+        return found.output.substr(0, found.output.find('\n'));
+    }
+
+    // Clicks the middle of the view, in window pixels from its root position.
+    ::testing::AssertionResult ClickView(const z::GUIView* view)
+    {
+        const glm::vec2 p =
+            view->ConvertToRoot({view->frame.x + view->frame.w / 2.0f, view->frame.y + view->frame.h / 2.0f});
+        return ClickAt(p);
+    }
+
+    // On the screen: without a window manager the window stays where the application put it.
+    ::testing::AssertionResult ClickAt(const glm::vec2& p)
+    {
+        const z::PdrDisplay* display = Brev::GetMainDisplay();
+        return XDo({"mousemove", "--sync", std::to_string(int(float(display->position.x) + p.x)),
+                    std::to_string(int(float(display->position.y) + p.y)), "click", "1"});
+    }
+
+    ::testing::AssertionResult Keys(const std::string& keys) { return XDo({"key", "--clearmodifiers", keys}); }
+    ::testing::AssertionResult Text(const std::string& text) { return XDo({"type", "--delay", "30", text}); }
+
+    void TearDown() override
+    {
+        if (HasFailure())
+        {
+            std::filesystem::create_directories(QUORBEL_TEST_ARTIFACTS_DIR);
+            const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            RunTool("import",
+                    {"-window", "root", std::string(QUORBEL_TEST_ARTIFACTS_DIR) + "/" + info->name() + ".png"});
+        }
+    }
+};
+
+}
+
+TEST_F(BrevWindowFlow, RenamingAControlInTheInspectorIsOneStepThatUndoTakesBack)
+{
+    Start({"--general.ui.editor=true", "--general.ui.scale=1"});
+    Frame(3);
+    ASSERT_FALSE(Window().empty());
+    Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+    Poco::AutoPtr<BVControl> fader =
+        new BVControl(BVControlType::FADER, z::Rectangle<float>(60, 60, 80, 200), z::ColorRGBA(1, 0, 0, 1));
+    fader->SetProperty("name", std::string("fader1"));
+    document->root->AddChild(fader);
+    Frame(3);
+    BVEditorControlSurfaceView* canvas = Brev::GetEditorView().GetDocumentView()->GetCanvas();
+    const glm::vec2 inCanvas = canvas->ToView({100.0f, 160.0f});
+    ASSERT_TRUE(ClickAt(canvas->ConvertToRoot({canvas->frame.x + inCanvas.x, canvas->frame.y + inCanvas.y})));
+    ASSERT_EQ(document->selection.GetControls().size(), 1u);
+    ASSERT_EQ(document->selection.GetControls()[0], fader);
+
+    auto* control =
+        dynamic_cast<BVEditorPanelControl*>(Brev::GetEditorView().GetEditorPanel()->GetSection(BVEditorPanel::CONTROL));
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(control->nameField->IsShown());
+    const std::size_t steps = document->undoManager.GetStack().GetCount();
+    ASSERT_TRUE(ClickView(control->nameField));
+    ASSERT_TRUE(Keys("ctrl+a"));
+    ASSERT_TRUE(Text("lead"));
+    ASSERT_TRUE(Keys("Return"));
+    EXPECT_EQ(fader->GetPropertyString("name", ""), "lead");
+    EXPECT_EQ(document->undoManager.GetStack().GetCount(), steps + 1);
+
+    // Back on the canvas, the editor's undo takes the name back.
+    ASSERT_TRUE(ClickAt(canvas->ConvertToRoot({canvas->frame.x + inCanvas.x, canvas->frame.y + inCanvas.y})));
+    ASSERT_TRUE(Keys("ctrl+z"));
+    EXPECT_EQ(fader->GetPropertyString("name", ""), "fader1");
+    EXPECT_EQ(control->nameField->GetText(), "fader1");
+}
+
+TEST_F(BrevWindowFlow, PreferencesOpenedByTheirShortcutWriteWhatTheUserChangesToTheConfigFile)
+{
+    Start({"--general.ui.editor=true", "--general.ui.scale=1", "--log.timestamps=false", "--log.lines=100"});
+    Frame(3);
+    ASSERT_FALSE(Window().empty());
+    ASSERT_TRUE(Keys("ctrl+comma"));
+    z::GUI* gui = Brev::GetMainDisplay()->GetGUI();
+    ASSERT_EQ(gui->GetModal(), app->GetOptionsView());
+    auto* dialog = dynamic_cast<z::GUIDialogPreferences*>(app->GetOptionsView());
+    ASSERT_NE(dialog, nullptr);
+    int tab = -1;
+    BVOptionsLogView* page = nullptr;
+    for (int i = 0; i < int(dialog->tabPanel->GetTabCount()) && page == nullptr; ++i)
+        if ((page = dynamic_cast<BVOptionsLogView*>(dialog->GetPage(i))) != nullptr)
+            tab = i;
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(ClickView(dialog->tabPanel->GetTabBar()->GetTabButton(std::size_t(tab))));
+    ASSERT_EQ(dialog->tabPanel->GetSelectedTab(), tab);
+
+    ASSERT_TRUE(ClickView(page->lines->textField));
+    ASSERT_TRUE(Keys("ctrl+a"));
+    ASSERT_TRUE(Text("5"));
+    ASSERT_TRUE(Keys("Return"));
+    ASSERT_TRUE(ClickView(page->timestamps));
+    EXPECT_EQ(app->GetConfig().Get<int>("log.lines", 0), 5);
+    EXPECT_TRUE(app->GetConfig().Get<bool>("log.timestamps", false));
+
+    app->SaveConfig();
+    std::ifstream file(home.File(".Quorbel/app.cfg"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "log.lines: 5"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "log.timestamps: true"), lines.end());
+}
+
+// Menus open and choose with the pointer; no key moves through a menu.
+TEST_F(BrevWindowFlow, AClickedMenuTitleOpensItsMenuAndAClickedItemActs)
+{
+    Start({"--general.ui.editor=true", "--general.ui.scale=1", "--log.window=false"});
+    Frame(3);
+    BVMenubar* bar = app->GetMenubarView();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(app->GetLogView(), nullptr);
+    z::GUIMenu* view = bar->GetMenu(BVMenubar::VIEW);
+    ASSERT_NE(view, nullptr);
+    const z::GUIMenubar& titles = *bar;
+    std::size_t title = 0;
+    while (title < titles.GetMenuCount() && titles.GetMenu(title) != view)
+        ++title;
+    ASSERT_LT(title, titles.GetMenuCount());
+    ASSERT_TRUE(ClickView(titles.GetTitle(title)));
+    ASSERT_NE(view->parent, nullptr) << "the menu did not open";
+    const int item = view->IndexOfItem("log");
+    ASSERT_GE(item, 0);
+    float y = 0.0f;
+    while (y < view->frame.h && view->ItemIndexAt(y) != item)
+        y += 1.0f;
+    ASSERT_LT(y, view->frame.h);
+    ASSERT_TRUE(ClickAt(view->ConvertToRoot({view->frame.x + view->frame.w / 2.0f, view->frame.y + y + 5.0f})));
+    EXPECT_NE(app->GetLogView(), nullptr);
+    EXPECT_EQ(view->parent, nullptr) << "the menu stayed open";
 }

@@ -32,30 +32,16 @@ TEST(BVOptionsEditorView, EveryBoxWritesAndFollowsItsKey)
     OptionKeysScope scope{EDITOR_KEYS};
     Poco::AutoPtr<Page> page(new Page());
     ConfigRecorder recorder;
-    const std::pair<z::GUICheckbox*, const char*> boxes[] = {
-        {page->showGrid, "editor.grid"},
-        {page->snapToGrid, "editor.grid.snap"},
-        {page->showRulers, "editor.rulers"},
-        {page->createMIDI, "editor.auto.create.midi"},
-        {page->createOSC, "editor.auto.create.osc"},
-        {page->copyNames, "editor.auto.copy.name"},
-        {page->pagerAlt, "editor.nav.group.alt"},
-        {page->wordWrap, "editor.script.wordWrap"},
-        {page->codeHighlight, "editor.script.code.highlight"},
-        {page->codeComplete, "editor.script.code.complete"},
-    };
-    for (const auto& [box, key] : boxes)
-    {
-        SCOPED_TRACE(key);
-        EXPECT_FALSE(box->checked);
-        Toggle(box);
-        EXPECT_TRUE(Brev::GetConfig().Get<bool>(key, false));
-        EXPECT_EQ(recorder.Take(), std::vector<std::string>{key});
-        // As the toolbar's toggles write it.
-        SetFromOutside<bool>(key, false);
-        EXPECT_FALSE(box->checked);
-        EXPECT_EQ(recorder.Take(), std::vector<std::string>{key});
-    }
+    ExpectBoxesWriteAndFollow(recorder, {{page->showGrid, "editor.grid"},
+                                         {page->snapToGrid, "editor.grid.snap"},
+                                         {page->showRulers, "editor.rulers"},
+                                         {page->createMIDI, "editor.auto.create.midi"},
+                                         {page->createOSC, "editor.auto.create.osc"},
+                                         {page->copyNames, "editor.auto.copy.name"},
+                                         {page->pagerAlt, "editor.nav.group.alt"},
+                                         {page->wordWrap, "editor.script.wordWrap"},
+                                         {page->codeHighlight, "editor.script.code.highlight"},
+                                         {page->codeComplete, "editor.script.code.complete"}});
 }
 
 TEST(BVOptionsEditorView, SteppersShowTheNearestBoundAndWriteTheirValue)

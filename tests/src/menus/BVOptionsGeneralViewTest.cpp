@@ -93,21 +93,10 @@ TEST(BVOptionsGeneralView, BoxesAndChannelWriteAndFollowTheirKeys)
     OptionKeysScope scope{GENERAL_KEYS};
     Poco::AutoPtr<BVOptionsGeneralView> page(new BVOptionsGeneralView());
     ConfigRecorder recorder;
-    const std::pair<z::GUICheckbox*, const char*> boxes[] = {{page->update, "general.update"},
-                                                             {page->comments, "general.comments.show"},
-                                                             {page->usage, "general.usage"},
-                                                             {page->debug, "general.debug"}};
-    for (const auto& [box, key] : boxes)
-    {
-        SCOPED_TRACE(key);
-        EXPECT_FALSE(box->checked);
-        Toggle(box);
-        EXPECT_TRUE(Brev::GetConfig().Get<bool>(key, false));
-        EXPECT_EQ(recorder.Take(), std::vector<std::string>{key});
-        SetFromOutside<bool>(key, false);
-        EXPECT_FALSE(box->checked);
-        EXPECT_EQ(recorder.Take(), std::vector<std::string>{key});
-    }
+    ExpectBoxesWriteAndFollow(recorder, {{page->update, "general.update"},
+                                         {page->comments, "general.comments.show"},
+                                         {page->usage, "general.usage"},
+                                         {page->debug, "general.debug"}});
 
     EXPECT_EQ(page->channel->GetSelectedText(), "Stable");
     Pick(page->channel, 1);

@@ -76,20 +76,9 @@ TEST(BVOptionsLogView, BoxesWriteAndFollowTheirKeys)
     OptionKeysScope scope{LOG_KEYS};
     Poco::AutoPtr<BVOptionsLogView> page(new BVOptionsLogView());
     ConfigRecorder recorder;
-    const std::pair<z::GUICheckbox*, const char*> boxes[] = {
-        {page->timestamps, "log.timestamps"}, {page->controlPath, "log.control.path"}, {page->window, "log.window"}};
-    for (const auto& [box, key] : boxes)
-    {
-        SCOPED_TRACE(key);
-        EXPECT_FALSE(box->checked);
-        Toggle(box);
-        EXPECT_TRUE(Brev::GetConfig().Get<bool>(key, false));
-        EXPECT_EQ(recorder.Take(), std::vector<std::string>{key});
-        // As the log view's own switch writes it: the box follows, nothing is written back.
-        SetFromOutside<bool>(key, false);
-        EXPECT_FALSE(box->checked);
-        EXPECT_EQ(recorder.Take(), std::vector<std::string>{key});
-    }
+    ExpectBoxesWriteAndFollow(
+        recorder,
+        {{page->timestamps, "log.timestamps"}, {page->controlPath, "log.control.path"}, {page->window, "log.window"}});
 }
 
 TEST(BVOptionsLogView, ValuesThatDoNotReadShowTheFallbackAndAreReplacedOnChange)

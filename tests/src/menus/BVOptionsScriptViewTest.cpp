@@ -86,6 +86,28 @@ TEST(BVOptionsScriptView, PickWritesTheItemOnlyWhenItDiffersAndNotificationsFoll
     EXPECT_EQ(page->timeout->GetSelectedText(), "SHORT");
 }
 
+TEST(BVOptionsScriptView, PickingTheShownItemRewritesOnlyAStoredTextThatMerelyReadsAsIt)
+{
+    OptionKeysScope scope{kTimeout, kAccess};
+    Brev::GetConfig().Set<std::string>(kTimeout, "long");
+    Brev::GetConfig().Set<std::string>(kAccess, "panic");
+    Poco::AutoPtr<BVOptionsScriptView> page(new BVOptionsScriptView());
+    ConfigRecorder recorder;
+    ASSERT_EQ(page->timeout->GetSelectedText(), "LONG");
+    ASSERT_EQ(page->action->GetSelectedText(), "WARN");
+
+    Pick(page->timeout, 1);
+    EXPECT_EQ(Brev::GetConfig().Get<std::string>(kTimeout, ""), "LONG");
+    EXPECT_EQ(recorder.Take(), std::vector<std::string>{kTimeout});
+    Pick(page->action, 1);
+    EXPECT_EQ(Brev::GetConfig().Get<std::string>(kAccess, ""), "WARN");
+    EXPECT_EQ(recorder.Take(), std::vector<std::string>{kAccess});
+    // Now the stored text is the item's own: picking it again writes nothing.
+    Pick(page->timeout, 1);
+    Pick(page->action, 1);
+    EXPECT_TRUE(recorder.Take().empty());
+}
+
 TEST(BVOptionsScriptView, TextsStayEnglishAndExplanationsFitTheirText)
 {
     OptionKeysScope scope{kTimeout, kAccess};

@@ -16,8 +16,11 @@
 #include "z_NotificationHelper.h"
 #include "z_NotificationQueue.h"
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorbel::test
@@ -127,6 +130,24 @@ inline void TypeAndCommit(z::GUITextField* field, const std::string& text)
     field->SelectAll();
     field->InsertText(text);
     field->OnFocusLost();
+}
+
+// Each box, unchecked at first, writes true to its key when toggled; set from outside, it follows
+// the key and writes nothing back.
+inline void ExpectBoxesWriteAndFollow(ConfigRecorder& recorder,
+                                      std::initializer_list<std::pair<z::GUICheckbox*, const char*>> boxes)
+{
+    for (const auto& [box, key] : boxes)
+    {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(box->checked);
+        Toggle(box);
+        EXPECT_TRUE(Brev::GetConfig().Get<bool>(key, false));
+        EXPECT_EQ(recorder.Take(), std::vector<std::string>{key});
+        SetFromOutside<bool>(key, false);
+        EXPECT_FALSE(box->checked);
+        EXPECT_EQ(recorder.Take(), std::vector<std::string>{key});
+    }
 }
 
 }
