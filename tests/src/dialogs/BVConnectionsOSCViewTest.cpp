@@ -103,10 +103,10 @@ TEST(BVConnectionsOSCView, ListsAtMostSixtyFourServicesAndSubmenusOnlyGrow)
             Service("_osc._udp.", "Flood " + std::to_string(i), {"10.0.1." + std::to_string(i) + ":9000"}));
     ASSERT_TRUE(PumpUntil(Queue(), [&] { return page->GetUDPBrowser().GetServices().size() == 70; }));
     PumpFor(Queue(), 100);
-    EXPECT_EQ(page->GetUDPMenu()->GetItemCount(), 1u + BVConnectionsOSCView::kMaxServices);
-    EXPECT_EQ(page->GetSubmenuCount(true), BVConnectionsOSCView::kMaxServices);
+    EXPECT_EQ(page->GetUDPMenu()->GetItemCount(), 1u + BVServiceList::kMaxServices);
+    EXPECT_EQ(page->GetSubmenuCount(true), BVServiceList::kMaxServices);
     page->StopBrowsing();
     page->StartBrowsing();
-    EXPECT_EQ(page->GetSubmenuCount(true), BVConnectionsOSCView::kMaxServices);
+    EXPECT_EQ(page->GetSubmenuCount(true), BVServiceList::kMaxServices);
     page->StopBrowsing();
 }
