@@ -26,13 +26,7 @@ void DescribeAddress(z::GUIMenu::UserData& data, const Poco::Net::SocketAddress&
 BVConnectionsBridgeView::BVConnectionsBridgeView()
     : services("_quorbelbridge._udp.", ServiceHandler(this, &BVConnectionsBridgeView::OnServicesChanged))
 {
-    backgroundColor = BVDialogLook::kTransparent;
-    SetSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::FIT, 1.0f, 1.0f});
-    auto* layout = new z::GUILayoutVertical();
-    layout->SetSpacing(0.0f, 15.0f);
-    layout->SetDefaultSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::DEFAULT, 1.0f, 1.0f});
-    layout->SetPadding({10.0f, 20.0f, 20.0f, 20.0f});
-    SetLayout(layout);
+    BVDialogLook::BuildConnectionsPage(this);
 
     auto* note = new BVInfoTextView(
         "help.connections.bridge.general",
@@ -47,14 +41,7 @@ BVConnectionsBridgeView::BVConnectionsBridgeView()
     for (std::size_t i = 0; i < connections.size(); ++i)
     {
         auto* row = new BVBridgeConnectionView(i);
-        row->browseButton->properties["connectionIndex"] = static_cast<unsigned long>(i);
-        row->browseButton->pressedEvent.AddHandler(
-            z::EventHandler<BVConnectionsBridgeView, bool>(this, &BVConnectionsBridgeView::OnBrowse));
-        row->connection = connections[i];
-        row->Refresh();
-        AddView(row);
-        row->release();
-        rows.push_back(row);
+        AddConnectionRow(this, rows, row, connections[i], {row->browseButton}, &BVConnectionsBridgeView::OnBrowse);
     }
 
     serviceMenu = new z::GUIMenu();

@@ -17,7 +17,6 @@ namespace
 {
 using ChosenHandler = z::EventHandler<BVConnectionsOSCView, z::VoidEventArg>;
 using ServiceHandler = z::EventHandler<BVConnectionsOSCView, z::ZeroConfServiceInfo>;
-using BrowseHandler = z::EventHandler<BVConnectionsOSCView, bool>;
 
 void DescribeAddress(z::GUIMenu::UserData& data, const Poco::Net::SocketAddress& address)
 {
@@ -30,13 +29,7 @@ BVConnectionsOSCView::BVConnectionsOSCView()
     : udpServices("_osc._udp.", ServiceHandler(this, &BVConnectionsOSCView::OnServicesChanged)),
       tcpServices("_osc._tcp.", ServiceHandler(this, &BVConnectionsOSCView::OnServicesChanged))
 {
-    backgroundColor = BVDialogLook::kTransparent;
-    SetSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::FIT, 1.0f, 1.0f});
-    auto* layout = new z::GUILayoutVertical();
-    layout->SetSpacing(0.0f, 15.0f);
-    layout->SetDefaultSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::DEFAULT, 1.0f, 1.0f});
-    layout->SetPadding({10.0f, 20.0f, 20.0f, 20.0f});
-    SetLayout(layout);
+    BVDialogLook::BuildConnectionsPage(this);
 
     for (int i = 0; i < 3; ++i)
     {
@@ -48,14 +41,8 @@ BVConnectionsOSCView::BVConnectionsOSCView()
     for (std::size_t i = 0; i < connections.size(); ++i)
     {
         auto* row = new BVOSCConnectionView(i);
-        row->GetBrowseButton()->properties["connectionIndex"] = static_cast<unsigned long>(i);
-        row->GetBrowseButton()->pressedEvent.AddHandler(BrowseHandler(this, &BVConnectionsOSCView::OnBrowse));
         row->expanded = i == 0;
-        row->connection = connections[i];
-        row->Refresh();
-        AddView(row);
-        row->release();
-        rows.push_back(row);
+        AddConnectionRow(this, rows, row, connections[i], {row->GetBrowseButton()}, &BVConnectionsOSCView::OnBrowse);
     }
 
     tcpMenu = new z::GUIMenu();

@@ -8,8 +8,8 @@
 
 // One browsed service type of a dialog page: the browser, one handler of the page on its found,
 // updated and removed events (the browser is the sender), and a copy of what it found that is
-// safe to show. Owned by its page, which it outlives never; main thread only (the browser's
-// events arrive through the application's event queue).
+// safe to show. A member of its page; main thread only (the browser's events arrive through the
+// application's event queue).
 class BVServiceList
 {
 public:
