@@ -12,27 +12,17 @@
 BVBridgeConnectionView::BVBridgeConnectionView(unsigned long rowIndex) : index(rowIndex)
 {
     section = BVDialogLook::BuildConnectionRow(this);
-    const z::EventHandler<BVBridgeConnectionView, z::VoidEventArg> handler(this, &BVBridgeConnectionView::OnValueChanged);
+    const z::EventHandler<BVBridgeConnectionView, z::VoidEventArg> handler(this,
+                                                                           &BVBridgeConnectionView::OnValueChanged);
     z::GUIView* header = BVDialogLook::AddLine(section->content, 23.0f, "");
     checkbox = BVDialogLook::AddConnectionCheckbox(header, index);
     checkbox->clicked.AddHandler(handler);
 
     hostLine = BVDialogLook::AddLine(section->content, 23.0f, "host");
     BVDialogLook::AddLineLabel(hostLine, "Host:");
-    hostField = new z::GUITextField();
-    hostField->SetFlag(z::GUIViewFlag::ROUNDED, true);
-    hostField->SetSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::FILL, 1.0f, 1.0f});
+    hostField = BVDialogLook::AddTextField(hostLine, 0.0f);
     hostField->changedEvent.AddHandler(handler);
-    hostLine->AddView(hostField);
-    hostField->release();
-    browseButton = new z::GUIButton();
-    browseButton->label->SetText("Browse");
-    browseButton->SetFlag(z::GUIViewFlag::ROUNDED, true);
-    browseButton->SetSizeMode({z::GUISizeMode::FIXED, z::GUISizeMode::FILL, 1.0f, 1.0f});
-    browseButton->SetWidth(50.0f);
-    browseButton->SetMargins({0.0f, 0.0f, -5.0f, 0.0f});
-    hostLine->AddView(browseButton);
-    browseButton->release();
+    browseButton = BVDialogLook::AddBrowseButton(hostLine, "");
     Refresh();
 }
 
@@ -42,8 +32,7 @@ void BVBridgeConnectionView::Refresh()
 {
     BVDialogLook::SetConnectionTint(section, connection.enabled && !connection.host.empty());
     checkbox->SetChecked(connection.enabled);
-    if (hostField->GetText() != connection.host)
-        hostField->SetText(connection.host);
+    BVDialogLook::SetFieldText(hostField, connection.host);
 }
 
 bool BVBridgeConnectionView::OnValueChanged(const void* sender, const z::VoidEventArg&)

@@ -1,7 +1,7 @@
 #include "BVConnectionsBridgeView.h"
 
-#include "BVConnectionRows.h"
 #include "BVBridgeConnectionView.h"
+#include "BVConnectionRows.h"
 #include "BVConnections.h"
 #include "BVDialogLook.h"
 #include "BVInfoTextView.h"
@@ -17,22 +17,16 @@ namespace
 using ChosenHandler = z::EventHandler<BVConnectionsBridgeView, z::VoidEventArg>;
 using ServiceHandler = z::EventHandler<BVConnectionsBridgeView, z::ZeroConfServiceInfo>;
 
-void SetHost(z::GUIMenu* menu, const Poco::Net::SocketAddress& address)
+void DescribeAddress(z::GUIMenu::UserData& data, const Poco::Net::SocketAddress& address)
 {
-    if (z::GUIMenu::UserData* data = menu->GetItemUserData(menu->GetItemCount() - 1))
-        (*data)["host"] = address.host().toString();
+    data["host"] = address.host().toString();
 }
 } // namespace
 
-BVConnectionsBridgeView::BVConnectionsBridgeView() : browser("_quorbelbridge._udp.")
+BVConnectionsBridgeView::BVConnectionsBridgeView()
+    : services("_quorbelbridge._udp.", ServiceHandler(this, &BVConnectionsBridgeView::OnServicesChanged))
 {
-    backgroundColor = BVDialogLook::kTransparent;
-    SetSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::FIT, 1.0f, 1.0f});
-    auto* layout = new z::GUILayoutVertical();
-    layout->SetSpacing(0.0f, 15.0f);
-    layout->SetDefaultSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::DEFAULT, 1.0f, 1.0f});
-    layout->SetPadding({10.0f, 20.0f, 20.0f, 20.0f});
-    SetLayout(layout);
+    BVDialogLook::BuildConnectionsPage(this);
 
     auto* note = new BVInfoTextView(
         "help.connections.bridge.general",
@@ -47,30 +41,15 @@ BVConnectionsBridgeView::BVConnectionsBridgeView() : browser("_quorbelbridge._ud
     for (std::size_t i = 0; i < connections.size(); ++i)
     {
         auto* row = new BVBridgeConnectionView(i);
-        row->browseButton->properties["connectionIndex"] = static_cast<unsigned long>(i);
-        row->browseButton->pressedEvent.AddHandler(
-            z::EventHandler<BVConnectionsBridgeView, bool>(this, &BVConnectionsBridgeView::OnBrowse));
-        row->connection = connections[i];
-        row->Refresh();
-        AddView(row);
-        row->release();
-        rows.push_back(row);
+        AddConnectionRow(this, rows, row, connections[i], {row->browseButton}, &BVConnectionsBridgeView::OnBrowse);
     }
 
     serviceMenu = new z::GUIMenu();
     serviceMenu->itemChosenEvent.AddHandler(ChosenHandler(this, &BVConnectionsBridgeView::OnServiceChosen));
-    const ServiceHandler handler(this, &BVConnectionsBridgeView::OnServicesChanged);
-    browser.foundEvent.AddHandler(handler);
-    browser.updatedEvent.AddHandler(handler);
-    browser.removedEvent.AddHandler(handler);
 }
 
 BVConnectionsBridgeView::~BVConnectionsBridgeView()
 {
-    const ServiceHandler handler(this, &BVConnectionsBridgeView::OnServicesChanged);
-    browser.foundEvent.RemoveHandler(handler);
-    browser.updatedEvent.RemoveHandler(handler);
-    browser.removedEvent.RemoveHandler(handler);
     serviceMenu->release();
     for (z::GUIMenu* menu : submenus)
         menu->release();
@@ -95,52 +74,26 @@ std::vector<BVBridgeConnection> BVConnectionsBridgeView::GetConnections() const
 
 void BVConnectionsBridgeView::StartBrowsing()
 {
-    OnServicesChanged(&browser, z::ZeroConfServiceInfo());
-    browser.Start();
+    OnServicesChanged(&services.GetBrowser(), z::ZeroConfServiceInfo());
+    services.Start();
 }
 
 void BVConnectionsBridgeView::StopBrowsing()
 {
-    browser.Stop();
+    services.Stop();
 }
 
 bool BVConnectionsBridgeView::OnServicesChanged(const void*, const z::ZeroConfServiceInfo&)
 {
     BVServiceMenu::ResetWithBusyItem(serviceMenu, "Searching...");
-    std::vector<z::ZeroConfServiceInfo> services = browser.GetServices();
-    if (services.size() > kMaxServices)
-        services.resize(kMaxServices);
-    while (submenus.size() < services.size())
-        submenus.push_back(NewSubmenu());
-    std::size_t k = 0;
-    for (const z::ZeroConfServiceInfo& service : services)
-    {
-        std::vector<Poco::Net::SocketAddress> kept;
-        for (const Poco::Net::SocketAddress& address : service.addresses)
-            if (address.family() == Poco::Net::SocketAddress::IPv4)
-                kept.push_back(address);
-        if (kept.empty())
-            continue;
-        const std::string name = BVDialogLook::PrintableName(service.name);
-        if (kept.size() == 1)
-        {
-            serviceMenu->AddItemWithShortcut(name, "", "");
-            SetHost(serviceMenu, kept.front());
-        }
-        else
-        {
-            z::GUIMenu* submenu = submenus[k];
-            submenu->RemoveAllItems();
-            submenu->SetWidth(250.0f);
-            serviceMenu->AddItem(name, submenu, "");
-            for (const Poco::Net::SocketAddress& address : kept)
-            {
-                submenu->AddItemWithShortcut(address.toString(), "", "");
-                SetHost(submenu, address);
-            }
-        }
-        ++k;
-    }
+    // A bridge is reached over IPv4 only.
+    std::vector<z::ZeroConfServiceInfo> listed = services.GetServices();
+    for (z::ZeroConfServiceInfo& service : listed)
+        std::erase_if(service.addresses, [](const Poco::Net::SocketAddress& address) {
+            return address.family() != Poco::Net::SocketAddress::IPv4;
+        });
+    BVServiceMenu::AddServices(
+        serviceMenu, submenus, listed, [this] { return NewSubmenu(); }, DescribeAddress);
     return true;
 }
 
@@ -158,15 +111,10 @@ bool BVConnectionsBridgeView::OnBrowse(const void* sender, const bool& pressed)
 
 bool BVConnectionsBridgeView::OnServiceChosen(const void* sender, const z::VoidEventArg&)
 {
-    auto* menu = static_cast<z::GUIMenu*>(const_cast<void*>(sender));
-    const int item = menu->GetHighlightedItem();
-    if (item < 0 || currentRow >= rows.size())
+    const z::GUIMenu::UserData* data = BVServiceMenu::ChosenItemData(sender);
+    if (data == nullptr || currentRow >= rows.size())
         return true;
-    std::string host;
-    if (const z::GUIMenu::UserData* data = menu->GetItemUserData(std::size_t(item)))
-        if (const auto found = data->find("host"); found != data->end())
-            host = found->second.convert<std::string>();
-    rows[currentRow]->connection.host = host;
+    rows[currentRow]->connection.host = BVServiceMenu::ItemProperty<std::string>(data, "host", "");
     rows[currentRow]->Refresh();
     return true;
 }

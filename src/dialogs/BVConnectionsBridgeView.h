@@ -1,5 +1,6 @@
 #pragma once
 #include "BVBridgeConnection.h"
+#include "BVServiceList.h"
 
 #include "z_Event.h"
 #include "z_GUIView.h"
@@ -21,9 +22,6 @@ class GUIMenu;
 class BVConnectionsBridgeView : public z::GUIView
 {
 public:
-    // Services beyond this many are not listed: any host on the network may announce.
-    static constexpr std::size_t kMaxServices = 64;
-
     BVConnectionsBridgeView();
     ~BVConnectionsBridgeView() override;
 
@@ -38,13 +36,13 @@ public:
 
     BVBridgeConnectionView* GetRow(std::size_t index) const { return index < rows.size() ? rows[index] : nullptr; }
     z::GUIMenu* GetServiceMenu() const { return serviceMenu; }
-    z::ZeroConfBrowser& GetBrowser() { return browser; }
+    z::ZeroConfBrowser& GetBrowser() { return services.GetBrowser(); }
     std::size_t GetSubmenuCount() const { return submenus.size(); }
 
 private:
     z::GUIMenu* NewSubmenu();
 
-    z::ZeroConfBrowser browser;
+    BVServiceList services;
     // One reference each, kept for the page's life.
     z::GUIMenu* serviceMenu = nullptr;
     std::vector<z::GUIMenu*> submenus;

@@ -19,27 +19,14 @@ using MenuHandler = z::EventHandler<BVConnectionsGamePadView, z::VoidEventArg>;
 
 BVConnectionsGamePadView::BVConnectionsGamePadView()
 {
-    backgroundColor = BVDialogLook::kTransparent;
-    SetSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::FIT, 1.0f, 1.0f});
-    auto* layout = new z::GUILayoutVertical();
-    layout->SetSpacing(0.0f, 15.0f);
-    layout->SetDefaultSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::DEFAULT, 1.0f, 1.0f});
-    layout->SetPadding({10.0f, 20.0f, 20.0f, 20.0f});
-    SetLayout(layout);
+    BVDialogLook::BuildConnectionsPage(this);
 
     BVConnections& connections = BVConnections::GetInstance();
     const std::vector<BVGamePadConnection> records = connections.GetGamePadConnections();
     for (std::size_t i = 0; i < records.size(); ++i)
     {
         auto* row = new BVGamePadConnectionView(i);
-        row->browseButton->properties["connectionIndex"] = static_cast<unsigned long>(i);
-        row->browseButton->pressedEvent.AddHandler(
-            z::EventHandler<BVConnectionsGamePadView, bool>(this, &BVConnectionsGamePadView::OnBrowse));
-        row->connection = records[i];
-        row->Refresh();
-        AddView(row);
-        row->release();
-        rows.push_back(row);
+        AddConnectionRow(this, rows, row, records[i], {row->browseButton}, &BVConnectionsGamePadView::OnBrowse);
     }
     connections.GamePadsChanged.AddHandler(MenuHandler(this, &BVConnectionsGamePadView::RefreshGamePadMenu));
     gamePadMenu = new z::GUIMenu();

@@ -19,34 +19,19 @@ namespace
 {
 using EndpointHandler = z::EventHandler<BVConnectionsMIDIView, z::MIDIEndpoint*>;
 using ChosenHandler = z::EventHandler<BVConnectionsMIDIView, z::VoidEventArg>;
-using BrowseHandler = z::EventHandler<BVConnectionsMIDIView, bool>;
 } // namespace
 
 BVConnectionsMIDIView::BVConnectionsMIDIView(BVConnectionsView* owner) : dialog(owner)
 {
-    backgroundColor = BVDialogLook::kTransparent;
-    SetSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::FIT, 1.0f, 1.0f});
-    auto* layout = new z::GUILayoutVertical();
-    layout->SetSpacing(0.0f, 15.0f);
-    layout->SetDefaultSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::DEFAULT, 1.0f, 1.0f});
-    layout->SetPadding({10.0f, 20.0f, 20.0f, 20.0f});
-    SetLayout(layout);
+    BVDialogLook::BuildConnectionsPage(this);
 
     const std::vector<BVMIDIConnection> connections = BVConnections::GetInstance().GetMIDIConnections();
     for (std::size_t i = 0; i < connections.size(); ++i)
     {
         auto* row = new BVMIDIConnectionView(i);
-        for (z::GUIButton* button : {row->sendBrowse, row->receiveBrowse})
-        {
-            button->properties["connectionIndex"] = static_cast<unsigned long>(i);
-            button->pressedEvent.AddHandler(BrowseHandler(this, &BVConnectionsMIDIView::OnBrowse));
-        }
         row->expanded = i == 0;
-        row->connection = connections[i];
-        row->Refresh();
-        AddView(row);
-        row->release();
-        rows.push_back(row);
+        AddConnectionRow(this, rows, row, connections[i], {row->sendBrowse, row->receiveBrowse},
+                         &BVConnectionsMIDIView::OnBrowse);
     }
 
     receiveMenu = new z::GUIMenu();

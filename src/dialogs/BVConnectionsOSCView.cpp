@@ -17,27 +17,19 @@ namespace
 {
 using ChosenHandler = z::EventHandler<BVConnectionsOSCView, z::VoidEventArg>;
 using ServiceHandler = z::EventHandler<BVConnectionsOSCView, z::ZeroConfServiceInfo>;
-using BrowseHandler = z::EventHandler<BVConnectionsOSCView, bool>;
 
-void SetServiceProperties(z::GUIMenu* menu, const Poco::Net::SocketAddress& address)
+void DescribeAddress(z::GUIMenu::UserData& data, const Poco::Net::SocketAddress& address)
 {
-    z::GUIMenu::UserData* data = menu->GetItemUserData(menu->GetItemCount() - 1);
-    if (data == nullptr)
-        return;
-    (*data)["host"] = address.host().toString();
-    (*data)["port"] = static_cast<Poco::UInt16>(address.port());
+    data["host"] = address.host().toString();
+    data["port"] = static_cast<Poco::UInt16>(address.port());
 }
 } // namespace
 
-BVConnectionsOSCView::BVConnectionsOSCView() : udpBrowser("_osc._udp."), tcpBrowser("_osc._tcp.")
+BVConnectionsOSCView::BVConnectionsOSCView()
+    : udpServices("_osc._udp.", ServiceHandler(this, &BVConnectionsOSCView::OnServicesChanged)),
+      tcpServices("_osc._tcp.", ServiceHandler(this, &BVConnectionsOSCView::OnServicesChanged))
 {
-    backgroundColor = BVDialogLook::kTransparent;
-    SetSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::FIT, 1.0f, 1.0f});
-    auto* layout = new z::GUILayoutVertical();
-    layout->SetSpacing(0.0f, 15.0f);
-    layout->SetDefaultSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::DEFAULT, 1.0f, 1.0f});
-    layout->SetPadding({10.0f, 20.0f, 20.0f, 20.0f});
-    SetLayout(layout);
+    BVDialogLook::BuildConnectionsPage(this);
 
     for (int i = 0; i < 3; ++i)
     {
@@ -49,39 +41,18 @@ BVConnectionsOSCView::BVConnectionsOSCView() : udpBrowser("_osc._udp."), tcpBrow
     for (std::size_t i = 0; i < connections.size(); ++i)
     {
         auto* row = new BVOSCConnectionView(i);
-        row->GetBrowseButton()->properties["connectionIndex"] = static_cast<unsigned long>(i);
-        row->GetBrowseButton()->pressedEvent.AddHandler(BrowseHandler(this, &BVConnectionsOSCView::OnBrowse));
         row->expanded = i == 0;
-        row->connection = connections[i];
-        row->Refresh();
-        AddView(row);
-        row->release();
-        rows.push_back(row);
+        AddConnectionRow(this, rows, row, connections[i], {row->GetBrowseButton()}, &BVConnectionsOSCView::OnBrowse);
     }
 
     tcpMenu = new z::GUIMenu();
     udpMenu = new z::GUIMenu();
     tcpMenu->itemChosenEvent.AddHandler(ChosenHandler(this, &BVConnectionsOSCView::OnServiceChosen));
     udpMenu->itemChosenEvent.AddHandler(ChosenHandler(this, &BVConnectionsOSCView::OnServiceChosen));
-
-    const ServiceHandler serviceHandler(this, &BVConnectionsOSCView::OnServicesChanged);
-    for (z::ZeroConfBrowser* browser : {&udpBrowser, &tcpBrowser})
-    {
-        browser->foundEvent.AddHandler(serviceHandler);
-        browser->updatedEvent.AddHandler(serviceHandler);
-        browser->removedEvent.AddHandler(serviceHandler);
-    }
 }
 
 BVConnectionsOSCView::~BVConnectionsOSCView()
 {
-    const ServiceHandler serviceHandler(this, &BVConnectionsOSCView::OnServicesChanged);
-    for (z::ZeroConfBrowser* browser : {&udpBrowser, &tcpBrowser})
-    {
-        browser->foundEvent.RemoveHandler(serviceHandler);
-        browser->updatedEvent.RemoveHandler(serviceHandler);
-        browser->removedEvent.RemoveHandler(serviceHandler);
-    }
     // The menus first: they point at the submenus.
     udpMenu->release();
     tcpMenu->release();
@@ -110,58 +81,33 @@ std::vector<BVOSCConnection> BVConnectionsOSCView::GetConnections() const
 
 void BVConnectionsOSCView::StartBrowsing()
 {
-    OnServicesChanged(&udpBrowser, z::ZeroConfServiceInfo());
-    OnServicesChanged(&tcpBrowser, z::ZeroConfServiceInfo());
-    udpBrowser.Start();
-    tcpBrowser.Start();
+    RebuildMenu(udpServices, udpMenu, udpSubmenus);
+    RebuildMenu(tcpServices, tcpMenu, tcpSubmenus);
+    udpServices.Start();
+    tcpServices.Start();
 }
 
 void BVConnectionsOSCView::StopBrowsing()
 {
-    udpBrowser.Stop();
-    tcpBrowser.Stop();
+    udpServices.Stop();
+    tcpServices.Stop();
 }
 
 bool BVConnectionsOSCView::OnServicesChanged(const void* sender, const z::ZeroConfServiceInfo&)
 {
-    if (sender == &udpBrowser)
-        RebuildMenu(udpBrowser, udpMenu, udpSubmenus);
+    if (udpServices.IsSender(sender))
+        RebuildMenu(udpServices, udpMenu, udpSubmenus);
     else
-        RebuildMenu(tcpBrowser, tcpMenu, tcpSubmenus);
+        RebuildMenu(tcpServices, tcpMenu, tcpSubmenus);
     return true;
 }
 
-void BVConnectionsOSCView::RebuildMenu(z::ZeroConfBrowser& browser, z::GUIMenu* menu,
+void BVConnectionsOSCView::RebuildMenu(const BVServiceList& services, z::GUIMenu* menu,
                                        std::vector<z::GUIMenu*>& submenus)
 {
     BVServiceMenu::ResetWithBusyItem(menu, "Searching...");
-    std::vector<z::ZeroConfServiceInfo> services = browser.GetServices();
-    if (services.size() > kMaxServices)
-        services.resize(kMaxServices);
-    while (submenus.size() < services.size())
-        submenus.push_back(NewSubmenu());
-    for (std::size_t i = 0; i < services.size(); ++i)
-    {
-        const z::ZeroConfServiceInfo& service = services[i];
-        const std::string name = BVDialogLook::PrintableName(service.name);
-        if (service.addresses.empty())
-            continue;
-        if (service.addresses.size() == 1)
-        {
-            menu->AddItemWithShortcut(name, "", "");
-            SetServiceProperties(menu, service.addresses.front());
-            continue;
-        }
-        z::GUIMenu* submenu = submenus[i];
-        submenu->RemoveAllItems();
-        submenu->SetWidth(250.0f);
-        menu->AddItem(name, submenu, "");
-        for (const Poco::Net::SocketAddress& address : service.addresses)
-        {
-            submenu->AddItemWithShortcut(address.toString(), "", "");
-            SetServiceProperties(submenu, address);
-        }
-    }
+    BVServiceMenu::AddServices(
+        menu, submenus, services.GetServices(), [this] { return NewSubmenu(); }, DescribeAddress);
 }
 
 bool BVConnectionsOSCView::OnBrowse(const void* sender, const bool& pressed)
@@ -180,28 +126,12 @@ bool BVConnectionsOSCView::OnBrowse(const void* sender, const bool& pressed)
 
 bool BVConnectionsOSCView::OnServiceChosen(const void* sender, const z::VoidEventArg&)
 {
-    auto* menu = static_cast<z::GUIMenu*>(const_cast<void*>(sender));
-    const int item = menu->GetHighlightedItem();
-    if (item < 0 || browseRow >= rows.size())
+    const z::GUIMenu::UserData* data = BVServiceMenu::ChosenItemData(sender);
+    if (data == nullptr || browseRow >= rows.size())
         return true;
-    std::string host;
-    unsigned port = 0;
-    if (const z::GUIMenu::UserData* data = menu->GetItemUserData(std::size_t(item)))
-    {
-        try
-        {
-            if (const auto found = data->find("host"); found != data->end())
-                host = found->second.convert<std::string>();
-            if (const auto found = data->find("port"); found != data->end())
-                port = found->second.convert<Poco::UInt32>();
-        }
-        catch (const Poco::Exception&)
-        {
-        }
-    }
     BVOSCConnectionView* row = rows[browseRow];
-    row->connection.host = host;
-    row->connection.portOut = static_cast<int>(port);
+    row->connection.host = BVServiceMenu::ItemProperty<std::string>(data, "host", "");
+    row->connection.portOut = static_cast<int>(BVServiceMenu::ItemProperty<Poco::UInt32>(data, "port", 0));
     row->Refresh();
     return true;
 }

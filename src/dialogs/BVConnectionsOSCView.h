@@ -1,5 +1,6 @@
 #pragma once
 #include "BVOSCConnection.h"
+#include "BVServiceList.h"
 
 #include "z_Event.h"
 #include "z_GUIView.h"
@@ -22,9 +23,6 @@ class GUIMenu;
 class BVConnectionsOSCView : public z::GUIView
 {
 public:
-    // Services beyond this many per browser are not listed: any host on the network may announce.
-    static constexpr std::size_t kMaxServices = 64;
-
     BVConnectionsOSCView();
     ~BVConnectionsOSCView() override;
 
@@ -46,17 +44,17 @@ public:
     BVOSCConnectionView* GetRow(std::size_t index) const { return index < rows.size() ? rows[index] : nullptr; }
     z::GUIMenu* GetUDPMenu() const { return udpMenu; }
     z::GUIMenu* GetTCPMenu() const { return tcpMenu; }
-    z::ZeroConfBrowser& GetUDPBrowser() { return udpBrowser; }
-    z::ZeroConfBrowser& GetTCPBrowser() { return tcpBrowser; }
+    z::ZeroConfBrowser& GetUDPBrowser() { return udpServices.GetBrowser(); }
+    z::ZeroConfBrowser& GetTCPBrowser() { return tcpServices.GetBrowser(); }
     std::size_t GetSubmenuCount(bool udp) const { return udp ? udpSubmenus.size() : tcpSubmenus.size(); }
     unsigned long GetBrowseRow() const { return browseRow; }
 
 private:
     z::GUIMenu* NewSubmenu();
-    void RebuildMenu(z::ZeroConfBrowser& browser, z::GUIMenu* menu, std::vector<z::GUIMenu*>& submenus);
+    void RebuildMenu(const BVServiceList& services, z::GUIMenu* menu, std::vector<z::GUIMenu*>& submenus);
 
-    z::ZeroConfBrowser udpBrowser;
-    z::ZeroConfBrowser tcpBrowser;
+    BVServiceList udpServices;
+    BVServiceList tcpServices;
     // One reference each; the submenus live as long as the page so that the menus never point
     // at a freed submenu.
     z::GUIMenu* udpMenu = nullptr;

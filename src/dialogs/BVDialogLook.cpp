@@ -5,16 +5,30 @@
 
 #include "z_Display.h"
 #include "z_GUI.h"
+#include "z_GUIButton.h"
 #include "z_GUICheckbox.h"
-#include "z_PdrDisplay.h"
 #include "z_GUILabel.h"
 #include "z_GUILayout.h"
 #include "z_GUISection.h"
+#include "z_GUIStandardIcon.h"
+#include "z_GUITextField.h"
+#include "z_PdrDisplay.h"
 
 #include <Poco/Format.h>
 
 namespace BVDialogLook
 {
+
+void BuildConnectionsPage(z::GUIView* page)
+{
+    page->backgroundColor = kTransparent;
+    page->SetSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::FIT, 1.0f, 1.0f});
+    auto* layout = new z::GUILayoutVertical();
+    layout->SetSpacing(0.0f, 15.0f);
+    layout->SetDefaultSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::DEFAULT, 1.0f, 1.0f});
+    layout->SetPadding({10.0f, 20.0f, 20.0f, 20.0f});
+    page->SetLayout(layout);
+}
 
 z::GUISection* BuildConnectionRow(z::GUIView* row)
 {
@@ -64,6 +78,73 @@ z::GUICheckbox* AddConnectionCheckbox(z::GUIView* line, unsigned long index)
     line->AddView(checkbox);
     checkbox->release();
     return checkbox;
+}
+
+void AddSpacer(z::GUIView* line)
+{
+    auto* spacer = new z::GUIView();
+    spacer->backgroundColor = kTransparent;
+    spacer->SetSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::FILL, 1.0f, 1.0f});
+    line->AddView(spacer);
+    spacer->release();
+}
+
+z::GUIButton* AddExpandButton(z::GUIView* line)
+{
+    auto* button = new z::GUIButton();
+    button->name = "expand";
+    button->SetFlag(z::GUIViewFlag::ROUNDED, true);
+    button->SetSizeMode({z::GUISizeMode::FIXED, z::GUISizeMode::FIXED, 1.0f, 1.0f});
+    button->SetSize(23.0f, 23.0f);
+    button->SetLayout(new z::GUILayoutStack());
+    button->layout->SetDefaultAlignment({2, 2});
+    auto* icon = new z::GUIStandardIcon(z::GUIStandardIcon::CHEVRON_DOWN);
+    icon->name = "icon";
+    icon->SetSizeMode({z::GUISizeMode::FIXED, z::GUISizeMode::FIXED, 1.0f, 1.0f});
+    icon->SetSize(8.0f, 8.0f);
+    button->AddView(icon);
+    icon->release();
+    line->AddView(button);
+    button->release();
+    return button;
+}
+
+z::GUITextField* AddTextField(z::GUIView* line, float width)
+{
+    auto* field = new z::GUITextField();
+    field->SetFlag(z::GUIViewFlag::ROUNDED, true);
+    if (width > 0.0f)
+    {
+        field->SetSizeMode({z::GUISizeMode::FIXED, z::GUISizeMode::FILL, 1.0f, 1.0f});
+        field->SetWidth(width);
+    }
+    else
+    {
+        field->SetSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::FILL, 1.0f, 1.0f});
+    }
+    line->AddView(field);
+    field->release();
+    return field;
+}
+
+z::GUIButton* AddBrowseButton(z::GUIView* line, const std::string& name)
+{
+    auto* button = new z::GUIButton();
+    button->name = name;
+    button->label->SetText("Browse");
+    button->SetFlag(z::GUIViewFlag::ROUNDED, true);
+    button->SetSizeMode({z::GUISizeMode::FIXED, z::GUISizeMode::FILL, 1.0f, 1.0f});
+    button->SetWidth(50.0f);
+    button->SetMargins({0.0f, 0.0f, -5.0f, 0.0f});
+    line->AddView(button);
+    button->release();
+    return button;
+}
+
+void SetFieldText(z::GUITextField* field, const std::string& text)
+{
+    if (field->GetText() != text)
+        field->SetText(text);
 }
 
 z::GUILabel* AddLineLabel(z::GUIView* line, const std::string& text)

@@ -22,12 +22,8 @@ BVGamePadConnectionView::BVGamePadConnectionView(unsigned long rowIndex) : index
     hostLine = BVDialogLook::AddLine(section->content, 23.0f, "host");
     hostLine->layout->SetDefaultSizeMode({});
     BVDialogLook::AddLineLabel(hostLine, "Controller:");
-    nameField = new z::GUITextField();
-    nameField->SetFlag(z::GUIViewFlag::ROUNDED, true);
-    nameField->SetSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::FILL, 1.0f, 1.0f});
+    nameField = BVDialogLook::AddTextField(hostLine, 0.0f);
     nameField->changedEvent.AddHandler(changed);
-    hostLine->AddView(nameField);
-    nameField->release();
     nameField->SetEnabled(false);
 
     clearButton = new z::GUIButton();
@@ -53,14 +49,7 @@ BVGamePadConnectionView::BVGamePadConnectionView(unsigned long rowIndex) : index
     hostLine->AddView(clearButton);
     clearButton->release();
 
-    browseButton = new z::GUIButton();
-    browseButton->label->SetText("Browse");
-    browseButton->SetFlag(z::GUIViewFlag::ROUNDED, true);
-    browseButton->SetSizeMode({z::GUISizeMode::FIXED, z::GUISizeMode::FILL, 1.0f, 1.0f});
-    browseButton->SetWidth(50.0f);
-    browseButton->SetMargins({0.0f, 0.0f, -5.0f, 0.0f});
-    hostLine->AddView(browseButton);
-    browseButton->release();
+    browseButton = BVDialogLook::AddBrowseButton(hostLine, "");
     Refresh();
 }
 
@@ -69,8 +58,7 @@ BVGamePadConnectionView::~BVGamePadConnectionView() = default;
 void BVGamePadConnectionView::Refresh()
 {
     enabledCheckbox->SetChecked(connection.enabled);
-    if (nameField->GetText() != connection.name)
-        nameField->SetText(connection.name);
+    BVDialogLook::SetFieldText(nameField, connection.name);
     clearButton->SetVisible(!connection.name.empty() && !connection.ID.empty());
 }
 

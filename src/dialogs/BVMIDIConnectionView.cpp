@@ -31,20 +31,8 @@ void AddPortLine(z::GUIView* box, const std::string& name, const char* caption, 
     line = BVDialogLook::AddLine(box, 23.0f, name);
     line->layout->SetDefaultSizeMode({});
     BVDialogLook::AddLineLabel(line, caption);
-    field = new z::GUITextField();
-    field->SetFlag(z::GUIViewFlag::ROUNDED, true);
-    field->SetSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::FILL, 1.0f, 1.0f});
-    line->AddView(field);
-    field->release();
-    browse = new z::GUIButton();
-    browse->name = buttonName;
-    browse->label->SetText("Browse");
-    browse->SetFlag(z::GUIViewFlag::ROUNDED, true);
-    browse->SetSizeMode({z::GUISizeMode::FIXED, z::GUISizeMode::FILL, 1.0f, 1.0f});
-    browse->SetWidth(50.0f);
-    browse->SetMargins({0.0f, 0.0f, -5.0f, 0.0f});
-    line->AddView(browse);
-    browse->release();
+    field = BVDialogLook::AddTextField(line, 0.0f);
+    browse = BVDialogLook::AddBrowseButton(line, buttonName);
 }
 } // namespace
 
@@ -57,27 +45,10 @@ BVMIDIConnectionView::BVMIDIConnectionView(unsigned long rowIndex) : index(rowIn
     z::GUIView* header = BVDialogLook::AddLine(box, 23.0f, "");
     checkbox = BVDialogLook::AddConnectionCheckbox(header, index);
     checkbox->clicked.AddHandler(valueHandler);
-    auto* spacer = new z::GUIView();
-    spacer->backgroundColor = BVDialogLook::kTransparent;
-    spacer->SetSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::FILL, 1.0f, 1.0f});
-    header->AddView(spacer);
-    spacer->release();
-    expandButton = new z::GUIButton();
-    expandButton->name = "expand";
-    expandButton->SetFlag(z::GUIViewFlag::ROUNDED, true);
-    expandButton->SetSizeMode({z::GUISizeMode::FIXED, z::GUISizeMode::FIXED, 1.0f, 1.0f});
-    expandButton->SetSize(23.0f, 23.0f);
-    expandButton->SetLayout(new z::GUILayoutStack());
-    expandButton->layout->SetDefaultAlignment({2, 2});
-    auto* icon = new z::GUIStandardIcon(z::GUIStandardIcon::CHEVRON_DOWN);
-    icon->name = "icon";
-    icon->SetSizeMode({z::GUISizeMode::FIXED, z::GUISizeMode::FIXED, 1.0f, 1.0f});
-    icon->SetSize(8.0f, 8.0f);
-    expandButton->AddView(icon);
-    icon->release();
-    expandButton->pressedEvent.AddHandler(z::EventHandler<BVMIDIConnectionView, bool>(this, &BVMIDIConnectionView::OnButton));
-    header->AddView(expandButton);
-    expandButton->release();
+    BVDialogLook::AddSpacer(header);
+    expandButton = BVDialogLook::AddExpandButton(header);
+    expandButton->pressedEvent.AddHandler(
+        z::EventHandler<BVMIDIConnectionView, bool>(this, &BVMIDIConnectionView::OnButton));
 
     summaryLine = BVDialogLook::AddLine(box, 23.0f, "");
     summaryLine->layout->SetDefaultSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::FILL, 1.0f, 1.0f});
@@ -112,11 +83,8 @@ void BVMIDIConnectionView::Refresh()
     sendGlyph->SetVisible(!connection.sendInterface.empty());
     sendLine->SetVisible(expanded);
     receiveLine->SetVisible(expanded);
-    // An equal text is left alone so that the caret of a field being typed in stays.
-    if (sendField->GetText() != connection.sendInterface)
-        sendField->SetText(connection.sendInterface);
-    if (receiveField->GetText() != connection.receiveInterface)
-        receiveField->SetText(connection.receiveInterface);
+    BVDialogLook::SetFieldText(sendField, connection.sendInterface);
+    BVDialogLook::SetFieldText(receiveField, connection.receiveInterface);
 }
 
 bool BVMIDIConnectionView::OnValueChanged(const void* sender, const z::VoidEventArg&)

@@ -22,24 +22,6 @@ namespace
 using ValueHandler = z::EventHandler<BVOSCConnectionView, z::VoidEventArg>;
 using ButtonHandler = z::EventHandler<BVOSCConnectionView, bool>;
 
-z::GUITextField* AddField(z::GUIView* line, float width)
-{
-    auto* field = new z::GUITextField();
-    field->SetFlag(z::GUIViewFlag::ROUNDED, true);
-    if (width > 0.0f)
-    {
-        field->SetSizeMode({z::GUISizeMode::FIXED, z::GUISizeMode::FILL, 1.0f, 1.0f});
-        field->SetWidth(width);
-    }
-    else
-    {
-        field->SetSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::FILL, 1.0f, 1.0f});
-    }
-    line->AddView(field);
-    field->release();
-    return field;
-}
-
 z::GUIPopup* AddPopup(z::GUIView* line, const std::vector<std::string>& items, int selected)
 {
     auto* popup = new z::GUIPopup();
@@ -57,13 +39,6 @@ z::GUIPopup* AddPopup(z::GUIView* line, const std::vector<std::string>& items, i
 std::string PortText(int port)
 {
     return port < 0 ? std::string() : Poco::NumberFormatter::format(port);
-}
-
-void SetFieldText(z::GUITextField* field, const std::string& text)
-{
-    // Setting the same text would move the caret of a field being edited.
-    if (field->GetText() != text)
-        field->SetText(text);
 }
 
 } // namespace
@@ -86,27 +61,10 @@ BVOSCConnectionView::BVOSCConnectionView(unsigned long rowIndex) : index(rowInde
     modePopup = AddPopup(header, {"UDP", "TCP CLIENT", "TCP SERVER"}, 0);
     modePopup->SetVisible(false);
     modePopup->selectionChangedEvent.AddHandler(valueHandler);
-    auto* spacer = new z::GUIView();
-    spacer->backgroundColor = BVDialogLook::kTransparent;
-    spacer->SetSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::FILL, 1.0f, 1.0f});
-    header->AddView(spacer);
-    spacer->release();
-    expandButton = new z::GUIButton();
-    expandButton->name = "expand";
-    expandButton->SetFlag(z::GUIViewFlag::ROUNDED, true);
-    expandButton->SetSizeMode({z::GUISizeMode::FIXED, z::GUISizeMode::FIXED, 1.0f, 1.0f});
-    expandButton->SetSize(23.0f, 23.0f);
-    expandButton->SetLayout(new z::GUILayoutStack());
-    expandButton->layout->SetDefaultAlignment({2, 2});
-    expandIcon = new z::GUIStandardIcon(z::GUIStandardIcon::CHEVRON_DOWN);
-    expandIcon->name = "icon";
-    expandIcon->SetSizeMode({z::GUISizeMode::FIXED, z::GUISizeMode::FIXED, 1.0f, 1.0f});
-    expandIcon->SetSize(8.0f, 8.0f);
-    expandButton->AddView(expandIcon);
-    expandIcon->release();
+    BVDialogLook::AddSpacer(header);
+    expandButton = BVDialogLook::AddExpandButton(header);
+    expandIcon = static_cast<z::GUIStandardIcon*>(expandButton->FindView("icon"));
     expandButton->pressedEvent.AddHandler(buttonHandler);
-    header->AddView(expandButton);
-    expandButton->release();
 
     summaryLine = BVDialogLook::AddLine(box, 23.0f, "");
     summaryLine->layout->SetDefaultSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::FILL, 1.0f, 1.0f});
@@ -125,25 +83,18 @@ BVOSCConnectionView::BVOSCConnectionView(unsigned long rowIndex) : index(rowInde
 
     hostLine = BVDialogLook::AddLine(box, 23.0f, "host");
     BVDialogLook::AddLineLabel(hostLine, "Host:");
-    hostField = AddField(hostLine, 0.0f);
+    hostField = BVDialogLook::AddTextField(hostLine, 0.0f);
     hostField->changedEvent.AddHandler(valueHandler);
-    browseButton = new z::GUIButton();
-    browseButton->SetFlag(z::GUIViewFlag::ROUNDED, true);
-    browseButton->SetSizeMode({z::GUISizeMode::FIXED, z::GUISizeMode::FILL, 1.0f, 1.0f});
-    browseButton->SetWidth(50.0f);
-    browseButton->SetMargins({0.0f, 0.0f, -5.0f, 0.0f});
-    browseButton->label->SetText("Browse");
-    hostLine->AddView(browseButton);
-    browseButton->release();
+    browseButton = BVDialogLook::AddBrowseButton(hostLine, "");
 
     sendPortLine = BVDialogLook::AddLine(box, 23.0f, "send_port");
     BVDialogLook::AddLineLabel(sendPortLine, "Send Port:");
-    sendPortField = AddField(sendPortLine, 50.0f);
+    sendPortField = BVDialogLook::AddTextField(sendPortLine, 50.0f);
     sendPortField->changedEvent.AddHandler(valueHandler);
 
     receivePortLine = BVDialogLook::AddLine(box, 23.0f, "receive_port");
     BVDialogLook::AddLineLabel(receivePortLine, "Receive Port:");
-    receivePortField = AddField(receivePortLine, 50.0f);
+    receivePortField = BVDialogLook::AddTextField(receivePortLine, 50.0f);
     receivePortField->changedEvent.AddHandler(valueHandler);
     auto* info = new z::GUIButton();
     info->name = "net_info";
@@ -169,7 +120,7 @@ BVOSCConnectionView::BVOSCConnectionView(unsigned long rowIndex) : index(rowInde
     BVDialogLook::AddLineLabel(zeroconfLine, "Zeroconf:");
     zeroconfPopup = AddPopup(zeroconfLine, {"Disabled", "Default", "Custom", "Tablet Surface", "Phone Surface"}, 1);
     zeroconfPopup->selectionChangedEvent.AddHandler(valueHandler);
-    customNameField = AddField(zeroconfLine, 0.0f);
+    customNameField = BVDialogLook::AddTextField(zeroconfLine, 0.0f);
     customNameField->changedEvent.AddHandler(valueHandler);
 
     Refresh();
@@ -238,17 +189,17 @@ void BVOSCConnectionView::Refresh()
     sendGlyph->SetVisible(showSend);
 
     hostLine->SetVisible(expanded && type != 2);
-    SetFieldText(hostField, connection.host);
+    BVDialogLook::SetFieldText(hostField, connection.host);
     sendPortLine->SetVisible(expanded && type != 2);
-    SetFieldText(sendPortField, PortText(connection.portOut));
+    BVDialogLook::SetFieldText(sendPortField, PortText(connection.portOut));
     receivePortLine->SetVisible(expanded && type != 1);
-    SetFieldText(receivePortField, PortText(connection.portIn));
+    BVDialogLook::SetFieldText(receivePortField, PortText(connection.portIn));
     framingLine->SetVisible(expanded && type != 0);
     framingPopup->SetSelectedIndex(connection.framing);
     zeroconfLine->SetVisible(expanded && receiveSet && type != 1);
     zeroconfPopup->SetSelectedIndex(connection.zeroconfPreset);
     customNameField->SetVisible(connection.zeroconfPreset == BVZeroconfPreset::CUSTOM);
-    SetFieldText(customNameField, connection.zeroconfCustom);
+    BVDialogLook::SetFieldText(customNameField, connection.zeroconfCustom);
 }
 
 bool BVOSCConnectionView::OnValueChanged(const void* sender, const z::VoidEventArg&)

@@ -33,17 +33,48 @@ void ShowBelow(z::GUIMenu* menu, z::GUIView* field, z::GUIView* button)
 
 unsigned long ConnectionIndex(const z::GUIView* button)
 {
-    const auto found = button->properties.find("connectionIndex");
-    if (found == button->properties.end())
-        return 0;
-    try
+    return ItemProperty<unsigned long>(&button->properties, "connectionIndex", 0);
+}
+
+void AddServices(z::GUIMenu* menu, std::vector<z::GUIMenu*>& submenus,
+                 const std::vector<z::ZeroConfServiceInfo>& services, const std::function<z::GUIMenu*()>& newSubmenu,
+                 const DescribeAddress& describe)
+{
+    while (submenus.size() < services.size())
+        submenus.push_back(newSubmenu());
+    std::size_t listed = 0;
+    for (const z::ZeroConfServiceInfo& service : services)
     {
-        return found->second.convert<unsigned long>();
+        if (service.addresses.empty())
+            continue;
+        if (service.addresses.size() == 1)
+        {
+            menu->AddItemWithShortcut(service.name, "", "");
+            if (z::GUIMenu::UserData* data = menu->GetItemUserData(menu->GetItemCount() - 1))
+                describe(*data, service.addresses.front());
+        }
+        else
+        {
+            z::GUIMenu* submenu = submenus[listed];
+            submenu->RemoveAllItems();
+            submenu->SetWidth(250.0f);
+            menu->AddItem(service.name, submenu, "");
+            for (const Poco::Net::SocketAddress& address : service.addresses)
+            {
+                submenu->AddItemWithShortcut(address.toString(), "", "");
+                if (z::GUIMenu::UserData* data = submenu->GetItemUserData(submenu->GetItemCount() - 1))
+                    describe(*data, address);
+            }
+        }
+        ++listed;
     }
-    catch (const Poco::Exception&)
-    {
-        return 0;
-    }
+}
+
+const z::GUIMenu::UserData* ChosenItemData(const void* sender)
+{
+    auto* menu = static_cast<z::GUIMenu*>(const_cast<void*>(sender));
+    const int item = menu->GetHighlightedItem();
+    return item < 0 ? nullptr : menu->GetItemUserData(std::size_t(item));
 }
 
 }

@@ -1,9 +1,15 @@
 #pragma once
+#include "z_GUIMenu.h"
+#include "z_ZeroConf.h"
+
+#include <Poco/Exception.h>
+
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace z
 {
-class GUIMenu;
 class GUIView;
 }
 
@@ -16,4 +22,36 @@ void ResetWithBusyItem(z::GUIMenu* menu, const std::string& text);
 void ShowBelow(z::GUIMenu* menu, z::GUIView* field, z::GUIView* button);
 // The "connectionIndex" property of a Browse button; 0 when absent or unreadable.
 unsigned long ConnectionIndex(const z::GUIView* button);
+
+// Sets an item's properties from the address it offers.
+using DescribeAddress = std::function<void(z::GUIMenu::UserData&, const Poco::Net::SocketAddress&)>;
+// Lists the services below the menu's first item: one address gives an item, several open a
+// submenu 250 wide listing them as host:port; a service without addresses is left out. Listed
+// service k uses submenu k; newSubmenu makes the missing ones, and the list never shrinks so
+// that no menu points at a freed submenu.
+void AddServices(z::GUIMenu* menu, std::vector<z::GUIMenu*>& submenus,
+                 const std::vector<z::ZeroConfServiceInfo>& services, const std::function<z::GUIMenu*()>& newSubmenu,
+                 const DescribeAddress& describe);
+
+// The properties of the sender menu's highlighted item, the one just chosen; null when none is.
+const z::GUIMenu::UserData* ChosenItemData(const void* menu);
+
+// An item property converted to T; the fallback when it is absent or does not convert.
+template <class T>
+T ItemProperty(const z::GUIMenu::UserData* data, const std::string& key, const T& fallback)
+{
+    if (data == nullptr)
+        return fallback;
+    const auto found = data->find(key);
+    if (found == data->end())
+        return fallback;
+    try
+    {
+        return found->second.convert<T>();
+    }
+    catch (const Poco::Exception&)
+    {
+        return fallback;
+    }
+}
 }

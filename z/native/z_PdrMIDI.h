@@ -47,6 +47,8 @@ public:
 
     // One pass over both directions; holds the MIDI lock throughout.
     void Rescan();
+    // The port system, for tests that plug and unplug ports of the loopback.
+    MIDIPorts& GetPorts() { return *ports; }
 
     // --- threads
     void OnPortMessage(MIDIInputPort* source, const unsigned char* bytes, std::size_t length) override;

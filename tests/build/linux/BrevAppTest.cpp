@@ -13,7 +13,10 @@
 #include "BVEditorPanelControl.h"
 #include "BVEditorPanelScript.h"
 #include "BVEditorView.h"
+#include "BVDialogMappingOverview.h"
+#include "BVExportNotification.h"
 #include "BVFileMenuNotification.h"
+#include "BVMappingOverviewDialogNotification.h"
 #include "BVGroupNotification.h"
 #include "BVLogView.h"
 #include "BVMenubar.h"
@@ -59,12 +62,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <tuple>
 
 #include <sys/wait.h>
@@ -93,14 +98,15 @@ protected:
         app = new Brev();
         quorbel::ProbeRenderBackEnds();
         NotificationHelperImpl::Services services = NotificationHelperImpl::PlatformServices();
-        services.saveFileDialog = [this](const z::FileDialogOptions&) {
-            ++saveDialogs;
-            if (saveAnswers.empty())
-                return std::string();
-            const std::string answer = saveAnswers.front();
-            saveAnswers.pop_front();
-            return answer;
-        };
+        if (answerSaveDialogs)
+            services.saveFileDialog = [this](const z::FileDialogOptions&) {
+                ++saveDialogs;
+                if (saveAnswers.empty())
+                    return std::string();
+                const std::string answer = saveAnswers.front();
+                saveAnswers.pop_front();
+                return answer;
+            };
         helper = new NotificationHelperImpl(services);
         app->SetNotificationQueue(helper->GetQueue());
         std::vector<std::string> args = {"quorbel", "--general.update=false"};
@@ -141,6 +147,8 @@ protected:
     NotificationHelperImpl* helper = nullptr;
     std::deque<std::string> saveAnswers;
     int saveDialogs = 0;
+    // False leaves the save dialog to the desktop's helper program, as in the program.
+    bool answerSaveDialogs = true;
 };
 
 }
@@ -649,4 +657,76 @@ TEST_F(BrevWindowFlow, AClickedMenuTitleOpensItsMenuAndAClickedItemActs)
     ASSERT_TRUE(ClickAt(view->ConvertToRoot({view->frame.x + view->frame.w / 2.0f, view->frame.y + y + 5.0f})));
     EXPECT_NE(app->GetLogView(), nullptr);
     EXPECT_EQ(view->parent, nullptr) << "the menu stayed open";
+}
+
+// The save dialog is the desktop's: a fake zenity first on PATH records its arguments one per
+// line and answers a file name that a shell would take apart. Nothing here goes through a shell.
+TEST_F(BrevApp, MappingExportWritesTheTableToTheFileTheSaveDialogNames)
+{
+    const std::string bin = home.File("bin");
+    Poco::File(bin).createDirectories();
+    const std::string answer = home.File("out dir/-o \"q\" 'a'; touch pwned $(touch pwned2).csv");
+    Poco::File(home.File("out dir")).createDirectories();
+    {
+        std::ofstream script(bin + "/zenity");
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >\"$HOME/zenity.args\"\n"
+                  "printf '%s\\n' \"$(cat \"$HOME/zenity.answer\")\"\n";
+    }
+    Poco::File(bin + "/zenity").setExecutable(true);
+    {
+        std::ofstream(home.File("zenity.answer")) << answer;
+    }
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    answerSaveDialogs = false;
+    Start({});
+    Frame(2);
+
+    Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+    ASSERT_FALSE(document.isNull());
+    document->path = home.File("-x; rm -rf q \"t\".qrbl");
+    Poco::AutoPtr<BVControl> label(new BVControl(BVControlType::LABEL, z::Rectangle<float>(0, 0, 50, 50),
+                                                 z::ColorRGBA(1, 0, 0, 1), "label-id"));
+    label->SetName("a;b");
+    Poco::AutoPtr<BVOSCMessageDesc> osc(new BVOSCMessageDesc());
+    osc->path.push_back(BVMessagePartial(BVMessagePartial::CONSTANT, "/say \"hi\"", BVProperty::STRING));
+    osc->arguments.push_back(BVMessagePartial(BVMessagePartial::VALUE, "line\r\nbreak"));
+    osc->connections = BVConnectionBits<5>::FromString("00011");
+    label->GetOSCMessages().push_back(osc);
+    document->root->AddChild(label);
+
+    app->GetNotificationQueue().Enqueue(new BVMappingOverviewDialogNotification());
+    Frame(2);
+    auto* dialog = dynamic_cast<BVDialogMappingOverview*>(Brev::GetMainDisplay()->GetGUI()->GetModal());
+    ASSERT_NE(dialog, nullptr);
+    dialog->tabPanel->SelectTab(1);
+    dialog->OnButtonClicked(dialog->otherButton, false);
+    const std::string written = home.File("out dir/-o \"q\" 'a'; touch pwned $(touch pwned2).csv");
+    for (int i = 0; i < 200 && !Poco::File(written).exists(); ++i)
+    {
+        Frame();
+        Poco::Thread::sleep(10);
+    }
+    ASSERT_TRUE(Poco::File(written).exists());
+    std::ifstream in(written, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "Control;Trg.;Address;Arguments;Con.\n"
+                     "\"/a;b\";;\"/say \"\"hi\"\"\";\"line\r\nbreak\";11000");
+
+    // Each argument arrived whole; the proposed name carries the document's title unchanged.
+    std::ifstream argsFile(home.File("zenity.args"));
+    std::vector<std::string> args;
+    for (std::string line; std::getline(argsFile, line);)
+        args.push_back(line);
+    EXPECT_NE(std::find(args.begin(), args.end(), "--save"), args.end());
+    EXPECT_TRUE(std::any_of(args.begin(), args.end(), [](const std::string& arg) {
+        return arg.rfind("--filename=", 0) == 0 && arg.find("-x; rm -rf q \"t\"-osc.csv") != std::string::npos;
+    })) << ::testing::PrintToString(args);
+    for (const char* name : {"pwned", "pwned2"})
+    {
+        EXPECT_FALSE(Poco::File(home.File(name)).exists());
+        EXPECT_FALSE(Poco::File(home.File(std::string("out dir/") + name)).exists());
+        EXPECT_FALSE(Poco::File(name).exists());
+    }
+    EXPECT_TRUE(dialog->IsCurrentModal());
 }

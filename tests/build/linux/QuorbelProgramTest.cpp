@@ -1,5 +1,7 @@
 #include "QuorbelProgramSupport.h"
 
+#include "BVOSCMessageDesc.h"
+
 #include <Poco/DirectoryIterator.h>
 #include <Poco/Pipe.h>
 #include <Poco/PipeStream.h>
@@ -385,4 +387,119 @@ TEST_F(QuorbelProgramTest, AnotherUsersInstanceRunsWithoutHandOffAndNeverReaches
         Key(theirWindow, "ctrl+q");
     EXPECT_EQ(theirs.Wait(30.0), 0);
     Poco::File(other).remove(true);
+}
+
+namespace
+{
+// Window points of the connections dialog at the program's first window size (1024 x 768).
+namespace connections_dialog
+{
+const int kEditMenu[2] = {89, 12};
+const int kConnectionsItem[2] = {112, 418};
+const int kOSCTab[2] = {292, 210};
+// Row 1 starts expanded, in UDP mode.
+const int kRow1ReceivePort[2] = {512, 295};
+const int kDone[2] = {734, 606};
+}
+}
+
+TEST_F(QuorbelProgramTest, AReceivePortTypedInTheConnectionsDialogLetsOSCMoveAFader)
+{
+    namespace at = connections_dialog;
+    Poco::AutoPtr<BVDocument> document(new BVDocument());
+    document->SetSize(640.0f, 480.0f);
+    Poco::AutoPtr<BVControl> fader(new BVControl(BVControlType::FADER, z::Rectangle<float>(100, 100, 60, 240),
+                                                 z::ColorRGBA(0.8f, 0.2f, 0.2f, 1.0f)));
+    fader->SetName("fader1");
+    Poco::AutoPtr<BVOSCMessageDesc> osc(new BVOSCMessageDesc());
+    osc->path.push_back(BVMessagePartial(BVMessagePartial::CONSTANT, "/1/fader1", BVProperty::STRING));
+    osc->arguments.push_back(BVMessagePartial(BVMessagePartial::VALUE, "x", BVProperty::FLOAT, 0.0f, 1.0f));
+    osc->triggers["x"] = BVTriggerCondition::ANY;
+    fader->GetOSCMessages().push_back(osc);
+    document->root->AddChild(fader);
+    const std::string path = Documents() + "/faders.qrbl";
+    ASSERT_TRUE(BVDocumentLoader::Instance()->SaveToXML(std::vector<Poco::AutoPtr<BVDocument>>{document}, path, true));
+
+    auto program = Start({path});
+    const std::string window = FindWindow("Quorbel - faders");
+    ASSERT_FALSE(window.empty()) << "the window never showed the document";
+    // Destroyed before the program: a failing run keeps the window's picture while it shows.
+    const auto windowShot = [&window] {
+        const std::string folder = QUORBEL_TEST_ARTIFACTS_DIR;
+        Poco::File(folder).createDirectories();
+        RunTool("import", {"-window", window, folder + "/QuorbelProgramTest.AReceivePortTypedWindow.png"});
+    };
+    const std::shared_ptr<void> keepWindowShot(nullptr, [this, windowShot](void*) {
+        if (HasFailure())
+            windowShot();
+    });
+    // The menu bar is drawn: the window takes clicks.
+    ASSERT_TRUE(WaitFor([&] { return Pixel(window, 600, 12) != "#000000"; }, 60.0));
+    const auto click = [&window](const int(&point)[2]) {
+        RunTool("xdotool",
+                {"mousemove", "--window", window, std::to_string(point[0]), std::to_string(point[1]), "click", "1"});
+        Poco::Thread::sleep(500);
+    };
+    const auto openOSCPage = [&] {
+        click(at::kEditMenu);
+        click(at::kConnectionsItem);
+        click(at::kOSCTab);
+        click(at::kRow1ReceivePort);
+    };
+    const auto isBound = [](int port) {
+        try
+        {
+            Poco::Net::DatagramSocket probe(Poco::Net::SocketAddress("0.0.0.0", static_cast<Poco::UInt16>(port)));
+            return false;
+        }
+        catch (const Poco::Exception&)
+        {
+            return true;
+        }
+    };
+    const int port = [] {
+        Poco::Net::DatagramSocket probe(Poco::Net::SocketAddress("127.0.0.1", 0));
+        return static_cast<int>(probe.address().port());
+    }();
+
+    // Typed into row 1, applied by Done: the program listens there.
+    openOSCPage();
+    RunTool("xdotool", {"type", "--delay", "50", std::to_string(port)});
+    click(at::kDone);
+    ASSERT_TRUE(WaitFor([&] { return isBound(port); }, 20.0)) << "nothing listens on " << port;
+
+    // In play mode a real peer moves the fader: its handle comes up to three quarters of its
+    // height (the window shows the document at 1.6 times its size).
+    Key(window, "ctrl+e");
+    ASSERT_TRUE(WaitFor([&] { return LogHas("Setting script timeout to: 'SHORT'"); }));
+    const int handle[2] = {208, 265};
+    ASSERT_TRUE(WaitFor([&] { return Pixel(window, 208, 520) != "#000000"; }, 20.0));
+    const std::string before = Pixel(window, handle[0], handle[1]);
+    const ToolResult sent = RunTool("oscsend", {"127.0.0.1", std::to_string(port), "/1/fader1", "f", "0.75"});
+    EXPECT_EQ(sent.status, 0) << sent.output;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const std::string now = Pixel(window, handle[0], handle[1]);
+            return now != before && now.size() == 7 && std::stoi(now.substr(1, 2), nullptr, 16) > 0x99;
+        },
+        20.0))
+        << before << " -> " << Pixel(window, handle[0], handle[1]);
+    Key(window, "ctrl+e");
+    ASSERT_TRUE(WaitFor([&] { return LogHas("Setting script timeout to: 'EDITOR'"); }));
+
+    // The same edit with another port, closed with Escape, changes nothing.
+    const int other = port == 65535 ? port - 1 : port + 1;
+    openOSCPage();
+    RunTool("xdotool", {"key", "--clearmodifiers", "ctrl+a"});
+    RunTool("xdotool", {"type", "--delay", "50", std::to_string(other)});
+    Key(window, "Escape");
+    Poco::Thread::sleep(1000);
+    EXPECT_TRUE(isBound(port));
+    EXPECT_FALSE(isBound(other));
+
+    Key(window, "ctrl+q");
+    EXPECT_EQ(program->Wait(30.0), 0);
+    const std::string settings = ReadText(Home() + "/.Quorbel/default.osc.connections");
+    EXPECT_NE(settings.find("connection0.portIn: " + std::to_string(port) + "\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("connection0.enabled: true\n"), std::string::npos) << settings;
 }

@@ -1,6 +1,7 @@
 #include "BVConnectionsBridgeView.h"
 
 #include "BVBridgeConnectionView.h"
+#include "PrivateAvahi.h"
 #include "RoutingTestSupport.h"
 
 #include "z_GUIButton.h"
@@ -9,6 +10,8 @@
 #include "z_GUITextField.h"
 
 #include <Poco/AutoPtr.h>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -61,5 +64,38 @@ TEST(BVConnectionsBridgeView, OffersIPv4AddressesOnlyAndFillsTheHost)
     ASSERT_EQ(list.size(), 5u);
     EXPECT_TRUE(list[2].enabled);
     EXPECT_EQ(list[2].connections.ToString(), "00101");
+    page->StopBrowsing();
+}
+
+// A bridge published through a private avahi daemon in a network namespace of its own.
+TEST(BVConnectionsBridgeView, OffersABridgeOfARealDaemonAsHost)
+{
+    RoutingApp();
+    PrivateAvahi daemon;
+    ASSERT_TRUE(daemon.IsReady()) << daemon.ReadLog();
+    Poco::AutoPtr<BVConnectionsBridgeView> page(new BVConnectionsBridgeView());
+    page->StartBrowsing();
+    z::ZeroConfAdvertiser bridge("_quorbelbridge._udp", 12101, "Stage bridge", "", {{"IID", "another-host"}});
+    bridge.Start();
+    z::GUIMenu* menu = page->GetServiceMenu();
+    ASSERT_TRUE(PumpUntil(
+        Queue(), [&] { return menu->GetItemCount() == 2; }, 20000))
+        << daemon.ReadLog();
+    EXPECT_EQ(menu->GetItemText(1), "Stage bridge");
+
+    BVBridgeConnectionView* row = page->GetRow(4);
+    row->browseButton->pressedEvent.Notify(row->browseButton, true);
+    menu->SetHighlightedItem(1);
+    menu->itemChosenEvent.Notify(menu, z::VoidEventArg());
+    const std::vector<std::string> daemonHosts = {"127.0.0.1", "10.231.0.1", "10.231.0.2"};
+    EXPECT_NE(std::find(daemonHosts.begin(), daemonHosts.end(), row->connection.host), daemonHosts.end())
+        << row->connection.host;
+    EXPECT_EQ(row->hostField->GetText(), row->connection.host);
+    EXPECT_TRUE(page->GetRow(0)->connection.host.empty());
+
+    // Gone from the network: gone from the menu.
+    bridge.Stop();
+    EXPECT_TRUE(PumpUntil(
+        Queue(), [&] { return menu->GetItemCount() == 1; }, 20000));
     page->StopBrowsing();
 }

@@ -1,6 +1,7 @@
 #include "BVConnectionsOSCView.h"
 
 #include "BVOSCConnectionView.h"
+#include "PrivateAvahi.h"
 #include "RoutingTestSupport.h"
 
 #include "z_GUIButton.h"
@@ -8,6 +9,9 @@
 #include "z_GUITextField.h"
 
 #include <Poco/AutoPtr.h>
+
+#include <algorithm>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -103,10 +107,57 @@ TEST(BVConnectionsOSCView, ListsAtMostSixtyFourServicesAndSubmenusOnlyGrow)
             Service("_osc._udp.", "Flood " + std::to_string(i), {"10.0.1." + std::to_string(i) + ":9000"}));
     ASSERT_TRUE(PumpUntil(Queue(), [&] { return page->GetUDPBrowser().GetServices().size() == 70; }));
     PumpFor(Queue(), 100);
-    EXPECT_EQ(page->GetUDPMenu()->GetItemCount(), 1u + BVConnectionsOSCView::kMaxServices);
-    EXPECT_EQ(page->GetSubmenuCount(true), BVConnectionsOSCView::kMaxServices);
+    EXPECT_EQ(page->GetUDPMenu()->GetItemCount(), 1u + BVServiceList::kMaxServices);
+    EXPECT_EQ(page->GetSubmenuCount(true), BVServiceList::kMaxServices);
     page->StopBrowsing();
     page->StartBrowsing();
-    EXPECT_EQ(page->GetSubmenuCount(true), BVConnectionsOSCView::kMaxServices);
+    EXPECT_EQ(page->GetSubmenuCount(true), BVServiceList::kMaxServices);
+    page->StopBrowsing();
+}
+
+// Services published through a private avahi daemon, in a network namespace of its own, as if
+// by other hosts: the page's browsers meet the real daemon.
+TEST(BVConnectionsOSCView, ListsServicesOfARealDaemonUpToTheLimit)
+{
+    RoutingApp();
+    PrivateAvahi daemon;
+    ASSERT_TRUE(daemon.IsReady()) << daemon.ReadLog();
+    const std::unordered_map<std::string, std::string> peer{{"IID", "another-host"}};
+    Poco::AutoPtr<BVConnectionsOSCView> page(new BVConnectionsOSCView());
+    page->StartBrowsing();
+
+    z::ZeroConfAdvertiser desk("_osc._udp", 9123, "Desk\x1b[31m\x07", "", peer);
+    desk.Start();
+    ASSERT_TRUE(PumpUntil(
+        Queue(), [&] { return page->GetUDPMenu()->GetItemCount() == 2; }, 20000))
+        << daemon.ReadLog();
+    EXPECT_EQ(page->GetUDPMenu()->GetItemText(1), "Desk\xEF\xBF\xBD[31m\xEF\xBF\xBD");
+    EXPECT_EQ(page->GetTCPMenu()->GetItemCount(), 1u);
+
+    BVOSCConnectionView* row = page->GetRow(2);
+    row->connection.portIn = 7001;
+    row->GetBrowseButton()->pressedEvent.Notify(row->GetBrowseButton(), true);
+    Pick(page->GetUDPMenu(), 1);
+    const std::vector<std::string> daemonHosts = {"127.0.0.1", "10.231.0.1", "10.231.0.2"};
+    EXPECT_NE(std::find(daemonHosts.begin(), daemonHosts.end(), row->connection.host), daemonHosts.end())
+        << row->connection.host;
+    EXPECT_EQ(row->connection.portOut, 9123);
+    EXPECT_EQ(row->connection.portIn, 7001);
+    EXPECT_EQ(row->GetHostField()->GetText(), row->connection.host);
+
+    // Seventy on the network: the menu stops at the limit, the browser still knows them all.
+    std::vector<std::unique_ptr<z::ZeroConfAdvertiser>> flood;
+    for (int i = 0; i < 69; ++i)
+    {
+        flood.push_back(
+            std::make_unique<z::ZeroConfAdvertiser>("_osc._udp", 9200 + i, "Flood " + std::to_string(i), "", peer));
+        flood.back()->Start();
+    }
+    ASSERT_TRUE(PumpUntil(
+        Queue(), [&] { return page->GetUDPBrowser().GetServices().size() == 70; }, 60000))
+        << page->GetUDPBrowser().GetServices().size() << " found";
+    PumpFor(Queue(), 200);
+    EXPECT_EQ(page->GetUDPMenu()->GetItemCount(), 1u + BVServiceList::kMaxServices);
+    EXPECT_EQ(page->GetUDPMenu()->GetItemText(1), "Desk\xEF\xBF\xBD[31m\xEF\xBF\xBD");
     page->StopBrowsing();
 }

@@ -22,6 +22,8 @@
 #include "z_GUITextField.h"
 #include "z_MIDI.h"
 #include "z_MIDIEndpoint.h"
+#include "z_MIDI_Loopback.h"
+#include "z_PdrMIDI.h"
 
 #include <Poco/AutoPtr.h>
 
@@ -61,6 +63,64 @@ struct ConnectionsScope
         connections.ApplyBridgeConnections(std::vector<BVBridgeConnection>(5));
         connections.ApplyGamePadConnections(std::vector<BVGamePadConnection>(4));
     }
+};
+
+// The loopback's ports of the test application unplugged for a test, plugged back after.
+class UnpluggedPorts
+{
+public:
+    UnpluggedPorts()
+        : midi(dynamic_cast<z::PdrMIDI&>(*z::MIDI::GetInstance())),
+          loopback(dynamic_cast<z::PdrMIDIPortsLoopback&>(midi.GetPorts()))
+    {
+        for (const char* name : kNames)
+        {
+            loopback.RemoveInput(std::string("loop:in:") + name);
+            loopback.RemoveOutput(std::string("loop:out:") + name);
+        }
+        Settle();
+    }
+
+    ~UnpluggedPorts()
+    {
+        for (const std::string& identifier : plugged)
+        {
+            loopback.RemoveInput(identifier);
+            loopback.RemoveOutput(identifier);
+        }
+        for (const char* name : kNames)
+        {
+            loopback.AddInput(name, std::string("loop:in:") + name);
+            loopback.AddOutput(name, std::string("loop:out:") + name);
+        }
+        Settle();
+    }
+
+    void PlugInput(const std::string& name)
+    {
+        plugged.push_back("test:in:" + name);
+        loopback.AddInput(name, plugged.back());
+        midi.Rescan();
+    }
+
+    void PlugOutput(const std::string& name)
+    {
+        plugged.push_back("test:out:" + name);
+        loopback.AddOutput(name, plugged.back());
+        midi.Rescan();
+    }
+
+private:
+    void Settle()
+    {
+        midi.Rescan();
+        PumpFor(Queue(), 50);
+    }
+
+    static constexpr const char* kNames[] = {"Quorbel In", "Quorbel Out"};
+    z::PdrMIDI& midi;
+    z::PdrMIDIPortsLoopback& loopback;
+    std::vector<std::string> plugged;
 };
 
 // Shows and closes the dialog as the GUI root does: as a child of the root.
@@ -216,6 +276,36 @@ TEST(BVConnectionsView, MIDIPortsFollowEndpointsAndUnappliedBridges)
     EXPECT_EQ(BVConnections::GetInstance().GetMIDIConnections()[3].receiveInterface, "Dialog Keys");
     EXPECT_EQ(BVConnections::GetInstance().GetMIDIConnections()[1].sendInterface, "<Bridge 3>");
     EXPECT_TRUE(BVConnections::GetInstance().GetBridgeConnections()[2].enabled);
+}
+
+TEST(BVConnectionsMIDIView, NoneStandsAloneUntilAPortIsPluggedIn)
+{
+    ConnectionsScope scope;
+    RoutingApp().GetConfig().Set("general.midi.enable", true);
+    UnpluggedPorts unplugged;
+    ASSERT_TRUE(z::MIDI::GetInstance()->GetInputs().empty());
+    ASSERT_TRUE(z::MIDI::GetInstance()->GetOutputs().empty());
+    Poco::AutoPtr<BVConnectionsView> dialog(new BVConnectionsView());
+    Host host(*dialog);
+    host.Show();
+    BVConnectionsMIDIView* midi = dialog->GetMIDIPage();
+    for (const z::GUIMenu* menu : {midi->GetReceiveMenu(), midi->GetSendMenu()})
+    {
+        EXPECT_EQ(Items(menu), std::vector<std::string>{"None"});
+        EXPECT_FALSE(menu->IsItemEnabled(0));
+        EXPECT_TRUE(menu->IsItemChecked(0));
+    }
+
+    // Plugged in while the dialog is open: the port takes the place of "None", in its direction.
+    unplugged.PlugInput("Pad Keys");
+    ASSERT_TRUE(PumpUntil(Queue(), [&] { return midi->GetReceiveMenu()->HasItemText("Pad Keys"); }));
+    EXPECT_EQ(Items(midi->GetReceiveMenu()), std::vector<std::string>{"Pad Keys"});
+    EXPECT_TRUE(midi->GetReceiveMenu()->IsItemEnabled(0));
+    EXPECT_EQ(Items(midi->GetSendMenu()), std::vector<std::string>{"None"});
+    unplugged.PlugOutput("Lights");
+    ASSERT_TRUE(PumpUntil(Queue(), [&] { return midi->GetSendMenu()->HasItemText("Lights"); }));
+    EXPECT_EQ(Items(midi->GetSendMenu()), std::vector<std::string>{"Lights"});
+    host.Close(z::GUIDialogButton::CANCEL);
 }
 
 TEST(BVConnectionsView, MIDIMenusStayEmptyWithMIDISwitchedOff)
