@@ -4,12 +4,12 @@
 #include "Picture.h"
 
 #include <Poco/DirectoryIterator.h>
-#include <Poco/Net/DatagramSocket.h>
-#include <Poco/Net/SocketAddress.h>
 #include <Poco/Pipe.h>
 #include <Poco/PipeStream.h>
-#include <Poco/StringTokenizer.h>
 #include <Poco/URI.h>
+#include <Poco/Net/DatagramSocket.h>
+#include <Poco/Net/SocketAddress.h>
+#include <Poco/StringTokenizer.h>
 
 #include <msgpack.hpp>
 
@@ -196,8 +196,7 @@ TEST_F(QuorbelProgramTest, StartUpGoesOnPastBadOptionsAndShowsTheOpenErrorForBad
 {
     WriteText(Documents() + "/notes.txt", "not a document");
     WriteText(Documents() + "/empty.qrbl", "");
-    WriteText(Documents() + "/truncated.qrbl",
-              ReadText(WriteDocument(Documents() + "/whole.qrbl", kBlue)).substr(0, 40));
+    WriteText(Documents() + "/truncated.qrbl", ReadText(WriteDocument(Documents() + "/whole.qrbl", kBlue)).substr(0, 40));
     Poco::File(Documents() + "/x.qrbl").createDirectories();
     // The unknown option drops what follows it, so it comes last.
     auto program = Start({Documents() + "/notes.txt", Documents() + "/empty.qrbl", Documents() + "/truncated.qrbl",
@@ -261,9 +260,8 @@ const char* const kStallingServer =
 TEST_F(QuorbelProgramTest, QuitDuringAStalledUpdateCheckEndsAtOnce)
 {
     PythonServer stalling({"-c", kStallingServer});
-    auto program =
-        StartWithEnvironment({"--general.update=true", "--general.update.interval=0", "--general.debug=true"},
-                             {{"QUORBEL_UPDATE_URL", stalling.URL()}});
+    auto program = StartWithEnvironment({"--general.update=true", "--general.update.interval=0", "--general.debug=true"},
+                                        {{"QUORBEL_UPDATE_URL", stalling.URL()}});
     const std::string window = FindWindow("Quorbel - Untitled");
     ASSERT_FALSE(window.empty());
     EXPECT_TRUE(WaitFor([&] { return LogHas("Checking for update"); }, 20.0));
@@ -308,7 +306,8 @@ TEST_F(QuorbelProgramTest, UsageStatisticsGoOutOnlyWhenTurnedOnWithAStableDevice
          at = received.find("device_id=" + id + "&", at + 1))
         ++requestsWithID;
     EXPECT_FALSE(id.empty());
-    EXPECT_EQ(requestsWithID, static_cast<std::size_t>(std::count(received.begin(), received.end(), '\n'))) << received;
+    EXPECT_EQ(requestsWithID, static_cast<std::size_t>(std::count(received.begin(), received.end(), '\n')))
+        << received;
     EXPECT_GE(requestsWithID, 4u) << received;
     EXPECT_NE(received.find("\"_app_version\":\"1.2.8.194\""), std::string::npos);
     EXPECT_NE(received.find("end_session=1"), std::string::npos);
@@ -319,8 +318,7 @@ TEST_F(QuorbelProgramTest, ASoftwareRendererOnTheBoardsSystemGetsTheWarning)
 {
     // The system description comes from lsb_release, else os-release: both replaced in a mount
     // namespace of the program's own.
-    WriteText(Home() + "/os-release",
-              "PRETTY_NAME=\"Raspbian GNU/Linux 11 (bullseye)\"\nNAME=\"Raspbian GNU/Linux\"\n");
+    WriteText(Home() + "/os-release", "PRETTY_NAME=\"Raspbian GNU/Linux 11 (bullseye)\"\nNAME=\"Raspbian GNU/Linux\"\n");
     if (RunTool("unshare", {"-m", "true"}).status != 0)
         GTEST_SKIP() << "no mount namespaces here";
     WriteScript("quorbel-raspbian", "exec unshare -m sh -c 'mount --bind /bin/false /usr/bin/lsb_release && "
@@ -368,9 +366,10 @@ TEST_F(QuorbelProgramTest, AnotherUsersInstanceRunsWithoutHandOffAndNeverReaches
     Poco::File(other + "/Documents").createDirectories();
     const std::string c = WriteDocument(other + "/Documents/c.qrbl", kBlue);
     RunTool("chown", {"-R", "65534:65534", other});
-    WriteScript("as-other", "exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=" + other + " \"$@\"\n");
-    ProgramProcess theirs(Home(), Bin(), {ProgramPath(), "--general.update=false", c}, Home(), {{"HOME", other}},
-                          Bin() + "/as-other");
+    WriteScript("as-other", "exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=" + other +
+                                " \"$@\"\n");
+    ProgramProcess theirs(Home(), Bin(), {ProgramPath(), "--general.update=false", c}, Home(),
+                          {{"HOME", other}}, Bin() + "/as-other");
     EXPECT_FALSE(FindWindow("Quorbel - c").empty()) << "the other user's instance did not start";
     EXPECT_NE(ReadText(other + "/.Quorbel/app.log").find("running without"), std::string::npos);
 
