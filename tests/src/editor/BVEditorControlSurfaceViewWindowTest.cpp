@@ -157,41 +157,14 @@ protected:
     }
 
     // A double click through the window system at a container point. The pointer is moved there
-    // with frames drawn; while the two clicks are sent only window-system events are taken up,
-    // so each click is read as it arrives: the display times a pair by when it reads the clicks,
-    // and a frame drawn under load could hold both until one read that sees no gap between them.
+    // with frames drawn; while the two clicks are sent no frame is drawn: the display times a
+    // pair by when it reads the clicks, and a frame drawn under load could hold both until one
+    // read that sees no gap between them.
     ::testing::AssertionResult DoubleClick(float x, float y)
     {
         if (::testing::AssertionResult moved = Mouse("", x, y); !moved)
             return moved;
-        Poco::ProcessHandle process =
-            Poco::Process::launch("xdotool", {"click", "--repeat", "2", "--delay", "200", "1"});
-        const double end = glfwGetTime() + 20.0;
-        int status = -1;
-        while (glfwGetTime() < end)
-        {
-            int waited = 0;
-            if (waitpid(process.id(), &waited, WNOHANG) == process.id())
-            {
-                status = WIFEXITED(waited) ? WEXITSTATUS(waited) : -1;
-                break;
-            }
-            glfwWaitEventsTimeout(0.005);
-        }
-        if (status == -1)
-        {
-            Poco::Process::kill(process);
-            process.wait();
-        }
-        // The last release may still be on its way when xdotool ends.
-        for (int i = 0; i < 5; ++i)
-        {
-            glfwWaitEventsTimeout(0.02);
-            Frame();
-        }
-        if (status != 0)
-            return ::testing::AssertionFailure() << "xdotool ended with status " << status;
-        return ::testing::AssertionSuccess();
+        return XDoTool({"click", "--repeat", "2", "--delay", "200", "1"}, false);
     }
 
     Picture Shot(const std::string& name)
