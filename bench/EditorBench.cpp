@@ -16,15 +16,11 @@
 #include "BVRenderer.h"
 #include "Brev.h"
 #include "EditorTabs.h"
-#include "RecordingRenderDevice.h"
+#include "RecordingDrawing.h"
 
 #include "z_Config.h"
-#include "z_GUIDefaultFont.h"
 #include "z_Graphics2D.h"
-#include "z_Graphics2DResources.h"
 #include "z_NotificationQueue.h"
-#include "z_RenderContext.h"
-#include "z_Resources.h"
 
 #include <benchmark/benchmark.h>
 
@@ -164,30 +160,6 @@ void PlainInsertLinked(benchmark::State& state)
     }
 }
 
-struct Drawing
-{
-    Drawing()
-    {
-        z::Graphics2DResources::ReleaseInstance();
-        device = quorbel::test::MakeRecordingDevice("EDITORBENCH");
-        context.reset(device->CreateRenderContext({}));
-        z::Resources::GetInstance()->LoadShaderLibraryFromMemory(z::kFrameworkShaderLibrary,
-                                                                 z::kFrameworkShaderLibrarySize);
-        g = std::make_unique<z::Graphics2D>(1280, 800, 16384, 65536);
-    }
-    ~Drawing()
-    {
-        g.reset();
-        context.reset();
-        z::Graphics2DResources::ReleaseInstance();
-    }
-
-    quorbel::test::RenderDeviceGuard guard;
-    quorbel::test::RecordingRenderDevice* device = nullptr;
-    std::unique_ptr<z::RenderContext> context;
-    std::unique_ptr<z::Graphics2D> g;
-};
-
 void EditorCanvasFrame(benchmark::State& state)
 {
     z::Config& config = Brev::GetConfig();
@@ -197,7 +169,7 @@ void EditorCanvasFrame(benchmark::State& state)
     config.Set<bool>("editor.rulers", true);
     Brev::GetNotificationQueue().Dispatch();
     Scene scene;
-    Drawing drawing;
+    quorbel::bench::RecordingDrawing drawing("EDITORBENCH");
     const auto& children = scene.document->root->GetChildren();
     std::vector<Node> selected(children.begin(), children.begin() + 100);
     scene.document->selection.AddAll(selected);
@@ -218,7 +190,7 @@ void EditorCanvasFrame(benchmark::State& state)
 void PlayerDrawSameDocument(benchmark::State& state)
 {
     Scene scene;
-    Drawing drawing;
+    quorbel::bench::RecordingDrawing drawing("EDITORBENCH");
     BVRenderer* renderer = BVRenderer::GetInstance();
     renderer->DrawControls(scene.document->root->GetChildren(), *drawing.g, glm::vec2(0.0f, 0.0f),
                            z::Rectangle<float>(), 1.0f);
