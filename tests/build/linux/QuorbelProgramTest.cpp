@@ -545,6 +545,15 @@ TEST_F(QuorbelProgramTest, ADragInTheEditorIsSavedAsThatControlsFrameAlone)
               0);
     ASSERT_EQ(RunTool("xdotool", {"mousemove", "--window", window, x, y}).status, 0);
     ASSERT_EQ(RunTool("xdotool", {"mousedown", "1"}).status, 0);
+    // The press takes the pointer's position when the program reads it: the move waits until
+    // the press has selected the box (its row in the document tree lights up).
+    const z::ColorRGBA selectedRow(97 / 255.0f, 97 / 255.0f, 10 / 255.0f, 1.0f);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            RunTool("import", {"-window", window, "png:" + shot});
+            return FindColor(Picture::Load(shot), selectedRow).w > 100;
+        },
+        30.0));
     for (int step : {distance / 2, distance})
         ASSERT_EQ(
             RunTool("xdotool", {"mousemove", "--window", window, std::to_string(box.x + box.w / 2 + step), y}).status,
