@@ -13,13 +13,9 @@
 #include "BVRenderer.h"
 #include "Brev.h"
 #include "EditorTabs.h"
-#include "RecordingRenderDevice.h"
+#include "RecordingDrawing.h"
 
-#include "z_GUIDefaultFont.h"
 #include "z_Graphics2D.h"
-#include "z_Graphics2DResources.h"
-#include "z_RenderContext.h"
-#include "z_Resources.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,34 +59,10 @@ struct Scene
     Poco::AutoPtr<BVEditorDocumentView> view;
 };
 
-struct Drawing
-{
-    Drawing()
-    {
-        z::Graphics2DResources::ReleaseInstance();
-        device = quorbel::test::MakeRecordingDevice("PANELBENCH");
-        context.reset(device->CreateRenderContext({}));
-        z::Resources::GetInstance()->LoadShaderLibraryFromMemory(z::kFrameworkShaderLibrary,
-                                                                 z::kFrameworkShaderLibrarySize);
-        g = std::make_unique<z::Graphics2D>(1280, 800, 16384, 65536);
-    }
-    ~Drawing()
-    {
-        g.reset();
-        context.reset();
-        z::Graphics2DResources::ReleaseInstance();
-    }
-
-    quorbel::test::RenderDeviceGuard guard;
-    quorbel::test::RecordingRenderDevice* device = nullptr;
-    std::unique_ptr<z::RenderContext> context;
-    std::unique_ptr<z::Graphics2D> g;
-};
-
 void PlayerFullDraw(benchmark::State& state)
 {
     Scene scene;
-    Drawing drawing;
+    quorbel::bench::RecordingDrawing drawing("PANELBENCH");
     BVRenderer* renderer = BVRenderer::GetInstance();
     for (auto _ : state)
     {
@@ -103,7 +75,7 @@ void PlayerFullDraw(benchmark::State& state)
 void NavigatorDraw(benchmark::State& state)
 {
     Scene scene;
-    Drawing drawing;
+    quorbel::bench::RecordingDrawing drawing("PANELBENCH");
     Poco::AutoPtr<BVEditorPanelNavigator> navigator(new BVEditorPanelNavigator());
     navigator->SetFrame({0.0f, 0.0f, 250.0f, 200.0f});
     for (auto _ : state)

@@ -47,8 +47,9 @@ void RegisterPicture(const std::string& id, const BVAboutData::Bytes& png, int f
     const int stored = forceChannels != 0 ? forceChannels : channels;
     const int format = stored == 4 ? z::TextureFormat::RGBA8 : stored == 3 ? z::TextureFormat::RGB8 : (stored == 2 ? z::TextureFormat::LA8 : z::TextureFormat::L8);
     resources->CreateTextureResource(id, 0, format, width, height, stored, 0, true, 0);
+    // The whole block: a region write keeps one byte per pixel, for single-channel atlases.
     if (z::TextureResource* resource = resources->GetTextureResource(id))
-        resource->SetRegionData(0, 0, width, height, pixels);
+        resource->SetData({z::TextureResource::ComputeSize(width, height, stored), pixels}, true);
     stbi_image_free(pixels);
 }
 

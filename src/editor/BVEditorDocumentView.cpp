@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <unordered_map>
 
 namespace
 {
@@ -150,10 +151,18 @@ void BVEditorDocumentView::SortSelectionByChildOrder(bool reverse)
         return;
     const Poco::AutoPtr<BVControl>& container = target->editContainer;
     BVSelection::ControlList& list = target->selection.GetControlList();
-    // A control that is not a child sorts after all others.
-    auto position = [&container](const Poco::AutoPtr<BVControl>& control) -> size_t {
-        const int index = container ? container->GetChildIndex(control.get()) : -1;
-        return index < 0 ? static_cast<size_t>(-1) : static_cast<size_t>(index);
+    // Child positions looked up once: a search per comparison made sorting a large selection
+    // quadratic. A control that is not a child sorts after all others.
+    std::unordered_map<const BVControl*, size_t> positions;
+    if (container)
+    {
+        const auto& children = container->GetChildren();
+        for (size_t i = 0; i < children.size(); ++i)
+            positions.emplace(children[i].get(), i);
+    }
+    auto position = [&positions](const Poco::AutoPtr<BVControl>& control) -> size_t {
+        const auto found = positions.find(control.get());
+        return found == positions.end() ? static_cast<size_t>(-1) : found->second;
     };
     std::stable_sort(list.begin(), list.end(),
                      [&position](const auto& a, const auto& b) { return position(a) < position(b); });

@@ -426,17 +426,7 @@ void BVEditorDocumentView::SetValueField(const Poco::AutoPtr<BVControl>& control
         return;
     }
     const BVValue& value = it->second;
-    V oldValue{};
-    if constexpr (std::is_same_v<Step, BVUAControlValueCurrentEdit>)
-        oldValue = value.GetText(BVValue::CURRENT, -1);
-    else if constexpr (std::is_same_v<Step, BVUAControlValueDefaultEdit>)
-        oldValue = value.GetText(BVValue::DEFAULT, -1);
-    else if constexpr (std::is_same_v<Step, BVUAControlValuePullDefaultEdit>)
-        oldValue = value.defaultPull;
-    else if constexpr (std::is_same_v<Step, BVUAControlValueLockedEdit>)
-        oldValue = value.locked;
-    else
-        oldValue = value.lockedDefaultCurrent;
+    const V oldValue = Step::Read(value);
     Poco::AutoPtr<BVUAControlGroup> group = MakeGroup(false);
     Poco::AutoPtr<z::UndoableAction> step = new Step(control, key, oldValue, newValue);
     step->Redo();

@@ -1,21 +1,5 @@
 #pragma once
-#include "BVUAControlValueStep.h"
+#include "BVUAControlValueTextEdit.h"
 
-#include <string>
-
-// One change of the DEFAULT field, written from text by the value's own rules (locks included).
-class BVUAControlValueDefaultEdit : public BVUAControlValueStep
-{
-public:
-    BVUAControlValueDefaultEdit(const Poco::AutoPtr<BVControl>& control, const std::string& key,
-                                const std::string& oldText, const std::string& newText);
-
-    bool Undo() override;
-    bool Redo() override;
-
-    std::string oldText;
-    std::string newText;
-
-private:
-    void Write(const std::string& value);
-};
+// One change of the DEFAULT field (oldText, newText).
+using BVUAControlValueDefaultEdit = BVUAControlValueTextEdit<BVValue::DEFAULT>;

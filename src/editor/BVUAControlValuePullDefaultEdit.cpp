@@ -11,6 +11,11 @@ BVUAControlValuePullDefaultEdit::BVUAControlValuePullDefaultEdit(const Poco::Aut
 {
 }
 
+int BVUAControlValuePullDefaultEdit::Read(const BVValue& value)
+{
+    return value.defaultPull;
+}
+
 bool BVUAControlValuePullDefaultEdit::Undo()
 {
     Write(oldPull);

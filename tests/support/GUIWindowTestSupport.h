@@ -235,7 +235,8 @@ protected:
 
     // Runs xdotool with the arguments while the frames take up what the window receives: a
     // typed character xdotool maps to a spare key is read while that mapping still holds.
-    ::testing::AssertionResult XDoTool(const std::vector<std::string>& arguments)
+    // Without frames only window-system events are read while it runs, each as it arrives.
+    ::testing::AssertionResult XDoTool(const std::vector<std::string>& arguments, bool frames = true)
     {
         Poco::ProcessHandle process = Poco::Process::launch("xdotool", arguments);
         const double end = glfwGetTime() + 20.0;
@@ -255,7 +256,8 @@ protected:
                 break;
             }
             glfwWaitEventsTimeout(0.005);
-            Frame();
+            if (frames)
+                Frame();
         }
         for (int i = 0; i < 5; ++i)
         {

@@ -5,6 +5,7 @@
 #include "BVAboutView.h"
 #include "BVControl.h"
 #include "BVControlSurfaceView.h"
+#include "BVDialogMappingOverview.h"
 #include "BVDocument.h"
 #include "BVDocumentLoader.h"
 #include "BVEditorControlSurfaceView.h"
@@ -13,12 +14,11 @@
 #include "BVEditorPanelControl.h"
 #include "BVEditorPanelScript.h"
 #include "BVEditorView.h"
-#include "BVDialogMappingOverview.h"
 #include "BVExportNotification.h"
 #include "BVFileMenuNotification.h"
-#include "BVMappingOverviewDialogNotification.h"
 #include "BVGroupNotification.h"
 #include "BVLogView.h"
+#include "BVMappingOverviewDialogNotification.h"
 #include "BVMenubar.h"
 #include "BVMessageClipboardNotification.h"
 #include "BVOSCMessageDesc.h"
@@ -31,6 +31,7 @@
 #include "BVUpdater.h"
 #include "Brev.h"
 #include "NotificationHelperImpl.h"
+#include "Picture.h"
 #include "PrivateXServer.h"
 #include "RenderBackEnds.h"
 #include "TemporaryDirectory.h"
@@ -42,6 +43,7 @@
 #include "z_GUIDialogAlert.h"
 #include "z_GUIDialogPreferences.h"
 #include "z_GUIHyperlink.h"
+#include "z_GUILabel.h"
 #include "z_GUIMenu.h"
 #include "z_GUIStepper.h"
 #include "z_GUITabBar.h"
@@ -729,4 +731,121 @@ TEST_F(BrevApp, MappingExportWritesTheTableToTheFileTheSaveDialogNames)
         EXPECT_FALSE(Poco::File(name).exists());
     }
     EXPECT_TRUE(dialog->IsCurrentModal());
+}
+
+namespace
+{
+
+// The main window as the X server holds it, every k by k block of the area averaged into one
+// pixel: a small reference, and a blur that single glyph edges do not decide.
+Picture WindowShot(const std::string& title, const std::string& path, const z::Rectangle<int>& area, int k,
+                   const std::vector<z::Rectangle<int>>& masked = {})
+{
+    // The pointer rests outside the window, so nothing is hovered.
+    RunTool("xdotool", {"mousemove", "1279", "1023"});
+    const ToolResult found = RunTool("xdotool", {"search", "--name", "^" + title + "$"});
+    const std::string window = found.output.substr(0, found.output.find('\n'));
+    RunTool("import", {"-window", window, "png:" + path});
+    Picture whole = Picture::Load(path);
+    for (const z::Rectangle<int>& mask : masked)
+        for (int y = std::max(0, mask.y); y < std::min(whole.height, mask.y + mask.h); ++y)
+            for (int x = std::max(0, mask.x); x < std::min(whole.width, mask.x + mask.w); ++x)
+                std::fill_n(&whole.pixels[(std::size_t(y) * whole.width + x) * 4], 3, std::uint8_t(0));
+    Picture small;
+    if (whole.width < area.x + area.w || whole.height < area.y + area.h)
+        return small;
+    small.width = area.w / k;
+    small.height = area.h / k;
+    small.pixels.resize(std::size_t(small.width) * small.height * 4);
+    for (int y = 0; y < small.height; ++y)
+        for (int x = 0; x < small.width; ++x)
+            for (int c = 0; c < 4; ++c)
+            {
+                int sum = 0;
+                for (int dy = 0; dy < k; ++dy)
+                    for (int dx = 0; dx < k; ++dx)
+                        sum +=
+                            whole
+                                .pixels[(std::size_t(area.y + y * k + dy) * whole.width + area.x + x * k + dx) * 4 + c];
+                small.pixels[(std::size_t(y) * small.width + x) * 4 + c] = std::uint8_t(sum / (k * k));
+            }
+    return small;
+}
+
+z::Rectangle<int> RootFrame(const z::GUIView& view)
+{
+    const glm::vec2 origin = view.ConvertToRoot({view.frame.x, view.frame.y});
+    return {int(std::lround(origin.x)), int(std::lround(origin.y)), int(std::lround(view.frame.w)),
+            int(std::lround(view.frame.h))};
+}
+
+const z::GUILabel* FindLabel(const z::GUIView& view, const std::string& text)
+{
+    if (const auto* label = dynamic_cast<const z::GUILabel*>(&view); label && label->GetText() == text)
+        return label;
+    for (const z::GUIView* child : view.children)
+        if (const z::GUILabel* found = FindLabel(*child, text))
+            return found;
+    return nullptr;
+}
+
+::testing::AssertionResult MatchesReference(const Picture& actual, const std::string& name)
+{
+    const Picture expected = Picture::Load(std::string(QUORBEL_TEST_DATA_DIR) + "/brev/" + name + ".png");
+    // A few blocks may differ where text is drawn through another path of the driver.
+    return PicturesMatch(actual, expected, "BrevApp." + name, QUORBEL_TEST_ARTIFACTS_DIR, 12, 40);
+}
+
+}
+
+TEST_F(BrevApp, TheAboutBoxMatchesItsReferencePicture)
+{
+    Start({});
+    Frame(2);
+    app->OnAbout(nullptr);
+    Frame(10);
+    z::GUIView* about = app->GetAboutView();
+    ASSERT_NE(about, nullptr);
+    // The build line carries the build's date and time.
+    const z::GUILabel* build = FindLabel(*about, BVAboutView::GetBuildLine());
+    ASSERT_NE(build, nullptr);
+    const Picture shot =
+        WindowShot("Quorbel - Untitled", home.File("about.png"), RootFrame(*about), 2, {RootFrame(*build)});
+    ASSERT_GT(shot.width, 0);
+    EXPECT_TRUE(MatchesReference(shot, "about"));
+}
+
+TEST_F(BrevApp, ALayoutInPlayModeMatchesItsReferencePicture)
+{
+    Poco::AutoPtr<BVDocument> document(new BVDocument());
+    document->SetSize(400.0f, 300.0f);
+    document->SetColor(z::ColorRGBA(0.1f, 0.12f, 0.25f, 1.0f));
+    document->root->SetName("layout");
+    const auto add = [&](BVControlType::Type type, const z::Rectangle<float>& frame, const z::ColorRGBA& color,
+                         float x) {
+        Poco::AutoPtr<BVControl> control(new BVControl(type, frame, color));
+        if (x >= 0.0f)
+            control->GetValueMap().at("x").Set(x, BVValue::DEFAULT);
+        document->root->AddChild(control);
+        return control;
+    };
+    add(BVControlType::FADER, {20, 20, 60, 260}, {1.0f, 0.5f, 0.1f, 1.0f}, 0.5f);
+    add(BVControlType::BUTTON, {100, 20, 120, 80}, {0.2f, 0.9f, 0.3f, 1.0f}, 1.0f);
+    add(BVControlType::RADIAL, {240, 20, 140, 140}, {0.2f, 0.8f, 0.9f, 1.0f}, 0.25f);
+    add(BVControlType::XY, {100, 180, 120, 100}, {0.9f, 0.2f, 0.8f, 1.0f}, 0.75f);
+    add(BVControlType::LABEL, {240, 200, 140, 60}, {0.9f, 0.9f, 0.9f, 1.0f}, -1.0f)
+        ->GetValueMap()
+        .at("text")
+        .Set(std::string("Quorbel"), BVValue::DEFAULT);
+    const std::string path = home.File("Documents/layout.qrbl");
+    ASSERT_TRUE(BVDocumentLoader::Instance()->SaveToXML(document, path, true));
+
+    Start({"--general.ui.editor=false", path});
+    Frame(10);
+    ASSERT_FALSE(Brev::IsEditorActive());
+    z::PdrDisplay* display = app->GetMainDisplay();
+    const Picture shot =
+        WindowShot("Quorbel - layout", home.File("play.png"), {0, 0, display->size.width, display->size.height}, 2);
+    ASSERT_GT(shot.width, 0);
+    EXPECT_TRUE(MatchesReference(shot, "play-layout"));
 }

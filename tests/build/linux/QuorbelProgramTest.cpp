@@ -1,6 +1,8 @@
 #include "QuorbelProgramSupport.h"
 
+#include "BVLocalMessageDesc.h"
 #include "BVOSCMessageDesc.h"
+#include "Picture.h"
 
 #include <Poco/DirectoryIterator.h>
 #include <Poco/Pipe.h>
@@ -502,4 +504,190 @@ TEST_F(QuorbelProgramTest, AReceivePortTypedInTheConnectionsDialogLetsOSCMoveAFa
     const std::string settings = ReadText(Home() + "/.Quorbel/default.osc.connections");
     EXPECT_NE(settings.find("connection0.portIn: " + std::to_string(port) + "\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("connection0.enabled: true\n"), std::string::npos) << settings;
+}
+
+namespace
+{
+
+// Prints every difference between two saved documents, one line each: a moved frame as
+// "frame <node ID> <x> <y>" (the shift), anything else as "other <where>".
+const char* const kSavedDifferences = R"(
+import sys, zlib, xml.etree.ElementTree as ET
+
+def load(path):
+    raw = open(path, 'rb').read()
+    return ET.fromstring(zlib.decompress(raw) if raw[:1] == b'x' else raw)
+
+def frame(node):
+    for p in node.findall('properties/property'):
+        if p.find('key').text == 'frame':
+            return p
+    return None
+
+def compare(a, b, where):
+    if a.tag != b.tag or (a.text or '').strip() != (b.text or '').strip() or a.attrib != b.attrib:
+        print('other', where)
+        return
+    if a.tag == 'node':
+        fa, fb = frame(a), frame(b)
+        if fa is not None and fb is not None:
+            shift = [float(fb.find('value/' + k).text) - float(fa.find('value/' + k).text) for k in 'xywh']
+            if shift != [0.0, 0.0, 0.0, 0.0]:
+                if shift[2:] == [0.0, 0.0]:
+                    print('frame', a.get('ID'), '%g' % shift[0], '%g' % shift[1])
+                else:
+                    print('other', where + ' frame size')
+            a.find('properties').remove(fa)
+            b.find('properties').remove(fb)
+        where = a.get('ID') or where
+    ca, cb = list(a), list(b)
+    if len(ca) != len(cb):
+        keys = lambda e: [(k.text if k is not None else c.tag) for c in e for k in [c.find('key')]]
+        print('other', where, 'children', keys(a), keys(b))
+        return
+    for x, y in zip(ca, cb):
+        compare(x, y, where + '/' + x.tag)
+
+compare(load(sys.argv[1]), load(sys.argv[2]), '')
+)";
+
+// The bounding box of the largest patch of the window's pixels near the colour, in window
+// pixels (smaller patches, as in a navigator's overview, are left out); empty when none.
+z::Rectangle<int> FindColor(const Picture& picture, const z::ColorRGBA& color)
+{
+    const auto near = [&](int x, int y) {
+        const z::ColorRGBA c = picture.At(x, y);
+        return std::abs(c.r - color.r) < 0.05f && std::abs(c.g - color.g) < 0.05f && std::abs(c.b - color.b) < 0.05f;
+    };
+    std::vector<char> seen(std::size_t(picture.width) * picture.height, 0);
+    z::Rectangle<int> best;
+    std::size_t bestCount = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+        {
+            if (seen[std::size_t(y) * picture.width + x] || !near(x, y))
+                continue;
+            int left = x, top = y, right = x, bottom = y;
+            std::size_t count = 0;
+            std::vector<std::pair<int, int>> open = {{x, y}};
+            seen[std::size_t(y) * picture.width + x] = 1;
+            while (!open.empty())
+            {
+                const auto [px, py] = open.back();
+                open.pop_back();
+                ++count;
+                left = std::min(left, px);
+                right = std::max(right, px);
+                top = std::min(top, py);
+                bottom = std::max(bottom, py);
+                for (const auto& [nx, ny] : {std::pair{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}})
+                {
+                    if (nx < 0 || ny < 0 || nx >= picture.width || ny >= picture.height)
+                        continue;
+                    char& mark = seen[std::size_t(ny) * picture.width + nx];
+                    if (!mark && near(nx, ny))
+                    {
+                        mark = 1;
+                        open.emplace_back(nx, ny);
+                    }
+                }
+            }
+            if (count > bestCount)
+            {
+                bestCount = count;
+                best = {left, top, right - left + 1, bottom - top + 1};
+            }
+        }
+    return best;
+}
+
+}
+
+TEST_F(QuorbelProgramTest, ADragInTheEditorIsSavedAsThatControlsFrameAlone)
+{
+    const z::ColorRGBA green(0.0f, 1.0f, 0.0f, 1.0f);
+    const std::string path = Documents() + "/drag.qrbl";
+    {
+        Poco::AutoPtr<BVDocument> document(new BVDocument());
+        document->SetSize(640.0f, 480.0f);
+        document->SetColor(z::ColorRGBA(0.2f, 0.2f, 0.3f, 1.0f));
+        // An empty name is not written and reads back as the type's name: a named root saves alike.
+        document->root->SetName("surface");
+        Poco::AutoPtr<BVControl> box(new BVControl(BVControlType::BOX, z::Rectangle<float>(100, 100, 80, 60), green,
+                                                   "00000000-0000-0000-0000-0000000000b0"));
+        Poco::AutoPtr<BVControl> fader(new BVControl(BVControlType::FADER, z::Rectangle<float>(300, 100, 40, 200),
+                                                     z::ColorRGBA(0.8f, 0.3f, 0.1f, 1.0f),
+                                                     "00000000-0000-0000-0000-0000000000f0"));
+        Poco::AutoPtr<BVControl> button(new BVControl(BVControlType::BUTTON, z::Rectangle<float>(400, 300, 60, 60),
+                                                      z::ColorRGBA(0.1f, 0.3f, 0.8f, 1.0f),
+                                                      "00000000-0000-0000-0000-0000000000a0"));
+        Poco::AutoPtr<BVLocalMessageDesc> local(new BVLocalMessageDesc);
+        local->SetTarget(box.get());
+        button->GetLocalMessages().push_back(local);
+        document->root->AddChild(box);
+        document->root->AddChild(fader);
+        document->root->AddChild(button);
+        ASSERT_TRUE(BVDocumentLoader::Instance()->SaveToXML(document, path, true));
+    }
+    const std::string original = Home() + "/drag.original.qrbl";
+    Poco::File(path).copyTo(original);
+
+    // Started in play mode; Ctrl+E brings the editor.
+    auto program = Start({"--general.ui.editor=false", path});
+    const std::string window = FindWindow("Quorbel - drag");
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(WaitFor([&] { return LogHas("Setting script timeout to: 'SHORT'"); }));
+    Key(window, "ctrl+e");
+    ASSERT_TRUE(WaitFor([&] { return LogHas("Setting script timeout to: 'EDITOR'"); }));
+
+    // The box as the canvas draws it, at the canvas's zoom; the last look stays on failure.
+    Poco::File(QUORBEL_TEST_ARTIFACTS_DIR).createDirectories();
+    const std::string shot = std::string(QUORBEL_TEST_ARTIFACTS_DIR) + "/QuorbelProgramTest.drag-window.png";
+    const auto boxOnScreen = [&] {
+        RunTool("import", {"-window", window, "png:" + shot});
+        return FindColor(Picture::Load(shot), green);
+    };
+    z::Rectangle<int> box;
+    ASSERT_TRUE(WaitFor([&] { return (box = boxOnScreen()).w > 0; }, 30.0));
+    const double zoom = box.w / 80.0;
+    ASSERT_NEAR(box.h / 60.0, zoom, 0.05);
+    const int distance = static_cast<int>(std::lround(40.0 * zoom));
+    const std::string x = std::to_string(box.x + box.w / 2);
+    const std::string y = std::to_string(box.y + box.h / 2);
+
+    // The press follows a hover at the same point; the release waits for the drawn move.
+    ASSERT_EQ(RunTool("xdotool", {"mousemove", "--window", window, x, y}).status, 0);
+    ASSERT_EQ(RunTool("xdotool", {"mousemove", "--window", window, std::to_string(box.x + box.w / 2 + 1), y}).status,
+              0);
+    ASSERT_EQ(RunTool("xdotool", {"mousemove", "--window", window, x, y}).status, 0);
+    ASSERT_EQ(RunTool("xdotool", {"mousedown", "1"}).status, 0);
+    // The press takes the pointer's position when the program reads it: the move waits until
+    // the press has selected the box (its row in the document tree lights up).
+    const z::ColorRGBA selectedRow(97 / 255.0f, 97 / 255.0f, 10 / 255.0f, 1.0f);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            RunTool("import", {"-window", window, "png:" + shot});
+            return FindColor(Picture::Load(shot), selectedRow).w > 100;
+        },
+        30.0));
+    for (int step : {distance / 2, distance})
+        ASSERT_EQ(
+            RunTool("xdotool", {"mousemove", "--window", window, std::to_string(box.x + box.w / 2 + step), y}).status,
+            0);
+    EXPECT_TRUE(WaitFor([&] { return boxOnScreen().x == box.x + distance; }, 30.0)) << boxOnScreen().x;
+    ASSERT_EQ(RunTool("xdotool", {"mouseup", "1"}).status, 0);
+
+    const std::string before = ReadText(path);
+    Key(window, "ctrl+s");
+    EXPECT_TRUE(WaitFor([&] { return ReadText(path) != before && !PackedImage(path).empty(); }));
+    Key(window, "ctrl+q");
+    EXPECT_EQ(program->Wait(30.0), 0);
+
+    const ToolResult differences = RunTool("/usr/bin/python3", {"-I", "-c", kSavedDifferences, original, path});
+    EXPECT_EQ(differences.status, 0) << differences.output;
+    EXPECT_EQ(differences.output, "frame 00000000-0000-0000-0000-0000000000b0 40 0\n");
+    if (HasFailure())
+        Poco::File(path).copyTo(std::string(QUORBEL_TEST_ARTIFACTS_DIR) + "/QuorbelProgramTest.drag-saved.qrbl");
+    else
+        Poco::File(shot).remove();
 }

@@ -14,9 +14,9 @@
 #include "GUIWindowTestSupport.h"
 
 #include "z_GUILayout.h"
-#include "z_KeyName.h"
 #include "z_GUIMenu.h"
 #include "z_Graphics2D.h"
+#include "z_KeyName.h"
 #include "z_NotificationHandler.h"
 #include "z_NotificationQueue.h"
 #include "z_Shortcut.h"
@@ -133,10 +133,7 @@ protected:
     std::string Point(float v) const { return std::to_string(int(std::lround(v))); }
 
     // One xdotool step on this window at a container point, then frames.
-    ::testing::AssertionResult Mouse(const std::string& action, float x, float y)
-    {
-        return MouseAt(action, At(x, y));
-    }
+    ::testing::AssertionResult Mouse(const std::string& action, float x, float y) { return MouseAt(action, At(x, y)); }
 
     // The fixture's window calls answer the cursor position with the test's last point.
     ::testing::AssertionResult MouseAt(const std::string& action, const glm::vec2& p)
@@ -157,6 +154,17 @@ protected:
                 word += c;
         }
         return XDoTool(arguments);
+    }
+
+    // A double click through the window system at a container point. The pointer is moved there
+    // with frames drawn; while the two clicks are sent no frame is drawn: the display times a
+    // pair by when it reads the clicks, and a frame drawn under load could hold both until one
+    // read that sees no gap between them.
+    ::testing::AssertionResult DoubleClick(float x, float y)
+    {
+        if (::testing::AssertionResult moved = Mouse("", x, y); !moved)
+            return moved;
+        return XDoTool({"click", "--repeat", "2", "--delay", "200", "1"}, false);
     }
 
     Picture Shot(const std::string& name)
@@ -181,8 +189,8 @@ protected:
     }
     static bool Dark(const Color& c) { return c.r < 0.08f && c.g < 0.08f && c.b < 0.08f; }
 
-    ConfigGuard guard{"general.ui.window.split.1", "editor.grid", "editor.grid.style", "editor.grid.step",
-                      "editor.grid.snap", "editor.grid.color", "editor.rulers"};
+    ConfigGuard guard{"general.ui.window.split.1", "editor.grid",       "editor.grid.style", "editor.grid.step",
+                      "editor.grid.snap",          "editor.grid.color", "editor.rulers"};
     z::NotificationQueue queue;
     BVEditorView* editor = nullptr;
     BVEditorControlSurfaceView* canvas = nullptr;
@@ -259,7 +267,7 @@ TEST_F(BVEditorControlSurfaceViewWindowTest, PointerGesturesThroughTheWindowSyst
     EXPECT_EQ(document->undoManager.GetStack().GetCount(), before + 2);
 }
 
-TEST_F(BVEditorControlSurfaceViewWindowTest, GroupFromTheEditMenuThenMoveDeleteUndo)
+TEST_F(BVEditorControlSurfaceViewWindowTest, GroupFromTheEditMenuThenEnterLeaveMoveDeleteUndo)
 {
     window = WindowID(kTitle);
     ASSERT_FALSE(window.empty());
@@ -281,6 +289,14 @@ TEST_F(BVEditorControlSurfaceViewWindowTest, GroupFromTheEditMenuThenMoveDeleteU
     Node made = root.GetChildren().front();
     EXPECT_EQ(made->GetType(), BVControlType::GROUP);
     EXPECT_EQ(made->GetFrame(), Rect(5, 5, 150, 60));
+
+    // Double-click enters the selected group, double-click outside it leaves.
+    document->selection.Clear();
+    document->selection.Add(made);
+    ASSERT_TRUE(DoubleClick(30, 30));
+    EXPECT_EQ(document->editContainer, made);
+    ASSERT_TRUE(DoubleClick(200, 100));
+    EXPECT_EQ(document->editContainer, document->root);
 
     // Arrow keys: one step per press, 1 or 5 units.
     document->selection.Add(made);

@@ -22,7 +22,32 @@ namespace
 {
 
 using Node = Poco::AutoPtr<BVControl>;
-using quorbel::test::PackedImage;
+
+// The packed image with every pager's "page" default set to 0 while packing. Showing a page is
+// view state, not an edit: selecting into a page shows it, and a "default follows current" page
+// drags its default along without an undo step.
+std::string PackedImage(BVDocument& document)
+{
+    std::vector<std::pair<BVValue*, BVProperty>> saved;
+    std::function<void(BVControl&)> walk = [&](BVControl& control) {
+        if (control.GetType() == BVControlType::PAGER)
+        {
+            auto found = control.GetValueMap().find("page");
+            if (found != control.GetValueMap().end())
+            {
+                saved.emplace_back(&found->second, found->second.defaultValue);
+                found->second.defaultValue.Set(0);
+            }
+        }
+        for (Node child : control.GetChildren())
+            walk(*child);
+    };
+    walk(*document.root);
+    std::string image = quorbel::test::PackedImage(document);
+    for (auto& [value, defaultValue] : saved)
+        value->defaultValue = defaultValue;
+    return image;
+}
 
 int EnvInt(const char* name, int fallback)
 {
