@@ -2,6 +2,7 @@
 
 #include "BVDocument.h"
 #include "BVDocumentLoader.h"
+#include "BVEditorNetworkProtocol.h"
 #include "BVEditorPayloadReader.h"
 #include "BVPackControl.h"
 #include "Brev.h"
@@ -29,9 +30,9 @@ const std::size_t BVEditorClient::kMaxPendingBytes = 2 * BVDocumentLoader::kMaxT
 namespace
 {
 
-const char kTag[] = "bv";
-const char kVersion[] = "15";
-constexpr Poco::Int64 kSilenceLimit = 2000000;
+const char* const kTag = BVEditorNetworkProtocol::kTag;
+const char* const kVersion = BVEditorNetworkProtocol::kVersion;
+constexpr Poco::Int64 kSilenceLimit = BVEditorNetworkProtocol::kSilenceLimit;
 
 // Commands of the pipe from the main thread to the worker.
 constexpr char kCommandHeartbeat = 'h';

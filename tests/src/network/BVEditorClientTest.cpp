@@ -427,14 +427,17 @@ TEST_F(BVEditorClientTest, AFloodOfSnapshotsInstallsOnlyTheNewestAndKeepsTheRese
 
     // Nothing is dispatched while the flood arrives, so every snapshot but the last is dropped.
     source->root->FindByID(kFaderID, true)->GetValueMap().at("x").current.Set(0.75f);
-    const std::string hex = FakeServer::Hex("s" + Image(*source));
-    server.Do("send(b'r')");
-    server.Do("[send(bytes.fromhex('" + hex + "')) for _ in range(200)]");
-    ASSERT_TRUE(Pump(nullptr, 0.0) || true);
-    Poco::Thread::sleep(500);
-    EXPECT_LT(client->GetPendingBytes(), 2 * hex.size());
+    const std::string snapshot = "s" + Image(*source);
     const int installs = host.installs;
+    const int heartbeats = server.Heartbeats();
+    server.Do("send(b'r')");
+    server.Do("[send(bytes.fromhex('" + FakeServer::Hex(snapshot) + "')) for _ in range(200)]");
+    // The worker answers each accepted message.
+    for (int i = 0; i < 500 && server.Heartbeats() < heartbeats + 201; ++i)
+        Poco::Thread::sleep(10);
+    EXPECT_EQ(client->GetPendingBytes(), snapshot.size());
     ASSERT_TRUE(Pump([&] { return host.installs > installs; }, 5));
+    Pump(nullptr, 0.2);
     EXPECT_EQ(host.installs, installs + 1);
     EXPECT_FLOAT_EQ(Find(kFaderID).GetValueFloat("x"), 0.75f);
 }
@@ -518,7 +521,7 @@ TEST_F(BVEditorClientTest, ServerScriptsRunAsTextOnlyUnderTheMemoryCap)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        serverFader.GetProperties()["script"] = BVProperty(c.script);
+        serverFader.GetProperties().insert_or_assign("script", BVProperty(c.script));
         server.Send('u', Packed(serverFader));
         ASSERT_TRUE(Pump([&] { return Find(kFaderID).GetScript() == c.script; }, 30));
         const BVScript& script = Find(kFaderID).GetScriptObject();

@@ -75,6 +75,16 @@ std::string FullImage(const BVDocument& document)
     return std::string(buffer.data(), buffer.size());
 }
 
+// Where two images part, with some context, instead of both whole.
+std::string FirstDifference(const std::string& a, const std::string& b)
+{
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    const std::size_t from = i < 40 ? 0 : i - 40;
+    return "at " + std::to_string(i) + ": ..." + a.substr(from, 80) + " vs ..." + b.substr(from, 80);
+}
+
 float FaderX(BVDocument& document)
 {
     return document.root->FindByID(kFaderID, true)->GetValueFloat("x");
@@ -162,7 +172,7 @@ TEST(BVEditorPayloadReader, RefusedBodiesChangeNothing)
         {'u', "\x96\xa1x\x04\xa1x\x90\x90\x94\x90\x90\x90\x90\x90"},
         {'u', "\x96\x01\x04\x90\x90\x94\x90\x90\x90\x90\x90"},
         {'u', halfBad},
-        {'u', "\x96\xa1x\x04\x90\x90\x90\x90"},
+        {'u', "\x96\xd9\x24" + kFaderID + "\x04\x90\x90\x90\x90"},
         {'d', "\x92\x01\x02"},
         {'d', Pack({kGroupID})},
     };
@@ -180,7 +190,7 @@ TEST(BVEditorPayloadReader, RefusedBodiesChangeNothing)
         else
             EXPECT_THROW(BVEditorPayloadReader::ApplyDelete(*document, c.body.data(), c.body.size()),
                          Poco::DataFormatException);
-        EXPECT_EQ(FullImage(*document), before);
+        EXPECT_TRUE(FullImage(*document) == before);
     }
 }
 
@@ -214,10 +224,13 @@ TEST(BVEditorPayloadReader, SnapshotCarriesTheServersCurrentValues)
     CarryGuard guard;
     UnpackCurrentValues = false;
     Poco::AutoPtr<BVDocument> server = MakeRichDocument();
-    server->root->GetChildren().front()->GetValueMap().at("x").current.Set(0.25f);
+    server->root->FindByID("11111111-2222-3333-4444-555555555555", true)->GetValueMap().at("x").current.Set(0.25f);
     const std::string image = FullImage(*server);
     Poco::AutoPtr<BVDocument> copy = BVEditorPayloadReader::ReadSnapshot(image.data(), image.size());
-    EXPECT_EQ(FullImage(*copy), image);
+    // Local targets resolve by ID once the tree stands, as the client does before installing.
+    copy->RebuildRoutes();
+    const std::string again = FullImage(*copy);
+    EXPECT_TRUE(again == image) << FirstDifference(again, image);
     EXPECT_FALSE(UnpackCurrentValues);
 }
 
@@ -289,7 +302,7 @@ TEST(BVEditorPayloadReader, KeptCurrentValuesReachOnlyTopLevelKeysTheNewControlH
     Poco::AutoPtr<BVDocument> old = MakeDocument();
     BVControl& oldFader = *old->root->FindByID(kFaderID, true);
     oldFader.GetValueMap().at("x").current.Set(0.5f);
-    oldFader.GetValueMap()["extra"] = BVValue(BVProperty::FLOAT);
+    oldFader.GetValueMap().emplace("extra", BVValue(BVProperty::FLOAT));
     old->root->FindByID(kButtonID, true)->GetValueMap().at("x").current.Set(1.0f);
 
     Poco::AutoPtr<BVDocument> fresh = MakeDocument();
@@ -313,10 +326,13 @@ namespace
 TEST(BVEditorPayloadReader, PayloadsOfEveryKindApply)
 {
     CarryGuard guard;
-    Poco::AutoPtr<BVDocument> rich = MakeRichDocument();
-    Poco::AutoPtr<BVDocument> server = MakeDocument();
-    for (const Poco::AutoPtr<BVControl>& child : rich->root->GetChildren())
-        server->root->AddChild(Poco::AutoPtr<BVControl>(new BVControl(*child)));
+    Poco::AutoPtr<BVDocument> server = MakeRichDocument();
+    Poco::AutoPtr<BVDocument> plain = MakeDocument();
+    for (const Poco::AutoPtr<BVControl>& child : std::vector<Poco::AutoPtr<BVControl>>(plain->root->GetChildren()))
+    {
+        plain->root->RemoveChild(child);
+        server->root->AddChild(child);
+    }
     BVControl& fader = *server->root->FindByID(kFaderID, true);
     fader.SetProperty("script", std::string("function init() end"));
     const std::vector<std::pair<std::string, std::string>> payloads = {
@@ -333,7 +349,9 @@ TEST(BVEditorPayloadReader, PayloadsOfEveryKindApply)
     for (const auto& [name, payload] : payloads)
     {
         SCOPED_TRACE(name);
-        Poco::AutoPtr<BVDocument> client = MakeDocument();
+        // The client mirrors the server, root ID included.
+        const std::string image = FullImage(*server);
+        Poco::AutoPtr<BVDocument> client = BVEditorPayloadReader::ReadSnapshot(image.data(), image.size());
         const char* body = payload.data() + 1;
         const std::size_t length = payload.size() - 1;
         switch (payload[0])
@@ -348,7 +366,12 @@ TEST(BVEditorPayloadReader, PayloadsOfEveryKindApply)
             EXPECT_TRUE(BVEditorPayloadReader::ApplyDelete(*client, body, length));
             break;
         case 's':
-            EXPECT_EQ(FullImage(*BVEditorPayloadReader::ReadSnapshot(body, length)), payload.substr(1));
+        {
+            Poco::AutoPtr<BVDocument> copy = BVEditorPayloadReader::ReadSnapshot(body, length);
+            copy->RebuildRoutes();
+            const std::string again = FullImage(*copy);
+            EXPECT_TRUE(again == payload.substr(1)) << FirstDifference(again, payload.substr(1));
+        }
             break;
         default:
             break;
