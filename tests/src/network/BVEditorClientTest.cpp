@@ -442,6 +442,29 @@ TEST_F(BVEditorClientTest, AFloodOfSnapshotsInstallsOnlyTheNewestAndKeepsTheRese
     EXPECT_FLOAT_EQ(Find(kFaderID).GetValueFloat("x"), 0.75f);
 }
 
+TEST_F(BVEditorClientTest, PendingPayloadsOverTheByteBoundAreDroppedForAFreshSnapshot)
+{
+    FakeServer server;
+    Mirror(server, *MakeDocument());
+    LogCapture log("bv.BVEditorClient");
+    const std::size_t frame = 8 * 1024 * 1024;
+    const std::size_t count = BVEditorClient::kMaxPendingBytes / frame + 2;
+    // Values for a missing control: harmless one by one, too many bytes together.
+    server.Do("[send(b'v' + bytes(" + std::to_string(frame - 1) + ")) for _ in range(" + std::to_string(count) + ")]");
+    // Nothing is dispatched meanwhile; the reconnect shows as a new client.
+    for (int i = 0; i < 1000 && server.Do("len(ids)") != "2"; ++i)
+        Poco::Thread::sleep(10);
+    EXPECT_EQ(server.Do("len(ids)"), "2");
+    EXPECT_TRUE(log.Contains("dropped them, reconnecting")) << ::testing::PrintToString(log.Lines());
+    EXPECT_LE(client->GetPendingBytes(), BVEditorClient::kMaxPendingBytes);
+    Poco::AutoPtr<BVDocument> source = MakeDocument();
+    source->root->FindByID(kFaderID, true)->GetValueMap().at("x").current.Set(0.75f);
+    server.Send('s', Image(*source));
+    // The first snapshot on the fresh socket carries the server's values.
+    ASSERT_TRUE(Pump([&] { return host.installs == 2; }, 5));
+    EXPECT_FLOAT_EQ(Find(kFaderID).GetValueFloat("x"), 0.75f);
+}
+
 TEST_F(BVEditorClientTest, PayloadsStopWhenTheUserMadeAnotherDocumentCurrent)
 {
     FakeServer server;
