@@ -240,6 +240,13 @@ public:
         int linger = 0;
         zmq_setsockopt(router, ZMQ_LINGER, &linger, sizeof(linger));
         zmq_setsockopt(dealer, ZMQ_LINGER, &linger, sizeof(linger));
+        // A ROUTER drops what its high-water mark does not take; a batch must arrive whole.
+        int unlimited = 0;
+        for (void* socket : {router, dealer})
+        {
+            zmq_setsockopt(socket, ZMQ_SNDHWM, &unlimited, sizeof(unlimited));
+            zmq_setsockopt(socket, ZMQ_RCVHWM, &unlimited, sizeof(unlimited));
+        }
         zmq_bind(router, "tcp://127.0.0.1:*");
         char endpoint[256];
         size_t size = sizeof(endpoint);

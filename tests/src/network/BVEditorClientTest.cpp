@@ -539,7 +539,7 @@ TEST_F(BVEditorClientTest, ServerScriptsRunAsTextOnlyUnderTheMemoryCap)
     };
     const std::vector<Case> cases = {
         {"bytecode", std::string("\x1bLuaQ\x00\x01\x04\x08\x04\x08\x00", 12), 3},
-        {"memory", "local t = {} for i = 1, 1e9 do t[i] = string.rep('x', 4096) .. i end", 4},
+        {"memory", "local t = {} for i = 1, 1e9 do t[i] = string.rep('x', 1048576) .. i end", 4},
     };
     for (const Case& c : cases)
     {
