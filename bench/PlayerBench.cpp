@@ -6,15 +6,21 @@
 // drawing and the swap, timed to after glFinish; 60 warm-up frames, then 600. With "moving"
 // every value changes each frame and LABEL and TEXT show a changing number; "still" changes
 // nothing. Reported: median and p99 ms per frame, draw calls and vertices per frame.
+//
+// PlayerFloor is the floor beside it: the triangles the player's controls gave Graphics2D for
+// one frame, flush by flush, written back into the window's Graphics2D and flushed each frame
+// with the same clips, textures and shaders, without the player, the document or the GUI.
 #include "BVBuiltInFonts.h"
 #include "BVControl.h"
 #include "BVControlSurfaceView.h"
 #include "BVDocument.h"
+#include "BVRenderer.h"
 #include "Brev.h"
 #include "PrivateXServer.h"
 #include "TemporaryDirectory.h"
 
 #include "z_App.h"
+#include "z_Buffer.h"
 #include "z_GUI.h"
 #include "z_GUILayout.h"
 #include "z_Graphics2D.h"
@@ -22,18 +28,26 @@
 #include "z_PdrDisplay.h"
 #include "z_RenderContext.h"
 #include "z_RenderDevice.h"
+#include "z_RenderState.h"
 #include "z_Resources.h"
+#include "z_Shader.h"
+#include "z_ShaderParameterValue.h"
+#include "z_Texture2D.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,11 +61,19 @@ namespace
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
-constexpr int kWarmUp = 60;
-constexpr int kFrames = 600;
+// 60 and 600 unless QUORBEL_BENCH_WARMUP / QUORBEL_BENCH_FRAMES say otherwise (a loaded
+// machine cannot afford 660 frames of 2,000 controls).
+int FramesFrom(const char* variable, int fallback)
+{
+    const char* text = std::getenv(variable);
+    const int value = text ? std::atoi(text) : 0;
+    return value > 0 ? value : fallback;
+}
+const int kWarmUp = FramesFrom("QUORBEL_BENCH_WARMUP", 60);
+const int kFrames = FramesFrom("QUORBEL_BENCH_FRAMES", 600);
 
-const BVControlType::Type kMix[] = {BVControlType::BUTTON, BVControlType::LABEL,  BVControlType::TEXT,
-                                    BVControlType::FADER,  BVControlType::XY,     BVControlType::RADIAL,
+const BVControlType::Type kMix[] = {BVControlType::BUTTON,  BVControlType::LABEL, BVControlType::TEXT,
+                                    BVControlType::FADER,   BVControlType::XY,    BVControlType::RADIAL,
                                     BVControlType::ENCODER, BVControlType::RADAR, BVControlType::RADIO};
 
 const std::string kWords = "The quick brown fox jumps over the lazy dog while the mixer fades the lights down "
@@ -65,6 +87,11 @@ public:
     void OnRender(z::PdrDisplay* display) override
     {
         z::GUI* gui = display->GetGUI();
+        if (drawInstead)
+        {
+            drawInstead(*display->GetRenderContext(), *gui->GetGraphics2D());
+            return;
+        }
         if (view && Brev::GetDocument())
         {
             view->Update();
@@ -75,6 +102,8 @@ public:
     }
 
     BVControlSurfaceView* view = nullptr;
+    // Set: the frame draws this instead of the player and the GUI.
+    std::function<void(z::RenderContext&, z::Graphics2D&)> drawInstead;
 };
 
 struct Player
@@ -153,9 +182,9 @@ Poco::AutoPtr<BVDocument> Generate(int n, std::vector<Poco::AutoPtr<BVControl>>&
         {
             Poco::AutoPtr<BVControl> group = Make(*document->root, BVControlType::GROUP, frame);
             for (int k = 0; k < 10; ++k)
-                moving.push_back(Make(*group, BVControlType::BUTTON,
-                                      {float(k % 5) * (frame.w / 5), float(k / 5) * (frame.h / 2), frame.w / 5,
-                                       frame.h / 2}));
+                moving.push_back(
+                    Make(*group, BVControlType::BUTTON,
+                         {float(k % 5) * (frame.w / 5), float(k / 5) * (frame.h / 2), frame.w / 5, frame.h / 2}));
         }
         else if (slot == 98)
         {
@@ -192,20 +221,64 @@ void Move(std::vector<Poco::AutoPtr<BVControl>>& controls, int frame)
         const float v = std::fmod(float(frame) * 0.013f + float(i) * 0.071f, 1.0f);
         switch (control.GetType())
         {
-        case BVControlType::LABEL: control.SetValue("text", std::to_string(frame + int(i)), 1); break;
+        case BVControlType::LABEL:
+            control.SetValue("text", std::to_string(frame + int(i)), 1);
+            break;
         case BVControlType::TEXT:
             control.SetValue("text", kWords.substr(0, 190) + std::to_string(1000000000 + frame + int(i)), 1);
             break;
-        case BVControlType::RADIO: control.SetValue("x", int(v * 5.0f), 1); break;
+        case BVControlType::RADIO:
+            control.SetValue("x", int(v * 5.0f), 1);
+            break;
         case BVControlType::XY:
         case BVControlType::RADAR:
         case BVControlType::ENCODER:
             control.SetValue("x", v, 1);
             control.SetValue("y", 1.0f - v, 1);
             break;
-        default: control.SetValue("x", v, 1); break;
+        default:
+            control.SetValue("x", v, 1);
+            break;
         }
     }
+}
+
+// Once per program: the mix, the window and what Mesa runs with, so that another program can
+// be run alike.
+void PrintSettings()
+{
+    static bool printed = false;
+    if (printed)
+        return;
+    printed = true;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(glfwGetProcAddress("glGetString"));
+    const auto text = [&](unsigned name) {
+        const unsigned char* value = getString ? getString(name) : nullptr;
+        return value ? reinterpret_cast<const char*>(value) : "?";
+    };
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    const int allowed = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : -1;
+    std::printf("player bench: window %dx%d, document %dx%d, GL3 back end, swap interval 0 (no vsync)\n"
+                "  GL_RENDERER %s; GL_VERSION %s\n"
+                "  LP_NUM_THREADS=%s, GALLIUM_DRIVER=%s, CPUs allowed %d\n"
+                "  mix per 100 controls: 97 of BUTTON LABEL TEXT FADER XY RADIAL ENCODER RADAR RADIO in turn "
+                "(TEXT 200 wrapped characters), 1 GROUP of 10 buttons, 1 PAGER of 3 pages, 1 GRID 4x4 of faders\n"
+                "  frame: events, updates, RenderDocument, GUI, swap, glFinish; %d warm-up frames, then %d\n",
+                kWidth, kHeight, kWidth, kHeight, text(0x1F01), text(0x1F02), threads ? threads : "unset",
+                std::getenv("GALLIUM_DRIVER") ? std::getenv("GALLIUM_DRIVER") : "unset", allowed, kWarmUp, kFrames);
+}
+
+void Report(benchmark::State& state, std::vector<double>& ms, std::uint64_t draws, std::uint64_t vertices)
+{
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[(ms.size() * 99) / 100];
+    state.counters["draws_per_frame"] = double(draws) / kFrames;
+    state.counters["vertices_per_frame"] = double(vertices) / kFrames;
+    PrintSettings();
 }
 
 void PlayerFrame(benchmark::State& state)
@@ -237,8 +310,8 @@ void PlayerFrame(benchmark::State& state)
             player.app->Update();
             player.app->Render();
             player.finish();
-            const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                                       .count();
+            const double elapsed =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             if (frame < kWarmUp)
                 continue;
             ms.push_back(elapsed);
@@ -246,23 +319,172 @@ void PlayerFrame(benchmark::State& state)
             vertices += context->elementCount;
         }
     }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[(ms.size() * 99) / 100];
-    state.counters["draws_per_frame"] = double(draws) / kFrames;
-    state.counters["vertices_per_frame"] = double(vertices) / kFrames;
-    static bool printed = false;
-    if (!printed)
-    {
-        printed = true;
-        const char* threads = std::getenv("LP_NUM_THREADS");
-        std::printf("player bench: %dx%d, GL3 on Mesa llvmpipe, LP_NUM_THREADS=%s, swap interval 0; mix per 100: "
-                    "97 of BUTTON LABEL TEXT FADER XY RADIAL ENCODER RADAR RADIO in turn, 1 GROUP of 10 buttons, "
-                    "1 PAGER of 3 pages, 1 GRID 4x4 of faders\n",
-                    kWidth, kHeight, threads ? threads : "unset");
-    }
+    Report(state, ms, draws, vertices);
     Brev::SetDocument(Poco::AutoPtr<BVDocument>());
 }
+
+// The triangles of one frame, as each Graphics2D flush handed them to the context.
+struct RecordedFlush
+{
+    struct Batch
+    {
+        int count;
+        z::Rectangle<std::int32_t> scissor;
+        z::Graphics2D::ShaderId shader;
+        z::Texture2D* texture;
+    };
+    std::vector<z::Graphics2D::Vertex> vertices;
+    std::vector<std::uint16_t> indices;
+    std::vector<Batch> batches;
+};
+
+// A context that draws nothing and copies what each draw of a Graphics2D reads; a flush's
+// batches run on from index 0.
+class RecordingContext : public z::RenderContext
+{
+public:
+    RecordingContext(const z::Graphics2D& source) : z::RenderContext(nullptr, {}), source(source) {}
+
+    void BindVertexBuffer(z::VertexBuffer*) override {}
+    void BindIndexBuffer(z::IndexBuffer*) override {}
+    void UpdateTexture(z::TextureResource*, int, int, int, int, int, int, const void*) override {}
+    void UpdateTextureRegion(z::TextureResource*, int, int, int, int, int, int, const void*) override {}
+    void Present() override {}
+    void Clear(const z::ClearState&) override {}
+
+    void Draw(int, int first, int count, const z::DrawState& state, int) override
+    {
+        if (first == 0 || flushes.empty())
+            flushes.emplace_back();
+        RecordedFlush& flush = flushes.back();
+        const auto* indices = reinterpret_cast<const std::uint16_t*>(state.indexBuffer->GetData());
+        flush.indices.assign(indices, indices + first + count);
+        std::size_t used = flush.vertices.size();
+        for (int i = first; i < first + count; ++i)
+            used = std::max<std::size_t>(used, std::size_t(indices[i]) + 1);
+        const auto* vertices = reinterpret_cast<const z::Graphics2D::Vertex*>(state.vertexBuffers[0]->GetData());
+        flush.vertices.assign(vertices, vertices + used);
+        z::Shader* fragment = state.shaders[z::DrawState::FRAGMENT];
+        z::Graphics2D::ShaderId shader = z::Graphics2D::SHADER_FRAGMENT;
+        for (int id = 0; id < z::Graphics2D::SHADER_COUNT; ++id)
+            if (source.GetShader(z::Graphics2D::ShaderId(id)) == fragment)
+                shader = z::Graphics2D::ShaderId(id);
+        const z::ShaderParameterValue* texture = fragment ? fragment->FindParameter("texture0") : nullptr;
+        flush.batches.push_back({count,
+                                 {state.scissor.x, state.scissor.y, state.scissor.width, state.scissor.height},
+                                 shader,
+                                 texture ? dynamic_cast<z::Texture2D*>(texture->GetTexture()) : nullptr});
+    }
+
+    const z::Graphics2D& source;
+    std::vector<RecordedFlush> flushes;
+};
+
+// The player's controls of the current document drawn once, at the player's scale of 1.
+std::vector<RecordedFlush> RecordControls()
+{
+    z::Graphics2D graphics(kWidth, kHeight, z::Graphics2D::kBufferVertices, z::Graphics2D::kBufferIndices);
+    RecordingContext recorder(graphics);
+    z::RenderContext* previous = z::RenderContext::GetCurrent();
+    z::RenderContext::SetCurrent(&recorder);
+    graphics.Reset();
+    BVRenderer::GetInstance()->DrawControls(Brev::GetDocument()->root->GetChildren(), graphics, {0.0f, 0.0f},
+                                            z::Rectangle<float>(), 1.0f);
+    graphics.Flush();
+    z::RenderContext::SetCurrent(previous);
+    return std::move(recorder.flushes);
+}
+
+// Writes each recorded flush into the Graphics2D's own buffers and flushes it.
+void Replay(const std::vector<RecordedFlush>& flushes, z::RenderContext& context, z::Graphics2D& g)
+{
+    z::ClearState clear;
+    clear.color[3] = 1.0f;
+    context.Clear(clear);
+    g.SetViewport({0, 0, kWidth, kHeight});
+    g.SetContentScale(1.0f);
+    g.Reset();
+    const z::Rectangle<std::int32_t> whole(0, 0, kWidth, kHeight);
+    z::VertexBuffer* vertexBuffer = g.GetDrawState().vertexBuffers[0];
+    z::IndexBuffer* indexBuffer = g.GetDrawState().indexBuffer;
+    for (const RecordedFlush& flush : flushes)
+    {
+        std::memcpy(vertexBuffer->Lock(1), flush.vertices.data(),
+                    flush.vertices.size() * sizeof(z::Graphics2D::Vertex));
+        std::memcpy(indexBuffer->Lock(1), flush.indices.data(), flush.indices.size() * sizeof(std::uint16_t));
+        vertexBuffer->Unlock();
+        indexBuffer->Unlock();
+        unsigned vertices = unsigned(flush.vertices.size());
+        for (const RecordedFlush::Batch& batch : flush.batches)
+        {
+            const bool clipped = !(batch.scissor == whole);
+            if (clipped)
+                g.PushClipRectAbsolute(batch.scissor);
+            z::Shader* shader = batch.shader == z::Graphics2D::SHADER_FRAGMENT ? nullptr : g.GetShader(batch.shader);
+            g.QueueBatch(vertices, unsigned(batch.count), batch.texture, shader);
+            vertices = 0;
+            if (clipped)
+                g.PopClipRect();
+        }
+        g.Flush();
+    }
+}
+
+void PlayerFloor(benchmark::State& state)
+{
+    Player& player = ThePlayer();
+    if (!player.display || !player.finish)
+    {
+        state.SkipWithError("no GL3 window");
+        return;
+    }
+    std::vector<Poco::AutoPtr<BVControl>> controls;
+    Brev::SetDocument(Generate(int(state.range(0)), controls));
+    Move(controls, 0);
+    // The player's own frames first, so that every glyph is in the atlas before recording.
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        player.app->Update();
+        player.app->Render();
+    }
+    const std::vector<RecordedFlush> flushes = RecordControls();
+    player.app->drawInstead = [&](z::RenderContext& context, z::Graphics2D& g) { Replay(flushes, context, g); };
+    z::RenderContext* context = player.display->GetRenderContext();
+    std::vector<double> ms;
+    std::uint64_t draws = 0;
+    std::uint64_t vertices = 0;
+    for (auto _ : state)
+    {
+        ms.clear();
+        draws = 0;
+        vertices = 0;
+        for (int frame = 0; frame < kWarmUp + kFrames; ++frame)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            player.app->Render();
+            player.finish();
+            const double elapsed =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (frame < kWarmUp)
+                continue;
+            ms.push_back(elapsed);
+            draws += context->drawCount;
+            vertices += context->elementCount;
+        }
+    }
+    player.app->drawInstead = nullptr;
+    state.counters["flushes"] = double(flushes.size());
+    Report(state, ms, draws, vertices);
+    Brev::SetDocument(Poco::AutoPtr<BVDocument>());
+}
+
+BENCHMARK(PlayerFloor)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(2000)
+    ->ArgNames({"controls"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(PlayerFrame)
     ->ArgsProduct({{100, 500, 2000}, {1, 0}})
