@@ -10,6 +10,7 @@
 #include <Poco/Runnable.h>
 #include <Poco/Thread.h>
 #include <Poco/Timestamp.h>
+#include <msgpack/sbuffer.hpp>
 
 #include <atomic>
 #include <cstddef>
@@ -100,16 +101,15 @@ private:
         bool unreachable = false;
     };
 
-    void LinkDocument(BVDocument* document);
-    void PostToWorker(const std::string& routingID, const char* payload, std::size_t length);
+    void LinkDocument(BVDocument* next);
+    void PostToWorker(const std::vector<std::string>& routingIDs, const char* payload, std::size_t length);
     void TakeReports();
-    void Forget(const std::string& routingID, const char* why);
     void CloseSockets();
 
-    // Worker side.
-    void ReceiveFromClient();
-    void SendFromPipe();
-    void Reply(const std::string& routingID, const char* payload, std::size_t length);
+    // Worker side. SendFromPipe is true when the pipe said quit.
+    bool SendFromPipe();
+    bool SendToClient(const std::string& routingID, void* payload);
+    void ReceiveFromClients();
     void PostReport(const std::string& routingID, bool unreachable);
 
     z::Link<BVDocument> document;
@@ -131,8 +131,11 @@ private:
     Poco::Timestamp heartbeatClock;
     Poco::FastMutex reportLock;
     std::vector<WorkerReport> reports;
-    // Peers of a foreign version or beyond the client limit already logged, so a flood logs once.
-    std::atomic<bool> refusalLogged{false};
+    // A flood beyond the client limit logs once until a client is taken on again.
+    bool limitLogged = false;
+    // Reused for every message, so sending allocates only while a document grows.
+    msgpack::sbuffer snapshotBuffer;
+    msgpack::sbuffer editBuffer;
 
     Poco::Logger& logger;
 };
