@@ -108,7 +108,16 @@ private:
         bool carry = false;
     };
 
+    // Worker thread.
     void Enqueue(std::string&& payload, bool carry);
+    void* OpenDealer();
+    void CloseDealer(void* socket);
+    void ReadMonitor();
+    void SendFrames(void* socket);
+    // One multipart message; Poco::TimeoutException when none waits.
+    void ReceiveMessage(void* socket);
+
+    // Main thread.
     void Apply(const Pending& item);
     bool CheckDocument(char kind);
     void Stop(const std::string& reason);
@@ -120,14 +129,19 @@ private:
     std::atomic<int> running{0};
     std::atomic<int> connected{0};
     void* context = nullptr;
-    // Main thread's end of the pipe to the worker.
+    // The pipe's ends: the main thread's, and the worker's, which it owns once started.
     void* pipe = nullptr;
-    // Handed to the worker at start; it owns it (and any fresh one) from then on.
-    void* dealer = nullptr;
+    void* workerPipe = nullptr;
+    // Set by Connect, read by the worker.
     std::string endpoint;
-    std::string pipeEndpoint;
+    std::string hostName;
     Poco::Event workerDone{false};
     std::atomic<Poco::Int64> lastAccepted;
+    // Worker only: the next accepted message is the first on a new socket.
+    bool freshSocket = false;
+    bool reconnectRequested = false;
+    void* monitor = nullptr;
+    int monitorCount = 0;
 
     mutable Poco::Mutex queueMutex;
     std::deque<Pending> queue;
@@ -136,6 +150,7 @@ private:
     z::Event<bool>& connectedEvent;
     z::Event<std::string>& errorEvent;
     Host& appHost;
+    bool hasInstalled = false;
     // The document the client installed; payloads apply only while it is current.
     z::Link<BVDocument> installed;
     Poco::Logger& logger;
