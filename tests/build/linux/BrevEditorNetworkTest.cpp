@@ -2,6 +2,7 @@
 // on loopback: the dialog's Connect, the "Connecting..." notice, the error and disconnect
 // reactions of the mode switch, and the server page's confirmation. One application per process.
 #include "BVEditorNetwork.h"
+#include "BVEditorNetworkClient.h"
 #include "BVEditorNetworkClientView.h"
 #include "BVEditorNetworkDialogNotification.h"
 #include "BVEditorNetworkServer.h"

@@ -1,11 +1,13 @@
 #include "BVEditorNetworkClientView.h"
 
 #include "BVEditorNetwork.h"
+#include "BVEditorNetworkClient.h"
+#include "BVEditorNetworkServer.h"
 #include "BVEditorNetworkDialogNotification.h"
 #include "BVEditorNetworkServerView.h"
 #include "BVEditorNetworkView.h"
 #include "Brev.h"
-#include "GUIWidgetRootTestSupport.h"
+#include "../../z/GUIWidgetRootTestSupport.h"
 #include "RoutingTestSupport.h"
 
 #include "z_GUIButton.h"
@@ -14,6 +16,7 @@
 #include "z_GUISection.h"
 #include "z_GUIStandardIcon.h"
 #include "z_GUITabPanel.h"
+#include "z_GUITextArea.h"
 #include "z_GUITextField.h"
 #include "z_NotificationHandler.h"
 

@@ -5,7 +5,7 @@
 #include "BVEditorNetworkServer.h"
 #include "BVEditorNetworkView.h"
 #include "Brev.h"
-#include "GUIWidgetRootTestSupport.h"
+#include "../../z/GUIWidgetRootTestSupport.h"
 #include "RoutingTestSupport.h"
 
 #include "z_GUICheckbox.h"
