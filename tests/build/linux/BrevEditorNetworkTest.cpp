@@ -41,6 +41,16 @@ using namespace quorbel::test;
 namespace
 {
 
+// A text area's text without the line end it keeps after the last line.
+std::string Shown(const z::GUITextArea* area)
+{
+    std::string text = area->GetText();
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+
 using State = BVEditorNetworkState;
 
 class BrevEditorNetwork : public ::testing::Test
@@ -140,7 +150,7 @@ TEST_F(BrevEditorNetwork, ConnectFromTheDialogPlaysAndTheConnectingNoticeClosesO
     EXPECT_EQ(app->GetDocuments().size(), documents + 1);
     z::GUIDialogAlert* connecting = ModalAlert("Connecting...");
     ASSERT_NE(connecting, nullptr);
-    EXPECT_EQ(connecting->textArea->GetText(), "Connecting to editor network server...");
+    EXPECT_EQ(Shown(connecting->textArea), "Connecting to editor network server...");
     EXPECT_FALSE(connecting->okButton->GetFlag(z::GUIViewFlag::VISIBLE));
     EXPECT_TRUE(connecting->cancelButton->GetFlag(z::GUIViewFlag::VISIBLE));
 
@@ -159,7 +169,7 @@ TEST_F(BrevEditorNetwork, AServerOfAnotherVersionEndsClientModeAndTheNoticeSaysW
     ASSERT_TRUE(FramesUntil([&] { return Brev::GetEditorNetwork().GetMode() == State::OFF; }));
     z::GUIDialogAlert* connecting = ModalAlert("Connecting...");
     ASSERT_NE(connecting, nullptr);
-    EXPECT_EQ(connecting->textArea->GetText(),
+    EXPECT_EQ(Shown(connecting->textArea),
               "Connection Error!\nNetwork protocol version mismatch: Server (14) Client (15). Please upgrade both "
               "to the latest version to connect.");
 
@@ -177,8 +187,8 @@ TEST_F(BrevEditorNetwork, AnUnusableHostIsReportedInsteadOfConnectingForever)
     ASSERT_TRUE(FramesUntil([&] { return Brev::GetEditorNetwork().GetMode() == State::OFF; }));
     z::GUIDialogAlert* connecting = ModalAlert("Connecting...");
     ASSERT_NE(connecting, nullptr);
-    EXPECT_EQ(connecting->textArea->GetText().rfind("Connection Error!\n", 0), 0u) << connecting->textArea->GetText();
-    EXPECT_GT(connecting->textArea->GetText().size(), std::string("Connection Error!\n").size());
+    EXPECT_EQ(Shown(connecting->textArea).rfind("Connection Error!\n", 0), 0u) << Shown(connecting->textArea);
+    EXPECT_GT(Shown(connecting->textArea).size(), std::string("Connection Error!\n").size());
 }
 
 TEST_F(BrevEditorNetwork, LeavingPlayModeAsksOnlyWhileConnected)
@@ -191,7 +201,7 @@ TEST_F(BrevEditorNetwork, LeavingPlayModeAsksOnlyWhileConnected)
     Brev::ToggleEditor();
     z::GUIDialogAlert* question = ModalAlert("Warning");
     ASSERT_NE(question, nullptr);
-    EXPECT_EQ(question->textArea->GetText(),
+    EXPECT_EQ(Shown(question->textArea),
               "You are connected to an editor server.\nAre you sure you want to disconnect?");
     question->OnButtonClicked(question->cancelButton, false);
     Frame();
@@ -239,7 +249,7 @@ TEST_F(BrevEditorNetwork, UntickingWithAClientAsksAndOkReopensTheDialogUnticked)
     z::GUIDialogAlert* question = ModalAlert("Warning");
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question, page->GetConfirmDialog());
-    EXPECT_EQ(question->textArea->GetText(), "This action will stop the editor network server.\nDo you want to "
+    EXPECT_EQ(Shown(question->textArea), "This action will stop the editor network server.\nDo you want to "
                                              "continue and disconnect all connected clients?");
     question->OnButtonClicked(question->cancelButton, false);
     Frame(2);

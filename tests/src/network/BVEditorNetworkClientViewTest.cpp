@@ -29,6 +29,16 @@ using namespace quorbel::test;
 namespace
 {
 
+// A text area's text without the line end it keeps after the last line.
+std::string Shown(const z::GUITextArea* area)
+{
+    std::string text = area->GetText();
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+
 z::ZeroConfServiceInfo Service(const std::string& name, const std::vector<std::string>& addresses)
 {
     z::ZeroConfServiceInfo info;
@@ -130,6 +140,7 @@ TEST_F(BVEditorNetworkClientViewTest, ListShowsCollapsedAndExpandedServicesWithS
 {
     Poco::AutoPtr<BVEditorNetworkClientView> page(new BVEditorNetworkClientView());
     z::ZeroConfBrowser& browser = page->GetBrowser();
+    page->SetBrowsing(true);
     page->RebuildServerList();
     EXPECT_FALSE(page->GetServerSection()->content->GetFlag(z::GUIViewFlag::VISIBLE));
     EXPECT_TRUE(page->GetServerSection()->header->GetFlag(z::GUIViewFlag::VISIBLE));
@@ -162,14 +173,14 @@ TEST_F(BVEditorNetworkClientViewTest, ListShowsCollapsedAndExpandedServicesWithS
     EXPECT_EQ(Rows(*page).size(), 5u);
 
     // Hidden again while browsing restarts; the list comes back with the next report.
-    page->SetBrowsing(true);
-    EXPECT_FALSE(page->GetServerSection()->content->GetFlag(z::GUIViewFlag::VISIBLE));
     page->SetBrowsing(false);
+    EXPECT_FALSE(page->GetServerSection()->content->GetFlag(z::GUIViewFlag::VISIBLE));
 }
 
 TEST_F(BVEditorNetworkClientViewTest, ListStopsAtSixtyFourServices)
 {
     Poco::AutoPtr<BVEditorNetworkClientView> page(new BVEditorNetworkClientView());
+    page->SetBrowsing(true);
     for (int i = 0; i < 70; ++i)
         page->GetBrowser().OnServiceResolved(Service(Poco::format("Server %d", i), {"10.0.0.1:6666"}));
     page->RebuildServerList();
@@ -258,7 +269,7 @@ TEST_F(BVEditorNetworkClientViewTest, ConnectWhileServingAsksAndCancelReopensThe
     EXPECT_EQ(network.GetClient().GetPort(), 7001);
     ASSERT_NE(page.GetConfirmDialog(), nullptr);
     EXPECT_TRUE(page.GetConfirmDialog()->IsCurrentModal());
-    EXPECT_EQ(page.GetConfirmDialog()->textArea->GetText(),
+    EXPECT_EQ(Shown(page.GetConfirmDialog()->textArea),
               "This action will stop the editor network server.\nDo you want to continue and connect to another "
               "editor server?");
     EXPECT_FALSE(page.GetConfirmDialog()->otherButton->GetFlag(z::GUIViewFlag::VISIBLE));
@@ -284,6 +295,7 @@ TEST_F(BVEditorNetworkClientViewTest, ConnectWhileServingAsksAndCancelReopensThe
 TEST_F(BVEditorNetworkClientViewTest, ListConnectUsesTheButtonsAddress)
 {
     Poco::AutoPtr<BVEditorNetworkClientView> page(new BVEditorNetworkClientView());
+    page->SetBrowsing(true);
     page->GetBrowser().OnServiceResolved(Service("Booth", {"127.0.0.1:6700", "10.0.0.8:6701"}));
     page->RebuildServerList();
     Release(*page, Button(*page, 0, "connect"));

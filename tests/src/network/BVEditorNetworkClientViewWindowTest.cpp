@@ -37,6 +37,7 @@ TEST_F(BVEditorNetworkClientViewWindow, ServicesAreDrawnWithGreySeparatorsBetwee
     page->release();
     // Without the help note the list fits the window.
     page->children.front()->SetVisible(false);
+    page->SetBrowsing(true);
     page->GetBrowser().OnServiceResolved(Service("Stage", "10.0.0.7:6666"));
     page->GetBrowser().OnServiceResolved(Service("Booth", "10.0.0.8:6667"));
     page->RebuildServerList();

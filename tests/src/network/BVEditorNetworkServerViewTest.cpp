@@ -24,6 +24,16 @@ using namespace quorbel::test;
 namespace
 {
 
+// A text area's text without the line end it keeps after the last line.
+std::string Shown(const z::GUITextArea* area)
+{
+    std::string text = area->GetText();
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+
 struct NetworkScope
 {
     NetworkScope()
@@ -131,7 +141,7 @@ TEST_F(BVEditorNetworkServerViewTest, ServerThatCannotStartUnticksAndAnAlertSays
     EXPECT_FALSE(page.GetEnabledCheckbox()->checked);
     ASSERT_NE(page.GetFailureDialog(), nullptr);
     EXPECT_TRUE(page.GetFailureDialog()->IsCurrentModal());
-    const std::string text = page.GetFailureDialog()->textArea->GetText();
+    const std::string text = Shown(page.GetFailureDialog()->textArea);
     EXPECT_EQ(text.rfind("The editor network server could not be started.\n", 0), 0u) << text;
     EXPECT_GT(text.size(), std::string("The editor network server could not be started.\n").size());
 

@@ -1,8 +1,10 @@
+#include "BVDocument.h"
 #include "BVEditorNetwork.h"
 
 #include "BVEditorNetworkClient.h"
 #include "BVEditorNetworkServer.h"
 #include "EditorNetworkPeer.h"
+#include "Brev.h"
 #include "RoutingTestSupport.h"
 
 #include "z_EventQueue.h"
@@ -61,7 +63,12 @@ struct Recorder
 class BVEditorNetworkTest : public ::testing::Test
 {
 protected:
-    BVEditorNetworkTest() { RoutingApp(); }
+    BVEditorNetworkTest()
+    {
+        RoutingApp();
+        Brev::SetDocument(new BVDocument());
+    }
+    ~BVEditorNetworkTest() override { Brev::SetDocument(nullptr); }
 
     // Polls and dispatches as the main loop does until the condition holds or 10 s pass.
     bool Pump(BVEditorNetwork& network, const std::function<bool()>& done)
