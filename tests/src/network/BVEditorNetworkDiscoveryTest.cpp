@@ -158,7 +158,11 @@ TEST(BVEditorNetworkDiscovery, AvailableServersListsEachServerAndItsConnectMirro
     page->FindViewsWithProperty(buttons, "name");
     for (z::GUIView* button : buttons)
         if (button->properties["name"].convert<std::string>() == name)
+        {
+            // The press rebuilds the list: the other buttons are gone.
             page->OnButton(button, false);
+            break;
+        }
     ASSERT_EQ(page->GetExpandedServer(), name);
     z::GUIView* connect = nullptr;
     buttons.clear();
