@@ -66,8 +66,8 @@ BVEditorNetworkServerView::BVEditorNetworkServerView()
     enabledCheckbox->SetFlag(z::GUIViewFlag::ROUNDED, true);
     enabledCheckbox->SetSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::FIXED, 1.0f, 1.0f});
     enabledCheckbox->SetHeight(18.0f);
-    enabledCheckbox->clicked.AddHandler(
-        z::EventHandler<BVEditorNetworkServerView, z::VoidEventArg>(this, &BVEditorNetworkServerView::OnEnabledChanged));
+    enabledCheckbox->clicked.AddHandler(z::EventHandler<BVEditorNetworkServerView, z::VoidEventArg>(
+        this, &BVEditorNetworkServerView::OnEnabledChanged));
     row->AddView(enabledCheckbox);
     enabledCheckbox->release();
 

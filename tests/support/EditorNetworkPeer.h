@@ -18,8 +18,8 @@ public:
     // A DEALER that sends ["bv", version] to the port every 300 ms.
     static std::unique_ptr<EditorNetworkPeer> Client(int port, const std::string& version = "15", double seconds = 30.0)
     {
-        return std::unique_ptr<EditorNetworkPeer>(new EditorNetworkPeer(kClient, {std::to_string(port), version,
-                                                                                 std::to_string(seconds)}));
+        return std::unique_ptr<EditorNetworkPeer>(
+            new EditorNetworkPeer(kClient, {std::to_string(port), version, std::to_string(seconds)}));
     }
     // A ROUTER on a free loopback port answering heartbeats, at most every 200 ms each.
     static std::unique_ptr<EditorNetworkPeer> Server(const std::string& version = "15", double seconds = 30.0)

@@ -50,7 +50,6 @@ std::string Shown(const z::GUITextArea* area)
     return text;
 }
 
-
 using State = BVEditorNetworkState;
 
 class BrevEditorNetwork : public ::testing::Test
@@ -250,7 +249,7 @@ TEST_F(BrevEditorNetwork, UntickingWithAClientAsksAndOkReopensTheDialogUnticked)
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question, page->GetConfirmDialog());
     EXPECT_EQ(Shown(question->textArea), "This action will stop the editor network server.\nDo you want to "
-                                             "continue and disconnect all connected clients?");
+                                         "continue and disconnect all connected clients?");
     question->OnButtonClicked(question->cancelButton, false);
     Frame(2);
     EXPECT_EQ(GUI()->GetModal(), dialog);

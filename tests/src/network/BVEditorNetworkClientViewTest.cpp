@@ -1,13 +1,13 @@
 #include "BVEditorNetworkClientView.h"
 
+#include "../../z/GUIWidgetRootTestSupport.h"
 #include "BVEditorNetwork.h"
 #include "BVEditorNetworkClient.h"
-#include "BVEditorNetworkServer.h"
 #include "BVEditorNetworkDialogNotification.h"
+#include "BVEditorNetworkServer.h"
 #include "BVEditorNetworkServerView.h"
 #include "BVEditorNetworkView.h"
 #include "Brev.h"
-#include "../../z/GUIWidgetRootTestSupport.h"
 #include "RoutingTestSupport.h"
 
 #include "z_GUIButton.h"
@@ -37,7 +37,6 @@ std::string Shown(const z::GUITextArea* area)
         text.pop_back();
     return text;
 }
-
 
 z::ZeroConfServiceInfo Service(const std::string& name, const std::vector<std::string>& addresses)
 {
@@ -116,8 +115,8 @@ struct DialogRequests
 {
     DialogRequests()
     {
-        Brev::GetNotificationQueue().AddHandler(z::NotificationHandler<DialogRequests, BVEditorNetworkDialogNotification>(
-            this, &DialogRequests::On));
+        Brev::GetNotificationQueue().AddHandler(
+            z::NotificationHandler<DialogRequests, BVEditorNetworkDialogNotification>(this, &DialogRequests::On));
     }
     ~DialogRequests()
     {
@@ -148,25 +147,31 @@ TEST_F(BVEditorNetworkClientViewTest, ListShowsCollapsedAndExpandedServicesWithS
     ASSERT_NE(busy, nullptr);
     EXPECT_EQ(busy->type, z::GUIStandardIcon::SPINNER);
 
-    browser.OnServiceResolved(Service("Stage \x1b" "c", {"10.0.0.7:6666"}));
+    browser.OnServiceResolved(Service("Stage \x1b"
+                                      "c",
+                                      {"10.0.0.7:6666"}));
     browser.OnServiceResolved(Service("Booth", {"10.0.0.8:6667", "[fd00::8]:6667"}));
     browser.OnServiceResolved(Service("Desk", {"127.0.0.1:6668"}));
     page->OnServicesChanged(&browser, z::ZeroConfServiceInfo());
     EXPECT_TRUE(page->GetServerSection()->content->GetFlag(z::GUIViewFlag::VISIBLE));
-    EXPECT_EQ(Rows(*page), (std::vector<std::string>{"Stage \xEF\xBF\xBD" "c [connect 10.0.0.7:6666] [expand 32]", "---",
-                                                     "Booth [connect 10.0.0.8:6667] [expand 32]", "---",
+    EXPECT_EQ(Rows(*page), (std::vector<std::string>{"Stage \xEF\xBF\xBD"
+                                                     "c [connect 10.0.0.7:6666] [expand 32]",
+                                                     "---", "Booth [connect 10.0.0.8:6667] [expand 32]", "---",
                                                      "Desk [connect 127.0.0.1:6668] [expand 32]"}));
 
     // Expanding one service lists its addresses, each with its own Connect.
     Release(*page, Button(*page, 2, "expand"));
     EXPECT_EQ(page->GetExpandedServer(), "Booth");
-    EXPECT_EQ(Rows(*page), (std::vector<std::string>{"Stage \xEF\xBF\xBD" "c [connect 10.0.0.7:6666] [expand 32]", "---",
-                                                     "Booth [expand 33]", "10.0.0.8:6667 [connect 10.0.0.8:6667]",
-                                                     "[fd00::8]:6667 [connect fd00::8:6667]", "---",
-                                                     "Desk [connect 127.0.0.1:6668] [expand 32]"}));
+    EXPECT_EQ(Rows(*page),
+              (std::vector<std::string>{"Stage \xEF\xBF\xBD"
+                                        "c [connect 10.0.0.7:6666] [expand 32]",
+                                        "---", "Booth [expand 33]", "10.0.0.8:6667 [connect 10.0.0.8:6667]",
+                                        "[fd00::8]:6667 [connect fd00::8:6667]", "---",
+                                        "Desk [connect 127.0.0.1:6668] [expand 32]"}));
     // Expanding another collapses the first; expanding the expanded one collapses it.
     Release(*page, Button(*page, 0, "expand"));
-    EXPECT_EQ(page->GetExpandedServer(), "Stage \x1b" "c");
+    EXPECT_EQ(page->GetExpandedServer(), "Stage \x1b"
+                                         "c");
     EXPECT_EQ(Rows(*page)[3], "Booth [connect 10.0.0.8:6667] [expand 32]");
     Release(*page, Button(*page, 0, "expand"));
     EXPECT_EQ(page->GetExpandedServer(), "");
@@ -239,7 +244,8 @@ TEST_F(BVEditorNetworkClientViewTest, ManualRowThatDoesNotParseChangesNothing)
 
     z::GUIView* button = page->GetPortField()->parent->FindView("manual");
     ASSERT_NE(button, nullptr);
-    for (const auto& [host, port] : std::vector<std::pair<std::string, std::string>>{{"", "6666"}, {"h", "x"}, {"h", "70000"}})
+    for (const auto& [host, port] :
+         std::vector<std::pair<std::string, std::string>>{{"", "6666"}, {"h", "x"}, {"h", "70000"}})
     {
         SCOPED_TRACE(host + ":" + port);
         page->GetHostField()->SetText(host);

@@ -67,9 +67,9 @@ public:
     {
         Poco::Process::Env env;
         env[kServeFile] = file;
-        handle = std::make_unique<Poco::ProcessHandle>(Poco::Process::launch(
-            "/proc/self/exe", {"--gtest_filter=BVEditorNetworkDiscovery.ServeUntilStopped"}, nullptr, nullptr,
-            nullptr, env));
+        handle = std::make_unique<Poco::ProcessHandle>(
+            Poco::Process::launch("/proc/self/exe", {"--gtest_filter=BVEditorNetworkDiscovery.ServeUntilStopped"},
+                                  nullptr, nullptr, nullptr, env));
         Until([&] { return Poco::File(file + ".image").exists(); });
         port = std::atoi(Read(file).c_str());
     }

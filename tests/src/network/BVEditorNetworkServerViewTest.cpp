@@ -1,11 +1,11 @@
 #include "BVEditorNetworkServerView.h"
 
+#include "../../z/GUIWidgetRootTestSupport.h"
 #include "BVEditorNetwork.h"
 #include "BVEditorNetworkDialogNotification.h"
 #include "BVEditorNetworkServer.h"
 #include "BVEditorNetworkView.h"
 #include "Brev.h"
-#include "../../z/GUIWidgetRootTestSupport.h"
 #include "RoutingTestSupport.h"
 
 #include "z_GUICheckbox.h"
@@ -33,7 +33,6 @@ std::string Shown(const z::GUITextArea* area)
     return text;
 }
 
-
 struct NetworkScope
 {
     NetworkScope()
@@ -51,10 +50,7 @@ struct NetworkScope
 
 struct DialogRequests
 {
-    DialogRequests()
-    {
-        Brev::GetNotificationQueue().AddHandler(Handler(this, &DialogRequests::On));
-    }
+    DialogRequests() { Brev::GetNotificationQueue().AddHandler(Handler(this, &DialogRequests::On)); }
     ~DialogRequests() { Brev::GetNotificationQueue().RemoveHandler(Handler(this, &DialogRequests::On)); }
     using Handler = z::NotificationHandler<DialogRequests, BVEditorNetworkDialogNotification>;
     void On(BVEditorNetworkDialogNotification*) { ++count; }

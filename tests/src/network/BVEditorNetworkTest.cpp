@@ -1,10 +1,10 @@
-#include "BVDocument.h"
 #include "BVEditorNetwork.h"
+#include "BVDocument.h"
 
 #include "BVEditorNetworkClient.h"
 #include "BVEditorNetworkServer.h"
-#include "EditorNetworkPeer.h"
 #include "Brev.h"
+#include "EditorNetworkPeer.h"
 #include "RoutingTestSupport.h"
 
 #include "z_EventQueue.h"
