@@ -12,7 +12,8 @@ struct Brev::Standalone
 {
     Poco::AutoPtr<BVDocument> document;
     bool editorActive = true;
-    BVEditorNetwork editorNetwork;
+    // Made on first use: its server follows the standalone document-changed event.
+    std::unique_ptr<BVEditorNetwork> editorNetwork;
     // Made on first use: its views read the standalone state while they are built.
     BVEditorView* editorView = nullptr;
     z::Event<z::VoidEventArg> documentChangedEvent;
@@ -122,7 +123,10 @@ BVEditorNetwork& Brev::GetEditorNetwork()
 {
     if (instance && instance->editorNetwork)
         return *instance->editorNetwork;
-    return GetStandalone().editorNetwork;
+    Standalone& standalone = GetStandalone();
+    if (!standalone.editorNetwork)
+        standalone.editorNetwork = std::make_unique<BVEditorNetwork>();
+    return *standalone.editorNetwork;
 }
 
 BVEditorView& Brev::GetEditorView()

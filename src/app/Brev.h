@@ -273,6 +273,8 @@ private:
     bool OnSaveChangesButton(const void* sender, const z::GUIDialogButton::Type& button);
     bool OnConnectingButton(const void* sender, const z::GUIDialogButton::Type& button);
     bool OnDisconnectButton(const void* sender, const z::GUIDialogButton::Type& button);
+    bool OnEditorNetworkConnected(const void* sender, const bool& connected);
+    bool OnEditorNetworkError(const void* sender, const std::string& text);
     bool OnUpdaterChecked(const void* sender, const z::VoidEventArg& arg);
 
     inline static Brev* instance = nullptr;

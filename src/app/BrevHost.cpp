@@ -225,8 +225,7 @@ BVEditorNetworkState::Type BrevHost::GetNetworkMode() const
 
 bool BrevHost::IsNetworkConnected() const
 {
-    // The editor network has no client of its own yet, so it is never connected.
-    return false;
+    return app.editorNetwork != nullptr && app.editorNetwork->IsConnected();
 }
 
 void BrevHost::SetNetworkMode(BVEditorNetworkState::Type mode)

@@ -137,7 +137,8 @@ void Brev::OnInit()
 
     connections = &BVConnections::GetInstance();
     editorNetwork = new BVEditorNetwork();
-    // The network's connection and error events wait for its client; the modes answer them.
+    editorNetwork->connectedEvent.AddHandler(z::EventHandler<Brev, bool>(this, &Brev::OnEditorNetworkConnected));
+    editorNetwork->errorEvent.AddHandler(z::EventHandler<Brev, std::string>(this, &Brev::OnEditorNetworkError));
 
     BuildMainContent();
     AddApplicationHandlers();
@@ -396,6 +397,8 @@ void Brev::OnUpdate()
         if (Poco::AutoPtr<BVDocument>& document = GetDocument())
             document->Update();
     }
+    if (editorNetwork != nullptr)
+        editorNetwork->Poll();
 }
 
 void Brev::OnRender(z::PdrDisplay* display)

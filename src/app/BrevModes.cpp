@@ -82,6 +82,18 @@ bool Brev::OnDisconnectButton(const void*, const z::GUIDialogButton::Type& butto
     return true;
 }
 
+bool Brev::OnEditorNetworkConnected(const void*, const bool& connected)
+{
+    host->GetModes().OnNetworkConnection(connected);
+    return false;
+}
+
+bool Brev::OnEditorNetworkError(const void*, const std::string& text)
+{
+    host->GetModes().OnNetworkError(text);
+    return false;
+}
+
 // --- windows
 
 void Brev::ToggleLogView()

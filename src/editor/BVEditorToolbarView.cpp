@@ -28,6 +28,7 @@ namespace
 {
 
 using VoidHandler = z::EventHandler<BVEditorToolbarView, z::VoidEventArg>;
+using StateHandler = z::EventHandler<BVEditorToolbarView, BVEditorNetworkState::Type>;
 using ButtonHandler = z::EventHandler<BVEditorToolbarView, bool>;
 using UndoHandler = z::EventHandler<BVEditorToolbarView, BVUndoAction::Type>;
 using ConfigHandler = z::NotificationHandler<BVEditorToolbarView, z::ConfigNotification>;
@@ -133,7 +134,8 @@ BVEditorToolbarView::BVEditorToolbarView()
     OnClipboardChanged(nullptr, z::VoidEventArg());
     Brev::GetDocumentChangedEvent().AddHandler(VoidHandler(this, &BVEditorToolbarView::OnDocumentChanged));
     Brev::GetClipboardChangedEvent().AddHandler(VoidHandler(this, &BVEditorToolbarView::OnClipboardChanged));
-    // The editor network has no state event yet; OnEditorNetworkState is its handler when it does.
+    Brev::GetEditorNetwork().stateEvent.AddHandler(StateHandler(this, &BVEditorToolbarView::OnEditorNetworkState));
+    OnEditorNetworkState(nullptr, Brev::GetEditorNetwork().GetMode());
     queue = &Brev::GetNotificationQueue();
     queue->AddHandler(ConfigHandler(this, &BVEditorToolbarView::OnConfig));
 }
@@ -142,6 +144,7 @@ BVEditorToolbarView::~BVEditorToolbarView()
 {
     Brev::GetDocumentChangedEvent().RemoveHandler(VoidHandler(this, &BVEditorToolbarView::OnDocumentChanged));
     Brev::GetClipboardChangedEvent().RemoveHandler(VoidHandler(this, &BVEditorToolbarView::OnClipboardChanged));
+    Brev::GetEditorNetwork().stateEvent.RemoveHandler(StateHandler(this, &BVEditorToolbarView::OnEditorNetworkState));
     queue->RemoveHandler(ConfigHandler(this, &BVEditorToolbarView::OnConfig));
     if (BVEditorView* editor = dynamic_cast<BVEditorView*>(parent))
         editor->ReleaseCreateMenu(VoidHandler(this, &BVEditorToolbarView::OnChange));

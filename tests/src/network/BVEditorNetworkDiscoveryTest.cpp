@@ -1,0 +1,185 @@
+// Editor servers found by zero-configuration browsing inside a private avahi daemon's network
+// namespace. Each server runs in a helper process (this test program again), since a browser
+// leaves out the services of its own process.
+#include "BVDocument.h"
+#include "BVEditorNetwork.h"
+#include "BVEditorNetworkClientView.h"
+#include "BVEditorNetworkServer.h"
+#include "BVPackImage.h"
+#include "Brev.h"
+#include "PrivateAvahi.h"
+#include "RoutingTestSupport.h"
+#include "TemporaryDirectory.h"
+
+#include "z_GUIButton.h"
+#include "z_GUISection.h"
+
+#include <Poco/File.h>
+#include <Poco/Process.h>
+#include <Poco/Thread.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+using namespace quorbel::test;
+
+namespace
+{
+
+constexpr const char* kServeFile = "QUORBEL_EDITOR_SERVE_FILE";
+
+std::string Image(const BVDocument& document)
+{
+    msgpack::sbuffer buffer;
+    PackImage(buffer, *document.root, true, true);
+    return std::string(buffer.data(), buffer.size());
+}
+
+std::string Read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool Until(const std::function<bool()>& done, int seconds = 30)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (done())
+            return true;
+        Poco::Thread::sleep(20);
+    }
+    return done();
+}
+
+// A helper process serving a document of its own until its stop file appears.
+class ServerProcess
+{
+public:
+    ServerProcess(const TemporaryDirectory& dir, const std::string& name) : file(dir.File(name))
+    {
+        Poco::Process::Env env;
+        env[kServeFile] = file;
+        handle = std::make_unique<Poco::ProcessHandle>(
+            Poco::Process::launch("/proc/self/exe", {"--gtest_filter=BVEditorNetworkDiscovery.ServeUntilStopped"},
+                                  nullptr, nullptr, nullptr, env));
+        Until([&] { return Poco::File(file + ".image").exists(); });
+        port = std::atoi(Read(file).c_str());
+    }
+    ~ServerProcess()
+    {
+        std::ofstream(file + ".stop") << "stop";
+        handle->wait();
+    }
+    std::string Image() const { return Read(file + ".image"); }
+
+    const std::string file;
+    std::unique_ptr<Poco::ProcessHandle> handle;
+    int port = 0;
+};
+
+void Pump(BVEditorNetwork& network)
+{
+    Queue().DispatchAll();
+    network.Poll();
+}
+
+} // namespace
+
+// Not a test of its own: the server of the discovery test, run in a process of its own.
+TEST(BVEditorNetworkDiscovery, ServeUntilStopped)
+{
+    const char* file = std::getenv(kServeFile);
+    if (file == nullptr)
+        GTEST_SKIP() << "the discovery test runs this in a helper process";
+    RoutingApp();
+    Poco::AutoPtr<BVDocument> document(new BVDocument());
+    document->SetSize(321.0f, 123.0f);
+    document->SetColor(z::ColorRGBA(0.2f, 0.4f, 0.6f, 1.0f));
+    Brev::SetDocument(document);
+    BVEditorNetwork& network = Brev::GetEditorNetwork();
+    network.SetMode(BVEditorNetworkState::SERVER);
+    ASSERT_EQ(network.GetMode(), BVEditorNetworkState::SERVER) << network.GetStartError();
+    std::ofstream(file) << network.GetServer().GetPort();
+    std::ofstream(std::string(file) + ".image", std::ios::binary) << Image(*document);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!Poco::File(std::string(file) + ".stop").exists() && std::chrono::steady_clock::now() < end)
+    {
+        Pump(network);
+        Poco::Thread::sleep(20);
+    }
+    network.SetMode(BVEditorNetworkState::OFF);
+}
+
+TEST(BVEditorNetworkDiscovery, AvailableServersListsEachServerAndItsConnectMirrorsIt)
+{
+    PrivateAvahi avahi;
+    ASSERT_TRUE(avahi.IsReady()) << avahi.ReadLog();
+    RoutingApp();
+    TemporaryDirectory dir;
+    ServerProcess first(dir, "first");
+    ASSERT_GT(first.port, 0);
+    ServerProcess second(dir, "second");
+    ASSERT_GT(second.port, 0);
+    // The first holds its port, so the second took a later one of the range.
+    EXPECT_GT(second.port, first.port);
+
+    Poco::AutoPtr<BVEditorNetworkClientView> page(new BVEditorNetworkClientView());
+    BVEditorNetwork& network = Brev::GetEditorNetwork();
+    page->SetBrowsing(true);
+    ASSERT_TRUE(Until([&] {
+        Pump(network);
+        return page->GetBrowser().GetServices().size() == 2u;
+    })) << avahi.ReadLog();
+    for (const z::ZeroConfServiceInfo& service : page->GetBrowser().GetServices())
+    {
+        EXPECT_EQ(service.type, "_bveditor._tcp");
+        EXPECT_EQ(service.txt.at("NPV"), "15");
+    }
+    // Two collapsed rows and the separator between them.
+    const z::GUIView* list = page->GetServerSection()->content;
+    EXPECT_TRUE(list->GetFlag(z::GUIViewFlag::VISIBLE));
+    ASSERT_EQ(list->children.size(), 3u);
+
+    // Expanded, the first server's loopback address has a Connect of its own.
+    std::string name;
+    for (const z::ZeroConfServiceInfo& service : page->GetBrowser().GetServices())
+        if (service.addresses.front().port() == first.port)
+            name = service.name;
+    ASSERT_FALSE(name.empty());
+    std::vector<z::GUIView*> buttons;
+    page->FindViewsWithProperty(buttons, "name");
+    for (z::GUIView* button : buttons)
+        if (button->properties["name"].convert<std::string>() == name)
+        {
+            // The press rebuilds the list: the other buttons are gone.
+            page->OnButton(button, false);
+            break;
+        }
+    ASSERT_EQ(page->GetExpandedServer(), name);
+    z::GUIView* connect = nullptr;
+    buttons.clear();
+    page->FindViewsWithProperty(buttons, "host");
+    for (z::GUIView* button : buttons)
+        if (button->properties["host"].convert<std::string>() == "127.0.0.1" &&
+            button->properties["port"].convert<int>() == first.port)
+            connect = button;
+    ASSERT_NE(connect, nullptr);
+    page->OnButton(connect, false);
+    EXPECT_EQ(network.GetMode(), BVEditorNetworkState::CLIENT);
+    const std::string expected = first.Image();
+    ASSERT_TRUE(Until([&] {
+        Pump(network);
+        return network.IsConnected() && Brev::GetDocument() && Image(*Brev::GetDocument()) == expected;
+    }));
+    page->SetBrowsing(false);
+    network.SetMode(BVEditorNetworkState::OFF);
+    Brev::SetEditorActive(true);
+}
