@@ -534,7 +534,7 @@ void Brev::OnNew(z::NewNotification*)
         NewDocument();
 }
 
-// A focused text view takes undo and redo first; otherwise they are the editor's.
+// A focused text view takes these edit commands first; otherwise they are the editor's.
 void Brev::OnUndo(z::UndoNotification* notification)
 {
     if (mainDisplay != nullptr && mainDisplay->GetGUI()->HandleEditNotification(notification))
@@ -553,14 +553,18 @@ void Brev::OnRedo(z::RedoNotification* notification)
 
 void Brev::OnSelectAll(z::SelectAllNotification* notification)
 {
-    if (mainDisplay != nullptr)
-        mainDisplay->GetGUI()->HandleEditNotification(notification);
+    if (mainDisplay != nullptr && mainDisplay->GetGUI()->HandleEditNotification(notification))
+        return;
+    if (editorMode)
+        GetEditorView().SelectAll();
 }
 
 void Brev::OnDelete(z::DeleteNotification* notification)
 {
-    if (mainDisplay != nullptr)
-        mainDisplay->GetGUI()->HandleEditNotification(notification);
+    if (mainDisplay != nullptr && mainDisplay->GetGUI()->HandleEditNotification(notification))
+        return;
+    if (editorMode)
+        GetEditorView().DeleteSelection();
 }
 
 void Brev::OnHelp(z::HelpNotification*)

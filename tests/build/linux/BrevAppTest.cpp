@@ -50,6 +50,7 @@
 #include "z_GUITabPanel.h"
 #include "z_GUITextField.h"
 #include "z_MIDI.h"
+#include "z_NotificationHelper.h"
 #include "z_NotificationQueue.h"
 #include "z_PdrDisplay.h"
 #include "z_Platform.h"
@@ -261,6 +262,7 @@ TEST_F(BrevApp, EditingRequestsActOnTheCurrentTabOnlyInEditorMode)
     queue.Enqueue(new BVGroupNotification());
     queue.Enqueue(new BVMessageClipboardNotification(0, 0));
     queue.Enqueue(new BVSelectNoneNotification());
+    queue.Enqueue(new z::DeleteNotification());
     Frame();
     EXPECT_EQ(document->root->GetChildren().size(), 2u);
     EXPECT_EQ(document->selection.GetControls().size(), 2u);
@@ -290,6 +292,20 @@ TEST_F(BrevApp, EditingRequestsActOnTheCurrentTabOnlyInEditorMode)
     queue.Enqueue(new BVSelectNoneNotification());
     Frame();
     EXPECT_TRUE(document->selection.GetControls().empty());
+
+    // With no text view focused, select all, delete, undo and redo are the editor's.
+    queue.Enqueue(new z::SelectAllNotification());
+    Frame();
+    EXPECT_EQ(document->selection.GetControls().size(), 1u);
+    queue.Enqueue(new z::DeleteNotification());
+    Frame();
+    EXPECT_TRUE(document->root->GetChildren().empty());
+    queue.Enqueue(new z::UndoNotification());
+    Frame();
+    EXPECT_EQ(document->root->GetChildren().size(), 1u);
+    queue.Enqueue(new z::RedoNotification());
+    Frame();
+    EXPECT_TRUE(document->root->GetChildren().empty());
 }
 
 TEST_F(BrevApp, StockBrowserRowsOpenTheirLayoutAsNewDocuments)
