@@ -29,7 +29,8 @@ inline const z::ColorRGBA kUnusable{0.34f, 0.30f, 0.30f, 1.0f};
 // The private-use glyph of the icon font that marks a port in a summary line.
 inline constexpr const char* kPortGlyph = "\xEE\xA8\xBC";
 
-// Gives a connections page its look: fills the width, fits its rows, which stand 15 apart.
+// Gives a dialog page (the connections pages, the editor network pages) its look: fills the
+// width, fits its rows, which stand 15 apart.
 void BuildConnectionsPage(z::GUIView* page);
 // Makes the row (fill width, fit height, vertical, 10 apart) and adds its section; returns the
 // section, whose content box takes the lines.

@@ -8,6 +8,7 @@
 #include "BVEditorNetworkServerView.h"
 #include "BVEditorNetworkView.h"
 #include "Brev.h"
+#include "EditorNetworkPageTestSupport.h"
 #include "RoutingTestSupport.h"
 
 #include "z_GUIButton.h"
@@ -28,15 +29,6 @@ using namespace quorbel::test;
 
 namespace
 {
-
-// A text area's text without the line end it keeps after the last line.
-std::string Shown(const z::GUITextArea* area)
-{
-    std::string text = area->GetText();
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    return text;
-}
 
 z::ZeroConfServiceInfo Service(const std::string& name, const std::vector<std::string>& addresses)
 {
@@ -94,39 +86,6 @@ void Release(BVEditorNetworkClientView& page, z::GUIView* button)
 }
 
 // The editor network back to OFF and the editor shown, before and after.
-struct NetworkScope
-{
-    NetworkScope()
-    {
-        RoutingApp();
-        Reset();
-    }
-    ~NetworkScope() { Reset(); }
-    static void Reset()
-    {
-        Brev::GetEditorNetwork().SetMode(BVEditorNetworkState::OFF);
-        Brev::GetEditorNetwork().SetClientAddress("", 6666);
-        Brev::SetEditorActive(true);
-    }
-};
-
-// Counts the requests to show the editor network dialog.
-struct DialogRequests
-{
-    DialogRequests()
-    {
-        Brev::GetNotificationQueue().AddHandler(
-            z::NotificationHandler<DialogRequests, BVEditorNetworkDialogNotification>(this, &DialogRequests::On));
-    }
-    ~DialogRequests()
-    {
-        Brev::GetNotificationQueue().RemoveHandler(
-            z::NotificationHandler<DialogRequests, BVEditorNetworkDialogNotification>(this, &DialogRequests::On));
-    }
-    void On(BVEditorNetworkDialogNotification*) { ++count; }
-    int count = 0;
-};
-
 class BVEditorNetworkClientViewTest : public GUIWidgetRoot
 {
 protected:

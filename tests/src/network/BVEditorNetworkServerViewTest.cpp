@@ -6,6 +6,7 @@
 #include "BVEditorNetworkServer.h"
 #include "BVEditorNetworkView.h"
 #include "Brev.h"
+#include "EditorNetworkPageTestSupport.h"
 #include "RoutingTestSupport.h"
 
 #include "z_GUICheckbox.h"
@@ -23,39 +24,6 @@ using namespace quorbel::test;
 
 namespace
 {
-
-// A text area's text without the line end it keeps after the last line.
-std::string Shown(const z::GUITextArea* area)
-{
-    std::string text = area->GetText();
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    return text;
-}
-
-struct NetworkScope
-{
-    NetworkScope()
-    {
-        RoutingApp();
-        Reset();
-    }
-    ~NetworkScope() { Reset(); }
-    static void Reset()
-    {
-        Brev::GetEditorNetwork().SetMode(BVEditorNetworkState::OFF);
-        Brev::SetEditorActive(true);
-    }
-};
-
-struct DialogRequests
-{
-    DialogRequests() { Brev::GetNotificationQueue().AddHandler(Handler(this, &DialogRequests::On)); }
-    ~DialogRequests() { Brev::GetNotificationQueue().RemoveHandler(Handler(this, &DialogRequests::On)); }
-    using Handler = z::NotificationHandler<DialogRequests, BVEditorNetworkDialogNotification>;
-    void On(BVEditorNetworkDialogNotification*) { ++count; }
-    int count = 0;
-};
 
 // Leaves this process no room for another file descriptor, so that a network context cannot be
 // made; the limit is put back when the guard goes.
