@@ -6,22 +6,22 @@
 
 BVUADocumentColor::BVUADocumentColor(const Poco::AutoPtr<BVDocument>& document, const z::ColorRGBA& oldColor,
                                      const z::ColorRGBA& newColor)
-    : document(document), oldColor(oldColor), newColor(newColor)
+    : document(const_cast<BVDocument*>(document.get())), oldColor(oldColor), newColor(newColor)
 {
 }
 
 bool BVUADocumentColor::Undo()
 {
-    if (!document)
+    if (document.Get() == nullptr)
         throw Poco::NullPointerException("document step without a document");
-    document->SetColor(oldColor);
+    document.Get()->SetColor(oldColor);
     return true;
 }
 
 bool BVUADocumentColor::Redo()
 {
-    if (!document)
+    if (document.Get() == nullptr)
         throw Poco::NullPointerException("document step without a document");
-    document->SetColor(newColor);
+    document.Get()->SetColor(newColor);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "z_Color.h"
+#include "z_Link.h"
 #include "z_UndoableAction.h"
 
 #include <Poco/AutoPtr.h>
@@ -16,7 +17,8 @@ public:
     bool Undo() override;
     bool Redo() override;
 
-    Poco::AutoPtr<BVDocument> document;
+    // Not a reference: the document owns its undo history, so a counted one would keep both alive.
+    z::Link<BVDocument> document;
     z::ColorRGBA oldColor;
     z::ColorRGBA newColor;
 };

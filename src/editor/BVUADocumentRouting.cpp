@@ -6,22 +6,22 @@
 
 BVUADocumentRouting::BVUADocumentRouting(const Poco::AutoPtr<BVDocument>& document, const BVRoutingMatrix& oldRouting,
                                          const BVRoutingMatrix& newRouting)
-    : document(document), oldRouting(oldRouting), newRouting(newRouting)
+    : document(const_cast<BVDocument*>(document.get())), oldRouting(oldRouting), newRouting(newRouting)
 {
 }
 
 bool BVUADocumentRouting::Undo()
 {
-    if (!document)
+    if (document.Get() == nullptr)
         throw Poco::NullPointerException("document step without a document");
-    document->SetRouting(oldRouting);
+    document.Get()->SetRouting(oldRouting);
     return true;
 }
 
 bool BVUADocumentRouting::Redo()
 {
-    if (!document)
+    if (document.Get() == nullptr)
         throw Poco::NullPointerException("document step without a document");
-    document->SetRouting(newRouting);
+    document.Get()->SetRouting(newRouting);
     return true;
 }

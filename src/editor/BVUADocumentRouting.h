@@ -1,6 +1,7 @@
 #pragma once
 #include "BVRoutingMatrix.h"
 
+#include "z_Link.h"
 #include "z_UndoableAction.h"
 
 #include <Poco/AutoPtr.h>
@@ -17,7 +18,8 @@ public:
     bool Undo() override;
     bool Redo() override;
 
-    Poco::AutoPtr<BVDocument> document;
+    // Not a reference: the document owns its undo history, so a counted one would keep both alive.
+    z::Link<BVDocument> document;
     BVRoutingMatrix oldRouting;
     BVRoutingMatrix newRouting;
 };

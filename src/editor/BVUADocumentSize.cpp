@@ -7,18 +7,18 @@
 namespace
 {
 
-BVDocument& Checked(const Poco::AutoPtr<BVDocument>& document)
+BVDocument& Checked(const z::Link<BVDocument>& document)
 {
-    if (!document)
+    if (document.Get() == nullptr)
         throw Poco::NullPointerException("document step without a document");
-    return *const_cast<BVDocument*>(document.get());
+    return *document.Get();
 }
 
 }
 
 BVUADocumentSize::BVUADocumentSize(const Poco::AutoPtr<BVDocument>& document, float oldWidth, float oldHeight,
                                    float newWidth, float newHeight)
-    : document(document), oldWidth(oldWidth), oldHeight(oldHeight), newWidth(newWidth), newHeight(newHeight)
+    : document(const_cast<BVDocument*>(document.get())), oldWidth(oldWidth), oldHeight(oldHeight), newWidth(newWidth), newHeight(newHeight)
 {
 }
 

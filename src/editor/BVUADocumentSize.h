@@ -1,4 +1,5 @@
 #pragma once
+#include "z_Link.h"
 #include "z_UndoableAction.h"
 
 #include <Poco/AutoPtr.h>
@@ -15,7 +16,8 @@ public:
     bool Undo() override;
     bool Redo() override;
 
-    Poco::AutoPtr<BVDocument> document;
+    // Not a reference: the document owns its undo history, so a counted one would keep both alive.
+    z::Link<BVDocument> document;
     float oldWidth = 0.0f;
     float oldHeight = 0.0f;
     float newWidth = 0.0f;

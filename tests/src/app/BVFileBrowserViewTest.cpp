@@ -10,6 +10,7 @@
 #include "z_GUITextField.h"
 #include "z_NotificationHandler.h"
 
+#include <Poco/AutoPtr.h>
 #include <Poco/File.h>
 
 #include <gtest/gtest.h>
@@ -90,9 +91,10 @@ protected:
     }
 
     // A request as the helper would carry it, with an export marker to see it copied.
-    static BVFileNotification* Request(int kind, int fileType)
+    // The browser keeps its own reference; the test's goes at the end of the full expression.
+    static Poco::AutoPtr<BVFileNotification> Request(int kind, int fileType)
     {
-        auto* request = new BVFileNotification(kind, "", fileType);
+        Poco::AutoPtr<BVFileNotification> request = new BVFileNotification(kind, "", fileType);
         request->GetProperties()["export_xml"] = true;
         return request;
     }
@@ -132,7 +134,7 @@ TEST_F(BVFileBrowserViewTest, ListsVisibleFilesOfTheTypeInByteOrder)
 TEST_F(BVFileBrowserViewTest, OpenPostsTheRowWithTheRequestsTypeAndMarkersAndHides)
 {
     Touch("a.qrbl");
-    browser->ShowForOpen(2, Request(0, 2));
+    browser->ShowForOpen(2, Request(0, 2).get());
     EXPECT_TRUE(browser->FindView("new")->GetFlag(z::GUIViewFlag::VISIBLE));
     EXPECT_FALSE(browser->FindView("save")->GetFlag(z::GUIViewFlag::VISIBLE));
     browser->SetVisible(true);
@@ -161,7 +163,7 @@ TEST_F(BVFileBrowserViewTest, OpenPostsTheRowWithTheRequestsTypeAndMarkersAndHid
 TEST_F(BVFileBrowserViewTest, SaveAddsTheExtensionAndAsksBeforeReplacing)
 {
     Touch("foo.qrbl");
-    browser->ShowForSave(2, "bar", Request(2, 2));
+    browser->ShowForSave(2, "bar", Request(2, 2).get());
     EXPECT_EQ(browser->GetNameField()->GetText(), "bar");
     EXPECT_TRUE(browser->FindView("save")->GetFlag(z::GUIViewFlag::VISIBLE));
     z::GUIView* saveButton = browser->FindView("save")->FindView("save_project");
@@ -197,7 +199,7 @@ TEST_F(BVFileBrowserViewTest, SaveAddsTheExtensionAndAsksBeforeReplacing)
     EXPECT_EQ(results[0].path, folder.File("foo"));
 
     // In save mode a listed file is a name to save over: it asks too.
-    browser->ShowForSave(2, "", Request(2, 2));
+    browser->ShowForSave(2, "", Request(2, 2).get());
     Click(Row("foo.qrbl"));
     EXPECT_EQ(browser->GetSelectedName(), "foo.qrbl");
     EXPECT_TRUE(posted.Take().empty());

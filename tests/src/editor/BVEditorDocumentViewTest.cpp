@@ -11,6 +11,8 @@
 
 #include "DocumentTestSupport.h"
 
+#include "z_Link.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -317,4 +319,25 @@ TEST_F(BVEditorDocumentViewTest, DrawingOrderTable)
     }
 }
 
+}
+
+// The document owns its undo history: a document edit recorded there must not keep the document
+// alive once everyone else has let it go.
+TEST(BVEditorDocumentViewSteps, DocumentEditsLeaveTheDocumentFreeToGo)
+{
+    Poco::AutoPtr<BVDocument> document = new BVDocument;
+    z::Link<BVDocument> watch(document.get());
+    {
+        Poco::AutoPtr<BVEditorDocumentView> view = new BVEditorDocumentView(document, BVEditorDocumentView::Headless());
+        view->SetDocumentSize(321.0f, 123.0f);
+        view->SetDocumentColor(z::ColorRGBA(0.5f, 0.25f, 0.0f, 1.0f));
+        BVRoutingMatrix routing;
+        routing.SetRow(1, 0);
+        view->SetDocumentRouting(routing);
+        ASSERT_EQ(document->undoManager.GetStack().GetCount(), 3u);
+        view->Undo();
+        EXPECT_EQ(document->GetRouter().GetRoutingMatrix(), BVRoutingMatrix());
+    }
+    document = nullptr;
+    EXPECT_EQ(watch.Get(), nullptr);
 }

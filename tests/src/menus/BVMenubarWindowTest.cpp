@@ -124,8 +124,9 @@ TEST_F(BVMenubarWindow, EveryShortcutActsLikeItsItemInEditorAndPlayMode)
     EXPECT_EQ(edit.GetItemShortcut(static_cast<std::size_t>(edit.IndexOfItem("paste"))), "Ctrl+V");
     EXPECT_EQ(edit.GetItemShortcut(static_cast<std::size_t>(edit.IndexOfItem("select_none"))), "Escape");
 
-    // Gone with the bar.
+    // Gone with the bar (the copy outlives the bar's own list).
+    const z::Shortcut first = shortcuts[0];
     bar = nullptr;
-    PressShortcut(shortcuts[0]);
+    PressShortcut(first);
     EXPECT_EQ(recorder.Take(), Texts());
 }
