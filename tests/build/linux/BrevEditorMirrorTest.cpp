@@ -22,6 +22,7 @@
 
 #include "z_GUI.h"
 #include "z_GUITextField.h"
+#include "z_Text.h"
 #include "z_NotificationQueue.h"
 #include "z_PdrDisplay.h"
 
@@ -35,6 +36,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <poll.h>
 #include <sys/prctl.h>
@@ -79,6 +81,54 @@ bool ReadAll(int fd, void* data, std::size_t length, int timeoutMs)
         length -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// The packed image with current values, as a snapshot carries it.
+std::string Image(const BVDocument& document)
+{
+    msgpack::sbuffer buffer(8192);
+    document.PackImage(buffer, true, true);
+    return std::string(buffer.data(), buffer.size());
+}
+
+// The image with every pager's shown page (the current text of its "page" value) emptied.
+void ForgetShownPages(msgpack::object& control)
+{
+    // [ID, type, properties, values, messages, children]; a value is [key, locked,
+    // lockedDefaultCurrent, default, current, pull].
+    if (control.type != msgpack::type::ARRAY || control.via.array.size != 6)
+        return;
+    msgpack::object* fields = control.via.array.ptr;
+    if (fields[1].as<int>() == static_cast<int>(BVControlType::PAGER) && fields[3].type == msgpack::type::ARRAY)
+    {
+        for (std::uint32_t i = 0; i < fields[3].via.array.size; ++i)
+        {
+            msgpack::object& value = fields[3].via.array.ptr[i];
+            if (value.type == msgpack::type::ARRAY && value.via.array.size > 4 &&
+                value.via.array.ptr[0].as<std::string>() == "page")
+                value.via.array.ptr[4] = msgpack::object();
+        }
+    }
+    if (fields[5].type == msgpack::type::ARRAY)
+        for (std::uint32_t i = 0; i < fields[5].via.array.size; ++i)
+            ForgetShownPages(fields[5].via.array.ptr[i]);
+}
+
+std::string WithoutShownPages(const std::string& image)
+{
+    msgpack::object_handle handle = msgpack::unpack(image.data(), image.size());
+    auto& document = const_cast<msgpack::object&>(handle.get());
+    if (document.type == msgpack::type::ARRAY && document.via.array.size == 3)
+        ForgetShownPages(document.via.array.ptr[2]);
+    msgpack::sbuffer buffer;
+    msgpack::pack(buffer, document);
+    return std::string(buffer.data(), buffer.size());
+}
+
+std::string HexAround(const std::string& bytes, std::size_t at)
+{
+    const std::size_t from = at < 24 ? 0 : at - 24;
+    return z::HexEncode(bytes.substr(from, 64));
 }
 
 // One application object in this process, driven frame by frame as the program's loop does.
@@ -156,7 +206,7 @@ public:
     client.ConnectManually(port);
     if (Brev::GetEditorNetwork().GetMode() != BVEditorNetworkState::CLIENT)
         _exit(3);
-    const auto end = Clock::now() + std::chrono::minutes(2);
+    const auto end = Clock::now() + std::chrono::minutes(4);
     while (Clock::now() < end)
     {
         client.Frame();
@@ -167,7 +217,7 @@ public:
         if (read(fd, &command, 1) != 1 || command == 'q')
             _exit(0);
         const Poco::AutoPtr<BVDocument>& document = Brev::GetDocument();
-        const std::string image = document && document->root ? PackedImage(*document) : std::string();
+        const std::string image = document && document->root ? Image(*document) : std::string();
         const std::uint32_t length = static_cast<std::uint32_t>(image.size());
         if (!WriteAll(fd, &length, sizeof length) || !WriteAll(fd, image.data(), image.size()))
             _exit(4);
@@ -179,11 +229,16 @@ public:
 Poco::AutoPtr<BVDocument> MirrorDocument()
 {
     Poco::AutoPtr<BVDocument> document(new BVDocument);
+    // Undoing a routing edit writes the old matrix as text: the document starts with it written.
+    document->root->SetProperty("routing", BVRoutingMatrix().ToString());
     document->root->AddChild(NewControl(BVControlType::FADER, "fader-1"));
     document->root->AddChild(NewControl(BVControlType::BUTTON, "button-1"));
     Poco::AutoPtr<BVControl> pager = NewControl(BVControlType::PAGER, "pager-1");
     pager->AddChild(NewControl(BVControlType::GROUP, "page-a"));
     pager->AddChild(NewControl(BVControlType::GROUP, "page-b"));
+    pager->SetFrame(z::Rectangle<float>(400.0f, 20.0f, 200.0f, 200.0f));
+    // Laid out as a loaded document's pager is.
+    pager->UpdateGrid();
     document->root->AddChild(pager);
     return document;
 }
@@ -223,7 +278,9 @@ protected:
     }
 
     // Frames on the server until the client's image equals the server's, for at most 15 s.
-    void ExpectMirrored(const std::string& step)
+    // A playing client keeps its own shown page of a top-level pager through the snapshot a
+    // page step sends; shownPageMayDiffer compares the images without it.
+    void ExpectMirrored(const std::string& step, bool shownPageMayDiffer = false)
     {
         SCOPED_TRACE(step);
         std::string server;
@@ -232,28 +289,33 @@ protected:
         while (Clock::now() < end)
         {
             instance->Frame();
-            server = PackedImage(*Brev::GetDocument());
+            server = Image(*Brev::GetDocument());
             ASSERT_TRUE(ClientImage(client)) << "the client process stopped answering";
-            if (client == server)
+            if (client == server || (shownPageMayDiffer && WithoutShownPages(client) == WithoutShownPages(server)))
                 return;
             Poco::Thread::sleep(20);
         }
-        ADD_FAILURE() << step << ": client image of " << client.size() << " bytes differs from the server's "
-                      << server.size() << " bytes";
+        std::size_t at = 0;
+        while (at < client.size() && at < server.size() && client[at] == server[at])
+            ++at;
+        ADD_FAILURE() << step << ": the client's image of " << client.size() << " bytes differs from the server's "
+                      << server.size() << " bytes from byte " << at << "\n client " << HexAround(client, at)
+                      << "\n server " << HexAround(server, at);
     }
 
     // The step, its undo and its redo, each mirrored.
-    void ExpectStepMirrored(const std::string& step, const std::function<void()>& edit)
+    void ExpectStepMirrored(const std::string& step, const std::function<void()>& edit,
+                            bool shownPageMayDiffer = false)
     {
-        const std::string before = PackedImage(*Brev::GetDocument());
+        const std::string before = Image(*Brev::GetDocument());
         edit();
-        EXPECT_NE(PackedImage(*Brev::GetDocument()), before) << step << " changed nothing";
-        ExpectMirrored(step);
+        EXPECT_TRUE(Image(*Brev::GetDocument()) != before) << step << " changed nothing";
+        ExpectMirrored(step, shownPageMayDiffer);
         Editor()->Undo();
-        EXPECT_EQ(PackedImage(*Brev::GetDocument()), before) << step << " undone";
-        ExpectMirrored(step + ", undone");
+        EXPECT_TRUE(Image(*Brev::GetDocument()) == before) << step << " was not undone";
+        ExpectMirrored(step + ", undone", shownPageMayDiffer);
         Editor()->Redo();
-        ExpectMirrored(step + ", redone");
+        ExpectMirrored(step + ", redone", shownPageMayDiffer);
     }
 
     BVEditorDocumentView* Editor() { return Brev::GetEditorView().GetDocumentView(); }
@@ -297,49 +359,71 @@ TEST_F(BrevEditorMirror, ClientImageEqualsTheServersAfterEveryEditUndoRedoAndSwi
     ASSERT_TRUE(WriteAll(fd, &port, sizeof port));
     ASSERT_TRUE(instance->FramesUntil([&] { return network.HasClients(); }, 60)) << "no client came";
     ExpectMirrored("first snapshot");
+    ASSERT_FALSE(HasFailure());
 
     BVEditorDocumentView* editor = Editor();
     ASSERT_NE(editor, nullptr);
-    ExpectStepMirrored("current value", [&] { editor->SetValueCurrent(Find("fader-1"), "x", "0.25"); });
-    ExpectStepMirrored("default value", [&] { editor->SetValueDefault(Find("button-1"), "x", "1"); });
-    ExpectStepMirrored("property", [&] {
-        BVSelection selection;
-        selection.Add(Find("fader-1"));
-        selection.Add(Find("button-1"));
-        editor->SetPropertyString(selection, "name", "mirrored ünï");
-    });
-    ExpectStepMirrored("frame", [&] {
-        editor->SelectControlByID("fader-1");
-        editor->MoveSelection(15.0f, 25.0f);
-    });
-    ExpectStepMirrored("message", [&] {
-        editor->SelectControlByID("button-1");
-        Poco::AutoPtr<BVOSCMessageDesc> osc(new BVOSCMessageDesc);
-        osc->path = {BVMessagePartial{BVMessagePartial::CONSTANT, "/mirror", BVProperty::STRING, 0.0f, 1.0f}};
-        editor->AddOSCMessage(osc);
-    });
-    ExpectStepMirrored("insert", [&] {
-        editor->SelectControlByID(Brev::GetDocument()->root->GetID());
-        editor->InsertNewControl(BVControlType::ENCODER, 300.0f, 200.0f);
-    });
-    ExpectStepMirrored("delete", [&] {
-        editor->SelectControlByID("button-1");
-        editor->DeleteSelection();
-    });
-    ExpectStepMirrored("page add", [&] { editor->AddPage(Find("pager-1")); });
-    ExpectStepMirrored("page swap", [&] { editor->SwapPage(Find("pager-1"), 0, 1); });
-    ExpectStepMirrored("page delete", [&] { editor->DeletePage(Find("pager-1"), 0); });
-    ExpectStepMirrored("size", [&] { editor->SetDocumentSize(900.0f, 700.0f); });
-    ExpectStepMirrored("colour", [&] { editor->SetDocumentColor(z::ColorRGBA(0.5f, 0.25f, 0.125f, 1.0f)); });
-    ExpectStepMirrored("routing", [&] {
-        BVRoutingMatrix routing;
-        routing.SetRow(0, 3);
-        editor->SetDocumentRouting(routing);
-    });
-    ExpectStepMirrored("group", [&] {
-        editor->SelectAll();
-        editor->GroupSelection();
-    });
+    struct Step
+    {
+        std::string name;
+        std::function<void()> edit;
+        bool shownPageMayDiffer = false;
+    };
+    const std::vector<Step> steps = {
+        {"current value", [&] { editor->SetValueCurrent(Find("fader-1"), "x", "0.25"); }},
+        {"default value", [&] { editor->SetValueDefault(Find("button-1"), "x", "1"); }},
+        {"property",
+         [&] {
+             BVSelection selection;
+             selection.Add(Find("fader-1"));
+             selection.Add(Find("button-1"));
+             editor->SetPropertyString(selection, "name", "mirrored ünï");
+         }},
+        {"frame",
+         [&] {
+             editor->SelectControlByID("fader-1");
+             editor->MoveSelection(15.0f, 25.0f);
+         }},
+        {"message",
+         [&] {
+             editor->SelectControlByID("button-1");
+             Poco::AutoPtr<BVOSCMessageDesc> osc(new BVOSCMessageDesc);
+             osc->path = {BVMessagePartial{BVMessagePartial::CONSTANT, "/mirror", BVProperty::STRING, 0.0f, 1.0f}};
+             editor->AddOSCMessage(osc);
+         }},
+        {"insert",
+         [&] {
+             editor->SelectControlByID(Brev::GetDocument()->root->GetID());
+             editor->InsertNewControl(BVControlType::ENCODER, 300.0f, 200.0f);
+         }},
+        {"delete",
+         [&] {
+             editor->SelectControlByID("button-1");
+             editor->DeleteSelection();
+         }},
+        {"page add", [&] { editor->AddPage(Find("pager-1")); }},
+        {"page swap", [&] { editor->SwapPage(Find("pager-1"), 0, 1); }, true},
+        {"page delete", [&] { editor->DeletePage(Find("pager-1"), 0); }, true},
+        {"size", [&] { editor->SetDocumentSize(900.0f, 700.0f); }},
+        {"colour", [&] { editor->SetDocumentColor(z::ColorRGBA(0.5f, 0.25f, 0.125f, 1.0f)); }},
+        {"routing",
+         [&] {
+             BVRoutingMatrix routing;
+             routing.SetRow(0, 3);
+             editor->SetDocumentRouting(routing);
+         }},
+        {"group",
+         [&] {
+             editor->SelectAll();
+             editor->GroupSelection();
+         }},
+    };
+    // A step that does not arrive leaves the rest meaningless: the first one is reported.
+    for (const Step& step : steps)
+    {
+        ExpectStepMirrored(step.name, step.edit, step.shownPageMayDiffer);
+        ASSERT_FALSE(HasFailure()) << "stopped after " << step.name;
+    }
 
     // A document switch: a new document, then back to the edited one, then an edit there.
     instance->app->NewDocument();
