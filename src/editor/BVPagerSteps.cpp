@@ -70,8 +70,6 @@ void PutPage(BVControl& pager, const Poco::AutoPtr<BVControl>& pageRef, size_t i
         properties.insert_or_assign("outline", saved);
     else
         properties.erase("outline");
-    // The page takes its frame in the pager now, as it has in a loaded or mirrored document.
-    pager.UpdateGrid();
 }
 
 }
