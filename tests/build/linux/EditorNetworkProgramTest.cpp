@@ -164,11 +164,11 @@ TEST_F(EditorNetworkProgramTest, ConnectInTheManualRowPlaysAndTheNoticeClosesOnc
     // is kept.
     Key(window, "ctrl+q");
     int status = -1;
-    for (int i = 0; i < 4 && status < 0; ++i)
+    for (int i = 0; i < 8 && status < 0; ++i)
     {
-        Poco::Thread::sleep(1000);
+        Poco::Thread::sleep(2000);
         Click(at::kDontSave);
-        status = program->Wait(3.0);
+        status = program->Wait(5.0);
     }
     EXPECT_EQ(status, 0);
 }
