@@ -16,6 +16,13 @@ BVUAControlPageAdd::BVUAControlPageAdd(const Poco::AutoPtr<BVControl>& pager)
     page->SetProperty("tabColorOn", z::ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f));
     page->SetProperty("textColorOff", z::ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f));
     page->SetProperty("textColorOn", z::ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f));
+    // Where the pager lays out its pages, as a loaded or mirrored document has it; set once here
+    // so that undo and redo leave the other pages exactly as they were.
+    if (!pager->GetChildren().empty())
+    {
+        page->SetFrame(pager->GetChildren().front()->GetFrame());
+        page->SetProperty("cornerRadius", pager->GetPropertyFloat("cornerRadius", 0.0f));
+    }
 }
 
 bool BVUAControlPageAdd::Undo()

@@ -1,0 +1,208 @@
+// The built program's Editor Network dialog driven with xdotool under a private X server: Connect
+// in the manual row mirrors a python3-zmq server's document in play mode, and unticking
+// "Enabled:" while a client is connected asks first.
+#include "QuorbelProgramSupport.h"
+
+#include "BVEditorNetworkProtocol.h"
+#include "EditorNetworkPeer.h"
+
+#include "z_Color.h"
+
+#include <Poco/Pipe.h>
+#include <Poco/PipeStream.h>
+#include <Poco/RegularExpression.h>
+
+#include <msgpack.hpp>
+
+using namespace quorbel::test;
+
+namespace
+{
+
+// Window points of the 1024 x 768 window.
+namespace at
+{
+const int kEditMenu[2] = {89, 12};
+const int kEditorNetworkItem[2] = {120, 393};
+const int kServerTab[2] = {292, 210};
+const int kHostField[2] = {475, 305};
+const int kPortField[2] = {605, 305};
+const int kConnect[2] = {681, 305};
+const int kEnabled[2] = {516, 279};
+const int kDialogTitle[2] = {420, 149};
+const int kWarningBody[2] = {450, 400};
+const int kWarningOK[2] = {659, 449};
+const int kDontSave[2] = {577, 449};
+// Inside the mirrored document in play mode, where the "Connecting..." notice is drawn.
+const int kCentre[2] = {512, 384};
+}
+
+// The server document's red, as drawn: "#RRGGBB" with strong red and little green.
+bool IsDocumentRed(const std::string& pixel)
+{
+    return pixel.size() == 7 && std::stoi(pixel.substr(1, 2), nullptr, 16) > 0xB0 &&
+           std::stoi(pixel.substr(3, 2), nullptr, 16) < 0x40;
+}
+
+// A ROUTER on a free loopback port: a new client's first heartbeat is answered after a pause
+// with the snapshot in the file, later ones with 'h'. Bounded.
+constexpr const char* kSnapshotServer = R"(
+import sys, time, zmq
+snapshot = open(sys.argv[1], 'rb').read()
+context = zmq.Context()
+router = context.socket(zmq.ROUTER)
+router.setsockopt(zmq.LINGER, 0)
+port = router.bind_to_random_port("tcp://127.0.0.1")
+print(port, flush=True)
+known = set()
+end = time.time() + 90
+while time.time() < end:
+    if router.poll(100):
+        frames = router.recv_multipart()
+        if len(frames) != 3 or frames[1] != b"bv":
+            continue
+        if frames[0] not in known:
+            known.add(frames[0])
+            time.sleep(1.0)
+            router.send_multipart([frames[0], b"bv", b"15", b"s" + snapshot])
+        else:
+            router.send_multipart([frames[0], b"bv", b"15", b"h"])
+)";
+
+class EditorNetworkProgramTest : public QuorbelProgramTest
+{
+protected:
+    // Kept in the test body after the program: a failing test keeps the window's own picture
+    // while it still shows (the root window of a private server reads black).
+    std::shared_ptr<void> ShotOnFailure()
+    {
+        return std::shared_ptr<void>(nullptr, [this](void*) {
+            if (!HasFailure() || window.empty())
+                return;
+            const std::string folder = QUORBEL_TEST_ARTIFACTS_DIR;
+            Poco::File(folder).createDirectories();
+            const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            RunTool("import", {"-window", window,
+                               folder + "/" + info->test_suite_name() + "." + info->name() + ".window.png"});
+        });
+    }
+
+    void Click(const int (&point)[2])
+    {
+        RunTool("xdotool",
+                {"mousemove", "--window", window, std::to_string(point[0]), std::to_string(point[1]), "click", "1"});
+        Poco::Thread::sleep(500);
+    }
+
+    void Type(const std::string& text)
+    {
+        RunTool("xdotool", {"key", "--clearmodifiers", "ctrl+a"});
+        RunTool("xdotool", {"type", "--delay", "50", text});
+    }
+
+    std::string At(const int (&point)[2]) { return Pixel(window, point[0], point[1]); }
+
+    // Starts the program on a new document and opens the Editor Network dialog.
+    std::unique_ptr<ProgramProcess> StartWithDialog()
+    {
+        auto program = Start({});
+        window = FindWindow("Quorbel - Untitled");
+        if (window.empty())
+            return program;
+        // The menu bar is drawn: the window takes clicks.
+        WaitFor([&] { return Pixel(window, 600, 12) != "#000000"; }, 60.0);
+        Click(at::kEditMenu);
+        Click(at::kEditorNetworkItem);
+        return program;
+    }
+
+    std::string window;
+};
+
+} // namespace
+
+TEST_F(EditorNetworkProgramTest, ConnectInTheManualRowPlaysAndTheNoticeClosesOnceMirrored)
+{
+    // The server's document fills the window in a colour of its own.
+    Poco::AutoPtr<BVDocument> document(new BVDocument());
+    document->SetSize(1024.0f, 768.0f);
+    document->SetColor(z::ColorRGBA(0.8f, 0.1f, 0.1f, 1.0f));
+    msgpack::sbuffer image;
+    document->PackImage(image, true, true);
+    const std::string snapshotFile = Home() + "/snapshot.bin";
+    WriteText(snapshotFile, std::string(image.data(), image.size()));
+    Poco::Pipe output;
+    Poco::ProcessHandle server = Poco::Process::launch("/usr/bin/python3", {"-c", kSnapshotServer, snapshotFile},
+                                                       nullptr, &output, nullptr);
+    const std::shared_ptr<void> stopServer(nullptr, [&server](void*) {
+        if (Poco::Process::isRunning(server))
+            Poco::Process::kill(server);
+        server.wait();
+    });
+    int port = 0;
+    Poco::PipeInputStream(output) >> port;
+    ASSERT_GT(port, 0);
+
+    auto program = StartWithDialog();
+    ASSERT_FALSE(window.empty()) << "the window never showed";
+    const auto shot = ShotOnFailure();
+    const std::string dialogTitle = At(at::kDialogTitle);
+    Click(at::kHostField);
+    Type("127.0.0.1");
+    Click(at::kPortField);
+    Type(std::to_string(port));
+    Click(at::kConnect);
+
+    // Play mode at once, the notice over the document while the snapshot is on its way.
+    ASSERT_TRUE(WaitFor([&] { return LogHas("Setting script timeout to: 'SHORT'"); }, 20.0));
+    EXPECT_FALSE(IsDocumentRed(At(at::kCentre))) << "the document showed before the notice";
+    // Mirrored: the notice closes and the server's document shows.
+    EXPECT_TRUE(WaitFor([&] { return IsDocumentRed(At(at::kCentre)); }, 20.0)) << At(at::kCentre);
+    EXPECT_TRUE(IsDocumentRed(At(at::kDialogTitle))) << "the dialog (" << dialogTitle << ") is still up";
+
+    // The mirrored document was never saved here: quitting asks for each unsaved one, and none
+    // is kept.
+    Key(window, "ctrl+q");
+    int status = -1;
+    for (int i = 0; i < 8 && status < 0; ++i)
+    {
+        Poco::Thread::sleep(2000);
+        Click(at::kDontSave);
+        status = program->Wait(5.0);
+    }
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(EditorNetworkProgramTest, UntickingEnabledWithAClientAsksAndOkReopensTheDialogUnticked)
+{
+    auto program = StartWithDialog();
+    ASSERT_FALSE(window.empty()) << "the window never showed";
+    const auto shot = ShotOnFailure();
+    Click(at::kServerTab);
+    const std::string unticked = At(at::kEnabled);
+    const std::string dialogTitle = At(at::kDialogTitle);
+    Click(at::kEnabled);
+    ASSERT_TRUE(WaitFor([&] { return LogHas("Starting... DONE!"); }, 20.0));
+    EXPECT_NE(At(at::kEnabled), unticked);
+    Poco::RegularExpression started(R"(Started on port \[(\d+)\])");
+    std::vector<std::string> match;
+    ASSERT_EQ(started.split(Log(), match), 2) << Log();
+    const auto client = EditorNetworkPeer::Client(std::stoi(match[1]), "15", 60.0);
+    ASSERT_TRUE(WaitFor([&] { return LogHas("bv.BVEditorServer] Connect ["); }, 20.0));
+
+    // Unticked with a client: a question, and the server still runs.
+    const std::string body = At(at::kWarningBody);
+    Click(at::kEnabled);
+    EXPECT_TRUE(WaitFor([&] { return At(at::kWarningBody) != body; }, 10.0)) << "no question came";
+    EXPECT_FALSE(LogHas("bv.BVEditorServer] Stopped."));
+
+    // OK: the server stops and the dialog comes back with the box unticked.
+    Click(at::kWarningOK);
+    EXPECT_TRUE(WaitFor([&] { return LogHas("bv.BVEditorServer] Stopped."); }, 10.0));
+    EXPECT_TRUE(WaitFor([&] { return At(at::kEnabled) == unticked && At(at::kDialogTitle) == dialogTitle; }, 10.0))
+        << At(at::kEnabled) << " " << At(at::kDialogTitle);
+    EXPECT_EQ(At(at::kWarningBody), body);
+
+    Key(window, "ctrl+q");
+    EXPECT_EQ(program->Wait(30.0), 0);
+}
