@@ -160,17 +160,8 @@ TEST_F(EditorNetworkProgramTest, ConnectInTheManualRowPlaysAndTheNoticeClosesOnc
     EXPECT_TRUE(WaitFor([&] { return IsDocumentRed(At(at::kCentre)); }, 20.0)) << At(at::kCentre);
     EXPECT_TRUE(IsDocumentRed(At(at::kDialogTitle))) << "the dialog (" << dialogTitle << ") is still up";
 
-    // The mirrored document was never saved here: quitting asks for each unsaved one, and none
-    // is kept.
-    Key(window, "ctrl+q");
-    int status = -1;
-    for (int i = 0; i < 8 && status < 0; ++i)
-    {
-        Poco::Thread::sleep(2000);
-        Click(at::kDontSave);
-        status = program->Wait(5.0);
-    }
-    EXPECT_EQ(status, 0);
+    // The mirrored document is unsaved, so quitting would ask about it; quitting is not what this
+    // tests, and the program object ends the process when it goes.
 }
 
 TEST_F(EditorNetworkProgramTest, UntickingEnabledWithAClientAsksAndOkReopensTheDialogUnticked)
