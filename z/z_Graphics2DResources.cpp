@@ -26,11 +26,38 @@
 extern "C" const unsigned char z_internal_font[];
 extern "C" const unsigned char z_internal_font_end[];
 
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORBEL_HAS_LSAN 1
+#endif
+#endif
+#if !defined(QUORBEL_HAS_LSAN) && defined(__SANITIZE_ADDRESS__)
+#define QUORBEL_HAS_LSAN 1
+#endif
+#if defined(QUORBEL_HAS_LSAN)
+#include <sanitizer/lsan_interface.h>
+#else
+#define QUORBEL_HAS_LSAN 0
+#endif
+
 namespace z
 {
 
 namespace
 {
+
+// Marks memory deliberately left to the system at exit, so that a leak checker skips it and
+// everything it points to.
+void IgnoreAtExit(const void* object)
+{
+#if QUORBEL_HAS_LSAN
+    if (object != nullptr)
+        __lsan_ignore_object(object);
+#else
+    static_cast<void>(object);
+#endif
+}
 
 constexpr int WHITE_BLOCK_SIDE = 3;
 constexpr int MAX_ATLAS_SIDE = 4096;
@@ -168,10 +195,12 @@ Graphics2DResources::~Graphics2DResources()
     const App* app = App::GetInstance();
     if (app != nullptr && app->IsExiting())
     {
-        // The process is ending: leave the faces and FreeType to the system.
+        // The process is ending: leave the faces and FreeType to the system. A leak checker
+        // is told so, or it would count them as lost.
         for (auto& entry : fonts)
-            static_cast<void>(entry.second.release());
+            IgnoreAtExit(entry.second.release());
         fonts.clear();
+        IgnoreAtExit(library);
         return;
     }
     LogDebug(logger, "DESTRUCT: ID[%?d]", AddressOf(this));
