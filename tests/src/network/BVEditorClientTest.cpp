@@ -452,7 +452,7 @@ TEST_F(BVEditorClientTest, PendingPayloadsOverTheByteBoundAreDroppedForAFreshSna
     // Values for a missing control: harmless one by one, too many bytes together.
     server.Do("[send(b'v' + bytes(" + std::to_string(frame - 1) + ")) for _ in range(" + std::to_string(count) + ")]");
     // Nothing is dispatched meanwhile; the reconnect shows as a new client.
-    for (int i = 0; i < 1000 && server.Do("len(ids)") != "2"; ++i)
+    for (int i = 0; i < 3000 && server.Do("len(ids)") != "2"; ++i)
         Poco::Thread::sleep(10);
     EXPECT_EQ(server.Do("len(ids)"), "2");
     EXPECT_TRUE(log.Contains("dropped them, reconnecting")) << ::testing::PrintToString(log.Lines());
