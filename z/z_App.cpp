@@ -223,7 +223,14 @@ void App::Update()
     RunMessageLoop(1);
     RunUpdateables(now);
     DispatchNotifications();
-    RunGuarded(logger, "Pending events failed", [this] { eventQueue->DispatchAll(); });
+    // What an event posts is handled before the next event: text typed in the same frame as a
+    // select-all shortcut must land after the selection, not be selected and then replaced.
+    RunGuarded(logger, "Pending events failed", [this] {
+        eventQueue->DispatchAll([this] {
+            if (!GetQueue()->IsEmpty())
+                DispatchNotifications();
+        });
+    });
     RunGuarded(logger, "OnUpdate failed", [this] { OnUpdate(); });
 }
 

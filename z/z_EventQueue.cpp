@@ -13,7 +13,7 @@ void EventQueue::Add(AbstractEvent* event)
     registrations.emplace_back(event);
 }
 
-void EventQueue::DispatchAll()
+void EventQueue::DispatchAll(const std::function<void()>& afterEach)
 {
     std::list<Link<AbstractEvent>> taken;
     {
@@ -25,7 +25,11 @@ void EventQueue::DispatchAll()
     {
         // Null once the event is gone, also when an earlier handler of this run destroyed it.
         if (AbstractEvent* event = link.Get())
+        {
             event->DispatchPending();
+            if (afterEach)
+                afterEach();
+        }
     }
 }
 

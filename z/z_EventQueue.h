@@ -3,6 +3,7 @@
 
 #include <Poco/Mutex.h>
 
+#include <functional>
 #include <list>
 
 namespace z
@@ -23,8 +24,8 @@ public:
     void Add(AbstractEvent* event);
 
     // Delivers every event registered so far; events that register meanwhile wait for the
-    // next call.
-    void DispatchAll();
+    // next call. afterEach, when given, runs after each event's delivery.
+    void DispatchAll(const std::function<void()>& afterEach = {});
 
     size_t GetCount() const;
 

@@ -127,8 +127,13 @@ public:
         journal.push_back("event " + std::to_string(value));
         if (value < 0)
             throw Poco::RangeException("negative");
+        if (post)
+            post->Enqueue(new z::AboutNotification());
         return false;
     }
+
+    // When set, each event also posts an About notification there, as a menu shortcut posts its command.
+    z::NotificationQueue* post = nullptr;
 
 private:
     Journal& journal;
@@ -269,6 +274,27 @@ TEST_F(AppTest, FrameStepRunsItsStagesInOrder)
     app.Update();
     EXPECT_EQ(journal, (Journal{"probe 0", "about", "config general.lang", "event 7", "update"}));
     app.RemoveUpdateable(&probe);
+}
+
+// A shortcut's command posted while the frame's input is delivered runs before the input that
+// followed it: a select-all then typing must not select the typed text.
+TEST_F(AppTest, WhatAnEventPostsIsHandledBeforeTheNextEvent)
+{
+    TestApp& app = MakeApp();
+    EventProbe shortcutProbe(journal);
+    shortcutProbe.post = app.GetQueue();
+    EventProbe textProbe(journal);
+    z::Event<int> shortcut;
+    z::Event<int> text;
+    for (z::Event<int>* event : {&shortcut, &text})
+        event->SetQueue(app.GetEventQueue());
+    shortcut.AddHandler(z::EventHandler<EventProbe, int>(&shortcutProbe, &EventProbe::OnValue));
+    text.AddHandler(z::EventHandler<EventProbe, int>(&textProbe, &EventProbe::OnValue));
+
+    shortcut.Notify(nullptr, 1);
+    text.Notify(nullptr, 2);
+    app.Update();
+    EXPECT_EQ(journal, (Journal{"event 1", "about", "event 2", "update"}));
 }
 
 TEST_F(AppTest, UpdateablesRunWhenTheirIntervalHasPassed)
