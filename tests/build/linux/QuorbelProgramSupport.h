@@ -85,6 +85,9 @@ public:
         env["LP_NUM_THREADS"] = "2";
         env["QUORBEL_MIDI_BACKEND"] = "loopback";
         env["QUORBEL_UPDATE_URL"] = "http://127.0.0.1:9/";
+#ifdef QUORBEL_PROGRAM_LSAN_OPTIONS
+        env["LSAN_OPTIONS"] = QUORBEL_PROGRAM_LSAN_OPTIONS;
+#endif
         for (const auto& [name, value] : extra)
             env[name] = value;
         handle = std::make_unique<Poco::ProcessHandle>(Poco::Process::launch("/bin/sh", args, folder, nullptr,

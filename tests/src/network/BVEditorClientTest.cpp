@@ -29,8 +29,9 @@ const std::string kGroupID = "90000000-0000-0000-0000-000000000002";
 const std::string kButtonID = "b0000000-0000-0000-0000-000000000003";
 
 // A ROUTER on a free loopback port that does what the test writes to it: each line is Python,
-// evaluated beside send(payload), raw(frames) and the count of heartbeats heard (hb); the
-// answer is "ok" and the value. It stops itself after two minutes.
+// evaluated beside send(payload) and raw(frames) to the newest client, the clients seen (ids)
+// and the count of heartbeats heard (hb); the answer is "ok" and the value. It stops itself
+// after two minutes.
 const char* const kFakeServer = R"PY(
 import sys, zmq, msgpack, signal, time
 signal.alarm(120)
@@ -63,8 +64,11 @@ while True:
             except zmq.Again:
                 break
             if len(m) == 3 and m[1] == b'bv' and m[2] == b'15':
-                ident = m[0]
-                ids.add(m[0])
+                # Sends go to the newest client: a dropped socket's late heartbeats must not
+                # take them back to it.
+                if m[0] not in ids:
+                    ident = m[0]
+                    ids.add(m[0])
                 hb += 1
     if sys.stdin.fileno() in events or sys.stdin in events:
         line = sys.stdin.readline()
@@ -442,9 +446,7 @@ TEST_F(BVEditorClientTest, AFloodOfSnapshotsInstallsOnlyTheNewestAndKeepsTheRese
     EXPECT_FLOAT_EQ(Find(kFaderID).GetValueFloat("x"), 0.75f);
 }
 
-// Off until mended: under load the snapshot after the overflow's reconnect is often never
-// installed (the reconnect itself is seen), so the client's recovery from an overflow is in doubt.
-TEST_F(BVEditorClientTest, DISABLED_PendingPayloadsOverTheByteBoundAreDroppedForAFreshSnapshot)
+TEST_F(BVEditorClientTest, PendingPayloadsOverTheByteBoundAreDroppedForAFreshSnapshot)
 {
     FakeServer server;
     Mirror(server, *MakeDocument());
