@@ -22,4 +22,6 @@ public:
     z::Link<BVDocument> document;
     BVRoutingMatrix oldRouting;
     BVRoutingMatrix newRouting;
+    // A document without stored routing text gets none back on undo.
+    bool oldStored = true;
 };

@@ -228,6 +228,29 @@ TEST_F(BVEditorDocumentViewTest, DocumentEditsActOnTheViewsOwnDocument)
     EXPECT_EQ(Steps(), 3u);
 }
 
+TEST_F(BVEditorDocumentViewTest, RoutingUndoGivesBackTheExactDocument)
+{
+    // Without stored routing text and with it: undo leaves what was there, byte for byte.
+    for (const bool stored : {false, true})
+    {
+        SCOPED_TRACE(stored);
+        if (stored)
+            document->root->SetProperty("routing", BVRoutingMatrix().ToString());
+        const std::string before = PackedImage(*document);
+        BVRoutingMatrix routing;
+        routing.SetRow(1, 0);
+        view->SetDocumentRouting(routing);
+        const std::string edited = PackedImage(*document);
+        EXPECT_NE(edited, before);
+        view->Undo();
+        EXPECT_EQ(PackedImage(*document), before);
+        view->Redo();
+        EXPECT_EQ(PackedImage(*document), edited);
+        view->Undo();
+        EXPECT_EQ(document->GetRouter().GetRoutingMatrix(), BVRoutingMatrix());
+    }
+}
+
 TEST_F(BVEditorDocumentViewTest, RecordedPositionsOutOfRangeAreClampedAndNothingThrows)
 {
     Node parent = NewControl(BVControlType::GROUP);
