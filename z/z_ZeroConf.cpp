@@ -4,6 +4,7 @@
 #include "z_Log.h"
 #include "z_ZeroConf_AVAHI.h"
 
+#include <Poco/Exception.h>
 #include <Poco/Logger.h>
 
 #include <algorithm>
@@ -17,7 +18,10 @@ const std::string kInstanceKey = "IID";
 
 const std::string& InstanceID()
 {
-    return App::GetInstance()->GetInstanceID();
+    App* app = App::GetInstance();
+    if (app == nullptr)
+        throw Poco::NullPointerException("No application: its instance id is needed");
+    return app->GetInstanceID();
 }
 
 template <class Arg>

@@ -6,7 +6,10 @@
 #include <Poco/File.h>
 #include <Poco/Process.h>
 
+#include <Poco/Exception.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <sys/utsname.h>
 
@@ -277,6 +280,25 @@ TEST(ZeroConfLibraryTest, WithoutTheLibraryNothingHappens)
     advertiser.Stop();
     browser.Stop();
     EXPECT_TRUE(browser.GetServices().empty());
+}
+
+TEST(ZeroConfLibraryTest, AnAdvertiserWithoutAnApplicationIsRefused)
+{
+    // A fresh process, where no application was made.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            try
+            {
+                z::ZeroConfAdvertiser advertiser("_osc._udp", 9000, "Studio", "", {});
+            }
+            catch (const Poco::NullPointerException&)
+            {
+                std::_Exit(3);
+            }
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(3), "");
 }
 
 TEST(ZeroConfLibraryTest, LibraryMissingAFunctionDoesNotCount)
