@@ -30,6 +30,7 @@
 #include "BVStockLayouts.h"
 #include "BVUpdater.h"
 #include "Brev.h"
+#include "BrevTestInstance.h"
 #include "NotificationHelperImpl.h"
 #include "Picture.h"
 #include "PrivateXServer.h"
@@ -82,24 +83,14 @@ using namespace quorbel::test;
 namespace
 {
 
-class BrevApp : public ::testing::Test
+class BrevApp : public ::testing::Test, protected BrevTestInstance
 {
 protected:
-    void SetUp() override
-    {
-        RequirePrivateXServer();
-        setenv("HOME", home.Path().c_str(), 1);
-        setenv("QUORBEL_MIDI_BACKEND", "loopback", 1);
-        setenv("LP_NUM_THREADS", "2", 1);
-        Poco::File(home.File("Documents")).createDirectories();
-        Poco::File(home.File(".Quorbel")).createDirectories();
-    }
+    void SetUp() override { PrepareHome(home.Path()); }
 
     // Starts the application object with the command line after the program path.
     void Start(const std::vector<std::string>& arguments)
     {
-        app = new Brev();
-        quorbel::ProbeRenderBackEnds();
         NotificationHelperImpl::Services services = NotificationHelperImpl::PlatformServices();
         if (answerSaveDialogs)
             services.saveFileDialog = [this](const z::FileDialogOptions&) {
@@ -110,22 +101,7 @@ protected:
                 saveAnswers.pop_front();
                 return answer;
             };
-        helper = new NotificationHelperImpl(services);
-        app->SetNotificationQueue(helper->GetQueue());
-        std::vector<std::string> args = {"quorbel", "--general.update=false"};
-        args.insert(args.end(), arguments.begin(), arguments.end());
-        app->Init(args);
-    }
-
-    // One iteration of the program's loop.
-    void Frame(int count = 1)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            helper->GetQueue()->Dispatch();
-            app->Update();
-            app->Render();
-        }
+        BrevTestInstance::Start(arguments, services);
     }
 
     static void Press(z::GUIDialogAlert* alert, z::GUIButton* button)
@@ -145,9 +121,6 @@ protected:
     }
 
     TemporaryDirectory home;
-    // Never destroyed, as in the program: the process ends with them.
-    Brev* app = nullptr;
-    NotificationHelperImpl* helper = nullptr;
     std::deque<std::string> saveAnswers;
     int saveDialogs = 0;
     // False leaves the save dialog to the desktop's helper program, as in the program.

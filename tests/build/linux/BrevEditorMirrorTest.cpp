@@ -14,6 +14,7 @@
 #include "BVRoutingMatrix.h"
 #include "BVSelection.h"
 #include "Brev.h"
+#include "BrevTestInstance.h"
 #include "DocumentTestSupport.h"
 #include "NotificationHelperImpl.h"
 #include "PrivateXServer.h"
@@ -132,47 +133,16 @@ std::string HexAround(const std::string& bytes, std::size_t at)
 }
 
 // One application object in this process, driven frame by frame as the program's loop does.
-class Instance
+class Instance : public BrevTestInstance
 {
 public:
     explicit Instance(const std::string& home)
     {
-        RequirePrivateXServer();
-        setenv("HOME", home.c_str(), 1);
-        setenv("QUORBEL_MIDI_BACKEND", "loopback", 1);
-        setenv("LP_NUM_THREADS", "2", 1);
-        Poco::File(home + "/Documents").createDirectories();
-        Poco::File(home + "/.Quorbel").createDirectories();
-        app = new Brev();
-        quorbel::ProbeRenderBackEnds();
-        helper = new NotificationHelperImpl(NotificationHelperImpl::PlatformServices());
-        app->SetNotificationQueue(helper->GetQueue());
-        app->Init({"quorbel", "--general.update=false"});
+        PrepareHome(home);
+        Start();
         Frame(2);
     }
 
-    void Frame(int count = 1)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            helper->GetQueue()->Dispatch();
-            app->Update();
-            app->Render();
-        }
-    }
-
-    bool FramesUntil(const std::function<bool()>& done, int seconds = 15)
-    {
-        const auto end = Clock::now() + std::chrono::seconds(seconds);
-        while (Clock::now() < end)
-        {
-            Frame();
-            if (done())
-                return true;
-            Poco::Thread::sleep(10);
-        }
-        return false;
-    }
 
     // Connect in the dialog's manual row, as a user does.
     void ConnectManually(int port)
@@ -182,16 +152,8 @@ public:
         auto* dialog = dynamic_cast<BVEditorNetworkView*>(Brev::GetMainDisplay()->GetGUI()->GetModal());
         if (dialog == nullptr)
             return;
-        BVEditorNetworkClientView* page = dialog->GetClientPage();
-        page->GetHostField()->SetText("127.0.0.1");
-        page->GetPortField()->SetText(std::to_string(port));
-        z::GUIView* button = page->GetPortField()->parent->FindView("manual");
-        page->OnButton(button, true);
-        page->OnButton(button, false);
+        BrevTestInstance::ConnectManually(dialog, "127.0.0.1", port);
     }
-
-    Brev* app = nullptr;
-    NotificationHelperImpl* helper = nullptr;
 };
 
 // The client process: connects to the port the test sends, then answers each 'd' with its

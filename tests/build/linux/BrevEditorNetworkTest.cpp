@@ -11,6 +11,7 @@
 #include "BVEditorToolbarView.h"
 #include "BVEditorView.h"
 #include "Brev.h"
+#include "BrevTestInstance.h"
 #include "EditorNetworkPeer.h"
 #include "NotificationHelperImpl.h"
 #include "PrivateXServer.h"
@@ -52,48 +53,16 @@ std::string Shown(const z::GUITextArea* area)
 
 using State = BVEditorNetworkState;
 
-class BrevEditorNetwork : public ::testing::Test
+class BrevEditorNetwork : public ::testing::Test, protected BrevTestInstance
 {
 protected:
     void SetUp() override
     {
-        RequirePrivateXServer();
-        setenv("HOME", home.Path().c_str(), 1);
-        setenv("QUORBEL_MIDI_BACKEND", "loopback", 1);
-        setenv("LP_NUM_THREADS", "2", 1);
-        Poco::File(home.File("Documents")).createDirectories();
-        Poco::File(home.File(".Quorbel")).createDirectories();
-        app = new Brev();
-        quorbel::ProbeRenderBackEnds();
-        helper = new NotificationHelperImpl(NotificationHelperImpl::PlatformServices());
-        app->SetNotificationQueue(helper->GetQueue());
-        app->Init({"quorbel", "--general.update=false"});
+        PrepareHome(home.Path());
+        Start();
         Frame(2);
     }
 
-    void Frame(int count = 1)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            helper->GetQueue()->Dispatch();
-            app->Update();
-            app->Render();
-        }
-    }
-
-    // Runs frames until the condition holds or 15 s pass.
-    bool FramesUntil(const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (std::chrono::steady_clock::now() < end)
-        {
-            Frame();
-            if (done())
-                return true;
-            Poco::Thread::sleep(10);
-        }
-        return false;
-    }
 
     z::GUI* GUI() { return Brev::GetMainDisplay()->GetGUI(); }
 
@@ -111,17 +80,6 @@ protected:
         return dynamic_cast<BVEditorNetworkView*>(GUI()->GetModal());
     }
 
-    // Connect in the manual row, pressed and released.
-    void ConnectManually(BVEditorNetworkView* dialog, const std::string& host, int port)
-    {
-        BVEditorNetworkClientView* page = dialog->GetClientPage();
-        page->GetHostField()->SetText(host);
-        page->GetPortField()->SetText(std::to_string(port));
-        z::GUIView* button = page->GetPortField()->parent->FindView("manual");
-        page->OnButton(button, true);
-        page->OnButton(button, false);
-    }
-
     void Toggle(z::GUICheckbox* box)
     {
         box->SetChecked(!box->checked);
@@ -129,8 +87,6 @@ protected:
     }
 
     TemporaryDirectory home;
-    Brev* app = nullptr;
-    NotificationHelperImpl* helper = nullptr;
 };
 
 } // namespace
