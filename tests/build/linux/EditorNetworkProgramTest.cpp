@@ -35,6 +35,8 @@ const int kWarningOK[2] = {659, 449};
 const int kDontSave[2] = {577, 449};
 // Inside the mirrored document in play mode, where the "Connecting..." notice is drawn.
 const int kCentre[2] = {512, 384};
+// Play area outside the notice.
+const int kOutsideNotice[2] = {150, 650};
 }
 
 // The server document's red, as drawn: "#RRGGBB" with strong red and little green.
@@ -63,7 +65,7 @@ while time.time() < end:
             continue
         if frames[0] not in known:
             known.add(frames[0])
-            time.sleep(1.0)
+            time.sleep(2.0)
             router.send_multipart([frames[0], b"bv", b"15", b"s" + snapshot])
         else:
             router.send_multipart([frames[0], b"bv", b"15", b"h"])
@@ -156,6 +158,9 @@ TEST_F(EditorNetworkProgramTest, ConnectInTheManualRowPlaysAndTheNoticeClosesOnc
     // Play mode at once, the notice over the document while the snapshot is on its way.
     ASSERT_TRUE(WaitFor([&] { return LogHas("Setting script timeout to: 'SHORT'"); }, 20.0));
     EXPECT_FALSE(IsDocumentRed(At(at::kCentre))) << "the document showed before the notice";
+    // The notice's body stands out from the empty play area around it.
+    EXPECT_TRUE(WaitFor([&] { return At(at::kCentre) != At(at::kOutsideNotice); }, 5.0))
+        << "no notice: " << At(at::kCentre);
     // Mirrored: the notice closes and the server's document shows.
     EXPECT_TRUE(WaitFor([&] { return IsDocumentRed(At(at::kCentre)); }, 20.0)) << At(at::kCentre);
     EXPECT_TRUE(IsDocumentRed(At(at::kDialogTitle))) << "the dialog (" << dialogTitle << ") is still up";
