@@ -23,7 +23,9 @@ namespace quorbel::test
 class PrivateAvahi
 {
 public:
-    PrivateAvahi()
+    // interfaces: those the daemon uses; on the veth pair it reports each service once more,
+    // at addresses that only the namespace reaches.
+    explicit PrivateAvahi(const std::string& interfaces = "lo,zqa,zqb")
     {
         const std::string bus = dir.File("bus");
         WriteFile("bus.conf",
@@ -35,8 +37,8 @@ public:
                       "<policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/>"
                       "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow receive_sender=\"*\"/></policy>"
                       "</busconfig>\n");
-        WriteFile("avahi.conf", "[server]\nuse-ipv4=yes\nuse-ipv6=no\nallow-interfaces=lo,zqa,zqb\n"
-                                "ratelimit-interval-usec=1000000\nratelimit-burst=1000\n"
+        WriteFile("avahi.conf", "[server]\nuse-ipv4=yes\nuse-ipv6=no\nallow-interfaces=" + interfaces +
+                                    "\nratelimit-interval-usec=1000000\nratelimit-burst=1000\n"
                                 "[wide-area]\nenable-wide-area=no\n"
                                 "[publish]\npublish-hinfo=no\npublish-workstation=no\n");
         setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + bus).c_str(), 1);

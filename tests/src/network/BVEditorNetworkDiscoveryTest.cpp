@@ -120,7 +120,9 @@ TEST(BVEditorNetworkDiscovery, ServeUntilStopped)
 
 TEST(BVEditorNetworkDiscovery, AvailableServersListsEachServerAndItsConnectMirrorsIt)
 {
-    PrivateAvahi avahi;
+    // Loopback only: an entry holds the address of its latest resolution, and Connect must
+    // reach it from outside the daemon's namespace.
+    PrivateAvahi avahi("lo");
     ASSERT_TRUE(avahi.IsReady()) << avahi.ReadLog();
     RoutingApp();
     TemporaryDirectory dir;
