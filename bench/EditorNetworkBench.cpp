@@ -1,7 +1,9 @@
 // The editor network's mirror path over loopback: a value edited in the server's editor (one
 // undo step) until the client has applied it, beside a bare ZeroMQ ROUTER to DEALER path that
-// carries 'v' payloads of the same size. Both ends run in this process; the client applies
-// payloads as soon as they are queued (no frame pacing), so the figures are the path's own.
+// carries 'v' payloads of the same size. Both ends run in this process. The latency and peak
+// figures apply payloads as soon as they are queued, so they are the path's own; the paced ones
+// send 1,000 changes a second while the client applies what arrived once per 60 Hz frame, as
+// the program does.
 #include "BVControl.h"
 #include "BVDocument.h"
 #include "BVEditorNetworkClient.h"
@@ -145,6 +147,21 @@ public:
 
     void Frame() { server->Poll(); }
 
+    // One frame of both programs: the server polls, the client applies what arrived.
+    void PacedFrame()
+    {
+        server->Poll();
+        queue.DispatchAll();
+    }
+
+    std::string ServerText() const { return fader->GetValueText("x"); }
+
+    std::string MirroredText() const
+    {
+        const Poco::AutoPtr<BVControl> mirrored = host.current->root->FindByID(kFaderID, true);
+        return mirrored ? mirrored->GetValueText("x") : std::string();
+    }
+
 private:
     class Host : public BVEditorClient::Host
     {
@@ -196,6 +213,70 @@ void BM_EditorMirrorLatency(benchmark::State& state)
     ReportLatency(state, samples);
 }
 BENCHMARK(BM_EditorMirrorLatency)->Iterations(2000)->UseRealTime();
+
+constexpr int kPacedChanges = 2000;
+constexpr auto kChangeInterval = std::chrono::microseconds(1000);
+constexpr auto kFrameInterval = std::chrono::microseconds(16667);
+
+// 1,000 changes a second for two seconds; each change's latency ends at the client frame that
+// applied it.
+void BM_EditorMirrorPaced(benchmark::State& state)
+{
+    MirrorPair pair;
+    if (!pair.Ready())
+    {
+        state.SkipWithError("the client did not mirror the server");
+        return;
+    }
+    std::vector<double> samples;
+    int n = 1;
+    for (auto _ : state)
+    {
+        std::vector<Clock::time_point> sent;
+        std::vector<std::string> texts;
+        sent.reserve(kPacedChanges);
+        texts.reserve(kPacedChanges);
+        const int first = n;
+        int applied = first - 1;
+        const Clock::time_point start = Clock::now();
+        Clock::time_point nextFrame = start + kFrameInterval;
+        const Clock::time_point limit = start + std::chrono::seconds(10);
+        while (applied < first + kPacedChanges - 1 && Clock::now() < limit)
+        {
+            const Clock::time_point now = Clock::now();
+            if (n < first + kPacedChanges && now >= start + kChangeInterval * (n - first))
+            {
+                pair.Edit(Text(n++));
+                sent.push_back(now);
+                texts.push_back(pair.ServerText());
+            }
+            if (now < nextFrame)
+                continue;
+            nextFrame += kFrameInterval;
+            pair.PacedFrame();
+            // Changes arrive in order: the newest applied one is the first text match going back.
+            const std::string text = pair.MirroredText();
+            for (int i = n - 1; i > applied; --i)
+            {
+                if (texts[std::size_t(i - first)] != text)
+                    continue;
+                const Clock::time_point done = Clock::now();
+                for (int j = applied + 1; j <= i; ++j)
+                    samples.push_back(
+                        std::chrono::duration<double, std::micro>(done - sent[std::size_t(j - first)]).count());
+                applied = i;
+                break;
+            }
+        }
+        if (applied < first + kPacedChanges - 1)
+        {
+            state.SkipWithError("the changes did not arrive");
+            return;
+        }
+    }
+    ReportLatency(state, samples);
+}
+BENCHMARK(BM_EditorMirrorPaced)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Changes sent back to back; the rate at which the client has applied them all.
 void BM_EditorMirrorPeakRate(benchmark::State& state)
@@ -314,6 +395,30 @@ void BM_BareZeroMQLatency(benchmark::State& state)
     ReportLatency(state, samples);
 }
 BENCHMARK(BM_BareZeroMQLatency)->Iterations(2000)->UseRealTime();
+
+// The bare path at the same pace, its receiver reading at once.
+void BM_BareZeroMQPaced(benchmark::State& state)
+{
+    BarePair pair;
+    std::vector<double> samples;
+    int n = 1;
+    for (auto _ : state)
+    {
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < kPacedChanges; ++i)
+        {
+            while (Clock::now() < start + kChangeInterval * i)
+            {
+            }
+            const Clock::time_point sent = Clock::now();
+            pair.Send(ValuePayload(n++));
+            pair.Receive();
+            samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
+        }
+    }
+    ReportLatency(state, samples);
+}
+BENCHMARK(BM_BareZeroMQPaced)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_BareZeroMQPeakRate(benchmark::State& state)
 {
