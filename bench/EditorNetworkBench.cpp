@@ -187,14 +187,18 @@ private:
     std::unique_ptr<BVEditorClient> client;
 };
 
+bool ReadyOrSkip(const MirrorPair& pair, benchmark::State& state)
+{
+    if (!pair.Ready())
+        state.SkipWithError("the client did not mirror the server");
+    return pair.Ready();
+}
+
 void BM_EditorMirrorLatency(benchmark::State& state)
 {
     MirrorPair pair;
-    if (!pair.Ready())
-    {
-        state.SkipWithError("the client did not mirror the server");
+    if (!ReadyOrSkip(pair, state))
         return;
-    }
     std::vector<double> samples;
     int n = 1;
     for (auto _ : state)
@@ -223,11 +227,8 @@ constexpr auto kFrameInterval = std::chrono::microseconds(16667);
 void BM_EditorMirrorPaced(benchmark::State& state)
 {
     MirrorPair pair;
-    if (!pair.Ready())
-    {
-        state.SkipWithError("the client did not mirror the server");
+    if (!ReadyOrSkip(pair, state))
         return;
-    }
     std::vector<double> samples;
     int n = 1;
     for (auto _ : state)
@@ -282,11 +283,8 @@ BENCHMARK(BM_EditorMirrorPaced)->Iterations(1)->UseRealTime()->Unit(benchmark::k
 void BM_EditorMirrorPeakRate(benchmark::State& state)
 {
     MirrorPair pair;
-    if (!pair.Ready())
-    {
-        state.SkipWithError("the client did not mirror the server");
+    if (!ReadyOrSkip(pair, state))
         return;
-    }
     const int batch = static_cast<int>(state.range(0));
     int n = 1;
     int k = 0;
