@@ -36,6 +36,7 @@
 #include <csignal>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -291,7 +292,7 @@ protected:
     TemporaryDirectory clientHome;
     pid_t child = -1;
     int fd = -1;
-    Instance* instance = nullptr;
+    std::unique_ptr<Instance> instance;
 };
 
 } // namespace
@@ -311,7 +312,7 @@ TEST_F(BrevEditorMirror, ClientImageEqualsTheServersAfterEveryEditUndoRedoAndSwi
     close(ends[1]);
     fd = ends[0];
 
-    instance = new Instance(serverHome.Path());
+    instance = std::make_unique<Instance>(serverHome.Path());
     instance->app->ReplaceCurrentDocument(MirrorDocument());
     instance->Frame();
     BVEditorNetwork& network = Brev::GetEditorNetwork();

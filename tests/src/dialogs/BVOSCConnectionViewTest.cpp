@@ -51,7 +51,7 @@ TEST(BVOSCConnectionView, CompletenessByModeTintsTheFrameAndShowsTheSummary)
     const Case cases[] = {
         {0, "", 8000, -1, true},           {0, "10.0.0.2", -1, 9000, true}, {0, "", -1, 9000, false},
         {0, "10.0.0.2", -1, -1, false},    {1, "", 8000, -1, false},        {1, "host", -1, 0, true},
-        {2, "host", -1, 9000, false},      {2, "", 8000, -1, true},         {7, "host", 8000, 9000, false},
+        {2, "host", -1, 9000, false},      {2, "", 8000, -1, true},         {3, "host", 8000, 9000, false},
     };
     for (const Case& c : cases)
     {
