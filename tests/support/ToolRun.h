@@ -12,7 +12,8 @@ struct ToolResult
     std::string output;
 };
 
-// Runs a program (looked up on PATH) with the arguments and waits for it to end.
+// Runs a program (looked up on PATH) with the arguments and waits for it to end, at most a
+// minute; a program stopped then ends with status 124.
 ToolResult RunTool(const std::string& program, const std::vector<std::string>& arguments);
 
 }

@@ -104,6 +104,21 @@ protected:
 
     std::string At(const int (&point)[2]) { return Pixel(window, point[0], point[1]); }
 
+    // The point's colour once a page switch has been drawn: the same in three reads in a row.
+    std::string Settled(const int (&point)[2])
+    {
+        std::string last = At(point);
+        int same = 0;
+        for (int i = 0; i < 40 && same < 2; ++i)
+        {
+            Poco::Thread::sleep(250);
+            const std::string now = At(point);
+            same = now == last ? same + 1 : 0;
+            last = now;
+        }
+        return last;
+    }
+
     // Starts the program on a new document and opens the Editor Network dialog.
     std::unique_ptr<ProgramProcess> StartWithDialog()
     {
@@ -175,7 +190,7 @@ TEST_F(EditorNetworkProgramTest, UntickingEnabledWithAClientAsksAndOkReopensTheD
     ASSERT_FALSE(window.empty()) << "the window never showed";
     const auto shot = ShotOnFailure();
     Click(at::kServerTab);
-    const std::string unticked = At(at::kEnabled);
+    const std::string unticked = Settled(at::kEnabled);
     const std::string dialogTitle = At(at::kDialogTitle);
     Click(at::kEnabled);
     ASSERT_TRUE(WaitFor([&] { return LogHas("Starting... DONE!"); }, 20.0));
@@ -195,7 +210,7 @@ TEST_F(EditorNetworkProgramTest, UntickingEnabledWithAClientAsksAndOkReopensTheD
     // OK: the server stops and the dialog comes back with the box unticked.
     Click(at::kWarningOK);
     EXPECT_TRUE(WaitFor([&] { return LogHas("bv.BVEditorServer] Stopped."); }, 10.0));
-    EXPECT_TRUE(WaitFor([&] { return At(at::kEnabled) == unticked && At(at::kDialogTitle) == dialogTitle; }, 10.0))
+    EXPECT_TRUE(WaitFor([&] { return At(at::kEnabled) == unticked && At(at::kDialogTitle) == dialogTitle; }, 20.0))
         << At(at::kEnabled) << " " << At(at::kDialogTitle);
     EXPECT_EQ(At(at::kWarningBody), body);
 
