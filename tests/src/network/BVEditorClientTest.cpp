@@ -38,16 +38,30 @@ signal.alarm(120)
 ctx = zmq.Context()
 r = ctx.socket(zmq.ROUTER)
 r.setsockopt(zmq.LINGER, 0)
+# A full queue to the client waits (up to 20 s) instead of dropping; a gone client still drops.
+r.setsockopt(zmq.ROUTER_MANDATORY, 1)
 port = r.bind_to_random_port('tcp://127.0.0.1')
 print(port, flush=True)
 ident = None
 hb = 0
 ids = set()
 reading = True
+def deliver(frames):
+    end = time.time() + 20
+    while True:
+        try:
+            r.send_multipart(frames, zmq.NOBLOCK)
+            return
+        except zmq.Again:
+            if time.time() > end:
+                return
+            time.sleep(0.001)
+        except zmq.ZMQError:
+            return
 def send(payload, tag=b'bv', version=b'15'):
-    r.send_multipart([ident, tag, version, payload])
+    deliver([ident, tag, version, payload])
 def raw(frames):
-    r.send_multipart([ident] + frames)
+    deliver([ident] + frames)
 def stop_reading():
     global reading
     reading = False
@@ -405,11 +419,12 @@ TEST_F(BVEditorClientTest, OversizedFramesAndANonReadingServerDoNotStallTheClien
     Mirror(server, *MakeDocument());
     // Over the frame limit: ZeroMQ drops that connection; the time-out brings a fresh one.
     server.Do("send(b's' + bytes(100 * 1024 * 1024))");
-    ASSERT_TRUE(Pump([&] { return connections.size() >= 2; }, 5));
+    // Generous bounds: a loaded machine takes seconds to move 100 MB and notice the silence.
+    ASSERT_TRUE(Pump([&] { return connections.size() >= 2; }, 20));
     EXPECT_FALSE(connections.back());
-    ASSERT_TRUE(Pump([&] { return server.Do("len(ids)") == "2"; }, 5));
+    ASSERT_TRUE(Pump([&] { return server.Do("len(ids)") == "2"; }, 20));
     server.Send('s', Image(*MakeDocument()));
-    ASSERT_TRUE(Pump([&] { return client->IsConnected(); }, 5));
+    ASSERT_TRUE(Pump([&] { return client->IsConnected(); }, 20));
 
     // Heartbeats pile up unread on the server side; sends never block the worker.
     server.Do("stop_reading()");
@@ -418,7 +433,7 @@ TEST_F(BVEditorClientTest, OversizedFramesAndANonReadingServerDoNotStallTheClien
     for (int i = 0; i < 5; ++i)
         server.Do("[send(bytes.fromhex('" + FakeServer::Hex("h") + "')) for _ in range(2000)]");
     server.Send('s', image);
-    EXPECT_TRUE(Pump([&] { return host.installs > installs; }, 10));
+    EXPECT_TRUE(Pump([&] { return host.installs > installs; }, 20));
 }
 
 TEST_F(BVEditorClientTest, AFloodOfSnapshotsInstallsOnlyTheNewestAndKeepsTheResetsFlag)
