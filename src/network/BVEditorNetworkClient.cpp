@@ -18,6 +18,7 @@
 #include <Poco/ThreadPool.h>
 #include <zmq.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -33,6 +34,7 @@ namespace
 const char* const kTag = BVEditorNetworkProtocol::kTag;
 const char* const kVersion = BVEditorNetworkProtocol::kVersion;
 constexpr Poco::Int64 kSilenceLimit = BVEditorNetworkProtocol::kSilenceLimit;
+constexpr Poco::Int64 kHeartbeatInterval = BVEditorNetworkProtocol::kHeartbeatInterval;
 
 // Commands of the pipe from the main thread to the worker.
 constexpr char kCommandHeartbeat = 'h';
@@ -270,12 +272,25 @@ void BVEditorClient::SendHeartbeat()
 
 void BVEditorClient::CheckTimeout()
 {
-    if (!running.load() || !connected.load())
+    if (!running.load())
         return;
-    if (Poco::Timestamp().epochMicroseconds() - lastAccepted.load() <= kSilenceLimit)
+    const Poco::Int64 now = Poco::Timestamp().epochMicroseconds();
+    if (!connected.load())
+    {
+        // A server hears a client first from its heartbeat; one lost on its way (a server
+        // that restarted, a connection dropped under it) must not leave this client unheard.
+        if (now - std::max(lastHello, lastAccepted.load()) > kHeartbeatInterval)
+        {
+            lastHello = now;
+            SendCommand(kCommandHeartbeat);
+        }
+        return;
+    }
+    if (now - lastAccepted.load() <= kSilenceLimit)
         return;
     logger.notice("Disconnect!");
     connected.store(0);
+    lastHello = now;
     connectedEvent.Notify(this, false);
     // A fresh socket is a new client to the server, which answers it with a snapshot.
     SendCommand(kCommandReconnect);

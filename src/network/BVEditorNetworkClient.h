@@ -74,7 +74,8 @@ public:
     // Asks the worker to send one heartbeat; nothing when not running.
     void SendHeartbeat();
     // Once per frame: more than 2 s without an accepted message while connected loses the
-    // connection (connectedEvent false) and reconnects on a fresh socket.
+    // connection (connectedEvent false) and reconnects on a fresh socket. While not connected
+    // it says hello again each second, so a lost first heartbeat does not leave it unheard.
     void CheckTimeout();
 
     // ---- Payloads (main thread)
@@ -137,6 +138,8 @@ private:
     std::string hostName;
     Poco::Event workerDone{false};
     std::atomic<Poco::Int64> lastAccepted;
+    // Main thread: when CheckTimeout last said hello while not connected.
+    Poco::Int64 lastHello = 0;
     // Worker only: the next accepted message is the first on a new socket.
     bool freshSocket = false;
     bool reconnectRequested = false;

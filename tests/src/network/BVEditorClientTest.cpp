@@ -29,9 +29,9 @@ const std::string kGroupID = "90000000-0000-0000-0000-000000000002";
 const std::string kButtonID = "b0000000-0000-0000-0000-000000000003";
 
 // A ROUTER on a free loopback port that does what the test writes to it: each line is Python,
-// evaluated beside send(payload) and raw(frames) to the newest client, the clients seen (ids)
-// and the count of heartbeats heard (hb); the answer is "ok" and the value. It stops itself
-// after two minutes.
+// evaluated beside send(payload) and raw(frames) to the newest client, the clients seen (ids),
+// the count of heartbeats heard (hb) and of those still to be lost (ignore); the answer is "ok"
+// and the value. It stops itself after two minutes.
 const char* const kFakeServer = R"PY(
 import sys, zmq, msgpack, signal, time
 signal.alarm(120)
@@ -46,6 +46,7 @@ ident = None
 hb = 0
 ids = set()
 reading = True
+ignore = 0
 def deliver(frames):
     end = time.time() + 20
     while True:
@@ -78,6 +79,9 @@ while True:
             except zmq.Again:
                 break
             if len(m) == 3 and m[1] == b'bv' and m[2] == b'15':
+                if ignore > 0:
+                    ignore -= 1
+                    continue
                 # Sends go to the newest client: a dropped socket's late heartbeats must not
                 # take them back to it.
                 if m[0] not in ids:
@@ -411,6 +415,19 @@ TEST_F(BVEditorClientTest, HostilePayloadsAreLoggedAndChangeNothing)
     EXPECT_EQ(Image(*host.current), before);
     EXPECT_TRUE(client->IsConnected());
     EXPECT_EQ(host.installs, 1);
+}
+
+TEST_F(BVEditorClientTest, AClientNotYetHeardSaysHelloAgainEachSecond)
+{
+    FakeServer server;
+    // The first heartbeat is lost on its way, as to a server that restarted.
+    server.Do("globals().update(ignore=1)");
+    client->SetAddress("127.0.0.1", server.port);
+    client->Connect();
+    ASSERT_TRUE(Pump([&] { return server.Heartbeats() > 0; }, 5));
+    server.Send('s', Image(*MakeDocument()));
+    EXPECT_TRUE(Pump([&] { return host.installs == 1; }, 5));
+    EXPECT_TRUE(client->IsConnected());
 }
 
 TEST_F(BVEditorClientTest, OversizedFramesAndANonReadingServerDoNotStallTheClient)
