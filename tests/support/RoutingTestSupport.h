@@ -12,6 +12,7 @@
 #include "Brev.h"
 
 #include "z_App.h"
+#include "z_GamePadEventAdapter.h"
 #include "z_EventQueue.h"
 #include "z_OSCOutboundPacket.h"
 #include "z_OSCReceivedMessage.h"
@@ -42,6 +43,16 @@ inline GamePadFakeJoysticks& FakeJoysticks()
 // The application object of the test program, made once in a private home folder with MIDI on
 // over the loopback back end (ports "Quorbel In" and "Quorbel Out") and gamepads on over fake
 // joysticks. It is never destroyed, so the connection manager outlives no application.
+// One frame of gamepad polling, as the program's update step does it: the joysticks, then
+// every slot's adapter.
+inline void PollGamePads()
+{
+    z::PdrGamePads::GetInstance()->Update(0.0);
+    BVConnections& connections = BVConnections::GetInstance();
+    for (int slot = 0; slot < BVConnections::kGamePadCount; ++slot)
+        connections.GetGamePadAdapter(slot)->Update(0.0);
+}
+
 inline z::App& RoutingApp()
 {
     static z::App* app = nullptr;

@@ -335,11 +335,7 @@ TEST(BVConnectionsView, GamepadMenuListsPadsInSlotOrderAndClearEmptiesTheRow)
     BVConnections& connections = BVConnections::GetInstance();
     ASSERT_NE(connections.GetGamePadAdapter(0), nullptr);
     GamePadFakeJoysticks& fake = FakeJoysticks();
-    const auto frame = [&connections] {
-        z::PdrGamePads::GetInstance()->Update(0.0);
-        for (int slot = 0; slot < BVConnections::kGamePadCount; ++slot)
-            connections.GetGamePadAdapter(slot)->Update(0.0);
-    };
+    const auto frame = PollGamePads;
     fake.Clear();
     for (const auto& [slot, name] : {std::pair{2, "Pad Two"}, std::pair{0, "Pad Zero"}})
     {

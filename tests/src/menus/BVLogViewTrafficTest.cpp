@@ -7,6 +7,7 @@
 #include "BVLocalLogView.h"
 #include "BVScriptLogView.h"
 #include "MenusTestSupport.h"
+#include "LogViewLines.h"
 #include "RoutingTestSupport.h"
 
 #include "z_GUIButton.h"
@@ -30,21 +31,6 @@ namespace
 {
 
 using namespace quorbel::test;
-
-std::vector<std::string> Lines(const z::GUILogView& log)
-{
-    std::vector<std::string> lines;
-    for (const z::GUITextLine& line : log.GetLines())
-        if (!line.text.empty())
-            lines.push_back(line.text);
-    return lines;
-}
-
-bool Has(const z::GUILogView& log, const std::string& line)
-{
-    const std::vector<std::string> lines = Lines(log);
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 
 bool HasMatch(const z::GUILogView& log, const std::string& pattern)
 {
@@ -217,11 +203,7 @@ TEST_F(BVLogViewTraffic, AJoystickComingAndGoingIsLoggedOnTheGamepadTab)
     BVConnections& connections = BVConnections::GetInstance();
     ASSERT_NE(connections.GetGamePadAdapter(0), nullptr);
     GamePadFakeJoysticks& fake = FakeJoysticks();
-    const auto frame = [&connections] {
-        z::PdrGamePads::GetInstance()->Update(0.0);
-        for (int slot = 0; slot < BVConnections::kGamePadCount; ++slot)
-            connections.GetGamePadAdapter(slot)->Update(0.0);
-    };
+    const auto frame = PollGamePads;
     fake.Clear();
     frame();
     fake[2].present = true;

@@ -328,11 +328,7 @@ TEST_F(BVConnectionsTest, GamepadInputMovesControlsThroughTheirDescriptions)
 {
     BVConnections& connections = BVConnections::GetInstance();
     GamePadFakeJoysticks& fake = FakeJoysticks();
-    auto frame = [&connections] {
-        z::PdrGamePads::GetInstance()->Update(0.0);
-        for (int slot = 0; slot < BVConnections::kGamePadCount; ++slot)
-            connections.GetGamePadAdapter(slot)->Update(0.0);
-    };
+    const auto frame = PollGamePads;
     ASSERT_NE(connections.GetGamePadAdapter(1), nullptr);
     // Connections 1 and 3 take the pad by its GUID; connection 2 wants another pad.
     std::vector<BVGamePadConnection> list(4);

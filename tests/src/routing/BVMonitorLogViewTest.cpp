@@ -1,5 +1,6 @@
 #include "BVMonitorLogView.h"
 
+#include "LogViewLines.h"
 #include "RoutingTestSupport.h"
 
 #include "z_GUILogView.h"
@@ -23,21 +24,6 @@ namespace
 {
 
 using namespace quorbel::test;
-
-std::vector<std::string> Lines(const z::GUILogView& log)
-{
-    std::vector<std::string> lines;
-    for (const z::GUITextLine& line : log.GetLines())
-        if (!line.text.empty())
-            lines.push_back(line.text);
-    return lines;
-}
-
-bool Has(const z::GUILogView& log, const std::string& line)
-{
-    const std::vector<std::string> lines = Lines(log);
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 
 std::string Port(int port)
 {
@@ -132,11 +118,7 @@ TEST_F(BVMonitorLogViewTest, GamepadLinesReachTheGamepadLog)
     ASSERT_NE(connections.GetGamePadAdapter(0), nullptr);
     connections.SetLogView(&view);
     GamePadFakeJoysticks& fake = FakeJoysticks();
-    const auto frame = [&connections] {
-        z::PdrGamePads::GetInstance()->Update(0.0);
-        for (int slot = 0; slot < BVConnections::kGamePadCount; ++slot)
-            connections.GetGamePadAdapter(slot)->Update(0.0);
-    };
+    const auto frame = PollGamePads;
     const std::string shortened = std::string(256, 'S') + "\xE2\x80\xA6";
     fake.Clear();
     frame();
