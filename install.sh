@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev git
+  build-essential curl ca-certificates cmake ninja-build pkg-config clang libclang-rt-14-dev lld git
   # libraries
   libpoco-dev juce-modules-source zlib1g-dev
   liblua5.1-0-dev lua-bit32-dev lua-compat53-dev lua5.1
@@ -37,14 +37,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# node and npm may come from a nodejs package that conflicts with Debian's npm: only without
-# any npm command are Debian's installed.
-if ! command -v npm >/dev/null 2>&1; then
-  echo "install.sh: installing nodejs npm"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends nodejs npm
-fi
-
-# The fonts that Debian does not package, pinned and checked (cmake/fonts/npm-fonts.txt).
+# The fonts that Debian does not package, pinned and checked (cmake/fonts/npm-fonts.txt), downloaded
+# from the npm registry with curl.
 "$(dirname "$0")/cmake/fonts/fetch-fonts.sh"

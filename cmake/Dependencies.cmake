@@ -6,7 +6,6 @@ find_package(Poco REQUIRED COMPONENTS Foundation Util XML JSON Net Zip)
 
 pkg_check_modules(GLFW REQUIRED IMPORTED_TARGET glfw3)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
-pkg_check_modules(ZMQ REQUIRED IMPORTED_TARGET libzmq)
 pkg_check_modules(ASSIMP REQUIRED IMPORTED_TARGET assimp)
 
 # Lua 5.1, C++ build: Lua errors unwind as C++ exceptions so destructors run.
@@ -16,6 +15,15 @@ find_library(OSCPACK_LIBRARY NAMES oscpack REQUIRED)
 add_library(Quorbel::oscpack UNKNOWN IMPORTED)
 set_target_properties(Quorbel::oscpack PROPERTIES IMPORTED_LOCATION ${OSCPACK_LIBRARY}
   INTERFACE_INCLUDE_DIRECTORIES /usr/include/oscpack)
+
+# libzmq by hand: its pkg-config file's flags (an -isystem for Kerberos that zmq.h does not need)
+# reach PkgConfig's imported target only from the second configure on, which changed every
+# compile line and rebuilt half the tree after each re-configure.
+find_path(ZMQ_INCLUDE_DIR zmq.h REQUIRED)
+find_library(ZMQ_LIBRARY NAMES zmq REQUIRED)
+add_library(Quorbel::zmq UNKNOWN IMPORTED)
+set_target_properties(Quorbel::zmq PROPERTIES IMPORTED_LOCATION ${ZMQ_LIBRARY}
+  INTERFACE_INCLUDE_DIRECTORIES ${ZMQ_INCLUDE_DIR})
 
 include(Juce)
 
