@@ -1,4 +1,4 @@
-#include "GLTestSupport.h"
+#include "z_NativeRenderContext_GLFWTest.h"
 
 #include "z_NativeRenderContext_GLFW.h"
 
@@ -6,9 +6,6 @@
 
 #include <memory>
 
-class PdrNativeRenderContext : public quorbel::test::GLFixture
-{
-};
 using quorbel::test::LogCapture;
 
 namespace
@@ -83,26 +80,4 @@ TEST_F(PdrNativeRenderContext, WindowFailureIsReportedWithoutDone)
     EXPECT_EQ(lines[1], "Init...");
     EXPECT_EQ(lines[2], "ERROR: glfwCreateWindow() failed!");
     EXPECT_EQ(lines[3].rfind("DESTRUCT: ID[", 0), 0u);
-}
-
-namespace
-{
-int glfwErrors = 0;
-}
-
-TEST_F(PdrNativeRenderContext, Gl3LadderStepsDownToWhatTheDriverGives)
-{
-    if (!quorbel::test::IsMember("GL3"))
-        GTEST_SKIP() << "the version ladder is GL3's";
-    quorbel::test::ScopedEnvironment version("MESA_GL_VERSION_OVERRIDE", "3.3");
-    glfwErrors = 0;
-    GLFWerrorfun previous = glfwSetErrorCallback([](int, const char*) { ++glfwErrors; });
-
-    z::ZGL::PdrNativeRenderContext native({}, nullptr);
-    glfwSetErrorCallback(previous);
-
-    ASSERT_TRUE(native.Ok());
-    EXPECT_EQ(glfwErrors, 7); // 4.6 down to 4.0
-    EXPECT_EQ(glfwGetWindowAttrib(native.window, GLFW_CONTEXT_VERSION_MAJOR), 3);
-    EXPECT_EQ(glfwGetWindowAttrib(native.window, GLFW_CONTEXT_VERSION_MINOR), 3);
 }

@@ -1,43 +1,14 @@
 // The rendering core's own objects through each GL back end: built-in shaders, the shader
 // checks' refusals, drawing and compute with bad and good input, and the texture utilities.
-#include "GLTestSupport.h"
-
-#include "z_Resources.h"
+#include "z_RenderDeviceGLAcceptanceTest.h"
 
 #include <string>
 #include <utility>
 #include <vector>
 
-
 namespace
 {
-
 using Stage = z::RenderDevice::Stage;
-
-// A device with the framework's and the test shader libraries loaded.
-class PdrRenderDeviceShaders : public quorbel::test::GLFixture
-{
-protected:
-    void SetUp() override
-    {
-        GLFixture::SetUp();
-        ASSERT_NE(MakeDevice(), nullptr);
-        resources = z::Resources::GetInstance();
-        resources->LoadShaderLibraryFromMemory(z::kFrameworkShaderLibrary, z::kFrameworkShaderLibrarySize);
-        resources->LoadShaderLibraryFromMemory(z::kTestShaderLibrary, z::kTestShaderLibrarySize);
-    }
-
-    z::RenderDevice::StageSources Pair(const std::string& vertex, const std::string& fragment)
-    {
-        z::RenderDevice::StageSources sources;
-        sources[Stage::STAGE_VERTEX] = resources->FindShaderSource(vertex, "");
-        sources[Stage::STAGE_FRAGMENT] = resources->FindShaderSource(fragment, "");
-        return sources;
-    }
-
-    z::Resources* resources = nullptr;
-};
-
 }
 
 TEST_F(PdrRenderDeviceShaders, CheckProgramPassesEveryBuiltInShaderPair)
@@ -55,7 +26,7 @@ TEST_F(PdrRenderDeviceShaders, CheckProgramPassesEveryBuiltInShaderPair)
         {copyVertex, "z.Internal.TextureUtil.Shader.Fragment.Copy"},
         {"zTEST.Shader.Vertex.Position", "zTEST.Shader.Fragment.Color"},
     };
-    // GL2 takes its stored text, which the disabled test below covers.
+    // GL2 takes its stored text, which the desktop members' case covers.
     if (!quorbel::test::IsMember("GL2"))
         pairs.emplace_back(g2dVertex, "z.Internal.AVPlayer.Shader.Fragment.YUV2RGB");
     for (const auto& [vertex, fragment] : pairs)
@@ -67,27 +38,6 @@ TEST_F(PdrRenderDeviceShaders, CheckProgramPassesEveryBuiltInShaderPair)
         z::RenderDevice::StageSources errors;
         std::string linkError;
         EXPECT_TRUE(device->CheckProgram(sources, errors, linkError))
-            << errors[Stage::STAGE_VERTEX] << errors[Stage::STAGE_FRAGMENT] << linkError;
-    }
-}
-
-// The stored desktop texts of the rectangle copy ("GL2", "GL3") and of the YUV conversion
-// ("GL2") declare v_texcoord without a location; the generated vertex texts must match them by
-// name even at shading version 410 and above.
-TEST_F(PdrRenderDeviceShaders, CheckProgramPassesThePairsWithStoredDesktopTexts)
-{
-    if (quorbel::test::IsES())
-        GTEST_SKIP() << "the ES members generate every text";
-    std::vector<std::pair<std::string, std::string>> pairs = {
-        {"z.Internal.TextureUtil.Shader.Vertex.Copy", "z.Internal.TextureUtil.Shader.Fragment.CopyRect"}};
-    if (quorbel::test::IsMember("GL2"))
-        pairs.emplace_back("z.Internal.G2D.Shader.Vertex", "z.Internal.AVPlayer.Shader.Fragment.YUV2RGB");
-    for (const auto& [vertex, fragment] : pairs)
-    {
-        SCOPED_TRACE(vertex + " + " + fragment);
-        z::RenderDevice::StageSources errors;
-        std::string linkError;
-        EXPECT_TRUE(device->CheckProgram(Pair(vertex, fragment), errors, linkError))
             << errors[Stage::STAGE_VERTEX] << errors[Stage::STAGE_FRAGMENT] << linkError;
     }
 }

@@ -1,4 +1,4 @@
-#include "GLTestSupport.h"
+#include "z_RenderDevice_GLTest.h"
 
 #include "z_Factory.h"
 #include "z_NativeRenderContext_GLFW.h"
@@ -18,10 +18,6 @@ std::string Channel(const char* object)
 }
 
 }
-
-class PdrRenderDevice : public quorbel::test::GLFixture
-{
-};
 
 TEST_F(PdrRenderDevice, ProbeRegistersOnceAndLogsEachCall)
 {
@@ -91,73 +87,6 @@ TEST_F(PdrRenderDevice, InitLogsVersionsAndEveryCapability)
     {
         EXPECT_EQ(device->capabilities.MAX_TEXTURE_UNITS, device->capabilities.MAX_TEXTURE_UNITS_FRAGMENT);
     }
-}
-
-TEST_F(PdrRenderDevice, Gl3LadderTakesTheBestCoreVersionTheDriverAllows)
-{
-    if (!quorbel::test::IsMember("GL3"))
-        GTEST_SKIP() << "the version ladder is GL3's";
-    quorbel::test::ScopedEnvironment version("MESA_GL_VERSION_OVERRIDE", "3.3");
-    quorbel::test::ScopedEnvironment shading("MESA_GLSL_VERSION_OVERRIDE", "330");
-    ASSERT_NE(MakeDevice(), nullptr);
-
-    EXPECT_EQ(device->GetIntProperty("majorversion", -1), 3);
-    EXPECT_EQ(device->GetIntProperty("minorversion", -1), 3);
-    EXPECT_EQ(glfwGetWindowAttrib(device->GetFirstContext()->window, GLFW_CONTEXT_VERSION_MINOR), 3);
-    EXPECT_TRUE(device->capabilities.TEXTURE_SWIZZLE);
-}
-
-TEST_F(PdrRenderDevice, Gl3On32TakesSwizzleFromTheExtension)
-{
-    if (!quorbel::test::IsMember("GL3"))
-        GTEST_SKIP() << "GL3 only";
-    quorbel::test::ScopedEnvironment version("MESA_GL_VERSION_OVERRIDE", "3.2");
-    quorbel::test::ScopedEnvironment shading("MESA_GLSL_VERSION_OVERRIDE", "150");
-    ASSERT_NE(MakeDevice(), nullptr);
-
-    EXPECT_EQ(device->GetIntProperty("minorversion", -1), 2);
-    EXPECT_EQ(device->GetIntProperty("shadingversion", -1), 150);
-    bool listed = false;
-    for (const auto& flag : z::ZGL::gl::exts::kFlags)
-    {
-        if (std::string(flag.name) == "GL_ARB_texture_swizzle")
-            listed = *flag.value;
-    }
-    EXPECT_EQ(device->capabilities.TEXTURE_SWIZZLE, listed);
-    EXPECT_TRUE(device->capabilities.SHADER_GEOMETRY);
-}
-
-TEST_F(PdrRenderDevice, OlderDriverFailsTheProbesThatNeedMore)
-{
-    // GL3 needs a 3.2 core context and ES3 an ES 3.0 one.
-    if (quorbel::test::IsMember("GL3"))
-    {
-        quorbel::test::ScopedEnvironment version("MESA_GL_VERSION_OVERRIDE", "2.1");
-        quorbel::test::ScopedEnvironment shading("MESA_GLSL_VERSION_OVERRIDE", "120");
-        EXPECT_FALSE(z::ZGL::CheckAndRegisterRenderDevice());
-    }
-    else if (quorbel::test::IsMember("ES3"))
-    {
-        quorbel::test::ScopedEnvironment version("MESA_GLES_VERSION_OVERRIDE", "2.0");
-        EXPECT_FALSE(z::ZGL::CheckAndRegisterRenderDevice());
-    }
-    else
-    {
-        GTEST_SKIP() << "GL2 and ES2 ask for the oldest versions";
-    }
-}
-
-TEST_F(PdrRenderDevice, Es3OnAnEs30DriverHasNoComputeFlags)
-{
-    if (!quorbel::test::IsMember("ES3"))
-        GTEST_SKIP() << "ES3 only";
-    quorbel::test::ScopedEnvironment version("MESA_GLES_VERSION_OVERRIDE", "3.0");
-    ASSERT_NE(MakeDevice(), nullptr);
-
-    EXPECT_EQ(device->GetIntProperty("minorversion", -1), 0);
-    EXPECT_FALSE(device->capabilities.SHADER_COMPUTE);
-    EXPECT_FALSE(device->capabilities.BUFFER_SHADER_STORE);
-    EXPECT_FALSE(device->capabilities.TEXTURE_SHADER_STORE);
 }
 
 TEST_F(PdrRenderDevice, CreateRenderContextPublishesItsWindowAndJoinsTheList)

@@ -1,4 +1,4 @@
-#include "GLTestSupport.h"
+#include "z_Texture_GLTest.h"
 
 #include "z_Texture2D.h"
 #include "z_Texture2DArray.h"
@@ -59,17 +59,6 @@ std::vector<std::uint8_t> ReadRGBA(gl::GLuint texture, int width, int height)
 
 }
 
-class PdrTexture : public quorbel::test::GLFixture
-{
-protected:
-    void SetUp() override
-    {
-        GLFixture::SetUp();
-        ASSERT_NE(MakeDevice(), nullptr);
-        gl::glPixelStorei(gl::GL_UNPACK_ALIGNMENT, 1);
-    }
-};
-
 TEST_F(PdrTexture, UploadsOnceOnFirstBindWithStorageWhereFlaggedAndSupported)
 {
     for (const int flags : {0, 4})
@@ -97,22 +86,6 @@ TEST_F(PdrTexture, UploadsOnceOnFirstBindWithStorageWhereFlaggedAndSupported)
         EXPECT_EQ(ReadRGBA(texture->name, 2, 2), std::vector<std::uint8_t>(pixels, pixels + 16));
         device->ReleaseTexture(resource.get());
     }
-}
-
-TEST_F(PdrTexture, ImmutableStorageWithoutPixelsMakesNoSubImageCall)
-{
-    if (!IsMember("GL3") && !IsMember("ES3"))
-        GTEST_SKIP() << "GL2 and ES2 upload without immutable storage";
-    auto resource =
-        std::make_unique<z::TextureResource>("test.empty", z::TextureFormat::RGBA8, 4, 4, 4, false, false, false, 4);
-    RecordCalls<&gl::glTexStorage2D> storages;
-    RecordCalls<&gl::glTexSubImage2D> subImages;
-
-    device->GetTexture2D(resource.get())->Bind();
-
-    EXPECT_EQ(storages.Count(), 1u);
-    EXPECT_EQ(subImages.Count(), 0u);
-    device->ReleaseTexture(resource.get());
 }
 
 TEST_F(PdrTexture, FormatsTheMemberCannotUploadAreRefusedWithALogLine)

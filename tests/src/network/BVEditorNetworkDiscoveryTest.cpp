@@ -1,12 +1,12 @@
 // Editor servers found by zero-configuration browsing inside a private avahi daemon's network
-// namespace. Each server runs in a helper process (this test program again), since a browser
-// leaves out the services of its own process.
+// namespace. Each server runs in a helper program of its own (EditorDiscoveryServer.cpp), since a
+// browser leaves out the services of its own process.
 #include "BVDocument.h"
 #include "BVEditorNetwork.h"
 #include "BVEditorNetworkClientView.h"
 #include "BVEditorNetworkServer.h"
-#include "BVPackImage.h"
 #include "Brev.h"
+#include "EditorDiscoveryServer.h"
 #include "PrivateAvahi.h"
 #include "RoutingTestSupport.h"
 #include "TemporaryDirectory.h"
@@ -29,15 +29,6 @@ using namespace quorbel::test;
 
 namespace
 {
-
-constexpr const char* kServeFile = "QUORBEL_EDITOR_SERVE_FILE";
-
-std::string Image(const BVDocument& document)
-{
-    msgpack::sbuffer buffer;
-    PackImage(buffer, *document.root, true, true);
-    return std::string(buffer.data(), buffer.size());
-}
 
 std::string Read(const std::string& path)
 {
@@ -65,11 +56,8 @@ class ServerProcess
 public:
     ServerProcess(const TemporaryDirectory& dir, const std::string& name) : file(dir.File(name))
     {
-        Poco::Process::Env env;
-        env[kServeFile] = file;
         handle = std::make_unique<Poco::ProcessHandle>(
-            Poco::Process::launch("/proc/self/exe", {"--gtest_filter=BVEditorNetworkDiscovery.ServeUntilStopped"},
-                                  nullptr, nullptr, nullptr, env));
+            Poco::Process::launch("/usr/bin/unshare", {"--ipc", QUORBEL_EDITOR_DISCOVERY_SERVER, file}));
         Until([&] { return Poco::File(file + ".image").exists(); });
         port = std::atoi(Read(file).c_str());
     }
@@ -92,31 +80,6 @@ void Pump(BVEditorNetwork& network)
 }
 
 } // namespace
-
-// Not a test of its own: the server of the discovery test, run in a process of its own.
-TEST(BVEditorNetworkDiscovery, ServeUntilStopped)
-{
-    const char* file = std::getenv(kServeFile);
-    if (file == nullptr)
-        GTEST_SKIP() << "the discovery test runs this in a helper process";
-    RoutingApp();
-    Poco::AutoPtr<BVDocument> document(new BVDocument());
-    document->SetSize(321.0f, 123.0f);
-    document->SetColor(z::ColorRGBA(0.2f, 0.4f, 0.6f, 1.0f));
-    Brev::SetDocument(document);
-    BVEditorNetwork& network = Brev::GetEditorNetwork();
-    network.SetMode(BVEditorNetworkState::SERVER);
-    ASSERT_EQ(network.GetMode(), BVEditorNetworkState::SERVER) << network.GetStartError();
-    std::ofstream(file) << network.GetServer().GetPort();
-    std::ofstream(std::string(file) + ".image", std::ios::binary) << Image(*document);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (!Poco::File(std::string(file) + ".stop").exists() && std::chrono::steady_clock::now() < end)
-    {
-        Pump(network);
-        Poco::Thread::sleep(20);
-    }
-    network.SetMode(BVEditorNetworkState::OFF);
-}
 
 TEST(BVEditorNetworkDiscovery, AvailableServersListsEachServerAndItsConnectMirrorsIt)
 {
@@ -179,7 +142,7 @@ TEST(BVEditorNetworkDiscovery, AvailableServersListsEachServerAndItsConnectMirro
     const std::string expected = first.Image();
     ASSERT_TRUE(Until([&] {
         Pump(network);
-        return network.IsConnected() && Brev::GetDocument() && Image(*Brev::GetDocument()) == expected;
+        return network.IsConnected() && Brev::GetDocument() && DiscoveryImage(*Brev::GetDocument()) == expected;
     }));
     page->SetBrowsing(false);
     network.SetMode(BVEditorNetworkState::OFF);

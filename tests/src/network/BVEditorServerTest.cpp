@@ -13,6 +13,7 @@
 #include "DocumentTestSupport.h"
 #include "LogCapture.h"
 #include "PrivateAvahi.h"
+#include "PrivateNetwork.h"
 #include "PrivateXServer.h"
 #include "PythonRun.h"
 #include "TemporaryDirectory.h"
@@ -250,8 +251,11 @@ print('after 2.5 s', kinds(collect(s, 0.4, every=None)))
         1);
 }
 
+// The protocol's fixed ports are free only in a network of the test's own.
 TEST(BVEditorServerTest, PortSearchTakesTheNextFreePortAndFailsVisiblyWithoutOne)
 {
+    if (!InPrivateNetwork())
+        return;
     CurrentDocument current(SmallDocument());
     const int port = FreePort();
     {
@@ -284,16 +288,7 @@ TEST(BVEditorServerTest, PortSearchTakesTheNextFreePortAndFailsVisiblyWithoutOne
     }
     {
         SCOPED_TRACE("the protocol's first port held");
-        std::unique_ptr<Poco::Net::ServerSocket> held;
-        try
-        {
-            held = std::make_unique<Poco::Net::ServerSocket>(
-                Poco::Net::SocketAddress("127.0.0.1", BVEditorNetworkProtocol::kFirstPort));
-        }
-        catch (const Poco::Exception&)
-        {
-            GTEST_SKIP() << "port 6666 is in use elsewhere";
-        }
+        Poco::Net::ServerSocket held(Poco::Net::SocketAddress("127.0.0.1", BVEditorNetworkProtocol::kFirstPort));
         BVEditorServer server;
         ASSERT_TRUE(server.Start()) << server.GetError();
         EXPECT_GT(server.GetPort(), BVEditorNetworkProtocol::kFirstPort);
