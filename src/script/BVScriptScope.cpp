@@ -1,17 +1,20 @@
 #include "BVScriptScope.h"
 #include "BVScriptTimeout.h"
-#include <chrono>
+#include <time.h>
 
 namespace
 {
 
-std::int64_t SteadyMicroseconds()
+// Read at every call into a script, where a precise clock costs as much as a short callback;
+// the coarse one ticks every few milliseconds, far below the shortest limit.
+std::int64_t CoarseMicroseconds()
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
-BVScriptScope::Clock currentClock = &SteadyMicroseconds;
+BVScriptScope::Clock currentClock = &CoarseMicroseconds;
 
 }
 
@@ -66,7 +69,7 @@ bool BVScriptScope::IsOverTime()
 
 void BVScriptScope::SetClock(Clock replacement)
 {
-    currentClock = replacement ? replacement : &SteadyMicroseconds;
+    currentClock = replacement ? replacement : &CoarseMicroseconds;
 }
 
 std::vector<BVScriptScope::Frame>& BVScriptScope::GetFrames()
