@@ -25,34 +25,43 @@ namespace
 {
 
 constexpr int kGroups = 25;
+constexpr int kPerGroup = 100;
 constexpr BVControlType::Type kTypes[] = {BVControlType::FADER, BVControlType::BUTTON, BVControlType::XY,
                                           BVControlType::LABEL, BVControlType::RADIAL, BVControlType::ENCODER};
 
-// Groups of 100 controls, each with a MIDI and an OSC message and a script.
+// Groups of perGroup controls, each with an OSC message and, unless light, a MIDI message and a
+// script; the last group takes what is left of controls.
 class LargeDocument
 {
 public:
-    LargeDocument()
-        : path(Poco::Path::temp() + "DocumentStorageBench-" + std::to_string(Poco::Process::id()) + ".qrbl")
+    explicit LargeDocument(int controls = kGroups * kPerGroup, int perGroup = kPerGroup, bool light = false)
+        : path(Poco::Path::temp() + "DocumentStorageBench-" + std::to_string(Poco::Process::id()) + "-" +
+               std::to_string(controls) + "-" + std::to_string(perGroup) + ".qrbl"),
+          controls(controls)
     {
         z::GetLogger("bv.DocumentLoader").setLevel(Poco::Message::PRIO_ERROR);
         z::GetLogger("bv.Document").setLevel(Poco::Message::PRIO_ERROR);
         document = new BVDocument;
-        for (int g = 0; g < kGroups; ++g)
+        for (int g = 0; g * perGroup < controls; ++g)
         {
             Poco::AutoPtr<BVControl> group(new BVControl(BVControlType::GROUP, z::Rectangle<float>(0, 0, 600, 800),
                                                          z::ColorRGBA(0.1f, 0.1f, 0.1f, 1.0f)));
-            for (int i = 0; i < 100; ++i)
+            for (int i = 0; i < perGroup && g * perGroup + i < controls; ++i)
             {
                 const BVControlType::Type type = kTypes[(g + i) % 6];
-                Poco::AutoPtr<BVControl> control(new BVControl(
-                    type, z::Rectangle<float>(static_cast<float>(i % 10) * 60.0f, static_cast<float>(i / 10) * 80.0f, 50, 70),
-                    z::ColorRGBA(0.2f, 0.4f, 0.6f, 1.0f)));
+                Poco::AutoPtr<BVControl> control(
+                    new BVControl(type,
+                                  z::Rectangle<float>(static_cast<float>(i % 10) * 60.0f,
+                                                      static_cast<float>(i / 10 % 10) * 80.0f, 50, 70),
+                                  z::ColorRGBA(0.2f, 0.4f, 0.6f, 1.0f)));
                 control->SetName("control " + std::to_string(g) + "." + std::to_string(i));
-                control->SetProperty("script", std::string("function onValueChanged(key)\n  print(key)\nend\n"));
-                Poco::AutoPtr<BVMIDIMessageDesc> midi(new BVMIDIMessageDesc(0xB0));
-                midi->triggers["touch"] = BVTriggerCondition::ANY;
-                control->GetMIDIMessages().push_back(midi);
+                if (!light)
+                {
+                    control->SetProperty("script", std::string("function onValueChanged(key)\n  print(key)\nend\n"));
+                    Poco::AutoPtr<BVMIDIMessageDesc> midi(new BVMIDIMessageDesc(0xB0));
+                    midi->triggers["touch"] = BVTriggerCondition::ANY;
+                    control->GetMIDIMessages().push_back(midi);
+                }
                 Poco::AutoPtr<BVOSCMessageDesc> osc(new BVOSCMessageDesc);
                 osc->path = {BVMessagePartial{BVMessagePartial::CONSTANT, "/control/", BVProperty::STRING, 0, 1},
                              BVMessagePartial{BVMessagePartial::PROPERTY, "name", BVProperty::STRING, 0, 1}};
@@ -68,13 +77,11 @@ public:
         compressed = z::ReadFile(path);
     }
 
-    ~LargeDocument()
-    {
-        Poco::File(path).remove();
-    }
+    ~LargeDocument() { Poco::File(path).remove(); }
 
     Poco::AutoPtr<BVDocument> document;
     std::string path;
+    int controls;
     std::string text;
     std::string compressed;
 };
@@ -96,7 +103,7 @@ void BM_OpenDocument(benchmark::State& state)
         benchmark::DoNotOptimize(documents);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * large.text.size()));
-    state.counters["controls"] = kGroups * 101;
+    state.counters["controls"] = large.controls + kGroups;
     state.counters["xml_MB"] = static_cast<double>(large.text.size()) / 1e6;
 }
 
@@ -125,8 +132,53 @@ void BM_InflateAndParseOnly(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * large.text.size()));
 }
 
+// Opens of growing documents: the time per control must stay flat from 2,000 to 20,000 controls,
+// both in groups of 100 and all in one group. Light controls, so that 20,000 stay within the
+// loader's text limit.
+void BM_OpenDocumentOfSize(benchmark::State& state)
+{
+    const LargeDocument large(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true);
+    for (auto _ : state)
+    {
+        auto documents = BVDocumentLoader::Instance()->LoadFromXMLFile(large.path);
+        if (documents.size() != 1)
+            state.SkipWithError("document did not load");
+        benchmark::DoNotOptimize(documents);
+    }
+    state.counters["us_per_control"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * large.controls) * 1e-6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_InflateAndParseOfSize(benchmark::State& state)
+{
+    const LargeDocument large(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true);
+    for (auto _ : state)
+    {
+        const std::string text = z::DecompressString(large.compressed);
+        Poco::XML::DOMParser parser;
+        Poco::AutoPtr<Poco::XML::Document> dom = parser.parseMemory(text.data(), text.size());
+        benchmark::DoNotOptimize(dom);
+    }
+    state.counters["us_per_control"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * large.controls) * 1e-6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 }
 
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InflateAndParseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDocumentOfSize)
+    ->Args({2000, 100})
+    ->Args({20000, 100})
+    ->Args({2000, 2000})
+    ->Args({20000, 20000})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InflateAndParseOfSize)
+    ->Args({2000, 100})
+    ->Args({20000, 100})
+    ->Args({2000, 2000})
+    ->Args({20000, 20000})
+    ->Unit(benchmark::kMillisecond);

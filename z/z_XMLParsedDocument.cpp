@@ -8,6 +8,7 @@
 #include <Poco/SAX/DefaultHandler.h>
 #include <Poco/SAX/SAXException.h>
 #include <Poco/SAX/SAXParser.h>
+#include <Poco/SAX/XMLFilterImpl.h>
 #include <Poco/SAX/XMLReader.h>
 
 namespace z
@@ -15,22 +16,26 @@ namespace z
 namespace
 {
 
-// Counts how deep elements nest and stops the parse past the limit.
-class DepthCheck : public Poco::XML::DefaultHandler
+// Counts how deep elements nest on their way to the DOM builder and stops the parse past the
+// limit, so that no tree deeper than that is ever built.
+class DepthCheck : public Poco::XML::XMLFilterImpl
 {
 public:
-    explicit DepthCheck(int maxDepth) : maxDepth(maxDepth) {}
+    DepthCheck(Poco::XML::XMLReader& parser, int maxDepth) : Poco::XML::XMLFilterImpl(&parser), maxDepth(maxDepth) {}
 
-    void startElement(const Poco::XML::XMLString&, const Poco::XML::XMLString&, const Poco::XML::XMLString&,
-                      const Poco::XML::Attributes&) override
+    void startElement(const Poco::XML::XMLString& uri, const Poco::XML::XMLString& localName,
+                      const Poco::XML::XMLString& qname, const Poco::XML::Attributes& attributes) override
     {
         if (++depth > maxDepth)
             throw Poco::XML::SAXException(Poco::format("elements nested deeper than %d", maxDepth));
+        Poco::XML::XMLFilterImpl::startElement(uri, localName, qname, attributes);
     }
 
-    void endElement(const Poco::XML::XMLString&, const Poco::XML::XMLString&, const Poco::XML::XMLString&) override
+    void endElement(const Poco::XML::XMLString& uri, const Poco::XML::XMLString& localName,
+                    const Poco::XML::XMLString& qname) override
     {
         --depth;
+        Poco::XML::XMLFilterImpl::endElement(uri, localName, qname);
     }
 
 private:
@@ -73,26 +78,33 @@ void TakeApart(Poco::XML::Document& document)
 
 }
 
-XMLParsedDocument::XMLParsedDocument(const std::string& text, int maxDepth)
+XMLParsedDocument::XMLParsedDocument(const std::string& text, int maxDepth) : deep(maxDepth > kOnePassDepth)
 {
-    // A failure while the DOM is built would make Poco release the half-built tree by
-    // recursion, so the text is checked first and the build cannot fail on it.
+    // A parse that fails releases its half-built tree by recursion, and that tree is never
+    // deeper than maxDepth. Up to kOnePassDepth levels the stack bears that, and the depth is
+    // checked as the DOM grows; a deeper limit has the whole text checked before the build,
+    // which then cannot fail.
+    if (deep)
     {
         Poco::XML::SAXParser parser;
         SetUp(parser);
-        DepthCheck check(maxDepth);
-        parser.setContentHandler(&check);
-        parser.parseMemoryNP(text.data(), text.size());
+        Poco::XML::DefaultHandler ignore;
+        DepthCheck check(parser, maxDepth);
+        check.setContentHandler(&ignore);
+        check.parseMemoryNP(text.data(), text.size());
     }
     Poco::XML::SAXParser parser;
     SetUp(parser);
-    Poco::XML::DOMBuilder builder(parser);
+    DepthCheck check(parser, maxDepth);
+    Poco::XML::DOMBuilder builder(check);
     document = builder.parseMemoryNP(text.data(), text.size());
 }
 
 XMLParsedDocument::~XMLParsedDocument()
 {
-    TakeApart(*document);
+    // A tree within kOnePassDepth levels goes the quicker way, by Poco's recursion.
+    if (deep)
+        TakeApart(*document);
 }
 
 Poco::XML::Document& XMLParsedDocument::GetDocument()

@@ -88,8 +88,19 @@ int BVLuaState::ProtectedCall(int argumentCount, int resultCount)
     const int function = lua_gettop(state) - argumentCount;
     lua_rawgeti(state, LUA_REGISTRYINDEX, messageHandler);
     lua_insert(state, function);
-    const int status = lua_pcall(state, argumentCount, resultCount, function);
+    const int status = ProtectedCallWithHandler(function, argumentCount, resultCount);
     lua_remove(state, function);
+    return status;
+}
+
+void BVLuaState::PushMessageHandler()
+{
+    lua_rawgeti(state, LUA_REGISTRYINDEX, messageHandler);
+}
+
+int BVLuaState::ProtectedCallWithHandler(int handlerIndex, int argumentCount, int resultCount)
+{
+    const int status = lua_pcall(state, argumentCount, resultCount, handlerIndex);
     if (status == LUA_ERRMEM)
     {
         Unbounded unbounded(*this);

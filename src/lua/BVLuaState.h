@@ -58,6 +58,10 @@ public:
     // is left as the single result. After a memory error the garbage is collected, so what the
     // failed call built does not keep the state at its limit.
     int ProtectedCall(int argumentCount, int resultCount);
+    // The same for a caller that pushed the handler (PushMessageHandler) before the function
+    // itself: nothing on the stack moves, and the handler stays where it is.
+    void PushMessageHandler();
+    int ProtectedCallWithHandler(int handlerIndex, int argumentCount, int resultCount);
     // Loads and runs text, keeping no results; returns the status and, on failure, the message.
     int RunText(const std::string& text, const std::string& chunkName, std::string* message = nullptr);
 

@@ -61,9 +61,11 @@ void BVRouter::AddControl(const Poco::AutoPtr<BVControl>& handle)
         throw Poco::NullPointerException("BVRouter::AddControl");
     if (control->GetType() == BVControlType::GRID)
         return;
+    // A control seen before already has the handler, which is added once: only a new one joins
+    // the list, without a search through it, so that registering a tree stays linear.
+    const std::size_t handlers = control->valueEvent.GetHandlerCount();
     control->valueEvent.AddHandler(ValueHandler(this, &BVRouter::OnValueChanged));
-    if (std::none_of(subscribed.begin(), subscribed.end(),
-                     [control](const z::Link<BVControl>& link) { return link.Get() == control; }))
+    if (control->valueEvent.GetHandlerCount() > handlers)
         subscribed.emplace_back(control);
     if (!control->GetParent())
         root.Set(control);

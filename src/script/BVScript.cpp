@@ -424,11 +424,14 @@ bool BVScript::CallWithArguments(int index, const ArgumentPusher& pushArguments)
         const int top = lua_gettop(state);
         try
         {
+            // The handler goes first, so that the call moves nothing on the stack; the results
+            // start above the function's slot.
+            lua->PushMessageHandler();
             callbacks[index].Push(state);
-            const int status = lua->ProtectedCall(pushArguments(state), LUA_MULTRET);
+            const int status = lua->ProtectedCallWithHandler(top + 1, pushArguments(state), LUA_MULTRET);
             if (status == 0 || status == LUA_YIELD)
-                result = lua_gettop(state) > top && lua_type(state, top + 1) == LUA_TBOOLEAN &&
-                         lua_toboolean(state, top + 1) != 0;
+                result = lua_gettop(state) > top + 1 && lua_type(state, top + 2) == LUA_TBOOLEAN &&
+                         lua_toboolean(state, top + 2) != 0;
             else
                 BVScriptScope::GetCurrent()->ReportError(status, TopMessage(state));
         }

@@ -1,17 +1,39 @@
 #include "BVScriptScope.h"
 #include "BVScriptTimeout.h"
-#include <chrono>
+#include <time.h>
 
 namespace
 {
 
-std::int64_t SteadyMicroseconds()
+// Read at every call into a script, where a precise clock costs as much as a short callback;
+// the coarse one ticks every few milliseconds, far below the shortest limit.
+std::int64_t CoarseMicroseconds()
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
-BVScriptScope::Clock currentClock = &SteadyMicroseconds;
+// How far the coarse clock may overstate a time between two of its readings: one tick.
+std::int64_t CoarseTick()
+{
+    timespec resolution{};
+    clock_getres(CLOCK_MONOTONIC_COARSE, &resolution);
+    return static_cast<std::int64_t>(resolution.tv_sec) * 1000000 + (resolution.tv_nsec + 999) / 1000;
+}
+
+BVScriptScope::Clock currentClock = &CoarseMicroseconds;
+// Taken off each measured stretch of time before it meets the limit, so that a call never ends
+// before the limit.
+std::int64_t currentSlack = CoarseTick();
+
+// Per open scope, how many stretches its counted time is made of: one more each time a nested
+// call returns to it.
+std::vector<int>& Stretches()
+{
+    static std::vector<int> stretches;
+    return stretches;
+}
 
 }
 
@@ -22,14 +44,20 @@ BVScriptScope::BVScriptScope(BVScript& script)
     if (!frames.empty())
         frames.back().counted += now - frames.back().resumedAt;
     frames.push_back(Frame{&script, now, now, 0});
+    Stretches().push_back(1);
 }
 
 BVScriptScope::~BVScriptScope()
 {
     std::vector<Frame>& frames = GetFrames();
     frames.pop_back();
+    std::vector<int>& stretches = Stretches();
+    stretches.pop_back();
     if (!frames.empty())
+    {
         frames.back().resumedAt = Now();
+        ++stretches.back();
+    }
 }
 
 BVScript* BVScriptScope::GetCurrent()
@@ -61,12 +89,16 @@ std::int64_t BVScriptScope::GetOverallElapsed()
 bool BVScriptScope::IsOverTime()
 {
     const std::int64_t limit = static_cast<std::int64_t>(BVScriptTimeout::Get()) * 1000;
-    return GetElapsed() > limit || GetOverallElapsed() > limit * BVScriptTimeout::kOverallFactor;
+    const std::vector<int>& stretches = Stretches();
+    const std::int64_t slack = stretches.empty() ? 0 : currentSlack * stretches.back();
+    return GetElapsed() - slack > limit ||
+           GetOverallElapsed() - currentSlack > limit * BVScriptTimeout::kOverallFactor;
 }
 
 void BVScriptScope::SetClock(Clock replacement)
 {
-    currentClock = replacement ? replacement : &SteadyMicroseconds;
+    currentClock = replacement ? replacement : &CoarseMicroseconds;
+    currentSlack = replacement ? 0 : CoarseTick();
 }
 
 std::vector<BVScriptScope::Frame>& BVScriptScope::GetFrames()

@@ -99,3 +99,12 @@ TEST(XMLParsedDocumentTest, AnyDepthWithinTheLimitCostsNoStack)
     EXPECT_EQ(ParseError(Nested(levels), levels - 1).rfind("elements nested deeper than 999999 in line 1", 0), 0u);
     EXPECT_NE(ParseError(Nested(levels).substr(0, 3 * levels + 1) + "<", levels), "");
 }
+
+TEST(XMLParsedDocumentTest, OnePassFailuresAtTheDeepestLimitReleaseTheirTree)
+{
+    // Refused or cut off at the deepest level that the one pass builds before it fails.
+    const int levels = z::XMLParsedDocument::kOnePassDepth;
+    EXPECT_EQ(ParseError(Nested(levels + 1), levels).rfind("elements nested deeper than 10000 in line 1", 0), 0u);
+    EXPECT_NE(ParseError(Nested(levels).substr(0, 3 * levels) + "<", levels), "");
+    EXPECT_EQ(ParseError(Nested(levels), levels), "");
+}
