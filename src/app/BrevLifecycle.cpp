@@ -575,7 +575,24 @@ void Brev::OnHelp(z::HelpNotification*)
 void Brev::OnClipboard(z::ClipboardNotification* notification)
 {
     if (z::Display* display = z::Display::GetCurrent())
-        display->GetGUI()->HandleEditNotification(notification);
+        if (display->GetGUI()->HandleEditNotification(notification))
+            return;
+    if (!editorMode || notification == nullptr)
+        return;
+    switch (notification->GetOperation())
+    {
+    case 0:
+        GetEditorView().CopyControls();
+        break;
+    case 1:
+        GetEditorView().PasteControls();
+        break;
+    case 2:
+        GetEditorView().CutControls();
+        break;
+    default:
+        break;
+    }
 }
 
 

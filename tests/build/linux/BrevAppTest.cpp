@@ -13,6 +13,7 @@
 #include "BVEditorPanel.h"
 #include "BVEditorPanelControl.h"
 #include "BVEditorPanelScript.h"
+#include "BVEditorToolbarView.h"
 #include "BVEditorView.h"
 #include "BVExportNotification.h"
 #include "BVFileMenuNotification.h"
@@ -648,6 +649,72 @@ TEST_F(BrevWindowFlow, AClickedMenuTitleOpensItsMenuAndAClickedItemActs)
     ASSERT_TRUE(ClickAt(view->ConvertToRoot({view->frame.x + view->frame.w / 2.0f, view->frame.y + y + 5.0f})));
     EXPECT_NE(app->GetLogView(), nullptr);
     EXPECT_EQ(view->parent, nullptr) << "the menu stayed open";
+}
+
+// Without a focused text field, the Edit shortcuts and menu items copy, cut and paste controls.
+TEST_F(BrevWindowFlow, ClipboardShortcutsAndEditMenuItemsCopyCutAndPasteControls)
+{
+    Start({"--general.ui.editor=true", "--general.ui.scale=1"});
+    Frame(3);
+    ASSERT_FALSE(Window().empty());
+    Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+    Poco::AutoPtr<BVControl> fader =
+        new BVControl(BVControlType::FADER, z::Rectangle<float>(60, 60, 80, 200), z::ColorRGBA(1, 0, 0, 1));
+    document->root->AddChild(fader);
+    Frame(3);
+    BVEditorControlSurfaceView* canvas = Brev::GetEditorView().GetDocumentView()->GetCanvas();
+    const glm::vec2 onFader = canvas->ToView({100.0f, 160.0f});
+    ASSERT_TRUE(ClickAt(canvas->ConvertToRoot({canvas->frame.x + onFader.x, canvas->frame.y + onFader.y})));
+    ASSERT_EQ(document->selection.GetControls().size(), 1u);
+    z::GUIButton* paste = Brev::GetEditorView().GetToolbar()->GetButton("paste");
+    ASSERT_NE(paste, nullptr);
+    EXPECT_FALSE(paste->GetFlag(z::GUIViewFlag::ENABLED));
+    const auto children = [&] { return document->root->GetChildren().size(); };
+
+    ASSERT_TRUE(Keys("ctrl+c"));
+    EXPECT_EQ(Brev::GetControlClipboard().GetControls().size(), 1u);
+    EXPECT_TRUE(paste->GetFlag(z::GUIViewFlag::ENABLED)) << "the toolbar's paste button follows the clipboard";
+    ASSERT_TRUE(Keys("ctrl+v"));
+    EXPECT_EQ(children(), 2u);
+    ASSERT_TRUE(Keys("ctrl+x"));
+    EXPECT_EQ(children(), 1u);
+
+    // The same three from the Edit menu, opened and chosen with the pointer.
+    BVMenubar* bar = app->GetMenubarView();
+    ASSERT_NE(bar, nullptr);
+    z::GUIMenu* edit = bar->GetMenu(BVMenubar::EDIT);
+    ASSERT_NE(edit, nullptr);
+    const z::GUIMenubar& titles = *bar;
+    std::size_t title = 0;
+    while (title < titles.GetMenuCount() && titles.GetMenu(title) != edit)
+        ++title;
+    ASSERT_LT(title, titles.GetMenuCount());
+    const auto choose = [&](const std::string& itemName) -> ::testing::AssertionResult {
+        ::testing::AssertionResult opened = ClickView(titles.GetTitle(title));
+        if (!opened)
+            return opened;
+        if (edit->parent == nullptr)
+            return ::testing::AssertionFailure() << "the Edit menu did not open";
+        const int item = edit->IndexOfItem(itemName);
+        float y = 0.0f;
+        while (y < edit->frame.h && edit->ItemIndexAt(y) != item)
+            y += 1.0f;
+        if (item < 0 || y >= edit->frame.h)
+            return ::testing::AssertionFailure() << "no item " << itemName;
+        return ClickAt(edit->ConvertToRoot({edit->frame.x + edit->frame.w / 2.0f, edit->frame.y + y + 5.0f}));
+    };
+    ASSERT_TRUE(choose("paste"));
+    EXPECT_EQ(children(), 2u);
+    ASSERT_EQ(document->selection.GetControls().size(), 1u);
+    ASSERT_TRUE(choose("cut"));
+    EXPECT_EQ(children(), 1u);
+    ASSERT_TRUE(choose("paste"));
+    EXPECT_EQ(children(), 2u);
+    ASSERT_TRUE(choose("copy"));
+    ASSERT_TRUE(choose("paste"));
+    EXPECT_EQ(children(), 3u);
+    for (const Poco::AutoPtr<BVControl>& child : document->root->GetChildren())
+        EXPECT_EQ(child->GetType(), BVControlType::FADER);
 }
 
 // The save dialog is the desktop's: a fake zenity first on PATH records its arguments one per
