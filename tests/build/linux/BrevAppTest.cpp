@@ -535,7 +535,8 @@ protected:
     }
 
     ::testing::AssertionResult Keys(const std::string& keys) { return XDo({"key", "--clearmodifiers", keys}); }
-    ::testing::AssertionResult Text(const std::string& text) { return XDo({"type", "--delay", "30", text}); }
+    // "--" ends xdotool's options: a text such as "-5" is typed, not read as one.
+    ::testing::AssertionResult Text(const std::string& text) { return XDo({"type", "--delay", "30", "--", text}); }
 
     void TearDown() override
     {
@@ -585,6 +586,47 @@ TEST_F(BrevWindowFlow, RenamingAControlInTheInspectorIsOneStepThatUndoTakesBack)
     ASSERT_TRUE(Keys("ctrl+z"));
     EXPECT_EQ(fader->GetPropertyString("name", ""), "fader1");
     EXPECT_EQ(control->nameField->GetText(), "fader1");
+}
+
+TEST_F(BrevWindowFlow, NegativeNumbersTypedIntoXAndYMoveTheControlLeftAndAboveTheOrigin)
+{
+    Start({"--general.ui.editor=true", "--general.ui.scale=1"});
+    Frame(3);
+    ASSERT_FALSE(Window().empty());
+    Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+    Poco::AutoPtr<BVControl> fader =
+        new BVControl(BVControlType::FADER, z::Rectangle<float>(60, 60, 80, 200), z::ColorRGBA(1, 0, 0, 1));
+    document->root->AddChild(fader);
+    Frame(3);
+    BVEditorControlSurfaceView* canvas = Brev::GetEditorView().GetDocumentView()->GetCanvas();
+    const glm::vec2 onFader = canvas->ToView({100.0f, 160.0f});
+    ASSERT_TRUE(ClickAt(canvas->ConvertToRoot({canvas->frame.x + onFader.x, canvas->frame.y + onFader.y})));
+    ASSERT_EQ(document->selection.GetControls().size(), 1u);
+    auto* control =
+        dynamic_cast<BVEditorPanelControl*>(Brev::GetEditorView().GetEditorPanel()->GetSection(BVEditorPanel::CONTROL));
+    ASSERT_NE(control, nullptr);
+
+    const struct
+    {
+        z::GUIStepper<int>* stepper;
+        const char* typed;
+        z::Rectangle<float> frame;
+    } cases[] = {
+        {control->xStepper, "-5", {-5, 60, 80, 200}},
+        {control->yStepper, "-12", {-5, -12, 80, 200}},
+        {control->xStepper, "77", {77, -12, 80, 200}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(ClickView(c.stepper->textField));
+        ASSERT_TRUE(Keys("ctrl+a"));
+        ASSERT_TRUE(Text(c.typed));
+        EXPECT_EQ(c.stepper->textField->GetText(), c.typed);
+        ASSERT_TRUE(Keys("Return"));
+        EXPECT_EQ(fader->GetFrame(), c.frame);
+        EXPECT_EQ(c.stepper->textField->GetText(), c.typed);
+    }
 }
 
 TEST_F(BrevWindowFlow, PreferencesOpenedByTheirShortcutWriteWhatTheUserChangesToTheConfigFile)
