@@ -947,3 +947,63 @@ TEST_F(BrevApp, ALayoutInPlayModeMatchesItsReferencePicture)
     ASSERT_GT(shot.width, 0);
     EXPECT_TRUE(MatchesReference(shot, "play-layout"));
 }
+
+// The log in a window of its own is the docked log's view: the five tabs on their bar, the four
+// toolbar buttons at the bar's right end, all inside the view, which fills its window.
+TEST_F(BrevApp, TheLogWindowShowsTheSameViewAsTheDockedLog)
+{
+    Start({"--general.ui.editor=true", "--general.ui.scale=1", "--log.window=false"});
+    Frame(2);
+    for (const bool separate : {false, true})
+    {
+        SCOPED_TRACE(separate ? "window" : "docked");
+        app->GetConfig().Set("log.window", separate);
+        Frame();
+        ASSERT_EQ(app->GetLogView(), nullptr);
+        app->ToggleLogView();
+        Frame(5);
+        auto* log = dynamic_cast<BVLogView*>(app->GetLogView());
+        ASSERT_NE(log, nullptr);
+        ASSERT_EQ(app->GetLogDisplay() != nullptr, separate);
+        const z::Rectangle<int> view = RootFrame(*log);
+        if (separate)
+        {
+            EXPECT_EQ(app->GetLogDisplay()->title, "Log");
+            EXPECT_EQ(view,
+                      z::Rectangle<int>(0, 0, app->GetLogDisplay()->size.width, app->GetLogDisplay()->size.height));
+        }
+        const auto inside = [&view](const z::Rectangle<int>& r) {
+            return r.w > 0 && r.h > 0 && r.x >= view.x && r.y >= view.y && r.x + r.w <= view.x + view.w &&
+                   r.y + r.h <= view.y + view.h;
+        };
+        z::GUITabBar* bar = log->GetTabPanel()->GetTabBar();
+        ASSERT_TRUE(bar->IsShown());
+        ASSERT_EQ(bar->GetTabCount(), 5u);
+        const z::Rectangle<int> firstTab = RootFrame(*bar->GetTabButton(0));
+        for (std::size_t i = 0; i < 5; ++i)
+        {
+            const z::Rectangle<int> tab = RootFrame(*bar->GetTabButton(i));
+            EXPECT_TRUE(bar->GetTabButton(i)->IsShown() && inside(tab)) << "tab " << i;
+            EXPECT_EQ(tab.y, firstTab.y) << "tab " << i;
+        }
+        const std::vector<z::GUIButton*> buttons = {log->GetPauseButton(), log->GetTimestampsButton(),
+                                                    log->GetMarkButton(), log->GetClearButton()};
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+        {
+            const z::Rectangle<int> button = RootFrame(*buttons[i]);
+            EXPECT_TRUE(buttons[i]->IsShown() && inside(button)) << "button " << i;
+            EXPECT_EQ(button.y, firstTab.y) << "button " << i;
+            EXPECT_GT(button.x, RootFrame(*bar->GetTabButton(4)).x) << "button " << i;
+        }
+        const z::Rectangle<int> clear = RootFrame(*log->GetClearButton());
+        EXPECT_EQ(clear.x + clear.w, view.x + view.w) << "the toolbar ends at the view's right";
+        if (separate)
+        {
+            const std::string shot = std::string(QUORBEL_TEST_ARTIFACTS_DIR) + "/BrevApp.log-window.png";
+            std::filesystem::create_directories(QUORBEL_TEST_ARTIFACTS_DIR);
+            ASSERT_GT(WindowShot("Log", shot, view, 1).width, 0);
+        }
+        app->ToggleLogView();
+        Frame(2);
+    }
+}
