@@ -948,6 +948,116 @@ TEST_F(BrevApp, ALayoutInPlayModeMatchesItsReferencePicture)
     EXPECT_TRUE(MatchesReference(shot, "play-layout"));
 }
 
+namespace
+{
+
+// A control of a layout where the player shows it: its name and its area in document units.
+struct ShownControl
+{
+    std::string name;
+    z::Rectangle<float> area;
+};
+
+// The controls the player draws, with a pager's tab bar as one more and only its current page.
+void CollectShown(const BVControl& control, glm::vec2 origin, std::vector<ShownControl>& shown)
+{
+    const z::Rectangle<float> frame = control.GetFrame();
+    const glm::vec2 at(origin.x + frame.x, origin.y + frame.y);
+    const std::string name = control.GetName();
+    const auto& children = control.GetChildren();
+    switch (control.GetType())
+    {
+    case BVControlType::PAGER:
+    {
+        shown.push_back({name + " tab bar", {at.x, at.y, frame.w, float(control.GetPropertyInt("tabbarSize", 0))}});
+        const int page = control.GetCurrentPage();
+        if (page >= 0 && std::size_t(page) < children.size())
+            CollectShown(*children[std::size_t(page)], at, shown);
+        break;
+    }
+    case BVControlType::GROUP:
+    case BVControlType::GRID:
+        for (const Poco::AutoPtr<BVControl>& child : children)
+            CollectShown(*child, at, shown);
+        break;
+    default:
+        shown.push_back({name, {at.x, at.y, frame.w, frame.h}});
+        break;
+    }
+}
+
+float Luminance(const z::ColorRGBA& c)
+{
+    return 255.0f * (0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b);
+}
+
+class BrevStockLayout : public BrevApp, public ::testing::WithParamInterface<std::string>
+{
+};
+
+}
+
+// Every stock layout opens playable: in play mode each control it shows stands out from the
+// document's background. The window's picture is kept for each layout.
+TEST_P(BrevStockLayout, EveryShownControlStandsOutFromTheBackgroundInPlayMode)
+{
+    Start({"--general.ui.editor=false", "--general.ui.scale=1", "--general.comments.show=false"});
+    Frame(2);
+    app->LoadStock(GetParam());
+    Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+    ASSERT_FALSE(document.isNull());
+    ASSERT_EQ(document->path, app->GetDocPath() + "/" + GetParam());
+    Frame(10);
+    ASSERT_FALSE(Brev::IsEditorActive());
+    BVControlSurfaceView* player = Brev::GetPlayerView();
+    ASSERT_NE(player, nullptr);
+
+    const std::string folder = std::string(QUORBEL_TEST_ARTIFACTS_DIR) + "/stock";
+    std::filesystem::create_directories(folder);
+    const std::string shotPath = folder + "/" + GetParam().substr(0, GetParam().size() - 5) + ".png";
+    const z::PdrDisplay* display = app->GetMainDisplay();
+    const Picture shot =
+        WindowShot("Quorbel - " + document->GetTitle(), shotPath, {0, 0, display->size.width, display->size.height}, 1);
+    ASSERT_GT(shot.width, 0);
+
+    z::ColorRGBA background(0, 0, 0, 1);
+    document->root->GetProperty("color").GetColor(background);
+    std::vector<ShownControl> shown;
+    for (const Poco::AutoPtr<BVControl>& child : document->root->GetChildren())
+        CollectShown(*child, {0.0f, 0.0f}, shown);
+    // Only the blank layout shows nothing.
+    ASSERT_EQ(shown.empty(), document->root->GetChildren().empty());
+    const glm::vec2 origin = player->ConvertToRoot({player->frame.x, player->frame.y});
+    const float scale = player->GetScale();
+    for (const ShownControl& control : shown)
+    {
+        SCOPED_TRACE(control.name);
+        // A pixel in from each edge, where outlines blend with what is around.
+        const int left = int(std::ceil(origin.x + player->GetOffsetX() + control.area.x * scale)) + 1;
+        const int top = int(std::ceil(origin.y + player->GetOffsetY() + control.area.y * scale)) + 1;
+        const int right =
+            int(std::floor(origin.x + player->GetOffsetX() + (control.area.x + control.area.w) * scale)) - 1;
+        const int bottom =
+            int(std::floor(origin.y + player->GetOffsetY() + (control.area.y + control.area.h) * scale)) - 1;
+        ASSERT_TRUE(left < right && top < bottom && left >= 0 && top >= 0 && right <= shot.width &&
+                    bottom <= shot.height)
+            << left << "," << top << " to " << right << "," << bottom;
+        double sum = 0.0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                sum += Luminance(shot.At(x, y));
+        const double mean = sum / double((right - left) * (bottom - top));
+        // Lighter than the background by a clear step: a control drawn black on a dark
+        // background fails, however it differs in colour.
+        EXPECT_GE(mean - Luminance(background), 12.0) << "mean luminance " << mean << " on " << Luminance(background);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFile, BrevStockLayout, ::testing::ValuesIn(BVStockLayouts::GetFileNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param.substr(0, info.param.size() - 5);
+                         });
+
 // The log in a window of its own is the docked log's view: the five tabs on their bar, the four
 // toolbar buttons at the bar's right end, all inside the view, which fills its window.
 TEST_F(BrevApp, TheLogWindowShowsTheSameViewAsTheDockedLog)
