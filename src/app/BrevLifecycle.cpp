@@ -12,6 +12,7 @@
 #include "BVFileMenuNotification.h"
 #include "BVFontViewerDialogNotification.h"
 #include "BVGroupNotification.h"
+#include "BVHandOffRefusedNotification.h"
 #include "BVMappingOverviewDialogNotification.h"
 #include "BVMenuProperties.h"
 #include "BVMenuValues.h"
@@ -343,6 +344,8 @@ void Brev::AddApplicationHandlers()
     queue.AddHandler(z::NotificationHandler<Brev, BVUngroupNotification>(this, &Brev::OnUngroupNotification));
     queue.AddHandler(
         z::NotificationHandler<Brev, BVMessageClipboardNotification>(this, &Brev::OnMessageClipboardNotification));
+    queue.AddHandler(
+        z::NotificationHandler<Brev, BVHandOffRefusedNotification>(this, &Brev::OnHandOffRefusedNotification));
 }
 
 void Brev::ApplyUIScale()
