@@ -1,5 +1,6 @@
 #include "BVAboutData.h"
 #include "BVHandOff.h"
+#include "BVHandOffRefusedNotification.h"
 #include "BVUsageStatistics.h"
 #include "Brev.h"
 #include "NotificationHelperImpl.h"
@@ -22,6 +23,7 @@
 #include <GLFW/glfw3.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,8 +50,10 @@ int main(int argc, char** argv)
     }
     if (!locked)
     {
-        if (arguments.size() >= 2)
-            BVHandOff::Send(arguments[1], port, logger);
+        // Options may come first; the document is the first argument that is not one.
+        if (const std::optional<std::string> document =
+                Brev::FirstDocumentArgument(std::vector<std::string>(arguments.begin() + 1, arguments.end())))
+            BVHandOff::Send(*document, port, logger);
         if (logger.information())
             logger.information("Another process is locking named mutex '" + mutexName + "'. Exiting...");
         return 0;
@@ -101,7 +105,10 @@ int main(int argc, char** argv)
         const std::vector<std::string> paths = handOff.Receive();
         for (const std::string& path : paths)
             Brev::GetNotificationQueue().Enqueue(new z::FileNotification(0, path));
-        if (!paths.empty())
+        const int refused = handOff.TakeRefusedCount();
+        for (int i = 0; i < refused; ++i)
+            Brev::GetNotificationQueue().Enqueue(new BVHandOffRefusedNotification());
+        if (!paths.empty() || refused > 0)
             if (z::PdrDisplay* display = Brev::GetMainDisplay())
                 display->Show();
     }

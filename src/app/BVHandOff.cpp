@@ -138,12 +138,14 @@ std::vector<std::string> BVHandOff::Receive()
             {
                 logger.warning(
                     Poco::format("Dropped a handed-over path of %d bytes (limit %d).", length, kMaxPathBytes));
+                ++refused;
                 continue;
             }
             const std::string path(buffer, static_cast<std::size_t>(length < 0 ? 0 : length));
             if (!IsAcceptablePath(path))
             {
                 logger.warning("Dropped a handed-over path that is not an existing document: '" + path + "'");
+                ++refused;
                 continue;
             }
             paths.push_back(path);
@@ -154,4 +156,11 @@ std::vector<std::string> BVHandOff::Receive()
         logger.error("Receiving a handed-over path failed: " + e.displayText());
     }
     return paths;
+}
+
+int BVHandOff::TakeRefusedCount()
+{
+    const int count = refused;
+    refused = 0;
+    return count;
 }

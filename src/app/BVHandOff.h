@@ -43,10 +43,13 @@ public:
     bool IsBound() const { return socket != nullptr; }
 
     // Takes every datagram waiting, without blocking, and returns the acceptable paths among them
-    // in arrival order; everything else is logged and dropped.
+    // in arrival order; everything else is logged, counted and dropped.
     std::vector<std::string> Receive();
+    // The datagrams refused since the last call.
+    int TakeRefusedCount();
 
 private:
     std::unique_ptr<Poco::Net::DatagramSocket> socket;
     Poco::Logger& logger;
+    int refused = 0;
 };

@@ -16,6 +16,7 @@
 #include <Poco/AutoPtr.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ class BVControlSurfaceView;
 class BVExportNotification;
 class BVFileMenuNotification;
 class BVGroupNotification;
+class BVHandOffRefusedNotification;
 class BVMessageClipboardNotification;
 class BVSelectNoneNotification;
 class BVToggleEditorNotification;
@@ -185,6 +187,9 @@ public:
     // no key or lacks its value is logged; the arguments after it are dropped.
     static std::vector<std::string> ApplyCommandLine(z::Config& config, const std::vector<std::string>& arguments,
                                                      Poco::Logger& logger);
+    // The first argument that the command line reads as a document, as given: what a second start
+    // hands over. None when there is none before the end or before an option that names no key.
+    static std::optional<std::string> FirstDocumentArgument(const std::vector<std::string>& arguments);
 
     // ---- Views ----
 
@@ -233,6 +238,7 @@ public:
     void OnGroupNotification(BVGroupNotification* notification);
     void OnUngroupNotification(BVUngroupNotification* notification);
     void OnMessageClipboardNotification(BVMessageClipboardNotification* notification);
+    void OnHandOffRefusedNotification(BVHandOffRefusedNotification* notification);
     void OnMappingOverviewDialogNotification(BVMappingOverviewDialogNotification* notification);
     void OnFontViewerDialogNotification(BVFontViewerDialogNotification* notification);
     void OnRoutingDialogNotification(BVRoutingDialogNotification* notification);

@@ -9,6 +9,8 @@
 #include <Poco/Util/OptionProcessor.h>
 #include <Poco/Util/OptionSet.h>
 
+#include <functional>
+
 namespace
 {
 
@@ -43,35 +45,47 @@ void SetTyped(z::Config& config, const std::string& key, const std::string& valu
     }
 }
 
-}
-
-std::vector<std::string> Brev::ApplyCommandLine(z::Config& config, const std::vector<std::string>& arguments,
-                                                Poco::Logger& logger)
+// Reads the arguments as the option processor does, handing each option with its value and each
+// other argument, as given, on. Throws at the first argument that is not a known option.
+void ReadArguments(const std::vector<std::string>& arguments,
+                   const std::function<void(const std::string&, const std::string&)>& onOption,
+                   const std::function<void(const std::string&)>& onDocument)
 {
     Poco::Util::OptionSet options;
     for (const char* key : BVConfigKeys::All())
         options.addOption(Poco::Util::Option(key, "").required(false).repeatable(false).argument("value", true));
     Poco::Util::OptionProcessor processor(options);
     processor.setUnixStyle(true);
+    for (const std::string& argument : arguments)
+    {
+        std::string name;
+        std::string value;
+        if (processor.process(argument, name, value))
+        {
+            // The processor gives the option's full name even for a typed prefix.
+            if (!name.empty())
+                onOption(name, value);
+        }
+        else
+            onDocument(argument);
+    }
+    // An option given last without its value is still waiting for it.
+    processor.checkRequired();
+}
 
+}
+
+std::vector<std::string> Brev::ApplyCommandLine(z::Config& config, const std::vector<std::string>& arguments,
+                                                Poco::Logger& logger)
+{
     std::vector<std::string> documents;
     try
     {
-        for (const std::string& argument : arguments)
-        {
-            std::string name;
-            std::string value;
-            if (processor.process(argument, name, value))
-            {
-                // The processor gives the option's full name even for a typed prefix.
-                if (!name.empty())
-                    SetTyped(config, name, value);
-            }
-            else
+        ReadArguments(
+            arguments, [&config](const std::string& name, const std::string& value) { SetTyped(config, name, value); },
+            [&documents](const std::string& argument) {
                 documents.push_back(Poco::Path(argument).makeAbsolute().toString());
-        }
-        // An option given last without its value is still waiting for it.
-        processor.checkRequired();
+            });
     }
     catch (const Poco::Exception& e)
     {
@@ -84,4 +98,23 @@ std::vector<std::string> Brev::ApplyCommandLine(z::Config& config, const std::ve
             logger.error(std::string("Failed command line argument processing: ") + e.what());
     }
     return documents;
+}
+
+std::optional<std::string> Brev::FirstDocumentArgument(const std::vector<std::string>& arguments)
+{
+    std::optional<std::string> first;
+    try
+    {
+        ReadArguments(
+            arguments, [](const std::string&, const std::string&) {},
+            [&first](const std::string& argument) {
+                if (!first)
+                    first = argument;
+            });
+    }
+    catch (const std::exception&)
+    {
+        // What the running instance would drop after a bad option is not handed over either.
+    }
+    return first;
 }

@@ -1,5 +1,6 @@
 #include "BVExportNotification.h"
 #include "BVFileMenuNotification.h"
+#include "BVHandOffRefusedNotification.h"
 #include "BVStockLayouts.h"
 #include "Brev.h"
 #include "BrevHost.h"
@@ -104,6 +105,11 @@ void Brev::OnFileNotification(z::FileNotification* notification)
             break;
         }
     host->GetDocuments().OnFile(notification->GetKind(), notification->GetPath(), flag);
+}
+
+void Brev::OnHandOffRefusedNotification(BVHandOffRefusedNotification*)
+{
+    ShowErrorDialog(BVOpenDocuments::kOpenErrorText);
 }
 
 void Brev::OnFileMenuNotification(BVFileMenuNotification* notification)

@@ -12,6 +12,7 @@
 #include "BVFileMenuNotification.h"
 #include "BVFontViewerDialogNotification.h"
 #include "BVGroupNotification.h"
+#include "BVHandOffRefusedNotification.h"
 #include "BVMappingOverviewDialogNotification.h"
 #include "BVMenuProperties.h"
 #include "BVMenuValues.h"
@@ -343,6 +344,8 @@ void Brev::AddApplicationHandlers()
     queue.AddHandler(z::NotificationHandler<Brev, BVUngroupNotification>(this, &Brev::OnUngroupNotification));
     queue.AddHandler(
         z::NotificationHandler<Brev, BVMessageClipboardNotification>(this, &Brev::OnMessageClipboardNotification));
+    queue.AddHandler(
+        z::NotificationHandler<Brev, BVHandOffRefusedNotification>(this, &Brev::OnHandOffRefusedNotification));
 }
 
 void Brev::ApplyUIScale()
@@ -575,7 +578,24 @@ void Brev::OnHelp(z::HelpNotification*)
 void Brev::OnClipboard(z::ClipboardNotification* notification)
 {
     if (z::Display* display = z::Display::GetCurrent())
-        display->GetGUI()->HandleEditNotification(notification);
+        if (display->GetGUI()->HandleEditNotification(notification))
+            return;
+    if (!editorMode || notification == nullptr)
+        return;
+    switch (notification->GetOperation())
+    {
+    case 0:
+        GetEditorView().CopyControls();
+        break;
+    case 1:
+        GetEditorView().PasteControls();
+        break;
+    case 2:
+        GetEditorView().CutControls();
+        break;
+    default:
+        break;
+    }
 }
 
 

@@ -122,7 +122,9 @@ void Brev::ToggleLogView()
                 if (BVMenubar* bar = GetMenubarView())
                     bar->AddLogShortcuts(*logDisplay);
                 z::GUI* gui = logDisplay->GetGUI();
-                gui->SetLayout(new z::GUILayoutStack());
+                auto* stack = new z::GUILayoutStack();
+                stack->SetDefaultSizeMode(z::GUISizeMode{z::GUISizeMode::FILL, z::GUISizeMode::FILL, 1.0f, 1.0f});
+                gui->SetLayout(stack);
                 if (mainDisplay != nullptr)
                     gui->SetScale(mainDisplay->GetGUI()->scale);
                 logDisplay->Show();

@@ -73,7 +73,6 @@ BVDocument::BVDocument() : savedImage(0), logger(z::GetLogger("bv.Document"))
     root = new BVControl(BVControlType::GROUP,
                          z::Rectangle<float>(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)),
                          z::ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f));
-    root->SetProperty("name", std::string());
     editContainer = root;
 }
 

@@ -13,6 +13,7 @@
 #include "BVEditorPanel.h"
 #include "BVEditorPanelControl.h"
 #include "BVEditorPanelScript.h"
+#include "BVEditorToolbarView.h"
 #include "BVEditorView.h"
 #include "BVExportNotification.h"
 #include "BVFileMenuNotification.h"
@@ -534,7 +535,8 @@ protected:
     }
 
     ::testing::AssertionResult Keys(const std::string& keys) { return XDo({"key", "--clearmodifiers", keys}); }
-    ::testing::AssertionResult Text(const std::string& text) { return XDo({"type", "--delay", "30", text}); }
+    // "--" ends xdotool's options: a text such as "-5" is typed, not read as one.
+    ::testing::AssertionResult Text(const std::string& text) { return XDo({"type", "--delay", "30", "--", text}); }
 
     void TearDown() override
     {
@@ -584,6 +586,47 @@ TEST_F(BrevWindowFlow, RenamingAControlInTheInspectorIsOneStepThatUndoTakesBack)
     ASSERT_TRUE(Keys("ctrl+z"));
     EXPECT_EQ(fader->GetPropertyString("name", ""), "fader1");
     EXPECT_EQ(control->nameField->GetText(), "fader1");
+}
+
+TEST_F(BrevWindowFlow, NegativeNumbersTypedIntoXAndYMoveTheControlLeftAndAboveTheOrigin)
+{
+    Start({"--general.ui.editor=true", "--general.ui.scale=1"});
+    Frame(3);
+    ASSERT_FALSE(Window().empty());
+    Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+    Poco::AutoPtr<BVControl> fader =
+        new BVControl(BVControlType::FADER, z::Rectangle<float>(60, 60, 80, 200), z::ColorRGBA(1, 0, 0, 1));
+    document->root->AddChild(fader);
+    Frame(3);
+    BVEditorControlSurfaceView* canvas = Brev::GetEditorView().GetDocumentView()->GetCanvas();
+    const glm::vec2 onFader = canvas->ToView({100.0f, 160.0f});
+    ASSERT_TRUE(ClickAt(canvas->ConvertToRoot({canvas->frame.x + onFader.x, canvas->frame.y + onFader.y})));
+    ASSERT_EQ(document->selection.GetControls().size(), 1u);
+    auto* control =
+        dynamic_cast<BVEditorPanelControl*>(Brev::GetEditorView().GetEditorPanel()->GetSection(BVEditorPanel::CONTROL));
+    ASSERT_NE(control, nullptr);
+
+    const struct
+    {
+        z::GUIStepper<int>* stepper;
+        const char* typed;
+        z::Rectangle<float> frame;
+    } cases[] = {
+        {control->xStepper, "-5", {-5, 60, 80, 200}},
+        {control->yStepper, "-12", {-5, -12, 80, 200}},
+        {control->xStepper, "77", {77, -12, 80, 200}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(ClickView(c.stepper->textField));
+        ASSERT_TRUE(Keys("ctrl+a"));
+        ASSERT_TRUE(Text(c.typed));
+        EXPECT_EQ(c.stepper->textField->GetText(), c.typed);
+        ASSERT_TRUE(Keys("Return"));
+        EXPECT_EQ(fader->GetFrame(), c.frame);
+        EXPECT_EQ(c.stepper->textField->GetText(), c.typed);
+    }
 }
 
 TEST_F(BrevWindowFlow, PreferencesOpenedByTheirShortcutWriteWhatTheUserChangesToTheConfigFile)
@@ -648,6 +691,72 @@ TEST_F(BrevWindowFlow, AClickedMenuTitleOpensItsMenuAndAClickedItemActs)
     ASSERT_TRUE(ClickAt(view->ConvertToRoot({view->frame.x + view->frame.w / 2.0f, view->frame.y + y + 5.0f})));
     EXPECT_NE(app->GetLogView(), nullptr);
     EXPECT_EQ(view->parent, nullptr) << "the menu stayed open";
+}
+
+// Without a focused text field, the Edit shortcuts and menu items copy, cut and paste controls.
+TEST_F(BrevWindowFlow, ClipboardShortcutsAndEditMenuItemsCopyCutAndPasteControls)
+{
+    Start({"--general.ui.editor=true", "--general.ui.scale=1"});
+    Frame(3);
+    ASSERT_FALSE(Window().empty());
+    Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+    Poco::AutoPtr<BVControl> fader =
+        new BVControl(BVControlType::FADER, z::Rectangle<float>(60, 60, 80, 200), z::ColorRGBA(1, 0, 0, 1));
+    document->root->AddChild(fader);
+    Frame(3);
+    BVEditorControlSurfaceView* canvas = Brev::GetEditorView().GetDocumentView()->GetCanvas();
+    const glm::vec2 onFader = canvas->ToView({100.0f, 160.0f});
+    ASSERT_TRUE(ClickAt(canvas->ConvertToRoot({canvas->frame.x + onFader.x, canvas->frame.y + onFader.y})));
+    ASSERT_EQ(document->selection.GetControls().size(), 1u);
+    z::GUIButton* paste = Brev::GetEditorView().GetToolbar()->GetButton("paste");
+    ASSERT_NE(paste, nullptr);
+    EXPECT_FALSE(paste->GetFlag(z::GUIViewFlag::ENABLED));
+    const auto children = [&] { return document->root->GetChildren().size(); };
+
+    ASSERT_TRUE(Keys("ctrl+c"));
+    EXPECT_EQ(Brev::GetControlClipboard().GetControls().size(), 1u);
+    EXPECT_TRUE(paste->GetFlag(z::GUIViewFlag::ENABLED)) << "the toolbar's paste button follows the clipboard";
+    ASSERT_TRUE(Keys("ctrl+v"));
+    EXPECT_EQ(children(), 2u);
+    ASSERT_TRUE(Keys("ctrl+x"));
+    EXPECT_EQ(children(), 1u);
+
+    // The same three from the Edit menu, opened and chosen with the pointer.
+    BVMenubar* bar = app->GetMenubarView();
+    ASSERT_NE(bar, nullptr);
+    z::GUIMenu* edit = bar->GetMenu(BVMenubar::EDIT);
+    ASSERT_NE(edit, nullptr);
+    const z::GUIMenubar& titles = *bar;
+    std::size_t title = 0;
+    while (title < titles.GetMenuCount() && titles.GetMenu(title) != edit)
+        ++title;
+    ASSERT_LT(title, titles.GetMenuCount());
+    const auto choose = [&](const std::string& itemName) -> ::testing::AssertionResult {
+        ::testing::AssertionResult opened = ClickView(titles.GetTitle(title));
+        if (!opened)
+            return opened;
+        if (edit->parent == nullptr)
+            return ::testing::AssertionFailure() << "the Edit menu did not open";
+        const int item = edit->IndexOfItem(itemName);
+        float y = 0.0f;
+        while (y < edit->frame.h && edit->ItemIndexAt(y) != item)
+            y += 1.0f;
+        if (item < 0 || y >= edit->frame.h)
+            return ::testing::AssertionFailure() << "no item " << itemName;
+        return ClickAt(edit->ConvertToRoot({edit->frame.x + edit->frame.w / 2.0f, edit->frame.y + y + 5.0f}));
+    };
+    ASSERT_TRUE(choose("paste"));
+    EXPECT_EQ(children(), 2u);
+    ASSERT_EQ(document->selection.GetControls().size(), 1u);
+    ASSERT_TRUE(choose("cut"));
+    EXPECT_EQ(children(), 1u);
+    ASSERT_TRUE(choose("paste"));
+    EXPECT_EQ(children(), 2u);
+    ASSERT_TRUE(choose("copy"));
+    ASSERT_TRUE(choose("paste"));
+    EXPECT_EQ(children(), 3u);
+    for (const Poco::AutoPtr<BVControl>& child : document->root->GetChildren())
+        EXPECT_EQ(child->GetType(), BVControlType::FADER);
 }
 
 // The save dialog is the desktop's: a fake zenity first on PATH records its arguments one per
@@ -837,4 +946,174 @@ TEST_F(BrevApp, ALayoutInPlayModeMatchesItsReferencePicture)
         WindowShot("Quorbel - layout", home.File("play.png"), {0, 0, display->size.width, display->size.height}, 2);
     ASSERT_GT(shot.width, 0);
     EXPECT_TRUE(MatchesReference(shot, "play-layout"));
+}
+
+namespace
+{
+
+// A control of a layout where the player shows it: its name and its area in document units.
+struct ShownControl
+{
+    std::string name;
+    z::Rectangle<float> area;
+};
+
+// The controls the player draws, with a pager's tab bar as one more and only its current page.
+void CollectShown(const BVControl& control, glm::vec2 origin, std::vector<ShownControl>& shown)
+{
+    const z::Rectangle<float> frame = control.GetFrame();
+    const glm::vec2 at(origin.x + frame.x, origin.y + frame.y);
+    const std::string name = control.GetName();
+    const auto& children = control.GetChildren();
+    switch (control.GetType())
+    {
+    case BVControlType::PAGER:
+    {
+        shown.push_back({name + " tab bar", {at.x, at.y, frame.w, float(control.GetPropertyInt("tabbarSize", 0))}});
+        const int page = control.GetCurrentPage();
+        if (page >= 0 && std::size_t(page) < children.size())
+            CollectShown(*children[std::size_t(page)], at, shown);
+        break;
+    }
+    case BVControlType::GROUP:
+    case BVControlType::GRID:
+        for (const Poco::AutoPtr<BVControl>& child : children)
+            CollectShown(*child, at, shown);
+        break;
+    default:
+        shown.push_back({name, {at.x, at.y, frame.w, frame.h}});
+        break;
+    }
+}
+
+float Luminance(const z::ColorRGBA& c)
+{
+    return 255.0f * (0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b);
+}
+
+class BrevStockLayout : public BrevApp, public ::testing::WithParamInterface<std::string>
+{
+};
+
+}
+
+// Every stock layout opens playable: in play mode each control it shows stands out from the
+// document's background. The window's picture is kept for each layout.
+TEST_P(BrevStockLayout, EveryShownControlStandsOutFromTheBackgroundInPlayMode)
+{
+    Start({"--general.ui.editor=false", "--general.ui.scale=1", "--general.comments.show=false"});
+    Frame(2);
+    app->LoadStock(GetParam());
+    Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+    ASSERT_FALSE(document.isNull());
+    ASSERT_EQ(document->path, app->GetDocPath() + "/" + GetParam());
+    Frame(10);
+    ASSERT_FALSE(Brev::IsEditorActive());
+    BVControlSurfaceView* player = Brev::GetPlayerView();
+    ASSERT_NE(player, nullptr);
+
+    const std::string folder = std::string(QUORBEL_TEST_ARTIFACTS_DIR) + "/stock";
+    std::filesystem::create_directories(folder);
+    const std::string shotPath = folder + "/" + GetParam().substr(0, GetParam().size() - 5) + ".png";
+    const z::PdrDisplay* display = app->GetMainDisplay();
+    const Picture shot =
+        WindowShot("Quorbel - " + document->GetTitle(), shotPath, {0, 0, display->size.width, display->size.height}, 1);
+    ASSERT_GT(shot.width, 0);
+
+    z::ColorRGBA background(0, 0, 0, 1);
+    document->root->GetProperty("color").GetColor(background);
+    std::vector<ShownControl> shown;
+    for (const Poco::AutoPtr<BVControl>& child : document->root->GetChildren())
+        CollectShown(*child, {0.0f, 0.0f}, shown);
+    // Only the blank layout shows nothing.
+    ASSERT_EQ(shown.empty(), document->root->GetChildren().empty());
+    const glm::vec2 origin = player->ConvertToRoot({player->frame.x, player->frame.y});
+    const float scale = player->GetScale();
+    for (const ShownControl& control : shown)
+    {
+        SCOPED_TRACE(control.name);
+        // A pixel in from each edge, where outlines blend with what is around.
+        const int left = int(std::ceil(origin.x + player->GetOffsetX() + control.area.x * scale)) + 1;
+        const int top = int(std::ceil(origin.y + player->GetOffsetY() + control.area.y * scale)) + 1;
+        const int right =
+            int(std::floor(origin.x + player->GetOffsetX() + (control.area.x + control.area.w) * scale)) - 1;
+        const int bottom =
+            int(std::floor(origin.y + player->GetOffsetY() + (control.area.y + control.area.h) * scale)) - 1;
+        ASSERT_TRUE(left < right && top < bottom && left >= 0 && top >= 0 && right <= shot.width &&
+                    bottom <= shot.height)
+            << left << "," << top << " to " << right << "," << bottom;
+        double sum = 0.0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                sum += Luminance(shot.At(x, y));
+        const double mean = sum / double((right - left) * (bottom - top));
+        // Lighter than the background by a clear step: a control drawn black on a dark
+        // background fails, however it differs in colour.
+        EXPECT_GE(mean - Luminance(background), 12.0) << "mean luminance " << mean << " on " << Luminance(background);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFile, BrevStockLayout, ::testing::ValuesIn(BVStockLayouts::GetFileNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param.substr(0, info.param.size() - 5);
+                         });
+
+// The log in a window of its own is the docked log's view: the five tabs on their bar, the four
+// toolbar buttons at the bar's right end, all inside the view, which fills its window.
+TEST_F(BrevApp, TheLogWindowShowsTheSameViewAsTheDockedLog)
+{
+    Start({"--general.ui.editor=true", "--general.ui.scale=1", "--log.window=false"});
+    Frame(2);
+    for (const bool separate : {false, true})
+    {
+        SCOPED_TRACE(separate ? "window" : "docked");
+        app->GetConfig().Set("log.window", separate);
+        Frame();
+        ASSERT_EQ(app->GetLogView(), nullptr);
+        app->ToggleLogView();
+        Frame(5);
+        auto* log = dynamic_cast<BVLogView*>(app->GetLogView());
+        ASSERT_NE(log, nullptr);
+        ASSERT_EQ(app->GetLogDisplay() != nullptr, separate);
+        const z::Rectangle<int> view = RootFrame(*log);
+        if (separate)
+        {
+            EXPECT_EQ(app->GetLogDisplay()->title, "Log");
+            EXPECT_EQ(view,
+                      z::Rectangle<int>(0, 0, app->GetLogDisplay()->size.width, app->GetLogDisplay()->size.height));
+        }
+        const auto inside = [&view](const z::Rectangle<int>& r) {
+            return r.w > 0 && r.h > 0 && r.x >= view.x && r.y >= view.y && r.x + r.w <= view.x + view.w &&
+                   r.y + r.h <= view.y + view.h;
+        };
+        z::GUITabBar* bar = log->GetTabPanel()->GetTabBar();
+        ASSERT_TRUE(bar->IsShown());
+        ASSERT_EQ(bar->GetTabCount(), 5u);
+        const z::Rectangle<int> firstTab = RootFrame(*bar->GetTabButton(0));
+        for (std::size_t i = 0; i < 5; ++i)
+        {
+            const z::Rectangle<int> tab = RootFrame(*bar->GetTabButton(i));
+            EXPECT_TRUE(bar->GetTabButton(i)->IsShown() && inside(tab)) << "tab " << i;
+            EXPECT_EQ(tab.y, firstTab.y) << "tab " << i;
+        }
+        const std::vector<z::GUIButton*> buttons = {log->GetPauseButton(), log->GetTimestampsButton(),
+                                                    log->GetMarkButton(), log->GetClearButton()};
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+        {
+            const z::Rectangle<int> button = RootFrame(*buttons[i]);
+            EXPECT_TRUE(buttons[i]->IsShown() && inside(button)) << "button " << i;
+            EXPECT_EQ(button.y, firstTab.y) << "button " << i;
+            EXPECT_GT(button.x, RootFrame(*bar->GetTabButton(4)).x) << "button " << i;
+        }
+        const z::Rectangle<int> clear = RootFrame(*log->GetClearButton());
+        EXPECT_EQ(clear.x + clear.w, view.x + view.w) << "the toolbar ends at the view's right";
+        if (separate)
+        {
+            const std::string shot = std::string(QUORBEL_TEST_ARTIFACTS_DIR) + "/BrevApp.log-window.png";
+            std::filesystem::create_directories(QUORBEL_TEST_ARTIFACTS_DIR);
+            ASSERT_GT(WindowShot("Log", shot, view, 1).width, 0);
+        }
+        app->ToggleLogView();
+        Frame(2);
+    }
 }

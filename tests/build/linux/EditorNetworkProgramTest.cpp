@@ -99,7 +99,8 @@ protected:
     void Type(const std::string& text)
     {
         RunTool("xdotool", {"key", "--clearmodifiers", "ctrl+a"});
-        RunTool("xdotool", {"type", "--delay", "50", text});
+        // "--" ends xdotool's options, so a text starting with "-" is typed too.
+        RunTool("xdotool", {"type", "--delay", "50", "--", text});
     }
 
     std::string At(const int (&point)[2]) { return Pixel(window, point[0], point[1]); }

@@ -235,6 +235,15 @@ protected:
 
     bool LogHas(const std::string& text) const { return Log().find(text) != std::string::npos; }
 
+    std::size_t LogCount(const std::string& text) const
+    {
+        std::size_t count = 0;
+        const std::string log = Log();
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++count;
+        return count;
+    }
+
     void SaveScreenshot() const
     {
         const std::string folder = QUORBEL_TEST_ARTIFACTS_DIR;

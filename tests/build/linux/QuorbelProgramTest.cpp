@@ -93,8 +93,9 @@ TEST_F(QuorbelProgramTest, OpensHandsOffSwitchesModesSavesExportsAndQuits)
     const std::string window = FindWindow("Quorbel - a");
     ASSERT_FALSE(window.empty()) << "the window never showed the document";
 
-    // A second start from another folder with a relative path hands it over and leaves.
-    auto second = Start({"b.qrbl"}, Home() + "/elsewhere", false);
+    // A second start from another folder with an option and a relative path hands the path over
+    // and leaves.
+    auto second = Start({"--general.ui.editor=false", "b.qrbl"}, Home() + "/elsewhere", false);
     EXPECT_EQ(second->Wait(30.0), 0);
     EXPECT_EQ(FindWindow("Quorbel - b"), window);
     EXPECT_TRUE(WaitFor([&] { return FocusedWindow() == window; }, 10.0));
@@ -179,11 +180,18 @@ TEST_F(QuorbelProgramTest, HostileHandOffsAreDroppedAndValidOnesStillOpen)
         {Documents() + "/notes.txt", "not an existing document: '" + Documents() + "/notes.txt'"},
         {Documents() + "/missing.qrbl", "not an existing document: '" + Documents() + "/missing.qrbl'"},
     };
+    // Each refusal shows the open error, as a failed open does: the empty datagram's first.
+    const auto errorDialogs = [this] { return LogCount("Error dialog: Error opening document."); };
+    EXPECT_TRUE(WaitFor([&] { return errorDialogs() == 1u; }, 20.0));
+    std::size_t refused = 1;
     for (const auto& [bytes, logged] : hostile)
     {
         SendDatagram(bytes);
         EXPECT_TRUE(WaitFor([&] { return LogHas(logged); }, 20.0)) << logged;
+        ++refused;
+        EXPECT_TRUE(WaitFor([&] { return errorDialogs() == refused; }, 20.0)) << logged;
     }
+    Key(window, "Escape");
     EXPECT_EQ(FindWindow("Quorbel - long", 5.0), window);
 
     // Still running and answering.
@@ -205,14 +213,7 @@ TEST_F(QuorbelProgramTest, StartUpGoesOnPastBadOptionsAndShowsTheOpenErrorForBad
     const std::string window = FindWindow("Quorbel - Untitled");
     ASSERT_FALSE(window.empty());
     EXPECT_TRUE(WaitFor([&] { return LogHas("Failed command line argument processing"); }, 10.0));
-    EXPECT_TRUE(WaitFor([&] {
-        std::size_t count = 0;
-        const std::string log = Log();
-        for (std::size_t at = log.find("Error dialog: Error opening document."); at != std::string::npos;
-             at = log.find("Error dialog: Error opening document.", at + 1))
-            ++count;
-        return count == 4u;
-    }));
+    EXPECT_TRUE(WaitFor([&] { return LogCount("Error dialog: Error opening document.") == 4u; }));
     Key(window, "Escape");
     Key(window, "ctrl+q");
     EXPECT_EQ(program->Wait(30.0), 0);

@@ -3,6 +3,8 @@
 #include "BVControl.h"
 #include "BVDocument.h"
 #include "BVDocumentLoader.h"
+#include "BVMIDIMessageDesc.h"
+#include "BVOSCMessageDesc.h"
 #include "BVScript.h"
 #include "BVScriptTimeout.h"
 #include "DocumentTestSupport.h"
@@ -180,5 +182,52 @@ TEST(BVStockLayouts, EveryLayoutLoadsAndRunsItsScriptsCleanlyInPlayMode)
         EXPECT_TRUE(dialogs.warnings.empty());
         for (const std::string& line : output.lines)
             EXPECT_EQ(line.find("rror"), std::string::npos) << line;
+    }
+}
+
+// A layout is playable as it opens: what a user plays sends its values out, and a pager's tabs
+// can be seen and read.
+TEST(BVStockLayouts, PlayedControlsSendTheirValuesAndPagersShowLabelledTabs)
+{
+    quorbel::test::RecordingDialogs dialogs;
+    for (const std::string& name : BVStockLayouts::GetFileNames())
+    {
+        SCOPED_TRACE(name);
+        const std::vector<Poco::AutoPtr<BVDocument>> documents =
+            BVDocumentLoader::Instance()->LoadFromXMLText(Inflate(name));
+        ASSERT_EQ(documents.size(), 1u);
+        ForEachControl(documents.front()->root, [](BVControl& control) {
+            const BVControlType::Type type = control.GetType();
+            SCOPED_TRACE(control.GetName());
+            if (type == BVControlType::PAGER)
+            {
+                EXPECT_TRUE(control.GetPropertyBool("tabbar", false));
+                EXPECT_GE(control.GetChildren().size(), 2u);
+                for (const Poco::AutoPtr<BVControl>& page : control.GetChildren())
+                {
+                    EXPECT_FALSE(page->GetPropertyString("tabLabel", "").empty());
+                    for (const char* key : {"tabColorOff", "tabColorOn", "textColorOff", "textColorOn"})
+                        EXPECT_GT(page->GetPropertyColor(key, z::ColorRGBA(0, 0, 0, 0)).a, 0.0f) << key;
+                }
+            }
+            const bool played = type == BVControlType::BUTTON || type == BVControlType::FADER ||
+                                type == BVControlType::XY || type == BVControlType::RADIAL ||
+                                type == BVControlType::ENCODER || type == BVControlType::RADAR ||
+                                type == BVControlType::RADIO || type == BVControlType::GRID;
+            if (!played || !control.GetPropertyString("script", "").empty())
+                return;
+            std::vector<std::string> keys = {"x"};
+            if (type == BVControlType::XY || type == BVControlType::RADAR)
+                keys.push_back("y");
+            for (const std::string& key : keys)
+            {
+                bool sent = false;
+                for (const auto& osc : control.GetOSCMessages())
+                    sent = sent || (osc->send && osc->triggers.count(key) != 0);
+                for (const auto& midi : control.GetMIDIMessages())
+                    sent = sent || (midi->send && midi->triggers.count(key) != 0);
+                EXPECT_TRUE(sent) << "nothing is sent when " << key << " changes";
+            }
+        });
     }
 }

@@ -59,3 +59,25 @@ TEST(Brev, UnknownOptionIsLoggedAndKeepsWhatCameBefore)
         EXPECT_EQ(log.Messages()[0].getText().rfind("Failed command line argument processing: ", 0), 0u);
     }
 }
+
+TEST(Brev, TheDocumentASecondStartHandsOverIsTheFirstArgumentThatIsNoOption)
+{
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::optional<std::string> document;
+    } cases[] = {
+        {{"doc.qrbl", "other.qrbl"}, "doc.qrbl"},
+        {{"--general.ui.editor=false", "doc.qrbl"}, "doc.qrbl"},
+        {{"--general.debug", "true", "--general.lang=1", "/abs/doc.qrbl"}, "/abs/doc.qrbl"},
+        {{"--general.ui.editor=false"}, std::nullopt},
+        {{}, std::nullopt},
+        // The running instance drops what follows an unknown option; so does the hand-off.
+        {{"--nope=1", "doc.qrbl"}, std::nullopt},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.arguments.empty() ? std::string("none") : c.arguments.front());
+        EXPECT_EQ(Brev::FirstDocumentArgument(c.arguments), c.document);
+    }
+}

@@ -101,10 +101,6 @@ protected:
         ASSERT_TRUE(BVDocumentLoader::Instance()->SaveToXML(document, path, true));
         std::vector<Document> loaded = BVDocumentLoader::Instance()->LoadFromXMLFile(path);
         ASSERT_EQ(loaded.size(), 1u);
-        // A new document's root has an empty name, which document files leave out and read
-        // back as the constructor's default; every other empty-free property must survive.
-        ASSERT_EQ(NameOf(document->root), "");
-        loaded[0]->root->SetName("");
         EXPECT_TRUE(PackedImage(*loaded[0]) == PackedImage(*document));
     }
 };

@@ -87,7 +87,7 @@ TEST_F(BVDocumentTest, NewDocument)
         ASSERT_TRUE(document->root);
         EXPECT_EQ(document->editContainer, document->root);
         EXPECT_EQ(document->root->GetType(), BVControlType::GROUP);
-        EXPECT_EQ(document->root->GetName(), "");
+        EXPECT_EQ(document->root->GetName(), "group");
         EXPECT_EQ(document->root->GetFrame(), z::Rectangle<float>(0, 0, 640, 860));
         EXPECT_EQ(document->nameCounters.size(), 103u);
     }

@@ -91,6 +91,28 @@ TEST_F(BVDocumentLoaderTest, SavesLoadsAndExportsARichDocument)
     EXPECT_TRUE(log.Contains("SaveToXML: DONE!"));
 }
 
+TEST_F(BVDocumentLoaderTest, SavingAnOpenedDocumentUnchangedGivesTheSameBytes)
+{
+    Poco::AutoPtr<BVDocument> untitled = new BVDocument();
+    Poco::AutoPtr<BVDocument> withFader = new BVDocument();
+    withFader->root->AddChild(
+        new BVControl(BVControlType::FADER, z::Rectangle<float>(10, 10, 40, 200), z::ColorRGBA(1, 0, 0, 1)));
+    const std::pair<const char*, Poco::AutoPtr<BVDocument>> cases[] = {
+        {"untitled", untitled}, {"fader", withFader}, {"rich", MakeRichDocument()}};
+    for (const auto& [name, document] : cases)
+    {
+        SCOPED_TRACE(name);
+        const std::string first = dir.File(std::string(name) + ".qrbl");
+        const std::string second = dir.File(std::string(name) + ".again.qrbl");
+        ASSERT_TRUE(loader.SaveToXML(document, first, true));
+        const std::vector<Poco::AutoPtr<BVDocument>> opened = loader.LoadFromXMLFile(first);
+        ASSERT_EQ(opened.size(), 1u);
+        ASSERT_TRUE(loader.SaveToXML(opened, second, true));
+        EXPECT_EQ(z::DecompressString(ReadWholeFile(second)), z::DecompressString(ReadWholeFile(first)));
+        EXPECT_TRUE(ReadWholeFile(second) == ReadWholeFile(first));
+    }
+}
+
 TEST_F(BVDocumentLoaderTest, ReadsDocumentsOfVersionsTwoAndThree)
 {
     std::vector<Poco::AutoPtr<BVDocument>> v2 = loader.LoadFromXMLFile(QUORBEL_TEST_DATA_DIR "/documents/version2.xml");
