@@ -41,7 +41,7 @@ public:
     Inflater(const Inflater&) = delete;
     Inflater& operator=(const Inflater&) = delete;
 
-    std::string Run(const char* bytes, std::size_t length)
+    std::string Run(const char* bytes, std::size_t length, std::size_t limit)
     {
         std::string result;
         char chunk[kChunk];
@@ -64,9 +64,8 @@ public:
                 throw Poco::IOException(zError(Z_DATA_ERROR));
             if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
                 throw Poco::IOException(zError(rc));
-            if (result.size() + produced > kMaxInflatedSize)
-                throw Poco::IOException("zlib stream inflates to more than " + std::to_string(kMaxInflatedSize) +
-                                        " bytes");
+            if (result.size() + produced > limit)
+                throw Poco::IOException("zlib stream inflates to more than " + std::to_string(limit) + " bytes");
             result.append(chunk, produced);
             // No progress with all input used: the stream was cut short.
             if (rc == Z_BUF_ERROR || (rc == Z_OK && produced == 0 && stream.avail_in == 0 && remaining == 0))
@@ -90,17 +89,17 @@ std::string CompressString(const std::string& bytes)
     return out.str();
 }
 
-std::string DecompressString(const std::string& stream)
+std::string DecompressString(const std::string& stream, std::size_t limit)
 {
-    return DecompressData(stream.data(), stream.size());
+    return DecompressData(stream.data(), stream.size(), limit);
 }
 
-std::string DecompressData(const char* bytes, std::size_t length)
+std::string DecompressData(const char* bytes, std::size_t length, std::size_t limit)
 {
     if (length == 0)
         return std::string();
     Inflater inflater;
-    return inflater.Run(bytes, length);
+    return inflater.Run(bytes, length, limit);
 }
 
 std::string Base64Encode(const std::string& bytes)

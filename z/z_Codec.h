@@ -13,14 +13,15 @@ namespace z
 // One zlib stream at the default level; an empty input gives an empty result.
 std::string CompressString(const std::string& bytes);
 
-// The content of one zlib stream; bytes after its end are ignored and an empty input gives an
-// empty result. A damaged or truncated stream raises Poco::IOException, and so does one that
-// would inflate to more than kMaxInflatedSize bytes.
-std::string DecompressString(const std::string& stream);
-std::string DecompressData(const char* bytes, std::size_t length);
-
 // Bounds what a hostile file can make us allocate.
 constexpr std::size_t kMaxInflatedSize = 256u * 1024u * 1024u;
+
+// The content of one zlib stream; bytes after its end are ignored and an empty input gives an
+// empty result. A damaged or truncated stream raises Poco::IOException, and so does one that
+// would inflate to more than limit bytes: inflating stops there, so a bomb costs no more memory
+// than the limit.
+std::string DecompressString(const std::string& stream, std::size_t limit = kMaxInflatedSize);
+std::string DecompressData(const char* bytes, std::size_t length, std::size_t limit = kMaxInflatedSize);
 
 // ---- Base64, Base32 ----
 

@@ -2,6 +2,7 @@
 
 #include "z_App.h"
 #include "z_Log.h"
+#include "z_LogEscape.h"
 
 #include <Poco/Format.h>
 #include <Poco/Logger.h>
@@ -109,7 +110,7 @@ void OSCSocket::LogParseFailure(const char* where, const std::exception& e)
 {
     Poco::Logger& logger = GetFrameworkLogger();
     if (logger.information())
-        logger.information(Poco::format("%s: Exception: '%s'", std::string(where), std::string(e.what())));
+        logger.information(Poco::format("%s: Exception: '%s'", std::string(where), EscapeForLog(e.what())));
 }
 
 }

@@ -16,6 +16,7 @@ void SetDefaultConfig(z::Config& config)
     config.Set(GeneralUpdateBeta, false);
     config.Set(GeneralUpdateInterval, 86400u);
     config.Set(GeneralUpdateLast, 0u);
+    config.Set(GeneralUpdateURL, std::string(""));
     config.Set(GeneralUsage, false);
     config.Set(GeneralRenderer, std::string(""));
     config.Set(GeneralAudioEnable, true);
@@ -104,15 +105,16 @@ void SetDefaultConfig(z::Config& config)
     config.SetNotificationsEnabled(true);
 }
 
-const std::array<const char*, 99>& BVConfigKeys::All()
+const std::array<const char*, 100>& BVConfigKeys::All()
 {
-    static const std::array<const char*, 99> keys = {
+    static const std::array<const char*, 100> keys = {
         "general.debug",
         "general.lang",
         "general.update",
         "general.update.beta",
         "general.update.interval",
         "general.update.last",
+        "general.update.url",
         "general.usage",
         "general.renderer",
         "general.audio.enable",
@@ -219,6 +221,7 @@ BVConfigKeys::ValueType BVConfigKeys::TypeOf(const std::string& key)
         {"general.update.beta", ValueType::BOOL},
         {"general.update.interval", ValueType::UNSIGNED},
         {"general.update.last", ValueType::UNSIGNED},
+        {"general.update.url", ValueType::TEXT},
         {"general.usage", ValueType::BOOL},
         {"general.renderer", ValueType::TEXT},
         {"general.audio.enable", ValueType::BOOL},

@@ -18,6 +18,8 @@ inline constexpr const char* GeneralUpdate = "general.update";
 inline constexpr const char* GeneralUpdateBeta = "general.update.beta";
 inline constexpr const char* GeneralUpdateInterval = "general.update.interval";
 inline constexpr const char* GeneralUpdateLast = "general.update.last";
+// The update server's feed base; empty: no server, so no check.
+inline constexpr const char* GeneralUpdateURL = "general.update.url";
 inline constexpr const char* GeneralUsage = "general.usage";
 inline constexpr const char* GeneralRenderer = "general.renderer";
 inline constexpr const char* GeneralAudioEnable = "general.audio.enable";
@@ -118,7 +120,7 @@ enum class ValueType
 ValueType TypeOf(const std::string& key);
 
 // Every key, in the order SetDefaultConfig enters them.
-const std::array<const char*, 99>& All();
+const std::array<const char*, 100>& All();
 }
 
 // Enters every key with its default, in the order of the groups above, without sending change

@@ -1,5 +1,7 @@
 #include "BVHandOff.h"
 
+#include "z_LogEscape.h"
+
 #include <Poco/File.h>
 #include <Poco/Format.h>
 #include <Poco/Logger.h>
@@ -144,7 +146,8 @@ std::vector<std::string> BVHandOff::Receive()
             const std::string path(buffer, static_cast<std::size_t>(length < 0 ? 0 : length));
             if (!IsAcceptablePath(path))
             {
-                logger.warning("Dropped a handed-over path that is not an existing document: '" + path + "'");
+                logger.warning("Dropped a handed-over path that is not an existing document: '" +
+                               z::EscapeForLog(path) + "'");
                 ++refused;
                 continue;
             }

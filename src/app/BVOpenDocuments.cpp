@@ -5,6 +5,7 @@
 #include "BVDocumentLoaderLegacy.h"
 
 #include "z_File.h"
+#include "z_LogEscape.h"
 #include "z_PNG.h"
 #include "z_Text.h"
 
@@ -137,7 +138,7 @@ std::string BVOpenDocuments::GetAutosavePath() const
 
 void BVOpenDocuments::LoadDocument(const std::string& path)
 {
-    logger.debug("LoadDocument: '%s'...", path);
+    logger.debug("LoadDocument: '%s'...", z::EscapeForLog(path));
     const std::string extension = Poco::toLower(Poco::Path(path).getExtension());
     const bool autosave = path == GetAutosavePath();
 
@@ -256,7 +257,7 @@ void BVOpenDocuments::AfterLoad(bool showComments)
 
 bool BVOpenDocuments::SaveDocument(const std::string& requested)
 {
-    logger.debug("SaveDocument: '%s'...", requested);
+    logger.debug("SaveDocument: '%s'...", z::EscapeForLog(requested));
     const std::string path = EndsWith(requested, ".qrbl") ? requested : requested + ".qrbl";
     Poco::AutoPtr<BVDocument> document = GetDocument();
     // The loader shows its own error dialog when the file cannot be written.
@@ -484,6 +485,6 @@ std::string BVOpenDocuments::ExportImage()
         host.ShowErrorDialog("Error exporting image.\n" + e.displayText());
         return {};
     }
-    logger.debug("ExportImage: '%s'", path);
+    logger.debug("ExportImage: '%s'", z::EscapeForLog(path));
     return path;
 }

@@ -11,7 +11,6 @@
 #include <Poco/Logger.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 namespace
@@ -68,10 +67,12 @@ BVUpdater::~BVUpdater()
 
 void BVUpdater::GetURL()
 {
-    const char* override = std::getenv("QUORBEL_UPDATE_URL");
-    url = override != nullptr && *override != '\0' ? override : kBaseURL;
+    z::Config& config = Brev::GetConfig();
+    url = config.Get<std::string>("general.update.url", "");
+    if (url.empty())
+        return;
     url += "linux/";
-    if (Brev::GetConfig().Get<bool>("general.update.beta", false))
+    if (config.Get<bool>("general.update.beta", false))
         url += "beta";
     Poco::Logger& logger = z::GetLogger("z");
     if (logger.debug())
@@ -81,6 +82,9 @@ void BVUpdater::GetURL()
 void BVUpdater::Check(int flag)
 {
     GetURL();
+    // Without a server there is nothing to ask: no request, no dialog, no error.
+    if (url.empty())
+        return;
     updater->SetURL(url);
     updater->Check(flag != 0);
     if (flag == 0)

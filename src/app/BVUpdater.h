@@ -20,10 +20,6 @@ class Updater;
 class BVUpdater : public z::Event<z::VoidEventArg>
 {
 public:
-    // The maker's feed base, used unless QUORBEL_UPDATE_URL names another (the framework
-    // fetches https anywhere, http only on this machine).
-    static constexpr const char* kBaseURL = "https://updates.quorbel.invalid/appcast/";
-
     // The seconds-since-1970 clock; tests pass their own.
     using Clock = std::time_t (*)();
 
@@ -33,9 +29,12 @@ public:
     BVUpdater(const BVUpdater&) = delete;
     BVUpdater& operator=(const BVUpdater&) = delete;
 
-    // 0: the user asked, the dialog opens at once; 1: the automatic check, no dialog.
+    // 0: the user asked, the dialog opens at once; 1: the automatic check, no dialog. Does
+    // nothing while no update server is set.
     void Check(int flag);
-    // Builds the feed address of the next check from "general.update.beta".
+    // Builds the feed address of the next check from the server's base in "general.update.url"
+    // (the framework fetches https anywhere, http only on this machine) and
+    // "general.update.beta"; empty while no server is set.
     void GetURL();
     const std::string& GetLastURL() const
     {

@@ -28,9 +28,10 @@
 #include "z_GUISplitView.h"
 #include "z_GUITabPanel.h"
 #include "z_GUITextArea.h"
+#include "z_GamePad_GLFW.h"
+#include "z_LogEscape.h"
 #include "z_Monitors.h"
 #include "z_PdrDisplay.h"
-#include "z_GamePad_GLFW.h"
 #include "z_PdrMIDI.h"
 
 #include <Poco/Logger.h>
@@ -54,7 +55,7 @@ void Brev::ShowModalView(z::GUIView* view)
 
 void Brev::ShowErrorDialog(const std::string& text)
 {
-    logger->error("Error dialog: %s", text);
+    logger->error("Error dialog: %s", z::EscapeForLog(text));
     if (errorAlert == nullptr)
     {
         errorAlert = new z::GUIDialogAlert();

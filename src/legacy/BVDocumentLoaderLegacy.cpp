@@ -10,6 +10,7 @@
 
 #include "z_File.h"
 #include "z_Log.h"
+#include "z_LogEscape.h"
 #include "z_Text.h"
 #include "z_XML.h"
 #include "z_XMLParsedDocument.h"
@@ -82,7 +83,7 @@ BVControlType::Type BVDocumentLoaderLegacy::GetControlType(int legacyType) const
 Poco::AutoPtr<BVDocument> BVDocumentLoaderLegacy::LoadFromZipFile(const std::string& path)
 {
     if (logger.notice())
-        logger.notice(Poco::format("LoadFromZipFile: '%s'", path));
+        logger.notice(Poco::format("LoadFromZipFile: '%s'", z::EscapeForLog(path)));
     if (path.empty() || !z::IsReadableFile(path))
     {
         logger.error("Cannot open file!");
@@ -123,7 +124,7 @@ std::string BVDocumentLoaderLegacy::ReadLayoutEntry(std::istream& stream, const 
     if (found == nullptr)
     {
         name = fileName + "/index.xml";
-        logger.error(Poco::format("Couldn't find 'index.xml', trying: '%s'", name));
+        logger.error(Poco::format("Couldn't find 'index.xml', trying: '%s'", z::EscapeForLog(name)));
         found = archive->Find(name);
         if (found == nullptr)
             throw Poco::NotFoundException("no layout in the archive", name);
@@ -138,7 +139,7 @@ std::string BVDocumentLoaderLegacy::ReadLayoutEntry(std::istream& stream, const 
     const std::uint64_t declared = std::max<std::uint64_t>(header.getUncompressedSize(), found->uncompressedSize);
     if (declared > kMaxLayoutSize)
     {
-        logger.error(Poco::format("'%s' declares %s bytes, more than the %s a layout may have", name,
+        logger.error(Poco::format("'%s' declares %s bytes, more than the %s a layout may have", z::EscapeForLog(name),
                                   std::to_string(declared), std::to_string(kMaxLayoutSize)));
         throw Poco::DataFormatException("layout too large", name);
     }
@@ -155,7 +156,8 @@ std::string BVDocumentLoaderLegacy::ReadLayoutEntry(std::istream& stream, const 
             break;
         if (text.size() + static_cast<std::size_t>(count) > kMaxLayoutSize)
         {
-            logger.error(Poco::format("'%s' inflates to more than %s bytes", name, std::to_string(kMaxLayoutSize)));
+            logger.error(Poco::format("'%s' inflates to more than %s bytes", z::EscapeForLog(name),
+                                      std::to_string(kMaxLayoutSize)));
             throw Poco::DataFormatException("layout too large", name);
         }
         text.append(buffer, static_cast<std::size_t>(count));
@@ -166,7 +168,7 @@ std::string BVDocumentLoaderLegacy::ReadLayoutEntry(std::istream& stream, const 
 Poco::AutoPtr<BVDocument> BVDocumentLoaderLegacy::LoadFromXMLFile(const std::string& path)
 {
     if (logger.notice())
-        logger.notice(Poco::format("LoadFromXMLFile: '%s'", path));
+        logger.notice(Poco::format("LoadFromXMLFile: '%s'", z::EscapeForLog(path)));
     if (path.empty() || !z::IsReadableFile(path))
     {
         logger.error("Cannot open file!");
@@ -174,7 +176,7 @@ Poco::AutoPtr<BVDocument> BVDocumentLoaderLegacy::LoadFromXMLFile(const std::str
     }
     if (Poco::File(path).getSize() > kMaxLayoutSize)
     {
-        logger.error(Poco::format("'%s' is larger than the %s bytes a layout may have", path,
+        logger.error(Poco::format("'%s' is larger than the %s bytes a layout may have", z::EscapeForLog(path),
                                   std::to_string(kMaxLayoutSize)));
         return nullptr;
     }

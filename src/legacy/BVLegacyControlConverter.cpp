@@ -9,6 +9,7 @@
 #include "BVOSCMessageDesc.h"
 
 #include "z_Codec.h"
+#include "z_LogEscape.h"
 #include "z_XML.h"
 
 #include <Poco/DOM/Element.h>
@@ -526,8 +527,8 @@ void BVLegacyControlConverter::ConvertLegacyControl(const Poco::XML::Element* xm
     if (!IsSaneFrame(read))
     {
         if (logger.warning())
-            logger.warning(Poco::format("Skipping control '%s': frame %hf, %hf, %hf, %hf out of range", e.name,
-                                        read.x, read.y, read.w, read.h));
+            logger.warning(Poco::format("Skipping control '%s': frame %hf, %hf, %hf, %hf out of range",
+                                        z::EscapeForLog(e.name), read.x, read.y, read.w, read.h));
         return;
     }
     std::string colorName;

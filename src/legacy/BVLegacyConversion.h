@@ -1,4 +1,5 @@
 #pragma once
+#include "BVDocumentLimits.h"
 #include "BVLegacyImportOptions.h"
 
 #include <cstddef>
@@ -15,8 +16,8 @@ class Logger;
 // far. One per conversion, never kept.
 struct BVLegacyConversion
 {
-    // Bounds what one layout can make us build.
-    static constexpr std::size_t kMaxControls = 20000;
+    // Bounds what one layout can make us build: the limit of every document.
+    static constexpr std::size_t kMaxControls = kMaxDocumentControls;
 
     const BVLegacyTables& tables;
     Poco::Logger& logger;

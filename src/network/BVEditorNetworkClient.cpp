@@ -9,6 +9,7 @@
 
 #include "z_ExceptionGuard.h"
 #include "z_Log.h"
+#include "z_LogEscape.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Format.h>
@@ -224,7 +225,7 @@ void BVEditorClient::Connect()
         errorEvent.Notify(this, "The editor network client could not start: " + e.message());
         return;
     }
-    logger.notice("Connect: " + endpoint);
+    logger.notice("Connect: " + z::EscapeForLog(endpoint));
 }
 
 void BVEditorClient::Disconnect()
@@ -464,7 +465,7 @@ void BVEditorClient::ReceiveMessage(void* socket)
     if (!connected.exchange(1))
     {
         carry = true;
-        logger.notice("Connected to " + endpoint);
+        logger.notice("Connected to " + z::EscapeForLog(endpoint));
         connectedEvent.Notify(this, true);
     }
     z::LogDebug(logger, "Receive: payload");
@@ -557,7 +558,7 @@ void BVEditorClient::run()
                 dealer = OpenDealer();
                 freshSocket = true;
                 SendFrames(dealer);
-                logger.notice("Reconnect: " + endpoint);
+                logger.notice("Reconnect: " + z::EscapeForLog(endpoint));
             }
             catch (...)
             {

@@ -331,12 +331,17 @@ void BVRenderer::DrawTextInFrame(z::Graphics2D& g2d, const z::Rectangle<float>& 
                                  int length, const z::ColorRGBA& color, float textScale,
                                  const z::GUIAlignment& alignment, int rotation, bool clip, int font)
 {
+    // A size under one pixel (a missing size reads as 0) shows nothing: nothing to lay out, and
+    // no font clamping to report at every frame.
+    const int pixels = PixelSize(static_cast<float>(size) * textScale);
+    if (pixels < 1)
+        return;
     if (!label)
         label = new z::GUILabel();
     label->SetFrame(rect);
     label->backgroundColor = kTransparent;
     label->SetFontId(font);
-    label->SetFontSize(PixelSize(static_cast<float>(size) * textScale));
+    label->SetFontSize(pixels);
     const float margin = 2.0f * textScale;
     label->insets = z::GUIMargins{margin, margin, margin, margin};
     // Values arrive from the network: invalid UTF-8 is shown, not thrown at every frame.

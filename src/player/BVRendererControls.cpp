@@ -164,13 +164,17 @@ z::GUITextView& BVRenderer::TextViewFor(BVControl& control)
 void BVRenderer::DrawText(BVControl& control, z::Graphics2D& g2d)
 {
     DrawBox(control, g2d, 0.25f);
+    // As in DrawTextInFrame: text under one pixel is not drawn.
+    const int pixels = PixelSize(static_cast<float>(control.GetPropertyInt("textSize", 0)) * scale);
+    if (pixels < 1)
+        return;
     z::GUITextView& view = TextViewFor(control);
     TextCache& cache = textViews.at(&control);
     // Each setter below marks the layout only when its value changes; the text is compared here.
     view.SetFrame(Scaled(control.GetFrame(), scale));
     view.backgroundColor = kTransparent;
     view.SetFont(FontFor(control.GetPropertyInt("font", 0)));
-    view.SetFontSize(PixelSize(static_cast<float>(control.GetPropertyInt("textSize", 0)) * scale));
+    view.SetFontSize(pixels);
     std::string text = z::UTF8Sanitize(control.GetValueText("text"));
     if (text != cache.text)
     {

@@ -3,6 +3,7 @@
 #include "BVControl.h"
 
 #include "z_Log.h"
+#include "z_LogEscape.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Logger.h>
@@ -297,7 +298,7 @@ void BVOSCTree::Dump() const
     logger.information(std::string(40, '='));
     for (const auto& [text, child] : trie.GetRoot().children)
     {
-        logger.information(text);
+        logger.information(z::EscapeForLog(text));
         DumpNode(*child, 2);
     }
     logger.information(std::string(40, '='));
@@ -308,7 +309,7 @@ void BVOSCTree::DumpNode(const Trie::Node& node, int depth)
     Poco::Logger& logger = z::GetFrameworkLogger();
     for (const auto& [text, child] : node.children)
     {
-        logger.information(std::string(static_cast<std::size_t>(depth - 1), '-') + text);
+        logger.information(std::string(static_cast<std::size_t>(depth - 1), '-') + z::EscapeForLog(text));
         DumpNode(*child, depth + 1);
     }
 }

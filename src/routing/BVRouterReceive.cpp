@@ -3,6 +3,7 @@
 #include "BVControl.h"
 #include "BVGamePadMessageDesc.h"
 #include "z_Log.h"
+#include "z_LogEscape.h"
 #include "BVScript.h"
 #include "BVScriptReceiveArguments.h"
 #include "Brev.h"
@@ -130,7 +131,7 @@ void LogIgnored(Poco::Logger& logger, const osc::ReceivedMessageArgument& argume
     if (argument.TypeTag() == osc::FLOAT_TYPE_TAG)
         z::LogDebug(logger, "OnReceiveOSC: Ignored infinite or NaN number");
     else
-        z::LogDebug(logger, std::string("OnReceiveOSC: Ignored type tag: ") + argument.TypeTag());
+        z::LogDebug(logger, "OnReceiveOSC: Ignored type tag: " + z::EscapeForLog(std::string(1, argument.TypeTag())));
 }
 
 // The arguments are built only when the control's script has the callback.

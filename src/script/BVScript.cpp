@@ -13,6 +13,7 @@
 #include "Brev.h"
 #include "z_Link.h"
 #include "z_Log.h"
+#include "z_LogEscape.h"
 #include "z_Text.h"
 
 #include <Poco/Format.h>
@@ -465,7 +466,8 @@ void BVScript::ReportError(int status, const std::string& message)
         compilePending = true;
     Poco::Logger& logger = z::GetFrameworkLogger();
     if (logger.debug())
-        logger.debug(Poco::format("BVScript[%?d]: %s(%?d): %s", GetNumber(), std::string(label), status, errorMessage));
+        logger.debug(Poco::format("BVScript[%?d]: %s(%?d): %s", GetNumber(), std::string(label), status,
+                                  z::EscapeForLog(errorMessage)));
 
     static const Poco::RegularExpression prefix("^(lua: error: )*\\[.+?\\]:");
     static const Poco::RegularExpression binding("(sol: )");
@@ -496,7 +498,7 @@ void BVScript::Print(const std::string& line)
 {
     Poco::Logger& logger = z::GetFrameworkLogger();
     if (logger.debug())
-        logger.debug(Poco::format("BVScript[%?d]: %s", GetNumber(), line));
+        logger.debug(Poco::format("BVScript[%?d]: %s", GetNumber(), z::EscapeForLog(line)));
     BVScriptOutput::Log(owner, line);
 }
 

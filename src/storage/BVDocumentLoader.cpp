@@ -8,6 +8,7 @@
 #include "z_Codec.h"
 #include "z_File.h"
 #include "z_Log.h"
+#include "z_LogEscape.h"
 #include "z_Platform.h"
 #include "z_XML.h"
 #include "z_XMLParsedDocument.h"
@@ -92,13 +93,14 @@ void BVDocumentLoader::SetReadingVersion(int version)
 void BVDocumentLoader::ClearIDTable()
 {
     idTable.clear();
+    controlsRead = 0;
 }
 
 // --- loading
 
 std::vector<Poco::AutoPtr<BVDocument>> BVDocumentLoader::LoadFromXMLFile(const std::string& path)
 {
-    logger.notice("LoadFromXMLFile: '%s'", path);
+    logger.notice("LoadFromXMLFile: '%s'", z::EscapeForLog(path));
     if (path.empty() || !z::IsReadableFile(path))
     {
         logger.error("Cannot open file!");
@@ -133,10 +135,8 @@ std::vector<Poco::AutoPtr<BVDocument>> BVDocumentLoader::LoadFromXMLBytes(const 
         // 0x78 opens a zlib stream of the default window size; anything else is plain text.
         if (!content.empty() && content[0] == 'x')
         {
-            text = z::DecompressString(content);
-            if (text.size() > kMaxTextSize)
-                throw Poco::DataFormatException("document inflates to more than " + std::to_string(kMaxTextSize) +
-                                                " bytes");
+            // The document's own limit, not the codec's larger one: a bomb stops there.
+            text = z::DecompressString(content, kMaxTextSize);
         }
         else
         {
@@ -169,6 +169,7 @@ std::vector<Poco::AutoPtr<BVDocument>> BVDocumentLoader::LoadFromXMLText(const s
     if (root == nullptr)
         return documents;
     readingVersion = 0;
+    controlsRead = 0;
     z::XMLGetAttributeInt(root, "version", readingVersion);
     logger.notice("Loading version %?d document...", readingVersion);
     if (readingVersion > kVersion)
@@ -191,7 +192,7 @@ std::vector<Poco::AutoPtr<BVDocument>> BVDocumentLoader::LoadFromXMLText(const s
     }
     catch (const Poco::Exception& e)
     {
-        idTable.clear();
+        ClearIDTable();
         logger.error("Error loading document: %s", e.displayText());
         return {};
     }

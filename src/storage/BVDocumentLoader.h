@@ -64,7 +64,8 @@ public:
     // The "node" element of the control and its subtree; newline is "\n" or empty.
     void WriteNode(const BVControl& control, std::ostream& stream, const std::string& newline);
     // What is missing or unreadable keeps the constructor's state; controls nested deeper than
-    // kMaxControlDepth refuse the whole node (Poco::DataFormatException). Only within a load,
+    // kMaxControlDepth, or more than kMaxDocumentControls read since the load (or the last
+    // ClearIDTable) began, refuse the whole node (Poco::DataFormatException). Only within a load,
     // which empties the ID table afterwards.
     Poco::AutoPtr<BVControl> ReadNode(const Poco::XML::Element* element);
     // Points the local messages of the tree at the controls their dstID names in the ID table.
@@ -84,5 +85,7 @@ private:
     Poco::Logger& logger;
     Dialogs* dialogs = nullptr;
     std::unordered_map<std::string, Poco::AutoPtr<BVControl>> idTable;
+    // Controls of the file read so far: the limit holds for a file's documents together.
+    std::size_t controlsRead = 0;
     int readingVersion = 0;
 };

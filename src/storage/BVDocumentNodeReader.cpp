@@ -4,6 +4,7 @@
 
 #include "BVApplyProperty.h"
 #include "BVControl.h"
+#include "BVDocumentLimits.h"
 #include "BVEnumTexts.h"
 #include "BVGamePadMessageDesc.h"
 #include "BVLocalMessageDesc.h"
@@ -320,6 +321,9 @@ Poco::AutoPtr<BVControl> BVDocumentLoader::ReadNode(const Poco::XML::Element* el
     const auto begin = [this, &path](const Element* node) {
         if (path.size() >= static_cast<std::size_t>(kMaxControlDepth))
             throw Poco::DataFormatException(Poco::format("controls nested deeper than %d", kMaxControlDepth));
+        if (++controlsRead > kMaxDocumentControls)
+            throw Poco::DataFormatException(
+                Poco::format("the document holds more than %z controls", kMaxDocumentControls));
         std::string ID;
         std::string typeText;
         z::XMLGetAttribute(node, "ID", ID);

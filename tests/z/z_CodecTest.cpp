@@ -118,6 +118,22 @@ TEST(Codec, InflatedSizeIsCapped)
     }
 }
 
+TEST(Codec, InflatingStopsAtTheCallersLimit)
+{
+    const std::string input = SampleBytes(100000);
+    const std::string stream = z::CompressString(input);
+    EXPECT_EQ(z::DecompressString(stream, input.size()), input);
+    try
+    {
+        z::DecompressData(stream.data(), stream.size(), input.size() - 1);
+        ADD_FAILURE() << "the limit did not hold";
+    }
+    catch (const Poco::IOException& e)
+    {
+        EXPECT_EQ(e.message(), "zlib stream inflates to more than 99999 bytes");
+    }
+}
+
 TEST(Codec, Base64)
 {
     EXPECT_EQ(z::Base64Encode("abc"), "YWJj");

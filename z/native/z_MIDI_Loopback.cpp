@@ -2,6 +2,7 @@
 
 #include "z_File.h"
 #include "z_Log.h"
+#include "z_LogEscape.h"
 #include "z_MIDIStreamParser.h"
 
 #include <Poco/Format.h>
@@ -34,7 +35,8 @@ public:
                  {
                      Poco::Logger& logger = GetLogger("z.PdrMIDIPortsLoopback");
                      if (logger.information())
-                         logger.information(Poco::format("Dropped %z byte(s) on '%s': %s", count, this->name, reason));
+                         logger.information(
+                             Poco::format("Dropped %z byte(s) on '%s': %s", count, EscapeForLog(this->name), reason));
                  })
     {
     }

@@ -3,6 +3,7 @@
 #include "z_Audio.h"
 #include "z_ExceptionGuard.h"
 #include "z_Log.h"
+#include "z_LogEscape.h"
 #include "z_MIDI_JUCE.h"
 #include "z_MIDI_Loopback.h"
 
@@ -181,7 +182,7 @@ void PdrMIDI::ScanDirection(int direction)
             continue;
         if (!open)
         {
-            LogDebug(logger, "Trying to open %s port: '%s'", std::string(kind), endpoint->GetName());
+            LogDebug(logger, "Trying to open %s port: '%s'", std::string(kind), EscapeForLog(endpoint->GetName()));
             if (Open(endpoint))
             {
                 logger.debug("SUCCESS!");
@@ -194,7 +195,7 @@ void PdrMIDI::ScanDirection(int direction)
         }
         else
         {
-            LogDebug(logger, "Closing %s port: '%s'", std::string(kind), endpoint->GetName());
+            LogDebug(logger, "Closing %s port: '%s'", std::string(kind), EscapeForLog(endpoint->GetName()));
             Close(endpoint);
         }
         endpointChangedEvent.Notify(this, endpoint);
@@ -365,8 +366,8 @@ void PdrMIDI::OnPortMessage(MIDIInputPort* source, const unsigned char* bytes, s
         if (length > MIDIMessage::MaxSysExLength)
         {
             if (logger.information())
-                logger.information(Poco::format("Dropped a message of %z bytes from '%s': longer than %z bytes",
-                                                length, endpoint->GetName(), MIDIMessage::MaxSysExLength));
+                logger.information(Poco::format("Dropped a message of %z bytes from '%s': longer than %z bytes", length,
+                                                EscapeForLog(endpoint->GetName()), MIDIMessage::MaxSysExLength));
             return;
         }
         Poco::SharedPtr<MIDIMessage> message(new MIDIMessage(MIDIMessage::FromBytes(bytes, length)));

@@ -1,6 +1,7 @@
 #include "z_ZeroConf_AVAHI.h"
 
 #include "z_Log.h"
+#include "z_LogEscape.h"
 #include "z_ZeroConf.h"
 
 #include <Poco/Exception.h>
@@ -294,7 +295,7 @@ void PdrZeroConfBrowser::BrowseCallback(AvahiServiceBrowser* serviceBrowser, Ava
                                                   &ResolveCallback, self))
             {
                 if (log.debug())
-                    log.debug(Poco::format("Failed to resolve service '%s': %s", std::string(name ? name : ""),
+                    log.debug(Poco::format("Failed to resolve service '%s': %s", EscapeForLog(name ? name : ""),
                                            ErrorText(avahi.avahi_client_errno(client))));
             }
             break;
@@ -495,7 +496,7 @@ void PdrZeroConfAdvertiser::OnCollision(AvahiEntryGroup* collided)
         return;
     }
     ++renames;
-    log.information(Poco::format("Service name collision, renaming to '%s-%?d'", baseName, renames));
+    log.information(Poco::format("Service name collision, renaming to '%s-%?d'", EscapeForLog(baseName), renames));
     Avahi().avahi_entry_group_reset(collided);
     Publish();
 }

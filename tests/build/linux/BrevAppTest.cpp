@@ -368,13 +368,12 @@ TEST_F(BrevApp, TheStartUpCheckShowsTheUpdateButtonWhenAVersionIsNewer)
         nullptr);
     int port = 0;
     Poco::PipeInputStream(out) >> port;
-    setenv("QUORBEL_UPDATE_URL", ("http://127.0.0.1:" + std::to_string(port) + "/newer/").c_str(), 1);
     app = new Brev();
     quorbel::ProbeRenderBackEnds();
     helper = new NotificationHelperImpl();
     app->SetNotificationQueue(helper->GetQueue());
-    app->Init({"quorbel", "--general.update=true", "--general.update.interval=0"});
-    unsetenv("QUORBEL_UPDATE_URL");
+    app->Init({"quorbel", "--general.update=true", "--general.update.interval=0",
+               "--general.update.url=http://127.0.0.1:" + std::to_string(port) + "/newer/"});
     BVMenubar* bar = app->GetMenubarView();
     ASSERT_NE(bar, nullptr);
     EXPECT_FALSE(bar->GetUpdateButton()->GetFlag(z::GUIViewFlag::VISIBLE));

@@ -150,12 +150,16 @@ TEST_F(EditorNetworkProgramTest, ConnectInTheManualRowPlaysAndTheNoticeClosesOnc
     const std::string snapshotFile = Home() + "/snapshot.bin";
     WriteText(snapshotFile, std::string(image.data(), image.size()));
     Poco::Pipe output;
-    Poco::ProcessHandle server = Poco::Process::launch("/usr/bin/python3", {"-c", kSnapshotServer, snapshotFile},
-                                                       nullptr, &output, nullptr);
+    // In the program's network, where it can reach the server.
+    std::unique_ptr<Poco::ProcessHandle> server;
+    network.Run([&] {
+        server = std::make_unique<Poco::ProcessHandle>(Poco::Process::launch(
+            "/usr/bin/python3", {"-c", kSnapshotServer, snapshotFile}, nullptr, &output, nullptr));
+    });
     const std::shared_ptr<void> stopServer(nullptr, [&server](void*) {
-        if (Poco::Process::isRunning(server))
-            Poco::Process::kill(server);
-        server.wait();
+        if (Poco::Process::isRunning(*server))
+            Poco::Process::kill(*server);
+        server->wait();
     });
     int port = 0;
     Poco::PipeInputStream(output) >> port;
@@ -199,7 +203,9 @@ TEST_F(EditorNetworkProgramTest, UntickingEnabledWithAClientAsksAndOkReopensTheD
     Poco::RegularExpression started(R"(Started on port \[(\d+)\])");
     std::vector<std::string> match;
     ASSERT_EQ(started.split(Log(), match), 2) << Log();
-    const auto client = EditorNetworkPeer::Client(std::stoi(match[1]), "15", 60.0);
+    // A client in the program's network.
+    std::unique_ptr<EditorNetworkPeer> client;
+    network.Run([&] { client = EditorNetworkPeer::Client(std::stoi(match[1]), "15", 60.0); });
     ASSERT_TRUE(WaitFor([&] { return LogHas("bv.BVEditorServer] Connect ["); }, 20.0));
 
     // Unticked with a client: a question, and the server still runs.

@@ -1,8 +1,10 @@
 #pragma once
 // The built program run for real: a fresh HOME with Documents/, fake zenity and xdg-open first on
 // PATH recording their arguments (zenity answers with the text of HOME/zenity.answer, or cancels
-// when there is none), the test's private X server, and helpers that drive the window with
-// xdotool and read it back with import.
+// when there is none), the test's private X server, a network and IPC namespace of the test's
+// own (the hand-off port and the instance lock meet nothing else on the machine), and helpers
+// that drive the window with xdotool and read it back with import.
+#include "PrivateNetwork.h"
 #include "PrivateXServer.h"
 #include "TemporaryDirectory.h"
 #include "ToolRun.h"
@@ -69,13 +71,14 @@ inline void WriteText(const std::string& path, const std::string& text)
     stream << text;
 }
 
-// One process of the program; killed when the object goes while it still runs.
+// One process of the program, started in the network; killed when the object goes while it
+// still runs.
 class ProgramProcess
 {
 public:
-    ProgramProcess(const std::string& home, const std::string& bin, const std::vector<std::string>& arguments,
-                   const std::string& folder, const std::map<std::string, std::string>& extra = {},
-                   const std::string& program = ProgramPath())
+    ProgramProcess(const PrivateNetwork& network, const std::string& home, const std::string& bin,
+                   const std::vector<std::string>& arguments, const std::string& folder,
+                   const std::map<std::string, std::string>& extra = {}, const std::string& program = ProgramPath())
     {
         std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" >>\"$HOME/output.txt\" 2>&1", program};
         args.insert(args.end(), arguments.begin(), arguments.end());
@@ -84,14 +87,15 @@ public:
         env["PATH"] = bin + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
         env["LP_NUM_THREADS"] = "2";
         env["QUORBEL_MIDI_BACKEND"] = "loopback";
-        env["QUORBEL_UPDATE_URL"] = "http://127.0.0.1:9/";
 #ifdef QUORBEL_PROGRAM_LSAN_OPTIONS
         env["LSAN_OPTIONS"] = QUORBEL_PROGRAM_LSAN_OPTIONS;
 #endif
         for (const auto& [name, value] : extra)
             env[name] = value;
-        handle = std::make_unique<Poco::ProcessHandle>(Poco::Process::launch("/bin/sh", args, folder, nullptr,
-                                                                              nullptr, nullptr, env));
+        network.Run([&] {
+            handle = std::make_unique<Poco::ProcessHandle>(
+                Poco::Process::launch("/bin/sh", args, folder, nullptr, nullptr, nullptr, env));
+        });
     }
 
     ~ProgramProcess()
@@ -134,6 +138,8 @@ class QuorbelProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        if (!network.IsReady())
+            GTEST_SKIP() << "no network namespace of the test's own here: " << network.Error();
         RequirePrivateXServer();
         Poco::File(Documents()).createDirectories();
         Poco::File(Bin()).createDirectories();
@@ -173,7 +179,7 @@ protected:
         if (options)
             args = {"--general.update=false", "--general.debug=true"};
         args.insert(args.end(), arguments.begin(), arguments.end());
-        return std::make_unique<ProgramProcess>(Home(), Bin(), args, folder.empty() ? Home() : folder);
+        return std::make_unique<ProgramProcess>(network, Home(), Bin(), args, folder.empty() ? Home() : folder);
     }
 
     // With the update check and debug options left to the arguments, and more environment.
@@ -183,7 +189,7 @@ protected:
         std::vector<std::string> args = arguments;
         if (std::find(args.begin(), args.end(), "--general.update=true") == args.end())
             args.insert(args.begin(), "--general.update=false");
-        return std::make_unique<ProgramProcess>(Home(), Bin(), args, Home(), environment);
+        return std::make_unique<ProgramProcess>(network, Home(), Bin(), args, Home(), environment);
     }
 
     // A document of 640 x 480 in the colour, written where asked.
@@ -254,6 +260,7 @@ protected:
     }
 
     TemporaryDirectory home;
+    PrivateNetwork network;
 };
 
 }

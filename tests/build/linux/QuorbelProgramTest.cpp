@@ -75,10 +75,13 @@ std::string PackedImage(const std::string& path)
     return std::string(buffer.data(), buffer.size());
 }
 
-void SendDatagram(const std::string& bytes)
+// To the hand-off port in the test's network, where the program listens.
+void SendDatagram(const PrivateNetwork& network, const std::string& bytes)
 {
-    Poco::Net::DatagramSocket socket(Poco::Net::SocketAddress::IPv4);
-    socket.sendTo(bytes.data(), static_cast<int>(bytes.size()), Poco::Net::SocketAddress("127.0.0.1", 44134));
+    network.Run([&] {
+        Poco::Net::DatagramSocket socket(Poco::Net::SocketAddress::IPv4);
+        socket.sendTo(bytes.data(), static_cast<int>(bytes.size()), Poco::Net::SocketAddress("127.0.0.1", 44134));
+    });
 }
 
 }
@@ -133,7 +136,7 @@ TEST_F(QuorbelProgramTest, OpensHandsOffSwitchesModesSavesExportsAndQuits)
     Key(window, "ctrl+q");
     EXPECT_EQ(first->Wait(30.0), 0);
     const std::vector<std::string> config = Lines(ReadText(ConfigFile()));
-    EXPECT_EQ(config.size(), 99u);
+    EXPECT_EQ(config.size(), 100u);
     std::vector<std::string> keys;
     for (const std::string& line : config)
         keys.push_back(line.substr(0, line.find(':')));
@@ -155,8 +158,8 @@ TEST_F(QuorbelProgramTest, HostileHandOffsAreDroppedAndValidOnesStillOpen)
     ASSERT_FALSE(window.empty());
 
     // An empty datagram first must not hold back the valid one behind it.
-    SendDatagram("");
-    SendDatagram(WriteDocument(Documents() + "/c.qrbl", kBlue));
+    SendDatagram(network, "");
+    SendDatagram(network, WriteDocument(Documents() + "/c.qrbl", kBlue));
     EXPECT_EQ(FindWindow("Quorbel - c", 30.0), window);
 
     // A path of about 300 bytes opens whole.
@@ -166,7 +169,7 @@ TEST_F(QuorbelProgramTest, HostileHandOffsAreDroppedAndValidOnesStillOpen)
     Poco::File(folder).createDirectories();
     const std::string longPath = WriteDocument(folder + "/long.qrbl", kBlue);
     ASSERT_GT(longPath.size(), 255u);
-    SendDatagram(longPath);
+    SendDatagram(network, longPath);
     EXPECT_EQ(FindWindow("Quorbel - long", 30.0), window);
 
     Poco::File(Documents() + "/folder.qrbl").createDirectories();
@@ -179,6 +182,9 @@ TEST_F(QuorbelProgramTest, HostileHandOffsAreDroppedAndValidOnesStillOpen)
         {Documents() + "/fifo.qrbl", "not an existing document: '" + Documents() + "/fifo.qrbl'"},
         {Documents() + "/notes.txt", "not an existing document: '" + Documents() + "/notes.txt'"},
         {Documents() + "/missing.qrbl", "not an existing document: '" + Documents() + "/missing.qrbl'"},
+        // A line break cannot start a forged line of the log.
+        {"/x.qrbl\n[07:00:00.000][E][bv] forged log line",
+         "not an existing document: '/x.qrbl\\n[07:00:00.000][E][bv] forged log line'"},
     };
     // Each refusal shows the open error, as a failed open does: the empty datagram's first.
     const auto errorDialogs = [this] { return LogCount("Error dialog: Error opening document."); };
@@ -186,16 +192,18 @@ TEST_F(QuorbelProgramTest, HostileHandOffsAreDroppedAndValidOnesStillOpen)
     std::size_t refused = 1;
     for (const auto& [bytes, logged] : hostile)
     {
-        SendDatagram(bytes);
+        SendDatagram(network, bytes);
         EXPECT_TRUE(WaitFor([&] { return LogHas(logged); }, 20.0)) << logged;
         ++refused;
         EXPECT_TRUE(WaitFor([&] { return errorDialogs() == refused; }, 20.0)) << logged;
     }
+    for (const std::string& line : Lines(Log()))
+        EXPECT_NE(line.rfind("[07:00:00.000][E][bv] forged", 0), 0u) << line;
     Key(window, "Escape");
     EXPECT_EQ(FindWindow("Quorbel - long", 5.0), window);
 
     // Still running and answering.
-    SendDatagram(a);
+    SendDatagram(network, a);
     EXPECT_EQ(FindWindow("Quorbel - a", 30.0), window);
     Key(window, "ctrl+q");
     EXPECT_EQ(program->Wait(30.0), 0);
@@ -222,15 +230,18 @@ TEST_F(QuorbelProgramTest, StartUpGoesOnPastBadOptionsAndShowsTheOpenErrorForBad
 namespace
 {
 
-// A python3 helper on a free loopback port, printing the port first; stopped with the object.
+// A python3 helper on a free loopback port of the test's network, printing the port first;
+// stopped with the object.
 class PythonServer
 {
 public:
-    explicit PythonServer(const std::vector<std::string>& arguments)
+    PythonServer(const PrivateNetwork& network, const std::vector<std::string>& arguments)
     {
         Poco::Pipe out;
-        handle = std::make_unique<Poco::ProcessHandle>(
-            Poco::Process::launch("/usr/bin/python3", arguments, nullptr, &out, nullptr));
+        network.Run([&] {
+            handle = std::make_unique<Poco::ProcessHandle>(
+                Poco::Process::launch("/usr/bin/python3", arguments, nullptr, &out, nullptr));
+        });
         Poco::PipeInputStream stream(out);
         stream >> port;
     }
@@ -261,9 +272,10 @@ const char* const kStallingServer =
 
 TEST_F(QuorbelProgramTest, QuitDuringAStalledUpdateCheckEndsAtOnce)
 {
-    PythonServer stalling({"-c", kStallingServer});
-    auto program = StartWithEnvironment({"--general.update=true", "--general.update.interval=0", "--general.debug=true"},
-                                        {{"QUORBEL_UPDATE_URL", stalling.URL()}});
+    PythonServer stalling(network, {"-c", kStallingServer});
+    auto program = StartWithEnvironment({"--general.update=true", "--general.update.interval=0", "--general.debug=true",
+                                         "--general.update.url=" + stalling.URL()},
+                                        {});
     const std::string window = FindWindow("Quorbel - Untitled");
     ASSERT_FALSE(window.empty());
     EXPECT_TRUE(WaitFor([&] { return LogHas("Checking for update"); }, 20.0));
@@ -274,10 +286,27 @@ TEST_F(QuorbelProgramTest, QuitDuringAStalledUpdateCheckEndsAtOnce)
     EXPECT_LT(std::chrono::steady_clock::now() - quitAt, std::chrono::seconds(20));
 }
 
+TEST_F(QuorbelProgramTest, ADefaultStartAsksNoUpdateServer)
+{
+    // Checks are on and the last one is long past, but no update server is set.
+    ProgramProcess program(network, Home(), Bin(), {}, Home());
+    const std::string window = FindWindow("Quorbel - Untitled");
+    ASSERT_FALSE(window.empty());
+    Key(window, "ctrl+q");
+    EXPECT_EQ(program.Wait(30.0), 0);
+    EXPECT_FALSE(LogHas("Checking for update"));
+    EXPECT_FALSE(LogHas("Error checking for update"));
+    const std::vector<std::string> config = Lines(ReadText(ConfigFile()));
+    EXPECT_NE(std::find(config.begin(), config.end(), "general.update: true"), config.end());
+    // A check, even one that fails, records when it started.
+    EXPECT_NE(std::find(config.begin(), config.end(), "general.update.last: 0"), config.end());
+}
+
 TEST_F(QuorbelProgramTest, UsageStatisticsGoOutOnlyWhenTurnedOnWithAStableDeviceID)
 {
     const std::string requests = Home() + "/requests.txt";
-    PythonServer server({std::string(QUORBEL_TEST_DATA_DIR) + "/bvusagestatistics/serve_stats.py", requests, "120"});
+    PythonServer server(network,
+                        {std::string(QUORBEL_TEST_DATA_DIR) + "/bvusagestatistics/serve_stats.py", requests, "120"});
     const std::map<std::string, std::string> environment = {{"QUORBEL_STATS_URL", server.URL()}};
 
     // Off by default: nothing is sent and no identifier is made.
@@ -318,15 +347,16 @@ TEST_F(QuorbelProgramTest, UsageStatisticsGoOutOnlyWhenTurnedOnWithAStableDevice
 
 TEST_F(QuorbelProgramTest, ASoftwareRendererOnTheBoardsSystemGetsTheWarning)
 {
-    // The system description comes from lsb_release, else os-release: both replaced in a mount
-    // namespace of the program's own.
+    // The system description comes from lsb_release, else os-release: in a mount namespace of the
+    // program's own, an lsb_release the system may have answers nothing and os-release is ours.
     WriteText(Home() + "/os-release", "PRETTY_NAME=\"Raspbian GNU/Linux 11 (bullseye)\"\nNAME=\"Raspbian GNU/Linux\"\n");
     if (RunTool("unshare", {"-m", "true"}).status != 0)
         GTEST_SKIP() << "no mount namespaces here";
-    WriteScript("quorbel-raspbian", "exec unshare -m sh -c 'mount --bind /bin/false /usr/bin/lsb_release && "
+    WriteScript("quorbel-raspbian", "exec unshare -m sh -c '{ [ ! -e /usr/bin/lsb_release ] || "
+                                    "mount --bind /bin/false /usr/bin/lsb_release; } && "
                                     "mount --bind \"$HOME/os-release\" /etc/os-release && exec \"$0\" \"$@\"' \"" +
                                         ProgramPath() + "\" \"$@\"\n");
-    ProgramProcess program(Home(), Bin(), {"--general.update=false"}, Home(), {}, Bin() + "/quorbel-raspbian");
+    ProgramProcess program(network, Home(), Bin(), {"--general.update=false"}, Home(), {}, Bin() + "/quorbel-raspbian");
     const std::string window = FindWindow("Quorbel - Untitled");
     ASSERT_FALSE(window.empty());
     EXPECT_TRUE(WaitFor([&] { return LogHas("Software rendered graphics driver: '") && LogHas("llvmpipe"); }, 20.0));
@@ -370,7 +400,7 @@ TEST_F(QuorbelProgramTest, AnotherUsersInstanceRunsWithoutHandOffAndNeverReaches
     RunTool("chown", {"-R", "65534:65534", other});
     WriteScript("as-other", "exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=" + other +
                                 " \"$@\"\n");
-    ProgramProcess theirs(Home(), Bin(), {ProgramPath(), "--general.update=false", c}, Home(),
+    ProgramProcess theirs(network, Home(), Bin(), {ProgramPath(), "--general.update=false", c}, Home(),
                           {{"HOME", other}}, Bin() + "/as-other");
     EXPECT_FALSE(FindWindow("Quorbel - c").empty()) << "the other user's instance did not start";
     EXPECT_NE(ReadText(other + "/.Quorbel/app.log").find("running without"), std::string::npos);
@@ -378,7 +408,7 @@ TEST_F(QuorbelProgramTest, AnotherUsersInstanceRunsWithoutHandOffAndNeverReaches
     // Their second start finds no instance of theirs listening and leaves; mine never sees it.
     const std::string d = WriteDocument(other + "/Documents/d.qrbl", kBlue);
     RunTool("chown", {"65534:65534", d});
-    ProgramProcess second(Home(), Bin(), {ProgramPath(), d}, Home(), {{"HOME", other}}, Bin() + "/as-other");
+    ProgramProcess second(network, Home(), Bin(), {ProgramPath(), d}, Home(), {{"HOME", other}}, Bin() + "/as-other");
     EXPECT_EQ(second.Wait(30.0), 0);
     EXPECT_TRUE(FindWindow("Quorbel - d", 5.0).empty());
     EXPECT_EQ(FindWindow("Quorbel - a", 5.0), window);
@@ -449,21 +479,26 @@ TEST_F(QuorbelProgramTest, AReceivePortTypedInTheConnectionsDialogLetsOSCMoveAFa
         click(at::kOSCTab);
         click(at::kRow1ReceivePort);
     };
-    const auto isBound = [](int port) {
-        try
-        {
-            Poco::Net::DatagramSocket probe(Poco::Net::SocketAddress("0.0.0.0", static_cast<Poco::UInt16>(port)));
-            return false;
-        }
-        catch (const Poco::Exception&)
-        {
-            return true;
-        }
+    // Probes in the program's network.
+    const auto isBound = [this](int port) {
+        bool bound = false;
+        network.Run([&] {
+            try
+            {
+                Poco::Net::DatagramSocket probe(Poco::Net::SocketAddress("0.0.0.0", static_cast<Poco::UInt16>(port)));
+            }
+            catch (const Poco::Exception&)
+            {
+                bound = true;
+            }
+        });
+        return bound;
     };
-    const int port = [] {
+    int port = 0;
+    network.Run([&] {
         Poco::Net::DatagramSocket probe(Poco::Net::SocketAddress("127.0.0.1", 0));
-        return static_cast<int>(probe.address().port());
-    }();
+        port = static_cast<int>(probe.address().port());
+    });
 
     // Typed into row 1, applied by Done: the program listens there.
     openOSCPage();
@@ -478,7 +513,8 @@ TEST_F(QuorbelProgramTest, AReceivePortTypedInTheConnectionsDialogLetsOSCMoveAFa
     const int handle[2] = {208, 265};
     ASSERT_TRUE(WaitFor([&] { return Pixel(window, 208, 520) != "#000000"; }, 20.0));
     const std::string before = Pixel(window, handle[0], handle[1]);
-    const ToolResult sent = RunTool("oscsend", {"127.0.0.1", std::to_string(port), "/1/fader1", "f", "0.75"});
+    ToolResult sent;
+    network.Run([&] { sent = RunTool("oscsend", {"127.0.0.1", std::to_string(port), "/1/fader1", "f", "0.75"}); });
     EXPECT_EQ(sent.status, 0) << sent.output;
     EXPECT_TRUE(WaitFor(
         [&] {

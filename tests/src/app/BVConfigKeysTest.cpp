@@ -24,13 +24,15 @@ TEST(BVConfigKeys, DefaultsAreEnteredSilentlyWithTheirTypes)
     EXPECT_TRUE(config.GetNotificationsEnabled());
 
     std::set<std::string> unique(BVConfigKeys::All().begin(), BVConfigKeys::All().end());
-    EXPECT_EQ(unique.size(), 99u);
+    EXPECT_EQ(unique.size(), 100u);
     for (const char* key : BVConfigKeys::All())
         EXPECT_TRUE(config.HasKey(key)) << key;
 
     // Statistics stay off unless the user turns them on.
     EXPECT_FALSE(config.Get<bool>(BVConfigKeys::GeneralUsage, true));
     EXPECT_EQ(config.Get<unsigned>(BVConfigKeys::GeneralUpdateInterval, 0u), 86400u);
+    // No update server unless one is set.
+    EXPECT_EQ(config.Get<std::string>(BVConfigKeys::GeneralUpdateURL, "x"), "");
     EXPECT_DOUBLE_EQ(config.Get<double>(BVConfigKeys::GeneralUiWindowSplit1, 0.0), 0.65);
     EXPECT_EQ(config.Get<std::string>(BVConfigKeys::EditorGridColor, ""), "FFFFFF33");
     EXPECT_EQ(config.Get<int>(BVConfigKeys::EditorDocumentNewHeight, 0), 860);
@@ -55,7 +57,7 @@ TEST(BVConfigKeys, SavedFileHoldsEverySortedKeyAndDropsUnknownOnes)
     std::vector<std::string> keys;
     for (const std::string& line : lines)
         keys.push_back(line.substr(0, line.find(": ")));
-    EXPECT_EQ(keys.size(), 99u);
+    EXPECT_EQ(keys.size(), 100u);
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
     EXPECT_EQ(std::count(keys.begin(), keys.end(), "unknown.key"), 0);
     EXPECT_EQ(std::count(keys.begin(), keys.end(), "general.ui.window.log"), 0);

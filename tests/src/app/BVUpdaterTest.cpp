@@ -4,6 +4,7 @@
 #include "../../z/NetServicesTestSupport.h"
 #include "BVTranslationTable.h"
 #include "Brev.h"
+#include "LogCapture.h"
 
 #include "z_Config.h"
 #include "z_GUIButton.h"
@@ -77,13 +78,12 @@ public:
     explicit Scope(const std::string& kind)
     {
         NetTestApp();
-        setenv("QUORBEL_UPDATE_URL", Server().Base(kind).c_str(), 1);
         for (const char* key : kKeys)
             Brev::GetConfig().Remove(key);
+        Brev::GetConfig().Set<std::string>("general.update.url", Server().Base(kind));
     }
     ~Scope()
     {
-        unsetenv("QUORBEL_UPDATE_URL");
         for (const char* key : kKeys)
             Brev::GetConfig().Remove(key);
         BVLanguage = language;
@@ -92,7 +92,7 @@ public:
 
 private:
     static constexpr const char* kKeys[] = {"general.update", "general.update.beta", "general.update.interval",
-                                            "general.update.last"};
+                                            "general.update.last", "general.update.url"};
     std::int32_t language = BVLanguage;
     std::unordered_map<std::string, std::string> texts = z::Updater::Texts;
 };
@@ -154,6 +154,22 @@ TEST(BVUpdater, AutomaticCheckRunsOnlyWhenMoreThanTheIntervalHasPassed)
         updater.reset();
         NetTestApp().DispatchPendingEvents();
     }
+}
+
+TEST(BVUpdater, WithoutAServerNoCheckRunsAndNothingIsLogged)
+{
+    Scope scope("same");
+    Brev::GetConfig().Set<std::string>("general.update.url", "");
+    quorbel::test::LogCapture capture("z.Updater", Poco::Message::PRIO_DEBUG);
+    fakeNow = 1'700'000'000;
+    BVUpdater updater(&FakeClock);
+    updater.Check(0);
+    EXPECT_EQ(updater.GetLastURL(), "");
+    EXPECT_EQ(Brev::GetConfig().Get<unsigned int>("general.update.last", 7u), 7u);
+    EXPECT_EQ(updater.GetDialog(), nullptr);
+    EXPECT_FALSE(updater.GetChecker().GetDialogState().shown);
+    NetTestApp().DispatchPendingEvents();
+    EXPECT_TRUE(capture.Lines().empty()) << capture.Lines().front();
 }
 
 TEST(BVUpdater, FeedIsStableOrBetaAndANewerVersionIsReported)

@@ -8,6 +8,7 @@
 #include "z_Graphics2D.h"
 
 #include "../../z/GUIWidgetTestSupport.h"
+#include "LogCapture.h"
 
 #include <Poco/Exception.h>
 
@@ -363,6 +364,35 @@ TEST_F(BVRendererTest, InvalidUTF8FromOutsideNeverThrows)
         EXPECT_NO_THROW(drawn = Draw(control));
         EXPECT_FALSE(drawn.indices.empty());
     }
+}
+
+TEST_F(BVRendererTest, TextWithoutASizeDrawsNothingAndReportsNothing)
+{
+    // Without its size the text reads 0: the frame draws the box alone, frame after frame, in quiet.
+    quorbel::test::LogCapture log("z.Graphics2D", Poco::Message::PRIO_DEBUG);
+    Poco::AutoPtr<BVControl> label = Make(BVControlType::LABEL, Rect(0, 0, 200, 40));
+    Poco::AutoPtr<BVControl> text = Make(BVControlType::TEXT, Rect(0, 50, 200, 80));
+    Poco::AutoPtr<BVControl> pager = Make(BVControlType::PAGER, Rect(0, 150, 200, 200));
+    Poco::AutoPtr<BVControl> page = Make(BVControlType::GROUP, Rect(0, 0, 200, 160));
+    pager->AddChild(page);
+    page->SetProperty("tabLabel", std::string("page"));
+    page->SetProperty("textColorOn", kK);
+    struct
+    {
+        Poco::AutoPtr<BVControl> control;
+        std::vector<std::string> sizes;
+    } cases[] = {{label, {"textSize"}}, {text, {"textSize"}}, {pager, {"textSizeOn", "textSizeOff"}}};
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE(c.control->GetType());
+        c.control->SetValue("text", std::string("words"), 0);
+        const std::size_t withText = Draw(c.control).vertices.size();
+        for (const std::string& size : c.sizes)
+            c.control->GetProperties().erase(size);
+        for (int frame = 0; frame < 3; ++frame)
+            EXPECT_LT(Draw(c.control).vertices.size(), withText);
+    }
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
 }
 
 // ---- Control types ----

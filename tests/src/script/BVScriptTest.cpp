@@ -33,6 +33,12 @@ Node Make(BVControlType::Type type = BVControlType::FADER)
 
 constexpr std::size_t kMiB = 1024 * 1024;
 
+// A script clock that never moves: no time limit can end a call.
+std::int64_t StoppedClock()
+{
+    return 0;
+}
+
 // Sets an integer key of the application's settings and puts back what was there; scripts
 // compiled afterwards read the restored value.
 class ScopedSetting
@@ -298,16 +304,14 @@ TEST_F(BVScriptTest, HostileScriptsEndWithTheirError)
         const char* text;
         int status;
         std::string message;
-        // Filling the memory takes longer than the short limit.
-        int timeout = 30;
     };
     const Case cases[] = {
         {"while true do end", 2, "RUNTIME ERROR: 1: Too many cycles!"},
         {"local function f() return f() end\nf()", 2, "RUNTIME ERROR: 1: Too many cycles!"},
         {"local n = 0\nwhile true do\n  coroutine.resume(coroutine.create(function() while true do end end))\n  n = n + 1\nend",
          2, "Too many cycles!"},
-        {"local t = {}\nfor i = 1, 1e9 do t[i] = {i, i, i, i} end", 4, "MEMORY ERROR: not enough memory", 5000},
-        {"local s = 'x'\nwhile true do s = s .. s end", 4, "MEMORY ERROR: not enough memory", 5000},
+        {"local t = {}\nfor i = 1, 1e9 do t[i] = {i, i, i, i} end", 4, "MEMORY ERROR: not enough memory"},
+        {"local s = 'x'\nwhile true do s = s .. s end", 4, "MEMORY ERROR: not enough memory"},
         {"local s = string.rep('x', 1e12)", 2, "RUNTIME ERROR: 1: resulting string too large"},
         {"local s = ('ab'):rep(2^31)", 2, "RUNTIME ERROR: 1: resulting string too large"},
         {"local s = string.find(string.rep('a', 3000), string.rep('a*', 40) .. 'b')", 2,
@@ -332,14 +336,20 @@ TEST_F(BVScriptTest, HostileScriptsEndWithTheirError)
     };
     for (const Case& c : cases)
     {
-        BVScriptTimeout::Set(c.timeout);
+        // A script that would run for ever ends with the time limit at any speed. Every other one
+        // has an error of its own, which on a busy machine the real clock may beat: for those the
+        // clock stands still, so only that error can end them.
+        const bool endless = c.message.find("Too many cycles!") != std::string::npos;
+        BVScriptScope::SetClock(endless ? nullptr : &StoppedClock);
         const auto start = std::chrono::steady_clock::now();
         Node control = Scripted(c.text);
         const auto took = std::chrono::steady_clock::now() - start;
+        BVScriptScope::SetClock(nullptr);
         const BVScript& script = control->GetScriptObject();
         EXPECT_EQ(script.GetErrorStatus(), c.status) << c.text;
         EXPECT_NE(script.GetErrorMessage().find(c.message), std::string::npos) << c.text << "\n" << script.GetErrorMessage();
-        EXPECT_LT(took, std::chrono::seconds(2)) << c.text;
+        // A pattern search without the limit's check would run for hours, not a minute.
+        EXPECT_LT(took, std::chrono::seconds(60)) << c.text;
     }
     BVScriptLimits::SetMemoryLimit(savedMemory);
 

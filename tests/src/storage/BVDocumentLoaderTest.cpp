@@ -1,7 +1,9 @@
 #include "BVDocumentLoader.h"
+#include "BVDocumentLimits.h"
 #include "BVStorageLimits.h"
 #include "DocumentTestSupport.h"
 #include "LogCapture.h"
+#include "PythonRun.h"
 #include "TemporaryDirectory.h"
 
 #include "z_Codec.h"
@@ -9,6 +11,7 @@
 #include <Poco/File.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +218,75 @@ TEST_F(BVDocumentLoaderTest, BadInputGivesNoDocumentAndAnError)
     EXPECT_TRUE(log.Contains("Cannot open file!"));
     // The loader is still fine afterwards.
     EXPECT_EQ(loader.LoadFromXMLText(valid).size(), 1u);
+}
+
+namespace
+{
+
+// Resident memory of this process in KiB: "VmRSS" now or "VmHWM", the peak.
+long StatusKiB(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
+    return -1;
+}
+
+}
+
+TEST_F(BVDocumentLoaderTest, ACompressedBombStopsInflatingAtTheDocumentsLimit)
+{
+    // 300 MiB of zeros in a few hundred KiB: more than the document's limit and the codec's.
+    const std::string bomb = RunPython("import sys, zlib\n"
+                                       "c = zlib.compressobj(9)\n"
+                                       "block = bytes(1 << 20)\n"
+                                       "out = b''.join(c.compress(block) for _ in range(300)) + c.flush()\n"
+                                       "sys.stdout.buffer.write(out)\n",
+                                       "");
+    ASSERT_LT(bomb.size(), 1u << 20);
+    const std::string path = dir.File("bomb.qrbl");
+    WriteWholeFile(path, bomb);
+
+    // Writing 5 resets the peak to what is resident now.
+    const bool measured = static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5" << std::flush);
+    const long before = StatusKiB("VmRSS");
+    EXPECT_TRUE(loader.LoadFromXMLFile(path).empty());
+    const long peak = StatusKiB("VmHWM");
+    EXPECT_TRUE(log.Contains("inflates to more than " + std::to_string(BVDocumentLoader::kMaxTextSize) + " bytes"));
+    // The text grows to the limit and its last copy; the codec's 256 MiB would take 384 MiB here.
+    if (measured && before > 0 && peak > 0)
+        EXPECT_LT(peak - before, 200L * 1024L) << "peak grew by " << (peak - before) / 1024 << " MiB";
+}
+
+TEST_F(BVDocumentLoaderTest, DocumentsOfMoreControlsThanTheLimitAreRefusedWhole)
+{
+    // A group of minimal faders, compressed as a saved file is; the group counts too.
+    const auto file = [](std::size_t controls) {
+        std::string text = "<brevml version='4'><node type='GROUP'><children>";
+        for (std::size_t i = 1; i < controls; ++i)
+            text += "<node type='FADER'/>";
+        return z::CompressString(text + "</children></node></brevml>");
+    };
+    const std::vector<Poco::AutoPtr<BVDocument>> atLimit = loader.LoadFromXMLBytes(file(kMaxDocumentControls));
+    ASSERT_EQ(atLimit.size(), 1u);
+    EXPECT_EQ(atLimit[0]->root->GetChildren().size(), kMaxDocumentControls - 1);
+
+    EXPECT_TRUE(loader.LoadFromXMLBytes(file(kMaxDocumentControls + 1)).empty());
+    EXPECT_TRUE(log.Contains("Error loading document: Bad data format: the document holds more than 20000 controls"));
+
+    // The limit holds for the documents of one file together, and the next file starts afresh.
+    const std::size_t half = kMaxDocumentControls / 2 + 1;
+    std::string two = "<brevml version='4'>";
+    for (int document = 0; document < 2; ++document)
+    {
+        two += "<node type='GROUP'><children>";
+        for (std::size_t i = 1; i < half; ++i)
+            two += "<node type='FADER'/>";
+        two += "</children></node>";
+    }
+    EXPECT_TRUE(loader.LoadFromXMLText(two + "</brevml>").empty());
+    EXPECT_EQ(loader.LoadFromXMLBytes(file(2)).size(), 1u);
 }
 
 TEST_F(BVDocumentLoaderTest, DeepDocumentsRoundTripWhole)
