@@ -2,6 +2,7 @@
 
 #include "BVControl.h"
 #include "BVControlType.h"
+#include "BVDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,9 @@ class BVDamageTrackerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = new BVControl(BVControlType::BOX, {0, 0, 400, 300}, z::ColorRGBA(0.2f, 0.2f, 0.2f, 1.0f));
+        document = new BVDocument();
+        document->SetSize(400, 300);
+        root = document->root;
         fader = Add(*root, BVControlType::FADER, {10, 10, 50, 100});
         radial = Add(*root, BVControlType::RADIAL, {100, 10, 60, 60});
         label = Add(*root, BVControlType::LABEL, {200, 10, 80, 30});
@@ -57,6 +60,7 @@ protected:
     }
 
     BVDamageTracker tracker;
+    Poco::AutoPtr<BVDocument> document;
     Poco::AutoPtr<BVControl> root;
     Poco::AutoPtr<BVControl> fader;
     Poco::AutoPtr<BVControl> radial;
@@ -128,34 +132,31 @@ TEST_F(BVDamageTrackerTest, RingsDamageTheirWholeCircleAndPagesTheirPager)
 
 TEST_F(BVDamageTrackerTest, TheSurfaceAsAWholeChangingRedrawsEverything)
 {
-    const std::vector<std::pair<std::string, std::function<Damage()>>> cases = {
-        {"scale", [&] { return tracker.Compare(*root, 2.0f, kTexture); }},
-        {"texture", [&] { return tracker.Compare(*root, 2.0f, 2 * kTexture); }},
-        {"document colour",
-         [&] {
-             root->SetProperty("color", z::ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f));
-             return tracker.Compare(*root, 2.0f, 2 * kTexture);
-         }},
+    struct Case
+    {
+        std::string what;
+        std::function<void()> change;
+        float scale;
+        int texture;
+    };
+    const std::vector<Case> cases = {
+        {"scale", [] {}, 2.0f, kTexture},
+        {"texture", [] {}, 2.0f, 2 * kTexture},
+        {"document colour", [&] { root->SetProperty("color", z::ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f)); }, 2.0f,
+         2 * kTexture},
         {"a child added",
          [&] {
              Add(*pages[0], BVControlType::BUTTON, {0, 0, 20, 20});
-             return tracker.Compare(*root, 2.0f, 2 * kTexture);
-         }},
-        {"text drawn without a clip",
-         [&] {
-             label->SetProperty("textClip", false);
-             return tracker.Compare(*root, 2.0f, 2 * kTexture);
-         }},
-        {"asked for",
-         [&] {
-             tracker.Invalidate();
-             return tracker.Compare(*root, 2.0f, 2 * kTexture);
-         }},
+         },
+         2.0f, 2 * kTexture},
+        {"text drawn without a clip", [&] { label->SetProperty("textClip", false); }, 2.0f, 2 * kTexture},
+        {"asked for", [&] { tracker.Invalidate(); }, 2.0f, 2 * kTexture},
     };
-    for (const auto& [what, compare] : cases)
+    for (const Case& c : cases)
     {
-        EXPECT_EQ(compare(), Damage::FULL) << what;
-        EXPECT_EQ(tracker.Compare(*root, 2.0f, 2 * kTexture), Damage::NONE) << what;
+        c.change();
+        EXPECT_EQ(tracker.Compare(*root, c.scale, c.texture), Damage::FULL) << c.what;
+        EXPECT_EQ(tracker.Compare(*root, c.scale, c.texture), Damage::NONE) << c.what;
     }
 }
 
