@@ -7,10 +7,10 @@
 // every value changes each frame and LABEL and TEXT show a changing number; "still" changes
 // nothing; "moving" 10 changes the first ten. Reported: median and p99 ms per frame, draw calls,
 // vertices (elements drawn, as the context counts them) and heap allocations per frame (operator
-// new during the frame's update and render, the mix's own changes left out).
+// new on the main thread during the frame's update and render, the mix's own changes left out).
 //
 // PlayerGeometry is the CPU alone: the controls of the moving mix built into Graphics2D and
-// flushed into a context that draws nothing. PlayerVerticesPerType: the elements one control of
+// flushed into a context that draws nothing, timed in the thread's own CPU time. PlayerVerticesPerType: the elements one control of
 // each type costs at 200 x 200 pixels and at the 500 mix's cell size, and the mix's mean.
 //
 // PlayerFloor is the floor beside it: the triangles the player's controls gave Graphics2D for
@@ -47,6 +47,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -517,6 +518,14 @@ BENCHMARK(PlayerFrame)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// CPU time of the calling thread in ms: what a busy machine's other work does not add.
+double ThreadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // A context that takes the batches and draws nothing: what building the geometry costs alone.
 class NullContext : public z::RenderContext
 {
@@ -565,14 +574,13 @@ void PlayerGeometry(benchmark::State& state)
             Move(controls, frame);
             quorbel::bench::allocationCount = 0;
             quorbel::bench::countAllocations = true;
-            const auto start = std::chrono::steady_clock::now();
+            const double start = ThreadMilliseconds();
             graphics.Reset();
             BVRenderer::GetInstance()->DrawControls(Brev::GetDocument()->root->GetChildren(), graphics, {0.0f, 0.0f},
                                                     z::Rectangle<float>(), 1.0f);
             graphics.Flush();
             quorbel::bench::countAllocations = false;
-            const double elapsed =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double elapsed = ThreadMilliseconds() - start;
             if (frame < kWarmUp)
             {
                 nothing.elements = 0;
