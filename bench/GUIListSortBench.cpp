@@ -24,19 +24,26 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
 
+namespace quorbel::bench
+{
+
+thread_local bool countAllocations = false;
+thread_local long allocationCount = 0;
+
+}
+
 namespace
 {
 
-// Counts allocations on this thread while counting is on.
-thread_local bool counting = false;
-thread_local long allocations = 0;
+using quorbel::bench::allocationCount;
+using quorbel::bench::countAllocations;
 
 }
 
 void* operator new(std::size_t size)
 {
-    if (counting)
-        ++allocations;
+    if (countAllocations)
+        ++allocationCount;
     if (void* p = std::malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
@@ -88,11 +95,11 @@ void ListRowsNaturalSort(benchmark::State& state)
     for (auto _ : state)
     {
         rows.assign(unsorted.begin(), unsorted.end());
-        allocations = 0;
-        counting = true;
+        allocationCount = 0;
+        countAllocations = true;
         sorter.Sort(rows, 0, true);
-        counting = false;
-        counted += allocations;
+        countAllocations = false;
+        counted += allocationCount;
         benchmark::DoNotOptimize(rows.data());
     }
     state.counters["allocations"] = double(counted);

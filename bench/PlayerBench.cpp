@@ -5,11 +5,18 @@
 // is window events, the player's update, the document's update, RenderDocument, the GUI's
 // drawing and the swap, timed to after glFinish; 60 warm-up frames, then 600. With "moving"
 // every value changes each frame and LABEL and TEXT show a changing number; "still" changes
-// nothing. Reported: median and p99 ms per frame, draw calls and vertices per frame.
+// nothing; "moving" 10 changes the first ten. Reported: median and p99 ms per frame, draw calls,
+// vertices (elements drawn, as the context counts them) and heap allocations per frame (operator
+// new on the main thread during the frame's update and render, the mix's own changes left out).
+//
+// PlayerGeometry is the CPU alone: the controls of the moving mix built into Graphics2D and
+// flushed into a context that draws nothing, timed in the thread's own CPU time. PlayerVerticesPerType: the elements one control of
+// each type costs at 200 x 200 pixels and at the 500 mix's cell size, and the mix's mean.
 //
 // PlayerFloor is the floor beside it: the triangles the player's controls gave Graphics2D for
 // one frame, flush by flush, written back into the window's Graphics2D and flushed each frame
 // with the same clips, textures and shaders, without the player, the document or the GUI.
+#include "AllocationCount.h"
 #include "BVBuiltInFonts.h"
 #include "BVControl.h"
 #include "BVControlSurfaceView.h"
@@ -40,6 +47,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -213,9 +221,11 @@ Poco::AutoPtr<BVDocument> Generate(int n, std::vector<Poco::AutoPtr<BVControl>>&
     return document;
 }
 
-void Move(std::vector<Poco::AutoPtr<BVControl>>& controls, int frame)
+// Changes the first count controls (all when count is negative).
+void Move(std::vector<Poco::AutoPtr<BVControl>>& controls, int frame, int count = -1)
 {
-    for (std::size_t i = 0; i < controls.size(); ++i)
+    const std::size_t n = count < 0 ? controls.size() : std::min(controls.size(), std::size_t(count));
+    for (std::size_t i = 0; i < n; ++i)
     {
         BVControl& control = *controls[i];
         const float v = std::fmod(float(frame) * 0.013f + float(i) * 0.071f, 1.0f);
@@ -271,8 +281,10 @@ void PrintSettings()
                 std::getenv("GALLIUM_DRIVER") ? std::getenv("GALLIUM_DRIVER") : "unset", allowed, kWarmUp, kFrames);
 }
 
-void Report(benchmark::State& state, std::vector<double>& ms, std::uint64_t draws, std::uint64_t vertices)
+void Report(benchmark::State& state, std::vector<double>& ms, std::uint64_t draws, std::uint64_t vertices,
+            std::uint64_t allocated = 0)
 {
+    state.counters["allocations_per_frame"] = double(allocated) / kFrames;
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[(ms.size() * 99) / 100];
@@ -290,36 +302,43 @@ void PlayerFrame(benchmark::State& state)
         return;
     }
     const int n = int(state.range(0));
-    const bool moving = state.range(1) != 0;
+    const int moving = int(state.range(1));
     std::vector<Poco::AutoPtr<BVControl>> controls;
     Brev::SetDocument(Generate(n, controls));
     z::RenderContext* context = player.display->GetRenderContext();
     std::vector<double> ms;
+    ms.reserve(std::size_t(kFrames));
     std::uint64_t draws = 0;
     std::uint64_t vertices = 0;
+    std::uint64_t allocated = 0;
     for (auto _ : state)
     {
         ms.clear();
         draws = 0;
         vertices = 0;
+        allocated = 0;
         for (int frame = 0; frame < kWarmUp + kFrames; ++frame)
         {
-            if (moving)
-                Move(controls, frame);
+            if (moving != 0)
+                Move(controls, frame, moving);
+            quorbel::bench::allocationCount = 0;
+            quorbel::bench::countAllocations = true;
             const auto start = std::chrono::steady_clock::now();
             player.app->Update();
             player.app->Render();
             player.finish();
+            quorbel::bench::countAllocations = false;
             const double elapsed =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             if (frame < kWarmUp)
                 continue;
+            allocated += std::uint64_t(quorbel::bench::allocationCount);
             ms.push_back(elapsed);
             draws += context->drawCount;
             vertices += context->elementCount;
         }
     }
-    Report(state, ms, draws, vertices);
+    Report(state, ms, draws, vertices, allocated);
     Brev::SetDocument(Poco::AutoPtr<BVDocument>());
 }
 
@@ -486,10 +505,178 @@ BENCHMARK(PlayerFloor)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// "moving" -1: every control changes each frame; 10: the first ten; 0: none.
 BENCHMARK(PlayerFrame)
-    ->ArgsProduct({{100, 500, 2000}, {1, 0}})
+    ->Args({100, -1})
+    ->Args({500, -1})
+    ->Args({2000, -1})
+    ->Args({500, 10})
+    ->Args({100, 0})
+    ->Args({500, 0})
+    ->Args({2000, 0})
     ->ArgNames({"controls", "moving"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// CPU time of the calling thread in ms: what a busy machine's other work does not add.
+double ThreadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// A context that takes the batches and draws nothing: what building the geometry costs alone.
+class NullContext : public z::RenderContext
+{
+public:
+    NullContext() : z::RenderContext(nullptr, {}) {}
+
+    void BindVertexBuffer(z::VertexBuffer*) override {}
+    void BindIndexBuffer(z::IndexBuffer*) override {}
+    void UpdateTexture(z::TextureResource*, int, int, int, int, int, int, const void*) override {}
+    void UpdateTextureRegion(z::TextureResource*, int, int, int, int, int, int, const void*) override {}
+    void Present() override {}
+    void Clear(const z::ClearState&) override {}
+    void Draw(int, int, int count, const z::DrawState&, int) override { elements += std::uint64_t(count); }
+
+    std::uint64_t elements = 0;
+};
+
+void PlayerGeometry(benchmark::State& state)
+{
+    Player& player = ThePlayer();
+    if (!player.display)
+    {
+        state.SkipWithError("no GL3 window");
+        return;
+    }
+    std::vector<Poco::AutoPtr<BVControl>> controls;
+    Brev::SetDocument(Generate(int(state.range(0)), controls));
+    // Glyphs into the atlas first, through the player's own frames.
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        Move(controls, frame);
+        player.app->Update();
+        player.app->Render();
+    }
+    z::Graphics2D graphics(kWidth, kHeight, z::Graphics2D::kBufferVertices, z::Graphics2D::kBufferIndices);
+    NullContext nothing;
+    z::RenderContext* previous = z::RenderContext::GetCurrent();
+    z::RenderContext::SetCurrent(&nothing);
+    std::vector<double> ms;
+    ms.reserve(std::size_t(kFrames));
+    std::uint64_t allocated = 0;
+    for (auto _ : state)
+    {
+        for (int frame = 0; frame < kWarmUp + kFrames; ++frame)
+        {
+            Move(controls, frame);
+            quorbel::bench::allocationCount = 0;
+            quorbel::bench::countAllocations = true;
+            const double start = ThreadMilliseconds();
+            graphics.Reset();
+            BVRenderer::GetInstance()->DrawControls(Brev::GetDocument()->root->GetChildren(), graphics, {0.0f, 0.0f},
+                                                    z::Rectangle<float>(), 1.0f);
+            graphics.Flush();
+            quorbel::bench::countAllocations = false;
+            const double elapsed = ThreadMilliseconds() - start;
+            if (frame < kWarmUp)
+            {
+                nothing.elements = 0;
+                continue;
+            }
+            allocated += std::uint64_t(quorbel::bench::allocationCount);
+            ms.push_back(elapsed);
+        }
+    }
+    z::RenderContext::SetCurrent(previous);
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["vertices_per_frame"] = double(nothing.elements) / kFrames;
+    state.counters["allocations_per_frame"] = double(allocated) / kFrames;
+    Brev::SetDocument(Poco::AutoPtr<BVDocument>());
+}
+
+BENCHMARK(PlayerGeometry)->Arg(100)->Arg(500)->ArgNames({"controls"})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The elements (indices) and vertices of one frame of the current document, all flushes summed.
+struct Counted
+{
+    double elements = 0.0;
+    double vertices = 0.0;
+};
+
+Counted RecordedElements()
+{
+    Counted counted;
+    for (const RecordedFlush& flush : RecordControls())
+    {
+        counted.vertices += double(flush.vertices.size());
+        for (const RecordedFlush::Batch& batch : flush.batches)
+            counted.elements += batch.count;
+    }
+    return counted;
+}
+
+void PlayerVerticesPerType(benchmark::State& state)
+{
+    Player& player = ThePlayer();
+    if (!player.display)
+    {
+        state.SkipWithError("no GL3 window");
+        return;
+    }
+    static const char* const kNames[] = {"BUTTON", "LABEL",   "TEXT",  "FADER", "XY",
+                                         "RADIAL", "ENCODER", "RADAR", "RADIO"};
+    // The 500 mix's cell: 29 columns over 1280 pixels, less the 2-pixel gap.
+    const float cell = float(kWidth) / 29.0f - 2.0f;
+    for (auto _ : state)
+    {
+        for (const float size : {200.0f, cell})
+        {
+            const std::string suffix = size == 200.0f ? "_200px" : "_cell";
+            for (int t = 0; t <= 9; ++t)
+            {
+                Poco::AutoPtr<BVDocument> document(new BVDocument());
+                document->SetSize(float(kWidth), float(kHeight));
+                if (t < 9)
+                {
+                    Poco::AutoPtr<BVControl> control = Make(*document->root, kMix[t], {1, 1, size, size});
+                    if (kMix[t] == BVControlType::TEXT)
+                        control->SetValue("text", kWords.substr(0, 190), 1);
+                    control->SetValue("x", 0.4f, 1);
+                    control->SetValue("y", 0.7f, 1);
+                }
+                else
+                {
+                    Poco::AutoPtr<BVControl> grid = Make(*document->root, BVControlType::GRID, {1, 1, size, size});
+                    grid->SetProperty("gridX", 4);
+                    grid->SetProperty("gridY", 4);
+                    grid->UpdateGrid();
+                }
+                Brev::SetDocument(document);
+                // The text's glyphs into the atlas first.
+                player.app->Update();
+                player.app->Render();
+                const Counted counted = RecordedElements();
+                const std::string name = std::string(t < 9 ? kNames[t] : "GRID4x4") + suffix;
+                state.counters[name] = counted.elements;
+                state.counters[name + "_vertices"] = counted.vertices;
+            }
+        }
+        std::vector<Poco::AutoPtr<BVControl>> controls;
+        Brev::SetDocument(Generate(500, controls));
+        Move(controls, 0);
+        player.app->Update();
+        player.app->Render();
+        const Counted mix = RecordedElements();
+        state.counters["mix500_mean_per_control"] = mix.elements / 500.0;
+        state.counters["mix500_mean_per_control_vertices"] = mix.vertices / 500.0;
+    }
+    Brev::SetDocument(Poco::AutoPtr<BVDocument>());
+}
+
+BENCHMARK(PlayerVerticesPerType)->Iterations(1);
 
 }

@@ -169,6 +169,11 @@ public:
                        float lineWidth);
     void StrokeCircle(const glm::vec2& centre, const ColorRGBA& color, int segments, int start, float radius,
                       float lineWidth);
+    // StrokeCircle for a width below a pixel: the band collapsed to one ring at its middle, its
+    // alpha raised to keep the coverage, fading over the fringe to either side (3n vertices,
+    // 12n indices instead of 4n and 18n).
+    void StrokeCircleHairline(const glm::vec2& centre, const ColorRGBA& color, int segments, int start, float radius,
+                              float lineWidth);
     void StrokeEllipseDashes(const Rectangle<float>& rect, const ColorRGBA& color, int segments, int start,
                              float lineWidth, float gap);
     void StrokeEllipseTicks(const Rectangle<float>& rect, const ColorRGBA& color, int segments, int start,
@@ -178,10 +183,14 @@ public:
     void FillPieGradient(const glm::vec2& centre, const ColorRGBA& centreColor, const ColorRGBA& edgeColor,
                          float radius, float startAngle, float sweep);
     void FillPieSolid(const glm::vec2& centre, const ColorRGBA& color, float radius, float startAngle, float sweep);
-    // The opaque band lies between radius - lineWidth / 2 and radius.
+    // The opaque band lies between radius - lineWidth / 2 and radius. segments 0 chooses the
+    // count from the radius and the sweep.
     void DrawArc(const glm::vec2& centre, const ColorRGBA& color, bool caps, float radius, float lineWidth,
-                 float startAngle, float sweep);
+                 float startAngle, float sweep, int segments = 0);
     void DrawLine(const glm::vec2& from, const glm::vec2& to, const ColorRGBA& color, int capStyle, float width);
+    // DrawLine with cap style 1 for a width below a pixel: the band collapsed to its centre
+    // line, alpha raised to keep the coverage (10 vertices, 30 indices instead of 12 and 42).
+    void DrawHairline(const glm::vec2& from, const glm::vec2& to, const ColorRGBA& color, float width);
     // The half segments P-Q and Q-R with the join at Q.
     void DrawPolylineJoint(const glm::vec2& p, const glm::vec2& q, const glm::vec2& r, const ColorRGBA& color,
                            int startCap, float width, int endCap, int join);
@@ -340,6 +349,8 @@ private:
     VertexBuffer* vertexBuffer = nullptr;
     IndexBuffer* indexBuffer = nullptr;
     std::vector<Vertex> textScratch;
+    // The directions of one ellipse, pie or arc; kept so that drawing does not allocate.
+    std::vector<glm::vec2> directionScratch;
     float contentScale = 1.0f;
     glm::vec2 whiteTexel{0.0f, 0.0f};
     std::vector<Batch> batches;

@@ -304,7 +304,7 @@ void Graphics2D::FillEllipse(const Rectangle<float>& rect, const ColorRGBA& colo
     const std::uint32_t vertices = 2 * static_cast<std::uint32_t>(n) + 1;
     const std::uint32_t indices = 9 * static_cast<std::uint32_t>(n);
 
-    std::vector<glm::vec2> directions;
+    std::vector<glm::vec2>& directions = directionScratch;
     Directions(directions, StartDirection(start), kFullTurn / static_cast<float>(n), n);
     MakeRoom(vertices, indices);
     Vertex* v = LockVertices();
@@ -353,7 +353,7 @@ void Graphics2D::StrokeEllipse(const Rectangle<float>& rect, const ColorRGBA& co
     const std::uint32_t vertices = 4 * static_cast<std::uint32_t>(n);
     const std::uint32_t indices = 18 * static_cast<std::uint32_t>(n);
 
-    std::vector<glm::vec2> directions;
+    std::vector<glm::vec2>& directions = directionScratch;
     Directions(directions, StartDirection(start), kFullTurn / static_cast<float>(n), n);
     MakeRoom(vertices, indices);
     Vertex* v = LockVertices();
@@ -382,6 +382,55 @@ void Graphics2D::StrokeCircle(const glm::vec2& centre, const ColorRGBA& color, i
                               float lineWidth)
 {
     StrokeEllipse({centre.x - radius, centre.y - radius, 2 * radius, 2 * radius}, color, segments, start, lineWidth);
+}
+
+void Graphics2D::StrokeCircleHairline(const glm::vec2& centre, const ColorRGBA& color, int segments, int start,
+                                      float radius, float lineWidth)
+{
+    const Rectangle<float> rect{centre.x - radius, centre.y - radius, 2 * radius, 2 * radius};
+    if (IsCulled(rect))
+        return;
+    const float h = std::max(lineWidth, 0.0f) / 2;
+    const float f = fringe;
+    // The opaque band's coverage, h + f across, now carried by a peak whose ramps cover h / 2 + f.
+    ColorRGBA raised = color;
+    raised.a = std::min(1.0f, color.a * (h + f) / (h / 2 + f));
+    const Color8 c = ToBytes(raised);
+    const Color8 faded = Faded(c);
+    const glm::vec2 o{centre.x + translation.x, centre.y + translation.y};
+    int n = segments != 0 ? std::max(segments, 0) : ToCount(std::roundf(10.0f * FastSqrt(radius)));
+    n = ClampCount("StrokeCircleHairline", n, 0, 3, 0, 12);
+    if (n == 0)
+        return;
+    const std::uint32_t vertices = 3 * static_cast<std::uint32_t>(n);
+    const std::uint32_t indices = 12 * static_cast<std::uint32_t>(n);
+    std::vector<glm::vec2>& directions = directionScratch;
+    Directions(directions, StartDirection(start), kFullTurn / static_cast<float>(n), n);
+    MakeRoom(vertices, indices);
+    Vertex* v = LockVertices();
+    std::uint16_t* out = LockIndices();
+    const float radii[3] = {radius - h - f, radius - h / 2, radius + f};
+    for (int k = 0; k < n; ++k)
+    {
+        const glm::vec2 d = directions[static_cast<std::size_t>(k)];
+        for (int ring = 0; ring < 3; ++ring)
+        {
+            const Color8& col = ring == 1 ? c : faded;
+            const glm::vec2 p = o + radii[ring] * d;
+            v[3 * k + ring] = {p.x, p.y, col.r, col.g, col.b, col.a, whiteTexel.x, whiteTexel.y};
+        }
+    }
+    const std::uint32_t b = vertexCount;
+    for (int k = 0; k < n; ++k)
+    {
+        const std::uint32_t i = b + 3 * static_cast<std::uint32_t>(k);
+        const std::uint32_t j = b + 3 * static_cast<std::uint32_t>((k + 1) % n);
+        const std::uint32_t tri[12] = {i + 1, j + 1, i, i, j + 1, j, i + 2, j + 2, i + 1, i + 1, j + 2, j + 1};
+        for (std::uint32_t index : tri)
+            *out++ = static_cast<std::uint16_t>(index);
+    }
+    UnlockBuffers();
+    QueueBatch(vertices, indices, nullptr, nullptr);
 }
 
 namespace
@@ -476,7 +525,7 @@ void Graphics2D::FillPie(const glm::vec2& centre, const ColorRGBA& centreColor, 
     const std::uint32_t vertices = 2 * static_cast<std::uint32_t>(k) + 1;
     const std::uint32_t indices = 9 * static_cast<std::uint32_t>(k - 1);
 
-    std::vector<glm::vec2> directions;
+    std::vector<glm::vec2>& directions = directionScratch;
     Directions(directions, Direction(startAngle), sweep / static_cast<float>(k - 1) * kDegreesToRadians, k);
     MakeRoom(vertices, indices);
     Vertex* v = LockVertices();
@@ -519,19 +568,25 @@ void Graphics2D::FillPieSolid(const glm::vec2& centre, const ColorRGBA& color, f
 }
 
 void Graphics2D::DrawArc(const glm::vec2& centre, const ColorRGBA& color, bool caps, float radius, float lineWidth,
-                         float startAngle, float sweep)
+                         float startAngle, float sweep, int segments)
 {
     const Color8 c = ToBytes(color);
     const Color8 faded = Faded(c);
-    const float a = FastSqrt(radius) * (10.0f * ((sweep * kDegreesToRadians) / kFullTurn));
-    int k = a > 2.0f ? ToCount(a) : 2;
+    int k = 2;
+    if (segments > 0)
+        k = segments < INT_MAX ? segments + 1 : segments;
+    else
+    {
+        const float a = FastSqrt(radius) * (10.0f * ((sweep * kDegreesToRadians) / kFullTurn));
+        k = a > 2.0f ? ToCount(a) : 2;
+    }
     // The capacity check below reserves 18 indices beyond those written.
     k = std::max(ClampCount("DrawArc", k, 8, 4, 36, 18), 2);
     const std::uint32_t ring = 4 * static_cast<std::uint32_t>(k);
     const std::uint32_t vertices = caps ? ring + 8 : ring;
     const std::uint32_t indices = 18 * static_cast<std::uint32_t>(caps ? k + 1 : k - 1);
 
-    std::vector<glm::vec2> directions;
+    std::vector<glm::vec2>& directions = directionScratch;
     Directions(directions, Direction(startAngle), sweep / static_cast<float>(k - 1) * kDegreesToRadians, k);
     MakeRoom(vertices, indices + 18);
     Vertex* v = LockVertices();
@@ -626,6 +681,41 @@ void Graphics2D::DrawLine(const glm::vec2& p0, const glm::vec2& p1, const ColorR
         FillPie(p0, color, color, h, angle, 180.0f);
         FillPie(p1, color, color, h, angle + 180.0f, 180.0f);
     }
+}
+
+void Graphics2D::DrawHairline(const glm::vec2& p0, const glm::vec2& p1, const ColorRGBA& color, float width)
+{
+    const float h = std::max(width, 0.0f) / 2;
+    const float f = fringe;
+    ColorRGBA raised = color;
+    raised.a = std::min(1.0f, color.a * (2 * h + f) / (h + f));
+    const Color8 c = ToBytes(raised);
+    const Color8 faded = Faded(c);
+    const glm::vec2 d = p1 - p0;
+    const float q = FastInvSqrt(d.x * d.x + d.y * d.y);
+    const glm::vec2 n = glm::vec2{d.y, -d.x} * q;
+    const glm::vec2 e = d * q * f;
+    const glm::vec2 a = p0 + translation;
+    const glm::vec2 z = p1 + translation;
+    const float o = h + f;
+    // Rails at the start (0..2) and the end (3..5), the corners the ends fade to (6..9).
+    const glm::vec2 points[10] = {
+        a - n * o, a, a + n * o, z - n * o, z, z + n * o, a - n * o - e, a + n * o - e, z - n * o + e, z + n * o + e};
+    MakeRoom(10, 30);
+    Vertex* v = LockVertices();
+    std::uint16_t* out = LockIndices();
+    for (int k = 0; k < 10; ++k)
+    {
+        const Color8& col = k == 1 || k == 4 ? c : faded;
+        v[k] = {points[k].x, points[k].y, col.r, col.g, col.b, col.a, whiteTexel.x, whiteTexel.y};
+    }
+    const std::uint32_t b = vertexCount;
+    const std::uint32_t tri[30] = {1, 4, 0, 0, 4, 3, 2, 5, 1, 1, 5, 4, 1, 0, 6,
+                                   1, 6, 7, 1, 7, 2, 4, 3, 8, 4, 8, 9, 4, 9, 5};
+    for (std::uint32_t index : tri)
+        *out++ = static_cast<std::uint16_t>(b + index);
+    UnlockBuffers();
+    QueueBatch(10, 30, nullptr, nullptr);
 }
 
 // ---- Polylines ----

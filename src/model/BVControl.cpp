@@ -14,6 +14,8 @@
 #include <Poco/String.h>
 #include <Poco/UUIDGenerator.h>
 
+#include <atomic>
+
 namespace
 {
 
@@ -57,6 +59,7 @@ BVControl::BVControl(BVControlType::Type type, const z::Rectangle<float>& frame,
                      const std::string& ID)
     : ID(ID.empty() ? NewID() : ID), type(type), script(new BVScript(this))
 {
+    Revise();
     AddCommonProperties(frame, color);
     values.insert_or_assign(kTouch, BVValue(BVProperty::BOOLEAN));
     AddTypeProperties();
@@ -67,6 +70,7 @@ BVControl::BVControl(const BVControl& other)
       minimumHeight(other.minimumHeight), square(other.square), properties(other.properties), values(other.values),
       script(new BVScript(this))
 {
+    Revise();
     CopyMessages(other.oscMessages, oscMessages);
     CopyMessages(other.midiMessages, midiMessages);
     CopyMessages(other.localMessages, localMessages);
@@ -159,6 +163,19 @@ void BVControl::SetMinimumSize(float width, float height)
     minimumHeight = height;
 }
 
+void BVControl::Revise()
+{
+    // Controls may be built on a loader thread.
+    static std::atomic<std::uint64_t> next{0};
+    revision = ++next;
+}
+
+void BVControl::MarkChanged()
+{
+    changed = true;
+    Revise();
+}
+
 int BVControl::GetPointerCount() const
 {
     return pointerCount;
@@ -166,6 +183,8 @@ int BVControl::GetPointerCount() const
 
 void BVControl::SetPointerCount(int count)
 {
+    if (pointerCount != count)
+        Revise();
     pointerCount = count;
 }
 
@@ -186,6 +205,8 @@ bool BVControl::IsChanged() const
 
 void BVControl::SetChanged(bool value)
 {
+    if (value)
+        Revise();
     changed = value;
 }
 

@@ -16,6 +16,7 @@
 
 #include <Poco/AutoPtr.h>
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -107,6 +108,9 @@ public:
     // a layout.
     bool IsChanged() const;
     void SetChanged(bool changed);
+    // Moves on every change that can show on screen: properties, values, pointer count,
+    // children, a grid's layout. Unique across controls: a new control never repeats a number.
+    std::uint64_t GetRevision() const { return revision; }
     BVScript& GetScriptObject();
 
     // --- tree structure
@@ -291,6 +295,9 @@ private:
     void AddCommonProperties(const z::Rectangle<float>& frame, const z::ColorRGBA& color);
     void AddTypeProperties();
     void SetRangedProperty(const std::string& key, int value, int min, int max);
+    void Revise();
+    // Needs a layout and shows differently.
+    void MarkChanged();
     bool Accepts(const BVControl& child) const;
     void SetPageRange();
     void Find(const std::function<bool(const BVControl&)>& match, bool recursive, bool firstOnly,
@@ -312,6 +319,7 @@ private:
     z::Link<BVControl> parent;
     std::vector<Poco::AutoPtr<BVControl>> children;
     bool changed = true;
+    std::uint64_t revision = 0;
     TouchState touch;
     MessageList<BVMIDIMessageDesc> midiMessages;
     MessageList<BVOSCMessageDesc> oscMessages;

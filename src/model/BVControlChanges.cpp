@@ -40,12 +40,12 @@ void BVControl::SetPropertyValue(const std::string& key, const T& value, int com
     if (it == properties.end())
     {
         properties.emplace(key, BVProperty(value));
-        changed = true;
+        MarkChanged();
         return;
     }
     if (!it->second.Set(value, component))
         return;
-    changed = true;
+    MarkChanged();
     OnPropertyChanged(key);
 }
 
@@ -116,6 +116,7 @@ void BVControl::SetProperty(const std::string& key, BVControlType::Type value, i
 
 void BVControl::OnPropertyChanged(const std::string& key)
 {
+    Revise();
     if (key == "script")
     {
         if (IsEditorActive())
@@ -165,6 +166,7 @@ void BVControl::SetValueOf(const std::string& key, const T& value, int source)
         return;
     if (!it->second.Set(value, BVValue::CURRENT, -1))
         return;
+    Revise();
     // Handlers may drop the last other reference to this control or to the key's owner.
     const Poco::AutoPtr<BVControl> self(this, true);
     const std::string changedKey = key;
@@ -214,6 +216,7 @@ void BVControl::SetPage(int page, int source)
 
 void BVControl::Reset()
 {
+    Revise();
     for (auto& entry : values)
         entry.second.Reset();
     script->SetText(GetScript());

@@ -106,6 +106,11 @@ void BVControl::UpdateGrid()
         LayOutGridCells();
     else if (type == BVControlType::PAGER)
         LayOutPages();
+    // The layout also writes cell values in place.
+    Revise();
+    for (Poco::AutoPtr<BVControl>& child : children)
+        if (child)
+            child->Revise();
 }
 
 void BVControl::LayOutGridCells()

@@ -68,6 +68,7 @@ void BVControl::SetPageRange()
     int shown = 0;
     if (it->second.current.GetInt(shown))
         it->second.current.Set(shown);
+    Revise();
 }
 
 void BVControl::InsertChild(const Poco::AutoPtr<BVControl>& newChild, size_t index)
@@ -99,7 +100,7 @@ void BVControl::InsertChild(const Poco::AutoPtr<BVControl>& newChild, size_t ind
         child->valueEvent.AddHandler(
             z::EventHandler<BVControl, BVValueEventData>(this, &BVControl::OnGridCellValueChanged));
     }
-    changed = true;
+    MarkChanged();
 }
 
 void BVControl::AddChild(const Poco::AutoPtr<BVControl>& child)
@@ -127,7 +128,7 @@ void BVControl::RemoveChild(const Poco::AutoPtr<BVControl>& child)
     else if (type == BVControlType::GRID)
         keep->valueEvent.RemoveHandler(
             z::EventHandler<BVControl, BVValueEventData>(this, &BVControl::OnGridCellValueChanged));
-    changed = true;
+    MarkChanged();
 }
 
 void BVControl::ForgetRegistryEntriesOf(const std::vector<const BVControl*>& controls)
@@ -444,12 +445,12 @@ void BVControl::SetFrame(const z::Rectangle<float>& frame)
     if (it == properties.end())
     {
         properties.emplace("frame", BVProperty(next));
-        changed = true;
+        MarkChanged();
         return;
     }
     if (it->second.Set(next, -1))
     {
-        changed = true;
+        MarkChanged();
         OnPropertyChanged("frame");
     }
 }

@@ -11,6 +11,7 @@
 #include "Brev.h"
 
 #include "z_EventHandler.h"
+#include "z_GUI.h"
 #include "z_GUILabel.h"
 #include "z_GUILayout.h"
 #include "z_Graphics2D.h"
@@ -18,9 +19,9 @@
 #include "z_NotificationHandler.h"
 #include "z_NotificationHelper.h"
 #include "z_PdrDisplay.h"
-#include "z_GUI.h"
 #include "z_RenderContext.h"
 #include "z_RenderDevice.h"
+#include "z_RenderState.h"
 #include "z_RenderTarget.h"
 #include "z_Resources.h"
 #include "z_Shader.h"
@@ -416,8 +417,13 @@ void BVControlSurfaceView::RenderDocument(z::RenderContext& context, z::Graphics
         if (it != properties.end() && !it->second.GetColor(color, -1))
             color = z::ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f);
     }
+    // The texture keeps the last picture: what did not change is not drawn again.
+    const BVDamageTracker::Damage changed = damage.Compare(*shown->root, pixelScale, textureSize);
+    if (changed == BVDamageTracker::Damage::NONE)
+        return;
     const float clearColor[4] = {color.r, color.g, color.b, color.a};
-    z::TextureUtil::GetInstance()->Clear(renderTexture, clearColor);
+    if (changed == BVDamageTracker::Damage::FULL)
+        z::TextureUtil::GetInstance()->Clear(renderTexture, clearColor);
 
     graphics.Flush();
     renderTarget->SetColorAttachment(0, renderTexture, true);
@@ -427,9 +433,32 @@ void BVControlSurfaceView::RenderDocument(z::RenderContext& context, z::Graphics
     graphics.Reset();
     graphics.SetViewport(z::Rectangle<std::int32_t>(0, 0, textureSize, textureSize));
     graphics.SetContentScale(1.0f);
-    if (!shown->root->GetChildren().empty())
-        renderer->DrawControls(shown->root->GetChildren(), graphics, glm::vec2(0.0f, 0.0f),
-                               z::Rectangle<float>(), pixelScale);
+    if (changed == BVDamageTracker::Damage::FULL)
+    {
+        if (!shown->root->GetChildren().empty())
+            renderer->DrawControls(shown->root->GetChildren(), graphics, glm::vec2(0.0f, 0.0f), z::Rectangle<float>(),
+                                   pixelScale);
+        return;
+    }
+    // Each damaged rectangle: cleared, then every control that reaches into it drawn again in
+    // tree order, clipped to it, so that it holds what a full redraw would.
+    z::ClearState clear;
+    clear.buffers = z::ClearState::COLOR;
+    std::copy(clearColor, clearColor + 4, clear.color);
+    clear.scissor.enabled = true;
+    for (const z::Rectangle<std::int32_t>& rect : damage.GetRectangles())
+    {
+        clear.scissor.x = rect.x;
+        clear.scissor.y = rect.y;
+        clear.scissor.width = rect.w;
+        clear.scissor.height = rect.h;
+        context.Clear(clear);
+        graphics.PushClipRectAbsolute(rect);
+        renderer->DrawControls(damage.ControlsIn(rect), graphics, glm::vec2(0.0f, 0.0f), z::Rectangle<float>(),
+                               pixelScale);
+        graphics.PopClipRect();
+        graphics.Flush();
+    }
 }
 
 void BVControlSurfaceView::DrawContent(z::Graphics2D& graphics)

@@ -1,4 +1,6 @@
 #pragma once
+#include "BVDamageTracker.h"
+
 #include "z_GUIView.h"
 #include "z_Link.h"
 #include "z_Pointer.h"
@@ -90,8 +92,11 @@ public:
 
     // Hit test, pointer assignment, onPointer or the built-in behaviours, the value "touch".
     void Update();
-    // Draws the document into the render texture.
+    // Draws the document into the render texture: all of it when the surface as a whole
+    // changed, only the rectangles of changed controls otherwise, nothing when nothing did.
     void RenderDocument(z::RenderContext& context, z::Graphics2D& graphics);
+    // The next RenderDocument clears and draws the whole document.
+    void RedrawAll() { damage.Invalidate(); }
     // The document drawn at its size times scale and read back as RGBA rows; null, with an
     // error logged, when there is no document, the size is out of the device's range or the
     // render context cannot read textures back.
@@ -183,6 +188,7 @@ private:
     std::string textureId;
     int textureSize = 0;
     int filter = 0;
+    BVDamageTracker damage;
     // Set while the document is too large for the device, so that the error is logged once.
     bool oversizeReported = false;
     std::array<z::Shader*, 4> filterShaders{};

@@ -287,10 +287,11 @@ void BVRenderer::DrawShape(z::Graphics2D& g2d, int shape, const z::Rectangle<flo
     const float lw = OutlineWidth(shapeScale);
     if (shape == BVControlShape::CIRCLE)
     {
+        const int chords = ChordCount(CurvatureRadius(rect));
         if (fill.a > 0.0f)
-            g2d.FillEllipse(rect, fill, 0, 0);
+            g2d.FillEllipse(rect, fill, chords, 0);
         if (outline.a > 0.0f)
-            g2d.StrokeEllipse(rect, outline, 0, 0, lw);
+            g2d.StrokeEllipse(rect, outline, chords, 0, lw);
         return;
     }
     const int n = PolygonVertices(shape);

@@ -9,6 +9,7 @@
 #include <glm/vec2.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -112,6 +113,8 @@ private:
         z::Link<BVControl> control;
         Poco::AutoPtr<z::GUITextView> view;
         std::string text;
+        // The control's revision when the text was last read: unchanged, nothing is copied.
+        std::uint64_t revision = 0;
     };
     z::GUITextView& TextViewFor(BVControl& control);
 

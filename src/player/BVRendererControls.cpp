@@ -68,12 +68,26 @@ glm::vec2 Direction(float degrees)
     return {std::cos(a), std::sin(a)};
 }
 
-// A radial line from radius r0 to r1 around the centre.
+// A radial line from radius r0 to r1 around the centre. One this thin (cap style 2 turns into 1
+// below 0.3) draws as its centre line: the band's edges move by at most a quarter pixel.
 void Spoke(z::Graphics2D& g, const glm::vec2& centre, float degrees, float r0, float r1, const z::ColorRGBA& color,
            int cap, float width)
 {
     const glm::vec2 d = Direction(degrees);
-    g.DrawLine(centre + r0 * d, centre + r1 * d, color, cap, width);
+    if (width <= 0.5f && (cap == 1 || (cap == 2 && width < 0.3f)))
+        g.DrawHairline(centre + r0 * d, centre + r1 * d, color, width);
+    else
+        g.DrawLine(centre + r0 * d, centre + r1 * d, color, cap, width);
+}
+
+// A circle stroked inside its radius, with chords a quarter pixel from it. A band of at most
+// half a pixel (width 1) draws as one ring at its middle, within a quarter pixel of its edges.
+void Ring(z::Graphics2D& g, const glm::vec2& centre, const z::ColorRGBA& color, float radius, float width)
+{
+    if (width <= 1.0f)
+        g.StrokeCircleHairline(centre, color, ChordCount(radius), 0, radius, width);
+    else
+        g.StrokeCircle(centre, color, ChordCount(radius), 0, radius, width);
 }
 
 class TranslationScope
@@ -175,11 +189,15 @@ void BVRenderer::DrawText(BVControl& control, z::Graphics2D& g2d)
     view.backgroundColor = kTransparent;
     view.SetFont(FontFor(control.GetPropertyInt("font", 0)));
     view.SetFontSize(pixels);
-    std::string text = z::UTF8Sanitize(control.GetValueText("text"));
-    if (text != cache.text)
+    if (cache.revision != control.GetRevision())
     {
-        view.SetText(text);
-        cache.text = std::move(text);
+        std::string text = z::UTF8Sanitize(control.GetValueText("text"));
+        if (text != cache.text)
+        {
+            view.SetText(text);
+            cache.text = std::move(text);
+        }
+        cache.revision = control.GetRevision();
     }
     view.textColor = control.GetPropertyColor("textColor", kTransparent);
     const float padding = 4.0f * scale;
@@ -360,7 +378,7 @@ void BVRenderer::DrawRadial(BVControl& control, z::Graphics2D& g2d)
     const bool inverted = control.GetPropertyBool("inverted", false);
 
     if (control.GetPropertyBool("background", false))
-        g2d.DrawArc(centre, Dimmed(k, 0.25f), true, r, r, a0, 300.0f);
+        g2d.DrawArc(centre, Dimmed(k, 0.25f), true, r, r, a0, 300.0f, ChordCount(r, 300.0f));
 
     const float v = Finite(control.GetValueFloat("x"));
     float start = a0;
@@ -383,7 +401,7 @@ void BVRenderer::DrawRadial(BVControl& control, z::Graphics2D& g2d)
         start = a0 + 300.0f - v * 300.0f;
     // A zero sweep is no arc (its caps alone would show a blob).
     if (sweep > 0.0f)
-        g2d.DrawArc(centre, k, true, r, r, start, sweep);
+        g2d.DrawArc(centre, k, true, r, r, start, sweep, ChordCount(r, sweep));
 
     const float origin = centered ? a0 + 150.0f : inverted ? a0 + 300.0f : a0;
     Spoke(g2d, centre, origin, r / 2, r - lw / 2, k, 1, 0.65f * lw);
@@ -394,17 +412,17 @@ void BVRenderer::DrawRadial(BVControl& control, z::Graphics2D& g2d)
         switch (control.GetPropertyInt("outlineStyle", 0))
         {
         case BVOutlineStyle::FULL:
-            g2d.DrawArc(centre, k, true, r, lw, a0, 300.0f);
+            g2d.DrawArc(centre, k, true, r, lw, a0, 300.0f, ChordCount(r, 300.0f));
             break;
         case BVOutlineStyle::EDGES:
-            g2d.DrawArc(centre, k, true, r, lw, a0 + d, 300.0f - 2 * d);
+            g2d.DrawArc(centre, k, true, r, lw, a0 + d, 300.0f - 2 * d, ChordCount(r, 300.0f - 2 * d));
             break;
         case BVOutlineStyle::CORNERS:
             if (!centered)
             {
                 const float d2 = 5.0f * scale / (r / 2) * kDegreesPerRadian;
-                g2d.DrawArc(centre, k, true, r, lw, inverted ? a0 + 300.0f - d : a0, d);
-                g2d.DrawArc(centre, k, true, r / 2, lw, inverted ? a0 + 300.0f - d2 : a0, d2);
+                g2d.DrawArc(centre, k, true, r, lw, inverted ? a0 + 300.0f - d : a0, d, ChordCount(r, d));
+                g2d.DrawArc(centre, k, true, r / 2, lw, inverted ? a0 + 300.0f - d2 : a0, d2, ChordCount(r / 2, d2));
             }
             break;
         default:
@@ -430,12 +448,12 @@ void BVRenderer::DrawEncoder(BVControl& control, z::Graphics2D& g2d)
     const z::ColorRGBA k = control.GetColor();
 
     if (control.GetPropertyBool("background", false))
-        g2d.StrokeCircle(centre, Dimmed(k, 0.25f), 0, 0, r, r);
+        Ring(g2d, centre, Dimmed(k, 0.25f), r, r);
     if (control.GetPropertyBool("cursor", false) &&
         Shows(control.GetPropertyInt("cursorDisplay", 0), control.GetPointerCount()))
     {
         const float v = Finite(control.GetValueFloat("x")) + TurnOffset(control.GetOrientation());
-        g2d.DrawArc(centre, k, true, r, r, 360.0f * v - 20.0f, 40.0f);
+        g2d.DrawArc(centre, k, true, r, r, 360.0f * v - 20.0f, 40.0f, ChordCount(r, 40.0f));
     }
     const int n = control.GetPropertyInt("gridSteps", 0);
     if (control.GetPropertyBool("grid", false) && n > 0)
@@ -447,7 +465,7 @@ void BVRenderer::DrawEncoder(BVControl& control, z::Graphics2D& g2d)
                   0.1f);
     }
     if (control.GetPropertyBool("outline", false))
-        g2d.StrokeCircle(centre, k, 0, 0, r, std::clamp(1.5f * scale, 1.0f, 2.0f));
+        Ring(g2d, centre, k, r, std::clamp(1.5f * scale, 1.0f, 2.0f));
 }
 
 void BVRenderer::DrawRadar(BVControl& control, z::Graphics2D& g2d)
@@ -463,13 +481,16 @@ void BVRenderer::DrawRadar(BVControl& control, z::Graphics2D& g2d)
     const int circles = control.GetPropertyInt("gridStepsX", 0);
     if (control.GetPropertyBool("gridX", false) && circles > 0)
         for (int i = 0; i < circles; ++i)
-            g2d.StrokeCircle(centre, gridColor, 0, 0, static_cast<float>(i) * r / static_cast<float>(circles), 0.1f);
+        {
+            const float radius = static_cast<float>(i) * r / static_cast<float>(circles);
+            Ring(g2d, centre, gridColor, radius, 0.1f);
+        }
     const int spokes = control.GetPropertyInt("gridStepsY", 0);
     if (control.GetPropertyBool("gridY", false) && spokes > 0)
         for (int i = 0; i < spokes; ++i)
             Spoke(g2d, centre, static_cast<float>(i) * 360.0f / static_cast<float>(spokes), 0.01f * r, 0.99f * r,
                   gridColor, 2, 0.1f);
-    g2d.FillCircle(centre, k, 0, 0, 2.0f);
+    g2d.FillCircle(centre, k, ChordCount(2.0f), 0, 2.0f);
 
     const float distance = Finite(control.GetValueFloat("x"));
     const float turns = Finite(control.GetValueFloat("y")) + TurnOffset(control.GetOrientation());
@@ -477,10 +498,10 @@ void BVRenderer::DrawRadar(BVControl& control, z::Graphics2D& g2d)
     if (control.GetPropertyBool("lines", false) && Shows(control.GetPropertyInt("linesDisplay", 0), held))
     {
         g2d.DrawLine(centre, p, k, 1, 1.0f);
-        g2d.StrokeCircle(centre, k, 0, 0, distance * r, 1.0f);
+        Ring(g2d, centre, k, distance * r, 1.0f);
     }
     if (control.GetPropertyBool("cursor", false) && Shows(control.GetPropertyInt("cursorDisplay", 0), held))
-        g2d.FillCircle(p, k, 0, 0, 0.025f * rect.w);
+        g2d.FillCircle(p, k, ChordCount(0.025f * rect.w), 0, 0.025f * rect.w);
 }
 
 void BVRenderer::DrawRadio(BVControl& control, z::Graphics2D& g2d)

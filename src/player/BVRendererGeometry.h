@@ -47,6 +47,30 @@ inline int PixelSize(float size)
     return std::isfinite(size) ? static_cast<int>(std::clamp(size, 0.0f, 4096.0f)) : 0;
 }
 
+// Chords for a sweep (degrees) of a curve whose radius of curvature is at most radius
+// (pixels), each at most a quarter pixel from the curve; 0 for a radius of zero or less (which
+// the drawing's own count also leaves empty) and for what is not finite.
+inline int ChordCount(float radius, float sweep = 360.0f)
+{
+    if (!(radius > 0.0f) || !std::isfinite(radius) || !(sweep > 0.0f) || !std::isfinite(sweep))
+        return 0;
+    constexpr float kError = 0.25f;
+    constexpr float kMinimum = 6.0f;
+    const float step = radius > kError ? 2.0f * std::acos(1.0f - kError / radius) : 3.14159265f;
+    const float chords = std::ceil(sweep * 0.017453292f / step);
+    const float share = std::ceil(kMinimum * sweep / 360.0f);
+    return static_cast<int>(std::clamp(std::max(chords, share), 1.0f, 16384.0f));
+}
+
+// The largest radius of curvature of the ellipse inscribed in a rectangle: the radius for a
+// circle, a^2 / b at the flat side otherwise.
+inline float CurvatureRadius(const z::Rectangle<float>& r)
+{
+    const float a = std::max(r.w, r.h) / 2;
+    const float b = std::min(r.w, r.h) / 2;
+    return b > 0.0f ? std::min(a * a / b, 4096.0f) : 0.0f;
+}
+
 // A control value as a drawing fraction; NaN and infinities read as 0.
 inline float Finite(float v)
 {

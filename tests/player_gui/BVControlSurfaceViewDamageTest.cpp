@@ -1,0 +1,160 @@
+// The player draws again only what changed: after random value, property and page changes on a
+// mixed surface, the picture it kept up frame by frame is, byte for byte, what a full redraw of
+// the same state shows.
+#include "PlayerWindowTestSupport.h"
+
+#include "Picture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using quorbel::test::Picture;
+
+class BVControlSurfaceViewDamageTest : public quorbel::test::PlayerWindowTest
+{
+protected:
+    // Every type in overlapping cells, a GROUP clipping a button that reaches out of it, a
+    // PAGER of three pages and a 3 x 3 GRID.
+    Poco::AutoPtr<BVDocument> MixedDocument()
+    {
+        Poco::AutoPtr<BVDocument> document = NewDocument();
+        BVControl& root = *document->root;
+        const BVControlType::Type types[] = {BVControlType::BUTTON,  BVControlType::LABEL, BVControlType::TEXT,
+                                             BVControlType::FADER,   BVControlType::XY,    BVControlType::RADIAL,
+                                             BVControlType::ENCODER, BVControlType::RADAR, BVControlType::RADIO,
+                                             BVControlType::BOX};
+        int i = 0;
+        for (BVControlType::Type type : types)
+        {
+            const float x = float(i % 5) * 58.0f + 4.0f;
+            const float y = float(i / 5) * 62.0f + 4.0f;
+            Poco::AutoPtr<BVControl> control = Add(root, type, {x, y, 66.0f, 66.0f});
+            if (type == BVControlType::TEXT)
+                control->SetValue("text", std::string("the quick brown fox jumps over the lazy dog"), 1);
+            controls.push_back(control);
+            ++i;
+        }
+        Poco::AutoPtr<BVControl> group = Add(root, BVControlType::GROUP, {10, 132, 90, 90});
+        group->SetProperty("background", true);
+        controls.push_back(group);
+        controls.push_back(Add(*group, BVControlType::BUTTON, {10, 10, 30, 30}));
+        controls.push_back(Add(*group, BVControlType::BUTTON, {60, 50, 50, 50}));
+        pager = Add(root, BVControlType::PAGER, {110, 132, 100, 100});
+        for (int page = 0; page < 3; ++page)
+        {
+            Poco::AutoPtr<BVControl> group = Add(*pager, BVControlType::GROUP, {0, 0, 100, 100});
+            controls.push_back(Add(*group, page == 1 ? BVControlType::RADIAL : BVControlType::FADER, {10, 45, 60, 50}));
+        }
+        pager->UpdateGrid();
+        controls.push_back(pager);
+        Poco::AutoPtr<BVControl> grid = Add(root, BVControlType::GRID, {220, 132, 96, 96});
+        grid->SetProperty("gridX", 3);
+        grid->SetProperty("gridY", 3);
+        grid->UpdateGrid();
+        controls.push_back(grid);
+        for (const Poco::AutoPtr<BVControl>& cell : grid->GetChildren())
+            controls.push_back(cell);
+        return document;
+    }
+
+    // One random change of a value, a property, the pointer state or the page.
+    void Change(std::mt19937& random)
+    {
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        BVControl& control = *controls[random() % controls.size()];
+        switch (random() % 9)
+        {
+        case 0:
+        case 1:
+            if (control.GetType() == BVControlType::LABEL || control.GetType() == BVControlType::TEXT)
+                control.SetValue("text", std::to_string(random() % 100000), 1);
+            else if (control.GetType() == BVControlType::RADIO)
+                control.SetValue("x", int(random() % 5), 1);
+            else
+                control.SetValue("x", unit(random), 1);
+            break;
+        case 2:
+            control.SetValue("y", unit(random), 1);
+            break;
+        case 3:
+            control.SetProperty("color", z::ColorRGBA(unit(random), unit(random), unit(random), 1.0f));
+            break;
+        case 4:
+            control.SetProperty("visible", !control.GetPropertyBool("visible", true));
+            break;
+        case 5:
+        {
+            z::Rectangle<float> frame = control.GetFrame();
+            frame.x += float(int(random() % 31) - 15);
+            frame.y += float(int(random() % 31) - 15);
+            control.SetFrame(frame);
+            break;
+        }
+        case 6:
+            pager->SetPage(int(random() % 3), 1);
+            break;
+        case 7:
+            control.SetProperty(random() % 2 ? "outline" : "background", bool(random() % 2));
+            break;
+        default:
+            control.SetProperty("cursorDisplay", int(random() % 3));
+            control.SetPointerCount(int(random() % 2));
+            break;
+        }
+    }
+
+    std::vector<Poco::AutoPtr<BVControl>> controls;
+    Poco::AutoPtr<BVControl> pager;
+};
+
+TEST_F(BVControlSurfaceViewDamageTest, DrawingOnlyWhatChangedShowsWhatAFullRedrawShows)
+{
+    const unsigned seed = 35;
+    std::printf("random changes seeded with %u\n", seed);
+    RecordProperty("seed", int(seed));
+    std::mt19937 random(seed);
+    Poco::AutoPtr<BVDocument> document = MixedDocument();
+    Brev::SetDocument(document);
+    Frame(2);
+
+    z::RenderContext& context = *display->GetRenderContext();
+    int partial = 0;
+    const int rounds = 60;
+    for (int round = 0; round < rounds; ++round)
+    {
+        // Some rounds change nothing: the kept picture must then stand as it is.
+        const int changes = int(random() % 4);
+        for (int k = 0; k < changes; ++k)
+            Change(random);
+        const Picture kept = Capture();
+        const std::uint64_t keptElements = context.elementCount;
+        view->RedrawAll();
+        const Picture redrawn = Capture();
+        if (keptElements < context.elementCount)
+            ++partial;
+        ASSERT_EQ(kept.pixels.size(), redrawn.pixels.size());
+        if (kept.pixels != redrawn.pixels)
+        {
+            const std::string base = std::string(QUORBEL_TEST_ARTIFACTS_DIR) + "/damage-" + quorbel::test::Member() +
+                                     "-round" + std::to_string(round);
+            kept.Save(base + ".kept.png");
+            redrawn.Save(base + ".redrawn.png");
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < kept.pixels.size(); ++i)
+                differing += kept.pixels[i] != redrawn.pixels[i];
+            FAIL() << "seed " << seed << ", round " << round << ": " << differing
+                   << " bytes differ from a full redraw; pictures in " << base << ".*.png";
+        }
+    }
+    // The rounds above must have taken the partial path, not only full redraws.
+    EXPECT_GT(partial, rounds / 4);
+}
+
+}
