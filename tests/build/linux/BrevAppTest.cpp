@@ -221,10 +221,10 @@ TEST_F(BrevApp, EditingRequestsActOnTheCurrentTabOnlyInEditorMode)
     Frame();
     Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
     ASSERT_FALSE(document.isNull());
-    Poco::AutoPtr<BVControl> left = new BVControl(BVControlType::FADER, z::Rectangle<float>(10, 10, 50, 50),
-                                                  z::ColorRGBA(1, 0, 0, 1));
-    Poco::AutoPtr<BVControl> right = new BVControl(BVControlType::FADER, z::Rectangle<float>(100, 10, 50, 50),
-                                                   z::ColorRGBA(1, 0, 0, 1));
+    Poco::AutoPtr<BVControl> left =
+        new BVControl(BVControlType::FADER, z::Rectangle<float>(10, 10, 50, 50), z::ColorRGBA(1, 0, 0, 1));
+    Poco::AutoPtr<BVControl> right =
+        new BVControl(BVControlType::FADER, z::Rectangle<float>(100, 10, 50, 50), z::ColorRGBA(1, 0, 0, 1));
     left->GetOSCMessages().push_back(new BVOSCMessageDesc());
     document->root->AddChild(left);
     document->root->AddChild(right);
@@ -533,6 +533,41 @@ protected:
                     std::to_string(int(float(display->position.y) + p.y)), "click", "1"});
     }
 
+    // Clicks the middle of the fader that StartWithASelectedFader puts on the editor's canvas.
+    ::testing::AssertionResult ClickTheFader()
+    {
+        BVEditorControlSurfaceView* canvas = Brev::GetEditorView().GetDocumentView()->GetCanvas();
+        const glm::vec2 onFader = canvas->ToView({100.0f, 160.0f});
+        return ClickAt(canvas->ConvertToRoot({canvas->frame.x + onFader.x, canvas->frame.y + onFader.y}));
+    }
+
+    // The editor with one fader on its canvas, selected by a real click; null, with the failure
+    // recorded, when that does not come about.
+    Poco::AutoPtr<BVControl> StartWithASelectedFader(const std::string& name = std::string())
+    {
+        Start({"--general.ui.editor=true", "--general.ui.scale=1"});
+        Frame(3);
+        if (Window().empty())
+        {
+            ADD_FAILURE() << "no window";
+            return nullptr;
+        }
+        Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+        Poco::AutoPtr<BVControl> fader =
+            new BVControl(BVControlType::FADER, z::Rectangle<float>(60, 60, 80, 200), z::ColorRGBA(1, 0, 0, 1));
+        if (!name.empty())
+            fader->SetProperty("name", name);
+        document->root->AddChild(fader);
+        Frame(3);
+        const ::testing::AssertionResult clicked = ClickTheFader();
+        if (!clicked || document->selection.GetControls().size() != 1u || document->selection.GetControls()[0] != fader)
+        {
+            ADD_FAILURE() << "the fader is not selected " << clicked.message();
+            return nullptr;
+        }
+        return fader;
+    }
+
     ::testing::AssertionResult Keys(const std::string& keys) { return XDo({"key", "--clearmodifiers", keys}); }
     // "--" ends xdotool's options: a text such as "-5" is typed, not read as one.
     ::testing::AssertionResult Text(const std::string& text) { return XDo({"type", "--delay", "30", "--", text}); }
@@ -553,20 +588,9 @@ protected:
 
 TEST_F(BrevWindowFlow, RenamingAControlInTheInspectorIsOneStepThatUndoTakesBack)
 {
-    Start({"--general.ui.editor=true", "--general.ui.scale=1"});
-    Frame(3);
-    ASSERT_FALSE(Window().empty());
+    const Poco::AutoPtr<BVControl> fader = StartWithASelectedFader("fader1");
+    ASSERT_FALSE(fader.isNull());
     Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
-    Poco::AutoPtr<BVControl> fader =
-        new BVControl(BVControlType::FADER, z::Rectangle<float>(60, 60, 80, 200), z::ColorRGBA(1, 0, 0, 1));
-    fader->SetProperty("name", std::string("fader1"));
-    document->root->AddChild(fader);
-    Frame(3);
-    BVEditorControlSurfaceView* canvas = Brev::GetEditorView().GetDocumentView()->GetCanvas();
-    const glm::vec2 inCanvas = canvas->ToView({100.0f, 160.0f});
-    ASSERT_TRUE(ClickAt(canvas->ConvertToRoot({canvas->frame.x + inCanvas.x, canvas->frame.y + inCanvas.y})));
-    ASSERT_EQ(document->selection.GetControls().size(), 1u);
-    ASSERT_EQ(document->selection.GetControls()[0], fader);
 
     auto* control =
         dynamic_cast<BVEditorPanelControl*>(Brev::GetEditorView().GetEditorPanel()->GetSection(BVEditorPanel::CONTROL));
@@ -581,7 +605,7 @@ TEST_F(BrevWindowFlow, RenamingAControlInTheInspectorIsOneStepThatUndoTakesBack)
     EXPECT_EQ(document->undoManager.GetStack().GetCount(), steps + 1);
 
     // Back on the canvas, the editor's undo takes the name back.
-    ASSERT_TRUE(ClickAt(canvas->ConvertToRoot({canvas->frame.x + inCanvas.x, canvas->frame.y + inCanvas.y})));
+    ASSERT_TRUE(ClickTheFader());
     ASSERT_TRUE(Keys("ctrl+z"));
     EXPECT_EQ(fader->GetPropertyString("name", ""), "fader1");
     EXPECT_EQ(control->nameField->GetText(), "fader1");
@@ -589,18 +613,9 @@ TEST_F(BrevWindowFlow, RenamingAControlInTheInspectorIsOneStepThatUndoTakesBack)
 
 TEST_F(BrevWindowFlow, NegativeNumbersTypedIntoXAndYMoveTheControlLeftAndAboveTheOrigin)
 {
-    Start({"--general.ui.editor=true", "--general.ui.scale=1"});
-    Frame(3);
-    ASSERT_FALSE(Window().empty());
+    const Poco::AutoPtr<BVControl> fader = StartWithASelectedFader();
+    ASSERT_FALSE(fader.isNull());
     Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
-    Poco::AutoPtr<BVControl> fader =
-        new BVControl(BVControlType::FADER, z::Rectangle<float>(60, 60, 80, 200), z::ColorRGBA(1, 0, 0, 1));
-    document->root->AddChild(fader);
-    Frame(3);
-    BVEditorControlSurfaceView* canvas = Brev::GetEditorView().GetDocumentView()->GetCanvas();
-    const glm::vec2 onFader = canvas->ToView({100.0f, 160.0f});
-    ASSERT_TRUE(ClickAt(canvas->ConvertToRoot({canvas->frame.x + onFader.x, canvas->frame.y + onFader.y})));
-    ASSERT_EQ(document->selection.GetControls().size(), 1u);
     auto* control =
         dynamic_cast<BVEditorPanelControl*>(Brev::GetEditorView().GetEditorPanel()->GetSection(BVEditorPanel::CONTROL));
     ASSERT_NE(control, nullptr);
@@ -695,18 +710,9 @@ TEST_F(BrevWindowFlow, AClickedMenuTitleOpensItsMenuAndAClickedItemActs)
 // Without a focused text field, the Edit shortcuts and menu items copy, cut and paste controls.
 TEST_F(BrevWindowFlow, ClipboardShortcutsAndEditMenuItemsCopyCutAndPasteControls)
 {
-    Start({"--general.ui.editor=true", "--general.ui.scale=1"});
-    Frame(3);
-    ASSERT_FALSE(Window().empty());
+    const Poco::AutoPtr<BVControl> fader = StartWithASelectedFader();
+    ASSERT_FALSE(fader.isNull());
     Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
-    Poco::AutoPtr<BVControl> fader =
-        new BVControl(BVControlType::FADER, z::Rectangle<float>(60, 60, 80, 200), z::ColorRGBA(1, 0, 0, 1));
-    document->root->AddChild(fader);
-    Frame(3);
-    BVEditorControlSurfaceView* canvas = Brev::GetEditorView().GetDocumentView()->GetCanvas();
-    const glm::vec2 onFader = canvas->ToView({100.0f, 160.0f});
-    ASSERT_TRUE(ClickAt(canvas->ConvertToRoot({canvas->frame.x + onFader.x, canvas->frame.y + onFader.y})));
-    ASSERT_EQ(document->selection.GetControls().size(), 1u);
     z::GUIButton* paste = Brev::GetEditorView().GetToolbar()->GetButton("paste");
     ASSERT_NE(paste, nullptr);
     EXPECT_FALSE(paste->GetFlag(z::GUIViewFlag::ENABLED));
@@ -784,8 +790,8 @@ TEST_F(BrevApp, MappingExportWritesTheTableToTheFileTheSaveDialogNames)
     Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
     ASSERT_FALSE(document.isNull());
     document->path = home.File("-x; rm -rf q \"t\".qrbl");
-    Poco::AutoPtr<BVControl> label(new BVControl(BVControlType::LABEL, z::Rectangle<float>(0, 0, 50, 50),
-                                                 z::ColorRGBA(1, 0, 0, 1), "label-id"));
+    Poco::AutoPtr<BVControl> label(
+        new BVControl(BVControlType::LABEL, z::Rectangle<float>(0, 0, 50, 50), z::ColorRGBA(1, 0, 0, 1), "label-id"));
     label->SetName("a;b");
     Poco::AutoPtr<BVOSCMessageDesc> osc(new BVOSCMessageDesc());
     osc->path.push_back(BVMessagePartial(BVMessagePartial::CONSTANT, "/say \"hi\"", BVProperty::STRING));
