@@ -2,7 +2,8 @@
 # Fetches the built-in fonts that Debian does not package: downloads each pinned npm package's
 # tarball from the registry into .cache/fonts, refuses a tarball whose SHA-256 differs from the one
 # kept in npm-fonts.txt, and extracts the one font file the build embeds. Idempotent: present
-# files are kept. Needs only curl, sha256sum and tar; npm is not required.
+# files are kept. Needs curl, sha256sum and tar, and npm only to learn the registry's address
+# when no configuration names it.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -10,7 +11,7 @@ cache="$root/.cache/fonts"
 mkdir -p "$cache"
 
 # The registry npm itself would use: its environment variable, then the user's and the system's
-# configuration, then npm's default.
+# configuration, then what npm answers when it is installed.
 registry_from_config() {
   local file
   for file in "$HOME/.npmrc" /etc/npmrc /usr/etc/npmrc; do
@@ -18,13 +19,17 @@ registry_from_config() {
     sed -n 's/^[[:space:]]*registry[[:space:]]*=[[:space:]]*//p' "$file" | head -n 1
   done | head -n 1
 }
-registry="${npm_config_registry:-${NPM_CONFIG_REGISTRY:-$(registry_from_config)}}"
-registry="${registry%/}"
-
 fail() {
   echo "fetch-fonts.sh: $*" >&2
   exit 1
 }
+
+registry="${npm_config_registry:-${NPM_CONFIG_REGISTRY:-$(registry_from_config)}}"
+if [ -z "$registry" ] && command -v npm >/dev/null 2>&1; then
+  registry="$(npm config get registry 2>/dev/null || true)"
+fi
+[ -n "$registry" ] || fail "no npm registry is known: set npm_config_registry, name one in an npmrc, or install npm"
+registry="${registry%/}"
 
 for tool in curl sha256sum tar; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (install.sh installs it)"
