@@ -434,14 +434,25 @@ TEST_F(BVEditorClientTest, OversizedFramesAndANonReadingServerDoNotStallTheClien
 {
     FakeServer server;
     Mirror(server, *MakeDocument());
+    std::string answered = server.Do("ident");
     // Over the frame limit: ZeroMQ drops that connection; the time-out brings a fresh one.
     server.Do("send(b's' + bytes(100 * 1024 * 1024))");
     // Generous bounds: a loaded machine takes seconds to move 100 MB and notice the silence.
     ASSERT_TRUE(Pump([&] { return connections.size() >= 2; }, 20));
     EXPECT_FALSE(connections.back());
-    ASSERT_TRUE(Pump([&] { return server.Do("len(ids)") == "2"; }, 20));
-    server.Send('s', Image(*MakeDocument()));
-    ASSERT_TRUE(Pump([&] { return client->IsConnected(); }, 20));
+    // ZeroMQ's own reconnect of the dropped socket may show as a client before the fresh socket
+    // does, so the snapshot follows the newest client until one installs it.
+    ASSERT_TRUE(Pump(
+        [&] {
+            const std::string newest = server.Do("ident");
+            if (newest != answered)
+            {
+                answered = newest;
+                server.Send('s', Image(*MakeDocument()));
+            }
+            return client->IsConnected();
+        },
+        20));
 
     // Heartbeats pile up unread on the server side; sends never block the worker.
     server.Do("stop_reading()");
