@@ -2,6 +2,7 @@
 
 #include "BVPackControl.h"
 #include "BVScript.h"
+#include "BVScriptScope.h"
 #include "DocumentTestSupport.h"
 #include "LogCapture.h"
 
@@ -578,6 +579,13 @@ TEST_F(BVEditorClientTest, ServerScriptsRunAsTextOnlyUnderTheMemoryCap)
     Poco::AutoPtr<BVDocument> source = MakeDocument();
     Mirror(server, *source);
     BVControl& serverFader = *source->root->FindByID(kFaderID, true);
+    // The script clock stands still, so only the memory cap can end the filling loop, however slow
+    // the machine.
+    struct StoppedScriptClock
+    {
+        StoppedScriptClock() { BVScriptScope::SetClock([]() -> std::int64_t { return 0; }); }
+        ~StoppedScriptClock() { BVScriptScope::SetClock(nullptr); }
+    } stopped;
     struct Case
     {
         const char* name;
