@@ -6,8 +6,6 @@
 #include "BVMIDIMessageDesc.h"
 #include "BVMIDIValueRangeView.h"
 #include "BVMappingRows.h"
-#include "BVMenuProperties.h"
-#include "BVMenuValues.h"
 #include "BVPanelMenus.h"
 
 #include "z_EventHandler.h"
@@ -57,9 +55,7 @@ BVMIDIValueView::BVMIDIValueView(const Poco::AutoPtr<BVControl>& control,
 
 BVMIDIValueView::~BVMIDIValueView()
 {
-    BVGetValueMenu()->valueChosenEvent.RemoveHandler(z::EventHandler<Self, std::string>(this, &Self::OnKeyChosen));
-    BVGetPropertyMenu()->propertyChosenEvent.RemoveHandler(
-        z::EventHandler<Self, std::string>(this, &Self::OnKeyChosen));
+    BVForgetKeyMenus(z::EventHandler<Self, std::string>(this, &Self::OnKeyChosen));
 }
 
 void BVMIDIValueView::SetMessage(const Poco::AutoPtr<BVControl>& newControl,
@@ -134,23 +130,8 @@ bool BVMIDIValueView::OnKeyButton(const void*, const bool& pressed)
 {
     if (pressed || !control || !message || index > 2)
         return true;
-    const z::EventHandler<Self, std::string> onKey(this, &Self::OnKeyChosen);
-    if (message->values[index].type == BVMessagePartial::VALUE)
-    {
-        BVMenuValues* menu = BVGetValueMenu();
-        menu->SetControl(control.get());
-        menu->valueChosenEvent.RemoveAllHandlers();
-        menu->valueChosenEvent.AddHandler(onKey);
-        BVShowMenuBelow(menu, keyButton, false);
-    }
-    else
-    {
-        BVMenuProperties* menu = BVGetPropertyMenu();
-        menu->SetControl(BVPropertyMenuSource(*control));
-        menu->propertyChosenEvent.RemoveAllHandlers();
-        menu->propertyChosenEvent.AddHandler(onKey);
-        BVShowMenuBelow(menu, keyButton, false);
-    }
+    BVOpenKeyMenu(message->values[index].type == BVMessagePartial::VALUE, control.get(), BVPropertyMenuSource(*control),
+                  keyButton, z::EventHandler<Self, std::string>(this, &Self::OnKeyChosen));
     return true;
 }
 

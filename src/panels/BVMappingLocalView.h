@@ -26,7 +26,7 @@ class GUIStepper;
 // its scale and conversion, and the target control (picked on the canvas or in the document tree)
 // with its value or property. Every edit is made on a copy that the editor's document view
 // records as one undo step; the pick itself belongs to the document. Main thread only.
-class BVMappingLocalView : public z::GUIView
+class BVMappingLocalView : public z::GUIView, public BVMessageRows
 {
 public:
     BVMappingLocalView(const Poco::AutoPtr<BVControl>& control, const Poco::AutoPtr<BVLocalMessageDesc>& message);
@@ -44,18 +44,13 @@ public:
 
     // ---- Widgets (owned by the view tree; the target menu by this editor) ----
 
-    z::GUIButton* testButton = nullptr;
-    z::GUICheckbox* enabledBox = nullptr;
-    BVTriggerRows triggers;
+    // The shared rows are BVMessageRows' members.
     z::GUIButton* sourceKeyButton = nullptr;
     z::GUITextField* sourceField = nullptr;
     z::GUIPopup* sourceKindPopup = nullptr;
     z::GUIButton* targetKeyButton = nullptr;
     z::GUIButton* targetNameButton = nullptr;
     z::GUIButton* pickButton = nullptr;
-    z::GUIStepper<float>* minStepper = nullptr;
-    z::GUIStepper<float>* maxStepper = nullptr;
-    z::GUIPopup* conversionPopup = nullptr;
     Poco::AutoPtr<z::GUIMenu> targetMenu;
 
 private:

@@ -25,7 +25,7 @@ class GUITextArea;
 // the kind of message, where its channel and data bytes come from with their scales, and the
 // system-exclusive bytes as hex. Every edit is made on a copy that the editor's document view
 // records as one undo step. The message list keeps one per position. Main thread only.
-class BVMappingMIDIView : public z::GUIView
+class BVMappingMIDIView : public z::GUIView, public BVMessageRows
 {
 public:
     BVMappingMIDIView(const Poco::AutoPtr<BVControl>& control, const Poco::AutoPtr<BVMIDIMessageDesc>& message);
@@ -40,13 +40,7 @@ public:
 
     // ---- Widgets (owned by the view tree) ----
 
-    z::GUIButton* testButton = nullptr;
-    z::GUICheckbox* enabledBox = nullptr;
-    z::GUICheckbox* sendBox = nullptr;
-    z::GUICheckbox* receiveBox = nullptr;
-    z::GUICheckbox* feedbackBox = nullptr;
-    BVConnectionRow connections;
-    BVTriggerRows triggers;
+    // The shared rows are BVMessageRows' members.
     z::GUIPopup* typePopup = nullptr;
     // Channel, data 1, data 2.
     std::array<BVMIDIValueView*, 3> fields{};

@@ -2,7 +2,12 @@
 
 #include "BVControl.h"
 #include "BVEnumTexts.h"
+#include "BVMenuProperties.h"
+#include "BVMenuValues.h"
 #include "BVPanelColors.h"
+#include "BVPanelMenus.h"
+#include "BVProperty.h"
+#include "BVTranslationTable.h"
 #include "BVTriggerCondition.h"
 #include "Brev.h"
 
@@ -170,11 +175,61 @@ bool BVApplyTriggerCondition(const BVTriggerRows& rows, const void* sender, BVOS
     return false;
 }
 
-BVScaleRows BVAddScaleRows(z::GUIView& list)
+void BVAddMessageRows(z::GUIView& list, BVMessageRows& rows, const BVMessageRowKinds& kinds)
 {
-    BVScaleRows rows;
+    if (kinds.test)
+    {
+        rows.testButton = list.AddButtonRow("");
+        rows.testButton->label->SetText("TEST");
+    }
+    rows.enabledBox = list.AddCheckboxRow(BVTranslate(86));
+    if (kinds.directions)
+    {
+        rows.sendBox = list.AddCheckboxRow(BVTranslate(70));
+        rows.receiveBox = list.AddCheckboxRow(BVTranslate(71));
+        rows.feedbackBox = list.AddCheckboxRow("Feedback");
+    }
+    if (kinds.connections > 0)
+        rows.connections = BVAddConnectionRow(list, BVTranslate(68), kinds.connections);
+    if (kinds.triggers)
+        rows.triggers = BVAddTriggerRows(list);
+}
+
+void BVOpenKeyMenu(bool values, BVControl* control, BVControl* propertySource, z::GUIButton* button,
+                   const z::AbstractEventHandler<std::string>& handler, const char* role)
+{
+    if (values)
+    {
+        BVMenuValues* menu = BVGetValueMenu();
+        if (role != nullptr)
+            menu->properties["local"] = std::string(role);
+        menu->SetControl(control);
+        menu->valueChosenEvent.RemoveAllHandlers();
+        menu->valueChosenEvent.AddHandler(handler);
+        BVShowMenuBelow(menu, button, false);
+    }
+    else
+    {
+        BVMenuProperties* menu = BVGetPropertyMenu();
+        if (role != nullptr)
+            menu->properties["local"] = std::string(role);
+        menu->SetControl(propertySource);
+        menu->propertyChosenEvent.RemoveAllHandlers();
+        menu->propertyChosenEvent.AddHandler(handler);
+        BVShowMenuBelow(menu, button, false);
+    }
+}
+
+void BVForgetKeyMenus(const z::AbstractEventHandler<std::string>& handler)
+{
+    BVGetValueMenu()->valueChosenEvent.RemoveHandler(handler);
+    BVGetPropertyMenu()->propertyChosenEvent.RemoveHandler(handler);
+}
+
+void BVAddScaleRows(z::GUIView& list, BVMessageRows& rows)
+{
     z::GUIView* scale = BVMakeRowView();
-    for (z::GUIStepper<float>** stepper : {&rows.min, &rows.max})
+    for (z::GUIStepper<float>** stepper : {&rows.minStepper, &rows.maxStepper})
     {
         *stepper = new z::GUIStepper<float>();
         (*stepper)->min = -std::numeric_limits<float>::max();
@@ -185,6 +240,10 @@ BVScaleRows BVAddScaleRows(z::GUIView& list)
     }
     list.AddPropertyRow("Scale", scale);
     scale->release();
-    rows.conversion = list.AddPopupRow("Conversion", {"BOOLEAN", "INTEGER", "FLOAT", "STRING"});
-    return rows;
+    // A message carries no colour or rectangle.
+    std::vector<std::string> conversions;
+    for (const BVEnumText& type : PropertyTypeTexts())
+        if (type.value <= BVProperty::STRING)
+            conversions.push_back(type.text);
+    rows.conversionPopup = list.AddPopupRow("Conversion", conversions);
 }
