@@ -19,12 +19,6 @@ namespace
 
 using Self = BVMIDIValueView;
 
-void Commit(const Poco::AutoPtr<BVMIDIMessageDesc>& message, const BVMIDIMessageDesc& copy)
-{
-    if (BVEditorDocumentView* view = BVGetDocumentView())
-        view->ChangeMIDIMessage(message, copy);
-}
-
 } // namespace
 
 BVMIDIValueView::BVMIDIValueView(const Poco::AutoPtr<BVControl>& control,
@@ -122,7 +116,7 @@ bool BVMIDIValueView::OnChange(const void* sender, const z::VoidEventArg&)
     }
     else
         return true;
-    Commit(message, copy);
+    BVCommitMessage(message, copy);
     return true;
 }
 
@@ -141,6 +135,6 @@ bool BVMIDIValueView::OnKeyChosen(const void*, const std::string& key)
         return false;
     BVMIDIMessageDesc copy(*message);
     copy.values[index].key = key;
-    Commit(message, copy);
+    BVCommitMessage(message, copy);
     return false;
 }

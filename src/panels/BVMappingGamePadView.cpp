@@ -99,12 +99,6 @@ void BVMappingGamePadView::Refresh()
     BVShowScale(*this, m);
 }
 
-void BVMappingGamePadView::Commit(const BVGamePadMessageDesc& copy)
-{
-    if (BVEditorDocumentView* view = BVGetDocumentView())
-        view->ChangeGamePadMessage(message, copy);
-}
-
 bool BVMappingGamePadView::OnChange(const void* sender, const z::VoidEventArg&)
 {
     if (!control || !message)
@@ -126,7 +120,7 @@ bool BVMappingGamePadView::OnChange(const void* sender, const z::VoidEventArg&)
     }
     else
         BVApplyScale(*this, sender, copy);
-    Commit(copy);
+    BVCommitMessage(message, copy);
     return true;
 }
 
@@ -149,7 +143,7 @@ bool BVMappingGamePadView::OnButton(const void* sender, const bool& pressed)
     BVGamePadMessageDesc copy(*message);
     if (BVApplyMessageButton(*this, sender, copy))
     {
-        Commit(copy);
+        BVCommitMessage(message, copy);
         if (sender == connections.all)
             Refresh();
         return true;
@@ -170,6 +164,6 @@ bool BVMappingGamePadView::OnKeyChosen(const void* sender, const std::string& ke
     else
         return true;
     copy.targetVar = key;
-    Commit(copy);
+    BVCommitMessage(message, copy);
     return true;
 }

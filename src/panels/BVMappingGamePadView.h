@@ -14,10 +14,7 @@ class BVGamePadMessageDesc;
 namespace z
 {
 class GUIButton;
-class GUICheckbox;
 class GUIPopup;
-template <typename T>
-class GUIStepper;
 } // namespace z
 
 // The editor of one gamepad message of one control: switch, the four gamepad connections, the
@@ -47,8 +44,6 @@ public:
     z::GUIPopup* targetKindPopup = nullptr;
 
 private:
-    void Commit(const BVGamePadMessageDesc& copy);
-
     Poco::AutoPtr<BVControl> control;
     Poco::AutoPtr<BVGamePadMessageDesc> message;
 };

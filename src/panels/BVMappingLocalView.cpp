@@ -164,12 +164,6 @@ void BVMappingLocalView::Refresh()
     pickButton->SetOn(IsPickPending());
 }
 
-void BVMappingLocalView::Commit(const BVLocalMessageDesc& copy)
-{
-    if (BVEditorDocumentView* view = BVGetDocumentView())
-        view->ChangeLocalMessage(message, copy);
-}
-
 bool BVMappingLocalView::OnButton(const void* sender, const bool& pressed)
 {
     if (!control || !message)
@@ -238,7 +232,7 @@ bool BVMappingLocalView::OnButton(const void* sender, const bool& pressed)
     {
         BVLocalMessageDesc copy(*message);
         if (BVApplyMessageButton(*this, sender, copy))
-            Commit(copy);
+            BVCommitMessage(message, copy);
     }
     return true;
 }
@@ -266,7 +260,7 @@ bool BVMappingLocalView::OnChange(const void* sender, const z::VoidEventArg&)
     }
     else if (!BVApplyScale(*this, sender, copy.source))
         return true;
-    Commit(copy);
+    BVCommitMessage(message, copy);
     return true;
 }
 
@@ -287,6 +281,6 @@ bool BVMappingLocalView::OnKeyChosen(const void* sender, const std::string& key)
     }
     else
         copy.source.value = key;
-    Commit(copy);
+    BVCommitMessage(message, copy);
     return false;
 }

@@ -14,12 +14,9 @@ class BVLocalMessageDesc;
 namespace z
 {
 class GUIButton;
-class GUICheckbox;
 class GUIMenu;
 class GUIPopup;
 class GUITextField;
-template <typename T>
-class GUIStepper;
 } // namespace z
 
 // The editor of one local message description of one control: switch, triggers, the source with
@@ -54,7 +51,6 @@ public:
     Poco::AutoPtr<z::GUIMenu> targetMenu;
 
 private:
-    void Commit(const BVLocalMessageDesc& copy);
     bool IsPickPending() const;
 
     Poco::AutoPtr<BVControl> control;

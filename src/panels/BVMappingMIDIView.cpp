@@ -143,12 +143,6 @@ void BVMappingMIDIView::Refresh()
     }
 }
 
-void BVMappingMIDIView::Commit(const BVMIDIMessageDesc& copy)
-{
-    if (BVEditorDocumentView* view = BVGetDocumentView())
-        view->ChangeMIDIMessage(message, copy);
-}
-
 bool BVMappingMIDIView::OnButton(const void* sender, const bool& pressed)
 {
     if (pressed || !control || !message)
@@ -161,7 +155,7 @@ bool BVMappingMIDIView::OnButton(const void* sender, const bool& pressed)
     }
     BVMIDIMessageDesc copy(*message);
     if (BVApplyMessageButton(*this, sender, copy))
-        Commit(copy);
+        BVCommitMessage(message, copy);
     return true;
 }
 
@@ -199,6 +193,6 @@ bool BVMappingMIDIView::OnChange(const void* sender, const z::VoidEventArg&)
     }
     else
         return true;
-    Commit(copy);
+    BVCommitMessage(message, copy);
     return true;
 }

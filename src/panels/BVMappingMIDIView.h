@@ -15,8 +15,6 @@ class BVMIDIValueView;
 
 namespace z
 {
-class GUIButton;
-class GUICheckbox;
 class GUIPopup;
 class GUITextArea;
 } // namespace z
@@ -48,8 +46,6 @@ public:
     z::GUITextArea* messageArea = nullptr;
 
 private:
-    void Commit(const BVMIDIMessageDesc& copy);
-
     Poco::AutoPtr<BVControl> control;
     Poco::AutoPtr<BVMIDIMessageDesc> message;
 };

@@ -224,12 +224,6 @@ void BVMappingOSCView::Refresh(bool rebuildPath, bool rebuildArguments)
     BVShowScale(*this, part);
 }
 
-void BVMappingOSCView::Commit(const BVOSCMessageDesc& copy)
-{
-    if (BVEditorDocumentView* view = BVGetDocumentView())
-        view->ChangeOSCMessage(message, copy);
-}
-
 BVMessagePartial* BVMappingOSCView::Selected(BVOSCMessageDesc& copy)
 {
     std::vector<BVMessagePartial>& list = copy.selectionInArguments ? copy.arguments : copy.path;
@@ -267,7 +261,7 @@ bool BVMappingOSCView::OnButton(const void* sender, const bool& pressed)
     }
     BVOSCMessageDesc copy(*message);
     if (BVApplyMessageButton(*this, sender, copy))
-        Commit(copy);
+        BVCommitMessage(message, copy);
     return true;
 }
 
@@ -296,7 +290,7 @@ bool BVMappingOSCView::OnChange(const void* sender, const z::VoidEventArg&)
         part->value = constantField->GetText();
     else if (!BVApplyScale(*this, sender, *part))
         return true;
-    Commit(copy);
+    BVCommitMessage(message, copy);
     return true;
 }
 
@@ -310,7 +304,7 @@ bool BVMappingOSCView::OnPartDeleted(const void* sender, const int& index)
         return true;
     list.erase(list.begin() + index);
     copy.selectionIndex = -1;
-    Commit(copy);
+    BVCommitMessage(message, copy);
     return true;
 }
 
@@ -327,7 +321,7 @@ bool BVMappingOSCView::OnPartMoved(const void* sender, const std::pair<int, int>
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, part);
     copy.selectionIndex = to;
-    Commit(copy);
+    BVCommitMessage(message, copy);
     return true;
 }
 
@@ -339,7 +333,7 @@ void BVMappingOSCView::AppendPart(const BVMessagePartial& part)
     list.push_back(part);
     copy.selectionInArguments = toArguments;
     copy.selectionIndex = int(list.size()) - 1;
-    Commit(copy);
+    BVCommitMessage(message, copy);
 }
 
 bool BVMappingOSCView::OnAddMenu(const void* sender, const z::VoidEventArg&)

@@ -16,12 +16,8 @@ namespace z
 {
 class GUIBubbleView;
 class GUIButton;
-class GUICheckbox;
 class GUIMenu;
-class GUIPopup;
 class GUITextField;
-template <typename T>
-class GUIStepper;
 } // namespace z
 
 // The editor of one OSC message description of one control: switches, connections, triggers and
@@ -63,8 +59,6 @@ public:
     z::GUITextField* constantField = nullptr;
 
 private:
-    // Records the edited copy as one step (nothing when it equals the live description).
-    void Commit(const BVOSCMessageDesc& copy);
     // The selected part of the copy; null when the selection names no part.
     static BVMessagePartial* Selected(BVOSCMessageDesc& copy);
     void AppendPart(const BVMessagePartial& part);

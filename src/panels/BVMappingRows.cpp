@@ -1,7 +1,11 @@
 #include "BVMappingRows.h"
 
 #include "BVControl.h"
+#include "BVEditorDocumentView.h"
 #include "BVEnumTexts.h"
+#include "BVGamePadMessageDesc.h"
+#include "BVLocalMessageDesc.h"
+#include "BVMIDIMessageDesc.h"
 #include "BVMenuProperties.h"
 #include "BVMenuValues.h"
 #include "BVPanelColors.h"
@@ -193,6 +197,39 @@ void BVAddMessageRows(z::GUIView& list, BVMessageRows& rows, const BVMessageRowK
         rows.connections = BVAddConnectionRow(list, BVTranslate(68), kinds.connections);
     if (kinds.triggers)
         rows.triggers = BVAddTriggerRows(list);
+}
+
+namespace
+{
+
+template <class Desc>
+void Commit(void (BVEditorDocumentView::*change)(const Poco::AutoPtr<Desc>&, const Desc&),
+            const Poco::AutoPtr<Desc>& message, const Desc& copy)
+{
+    if (BVEditorDocumentView* view = BVGetDocumentView())
+        (view->*change)(message, copy);
+}
+
+} // namespace
+
+void BVCommitMessage(const Poco::AutoPtr<BVMIDIMessageDesc>& message, const BVMIDIMessageDesc& copy)
+{
+    Commit(&BVEditorDocumentView::ChangeMIDIMessage, message, copy);
+}
+
+void BVCommitMessage(const Poco::AutoPtr<BVOSCMessageDesc>& message, const BVOSCMessageDesc& copy)
+{
+    Commit(&BVEditorDocumentView::ChangeOSCMessage, message, copy);
+}
+
+void BVCommitMessage(const Poco::AutoPtr<BVLocalMessageDesc>& message, const BVLocalMessageDesc& copy)
+{
+    Commit(&BVEditorDocumentView::ChangeLocalMessage, message, copy);
+}
+
+void BVCommitMessage(const Poco::AutoPtr<BVGamePadMessageDesc>& message, const BVGamePadMessageDesc& copy)
+{
+    Commit(&BVEditorDocumentView::ChangeGamePadMessage, message, copy);
 }
 
 void BVOpenKeyMenu(bool values, BVControl* control, BVControl* propertySource, z::GUIButton* button,

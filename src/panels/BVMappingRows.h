@@ -8,7 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include <Poco/AutoPtr.h>
+
 class BVControl;
+class BVGamePadMessageDesc;
+class BVLocalMessageDesc;
+class BVMIDIMessageDesc;
 
 namespace z
 {
@@ -129,6 +134,13 @@ void BVShowScale(const BVMessageRows& rows, const Scaled& record);
 // A changed stepper or a picked conversion applied to the record; false for other senders.
 template <class Scaled>
 bool BVApplyScale(const BVMessageRows& rows, const void* sender, Scaled& record);
+
+// Records the edited copy as one undo step through the current document view; nothing without
+// one, or when the copy equals the live description.
+void BVCommitMessage(const Poco::AutoPtr<BVMIDIMessageDesc>& message, const BVMIDIMessageDesc& copy);
+void BVCommitMessage(const Poco::AutoPtr<BVOSCMessageDesc>& message, const BVOSCMessageDesc& copy);
+void BVCommitMessage(const Poco::AutoPtr<BVLocalMessageDesc>& message, const BVLocalMessageDesc& copy);
+void BVCommitMessage(const Poco::AutoPtr<BVGamePadMessageDesc>& message, const BVGamePadMessageDesc& copy);
 
 // The key menus' opening protocol: the value menu when values, else the property menu (filled
 // for propertySource), filled for the control, handler as its only listener, shown below the
