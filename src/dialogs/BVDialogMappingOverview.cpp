@@ -72,14 +72,6 @@ std::string CSVCell(const std::string& text)
     return quoted + "\"";
 }
 
-std::string CellText(const z::GUIView* row, std::size_t column)
-{
-    if (column >= row->children.size())
-        return {};
-    const auto* label = dynamic_cast<const z::GUILabel*>(row->children[column]);
-    return label != nullptr ? label->GetText() : std::string();
-}
-
 } // namespace
 
 BVDialogMappingOverview::BVDialogMappingOverview()
@@ -250,7 +242,7 @@ std::string BVDialogMappingOverview::GetCSV() const
         text += '\n';
         const z::GUIView* row = list->GetRow(r);
         for (std::size_t c = 0; c < columns.size(); ++c)
-            text += (c == 0 ? "" : ";") + CSVCell(CellText(row, c));
+            text += (c == 0 ? "" : ";") + CSVCell(BVListModelSorterMIDI::CellText(row, c));
     }
     return text;
 }
