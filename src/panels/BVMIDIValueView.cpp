@@ -35,8 +35,8 @@ BVMIDIValueView::BVMIDIValueView(const Poco::AutoPtr<BVControl>& control,
     AddView(keyButton);
     keyButton->release();
     kindPopup = new z::GUIPopup();
-    for (const char* kind : {"CONSTANT", "INDEX", "VALUE", "PROPERTY"})
-        kindPopup->AddItem(kind);
+    BVAddKindItems(*kindPopup, {BVMessagePartial::CONSTANT, BVMessagePartial::INDEX, BVMessagePartial::VALUE,
+                                BVMessagePartial::PROPERTY});
     AddView(kindPopup);
     kindPopup->release();
 

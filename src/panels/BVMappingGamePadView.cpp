@@ -46,8 +46,7 @@ BVMappingGamePadView::BVMappingGamePadView(const Poco::AutoPtr<BVControl>& contr
     target->AddView(keyButton);
     keyButton->release();
     targetKindPopup = new z::GUIPopup();
-    targetKindPopup->AddItem("VALUE");
-    targetKindPopup->AddItem("PROPERTY");
+    BVAddKindItems(*targetKindPopup, {BVMessagePartial::VALUE, BVMessagePartial::PROPERTY});
     target->AddView(targetKindPopup);
     targetKindPopup->release();
     AddPropertyRow("Target", target);

@@ -61,8 +61,8 @@ BVMappingLocalView::BVMappingLocalView(const Poco::AutoPtr<BVControl>& control,
     source->AddView(sourceField);
     sourceField->release();
     sourceKindPopup = new z::GUIPopup();
-    for (const char* kind : {"CONSTANT", "INDEX", "VALUE", "PROPERTY"})
-        sourceKindPopup->AddItem(kind);
+    BVAddKindItems(*sourceKindPopup, {BVMessagePartial::CONSTANT, BVMessagePartial::INDEX, BVMessagePartial::VALUE,
+                                      BVMessagePartial::PROPERTY});
     source->AddView(sourceKindPopup);
     sourceKindPopup->release();
     AddPropertyRow("Source", source);
@@ -97,8 +97,8 @@ BVMappingLocalView::BVMappingLocalView(const Poco::AutoPtr<BVControl>& control,
 
     targetMenu = new z::GUIMenu();
     targetMenu->SetWidth(140.0f);
-    targetMenu->AddItem("VALUE", BVGetValueMenu(), "");
-    targetMenu->AddItem("PROPERTY", BVGetPropertyMenu(), "");
+    targetMenu->AddItem(PartialTypeToString(BVMessagePartial::VALUE), BVGetValueMenu(), "");
+    targetMenu->AddItem(PartialTypeToString(BVMessagePartial::PROPERTY), BVGetPropertyMenu(), "");
 
     const z::EventHandler<Self, bool> onButton(this, &Self::OnButton);
     const z::EventHandler<Self, z::VoidEventArg> onChange(this, &Self::OnChange);

@@ -82,10 +82,10 @@ z::GUIMenu* BVMappingOSCView::GetAddMenu()
         menu->AddItem("Add...", nullptr, "");
         menu->SetItemEnabled(std::size_t(0), false);
         menu->AddSeparator("");
-        menu->AddItem("CONSTANT", nullptr, "constant");
-        menu->AddItem("INDEX", nullptr, "index");
-        menu->AddItem("VALUE", BVGetValueMenu(), "");
-        menu->AddItem("PROPERTY", BVGetPropertyMenu(), "");
+        menu->AddItem(PartialTypeToString(BVMessagePartial::CONSTANT), nullptr, "constant");
+        menu->AddItem(PartialTypeToString(BVMessagePartial::INDEX), nullptr, "index");
+        menu->AddItem(PartialTypeToString(BVMessagePartial::VALUE), BVGetValueMenu(), "");
+        menu->AddItem(PartialTypeToString(BVMessagePartial::PROPERTY), BVGetPropertyMenu(), "");
     }
     return menu.get();
 }

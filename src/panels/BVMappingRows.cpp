@@ -106,8 +106,8 @@ BVTriggerRows BVAddTriggerRows(z::GUIView& list)
         key->release();
         auto* condition = new z::GUIPopup();
         condition->name = "condition";
-        for (const char* text : {"ANY", "RISE", "FALL"})
-            condition->AddItem(text);
+        for (const int trigger : {BVTriggerCondition::ANY, BVTriggerCondition::RISE, BVTriggerCondition::FALL})
+            condition->AddItem(TriggerConditionToString(trigger));
         view->AddView(condition);
         condition->release();
         list.AddPropertyRow(i == 0 ? "Trigger" : "", view);
@@ -230,6 +230,12 @@ void BVCommitMessage(const Poco::AutoPtr<BVLocalMessageDesc>& message, const BVL
 void BVCommitMessage(const Poco::AutoPtr<BVGamePadMessageDesc>& message, const BVGamePadMessageDesc& copy)
 {
     Commit(&BVEditorDocumentView::ChangeGamePadMessage, message, copy);
+}
+
+void BVAddKindItems(z::GUIPopup& popup, std::initializer_list<BVMessagePartial::Type> kinds)
+{
+    for (const BVMessagePartial::Type kind : kinds)
+        popup.AddItem(PartialTypeToString(kind));
 }
 
 void BVOpenKeyMenu(bool values, BVControl* control, BVControl* propertySource, z::GUIButton* button,

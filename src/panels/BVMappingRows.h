@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,6 +135,9 @@ void BVShowScale(const BVMessageRows& rows, const Scaled& record);
 // A changed stepper or a picked conversion applied to the record; false for other senders.
 template <class Scaled>
 bool BVApplyScale(const BVMessageRows& rows, const void* sender, Scaled& record);
+
+// The kinds' names from the shared table as the popup's items, in the order given.
+void BVAddKindItems(z::GUIPopup& popup, std::initializer_list<BVMessagePartial::Type> kinds);
 
 // Records the edited copy as one undo step through the current document view; nothing without
 // one, or when the copy equals the live description.
