@@ -99,13 +99,9 @@ bool BVConnectionsBridgeView::OnServicesChanged(const void*, const z::ZeroConfSe
 
 bool BVConnectionsBridgeView::OnBrowse(const void* sender, const bool& pressed)
 {
-    if (!pressed)
-        return true;
-    auto* button = static_cast<z::GUIView*>(const_cast<void*>(sender));
-    currentRow = BVServiceMenu::ConnectionIndex(button);
-    if (currentRow >= rows.size())
-        return true;
-    BVServiceMenu::ShowBelow(serviceMenu, rows[currentRow]->hostField, button);
+    z::GUIView* button = BVServiceMenu::PressedBrowseButton(sender, pressed, currentRow);
+    if (button != nullptr && currentRow < rows.size())
+        BVServiceMenu::ShowBelow(serviceMenu, rows[currentRow]->hostField, button);
     return true;
 }
 

@@ -67,13 +67,9 @@ bool BVConnectionsGamePadView::RefreshGamePadMenu(const void*, const z::VoidEven
 
 bool BVConnectionsGamePadView::OnBrowse(const void* sender, const bool& pressed)
 {
-    if (!pressed)
-        return true;
-    auto* button = static_cast<z::GUIView*>(const_cast<void*>(sender));
-    browseRow = BVServiceMenu::ConnectionIndex(button);
-    if (browseRow >= rows.size())
-        return true;
-    BVServiceMenu::ShowBelow(gamePadMenu, rows[browseRow]->nameField, button);
+    z::GUIView* button = BVServiceMenu::PressedBrowseButton(sender, pressed, browseRow);
+    if (button != nullptr && browseRow < rows.size())
+        BVServiceMenu::ShowBelow(gamePadMenu, rows[browseRow]->nameField, button);
     return true;
 }
 

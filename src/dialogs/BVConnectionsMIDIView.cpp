@@ -114,11 +114,9 @@ void BVConnectionsMIDIView::FillMenu(z::GUIMenu* menu, const std::vector<z::MIDI
 
 bool BVConnectionsMIDIView::OnBrowse(const void* sender, const bool& pressed)
 {
-    if (!pressed)
-        return true;
-    auto* button = static_cast<z::GUIView*>(const_cast<void*>(sender));
-    const unsigned long index = BVServiceMenu::ConnectionIndex(button);
-    if (index >= rows.size())
+    unsigned long index = 0;
+    z::GUIView* button = BVServiceMenu::PressedBrowseButton(sender, pressed, index);
+    if (button == nullptr || index >= rows.size())
         return true;
     currentRow = static_cast<int>(index);
     BVMIDIConnectionView* row = rows[index];

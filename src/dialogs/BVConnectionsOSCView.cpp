@@ -112,11 +112,8 @@ void BVConnectionsOSCView::RebuildMenu(const BVServiceList& services, z::GUIMenu
 
 bool BVConnectionsOSCView::OnBrowse(const void* sender, const bool& pressed)
 {
-    if (!pressed)
-        return true;
-    auto* button = static_cast<z::GUIView*>(const_cast<void*>(sender));
-    browseRow = BVServiceMenu::ConnectionIndex(button);
-    if (browseRow >= rows.size())
+    z::GUIView* button = BVServiceMenu::PressedBrowseButton(sender, pressed, browseRow);
+    if (button == nullptr || browseRow >= rows.size())
         return true;
     BVOSCConnectionView* row = rows[browseRow];
     z::GUIMenu* menu = row->connection.type == BVOSCConnectionType::UDP ? udpMenu : tcpMenu;

@@ -72,14 +72,6 @@ std::string CSVCell(const std::string& text)
     return quoted + "\"";
 }
 
-std::string CellText(const z::GUIView* row, std::size_t column)
-{
-    if (column >= row->children.size())
-        return {};
-    const auto* label = dynamic_cast<const z::GUILabel*>(row->children[column]);
-    return label != nullptr ? label->GetText() : std::string();
-}
-
 } // namespace
 
 BVDialogMappingOverview::BVDialogMappingOverview()
@@ -188,7 +180,7 @@ void BVDialogMappingOverview::AddControlRows(const Poco::AutoPtr<BVControl>& con
         const z::MIDIMessage& m = d->message;
         const bool sysex = m.type == z::MIDIMessageType::SYSTEMEXCLUSIVE;
         const std::size_t length = m.GetLength();
-        midiList->AddRow({path, TriggerMapToString(d->triggers), MIDITypeName(m.type),
+        midiList->AddRow({path, TriggerMapToString(d->triggers), MIDIMessageTypeToString(m.type),
                           sysex ? std::string() : MIDIValueText(d->values[0], m.channel + 1),
                           !sysex && length > 1 ? MIDIValueText(d->values[1], m.data1) : std::string(),
                           !sysex && length > 2 ? MIDIValueText(d->values[2], m.data2) : std::string(),
@@ -250,7 +242,7 @@ std::string BVDialogMappingOverview::GetCSV() const
         text += '\n';
         const z::GUIView* row = list->GetRow(r);
         for (std::size_t c = 0; c < columns.size(); ++c)
-            text += (c == 0 ? "" : ";") + CSVCell(CellText(row, c));
+            text += (c == 0 ? "" : ";") + CSVCell(BVListModelSorterMIDI::CellText(row, c));
     }
     return text;
 }
@@ -273,30 +265,4 @@ std::string BVDialogMappingOverview::TriggerMapToString(const BVOSCMessageFields
     for (std::size_t i = 0; i < texts.size(); ++i)
         joined += (i == 0 ? "" : " ") + texts[i];
     return joined;
-}
-
-std::string BVDialogMappingOverview::MIDITypeName(int type)
-{
-    switch (type)
-    {
-    case 0x80: return "NOTE_OFF";
-    case 0x90: return "NOTE_ON";
-    case 0xA0: return "POLYPRESSURE";
-    case 0xB0: return "CONTROLCHANGE";
-    case 0xC0: return "PROGRAMCHANGE";
-    case 0xD0: return "CHANNELPRESSURE";
-    case 0xE0: return "PITCHBEND";
-    case 0xF0: return "SYSTEMEXCLUSIVE";
-    case 0xF1: return "QUARTERFRAME";
-    case 0xF2: return "SONGPOSITION";
-    case 0xF3: return "SONGSELECT";
-    case 0xF6: return "TUNEREQUEST";
-    case 0xF8: return "CLOCK";
-    case 0xFA: return "START";
-    case 0xFB: return "CONTINUE";
-    case 0xFC: return "STOP";
-    case 0xFE: return "ACTIVESENSING";
-    case 0xFF: return "SYSTEMRESET";
-    default: return "UNKNOWN";
-    }
 }

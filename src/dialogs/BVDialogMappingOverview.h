@@ -52,7 +52,6 @@ public:
             text += bits.Get(i) ? '1' : '0';
         return text;
     }
-    static std::string MIDITypeName(int type);
 
     z::GUIList* GetList(int tab) const;
     // The selected tab, which names the exported table.

@@ -5,16 +5,13 @@
 
 #include <algorithm>
 
-namespace
-{
-std::string CellText(const z::GUIView* row, std::size_t column)
+std::string BVListModelSorterMIDI::CellText(const z::GUIView* row, std::size_t column)
 {
     if (column >= row->children.size())
         return {};
     const auto* label = dynamic_cast<const z::GUILabel*>(row->children[column]);
     return label != nullptr ? label->GetText() : std::string();
 }
-} // namespace
 
 std::string BVListModelSorterMIDI::Key(std::size_t column, const z::GUIView* row)
 {

@@ -15,4 +15,6 @@ public:
     static bool Less(std::size_t column, const z::GUIView* a, const z::GUIView* b);
     // The cell text and the tie-break texts, one blank before each.
     static std::string Key(std::size_t column, const z::GUIView* row);
+    // The text of a row's label cell; empty past the row's cells or for a cell that is no label.
+    static std::string CellText(const z::GUIView* row, std::size_t column);
 };

@@ -36,6 +36,15 @@ unsigned long ConnectionIndex(const z::GUIView* button)
     return ItemProperty<unsigned long>(&button->properties, "connectionIndex", 0);
 }
 
+z::GUIView* PressedBrowseButton(const void* sender, bool pressed, unsigned long& row)
+{
+    if (!pressed)
+        return nullptr;
+    auto* button = static_cast<z::GUIView*>(const_cast<void*>(sender));
+    row = ConnectionIndex(button);
+    return button;
+}
+
 void AddServices(z::GUIMenu* menu, std::vector<z::GUIMenu*>& submenus,
                  const std::vector<z::ZeroConfServiceInfo>& services, const std::function<z::GUIMenu*()>& newSubmenu,
                  const DescribeAddress& describe)

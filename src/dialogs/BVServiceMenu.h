@@ -22,6 +22,9 @@ void ResetWithBusyItem(z::GUIMenu* menu, const std::string& text);
 void ShowBelow(z::GUIMenu* menu, z::GUIView* field, z::GUIView* button);
 // The "connectionIndex" property of a Browse button; 0 when absent or unreadable.
 unsigned long ConnectionIndex(const z::GUIView* button);
+// A Browse button's press: the button, with its connection index in row; null for a release,
+// which leaves row alone.
+z::GUIView* PressedBrowseButton(const void* sender, bool pressed, unsigned long& row);
 
 // Sets an item's properties from the address it offers.
 using DescribeAddress = std::function<void(z::GUIMenu::UserData&, const Poco::Net::SocketAddress&)>;

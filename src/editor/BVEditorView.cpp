@@ -8,6 +8,7 @@
 #include "BVEditorDocumentView.h"
 #include "BVEditorPanel.h"
 #include "BVEditorToolbarView.h"
+#include "BVEnumTexts.h"
 #include "BVFileBrowserView.h"
 #include "BVStockBrowserView.h"
 #include "Brev.h"
@@ -28,8 +29,6 @@ namespace
 {
 
 const char* const kSplitKey = "general.ui.window.split.1";
-const char* const kControlTypes[] = {"BOX",   "BUTTON",  "LABEL", "TEXT",  "FADER", "XY",  "RADIAL",
-                                     "ENCODER", "RADAR", "RADIO", "GROUP", "PAGER", "GRID"};
 
 using TabHandler = z::EventHandler<BVEditorView, z::VoidEventArg>;
 using CloseHandler = z::EventHandler<BVEditorView, bool>;
@@ -49,8 +48,8 @@ BVEditorView::BVEditorView() : z::GUIView(z::Rectangle<float>(0.0f, 0.0f, 100.0f
     createMenu->AddItem("Create...", nullptr, "");
     createMenu->SetItemEnabled(std::size_t(0), false);
     createMenu->AddSeparator("");
-    for (const char* type : kControlTypes)
-        createMenu->AddItem(type, nullptr, "");
+    for (const BVEnumText& type : ControlTypeTexts())
+        createMenu->AddItem(type.text, nullptr, "");
     createMenu->AddSeparator("ascend_sep");
     createMenu->AddItem("Exit Container", nullptr, "ascend");
     createMenu->SetItemVisible("ascend_sep", false);

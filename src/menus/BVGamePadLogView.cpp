@@ -2,9 +2,6 @@
 
 #include "z_SyntaxHighlightingGamePadLog.h"
 
-BVGamePadLogView::BVGamePadLogView() : BVLogTab(std::make_unique<z::SyntaxHighlightingGamePadLog>()) {}
-
-BVGamePadLogView::~BVGamePadLogView()
+BVGamePadLogView::BVGamePadLogView() : BVLogTab(std::make_unique<z::SyntaxHighlightingGamePadLog>())
 {
-    SetEnabled(false);
 }

@@ -2,9 +2,6 @@
 
 #include "BVSyntaxHighlightingLocalLog.h"
 
-BVLocalLogView::BVLocalLogView() : BVLogTab(std::make_unique<BVSyntaxHighlightingLocalLog>()) {}
-
-BVLocalLogView::~BVLocalLogView()
+BVLocalLogView::BVLocalLogView() : BVLogTab(std::make_unique<BVSyntaxHighlightingLocalLog>())
 {
-    SetActive(false);
 }

@@ -19,6 +19,7 @@ BVLogTab::BVLogTab(std::unique_ptr<z::SyntaxHighlighting> tabRules) : rules(std:
 
 BVLogTab::~BVLogTab()
 {
+    SetEnabled(false);
     // The log may outlive this view (whoever holds a reference); it must not keep the rules.
     log->SetSyntaxHighlighting(nullptr);
 }
@@ -28,12 +29,12 @@ void BVLogTab::SetShowTimestamps(bool show)
     log->SetShowTimestamps(show);
 }
 
-void BVLogTab::Switch(bool value, z::Event<bool>& event)
+void BVLogTab::SetEnabled(bool value)
 {
     if (value == on)
         return;
     on = value;
-    event.Notify(this, on);
+    enabledEvent.Notify(this, on);
 }
 
 void BVLogTab::Append(const std::string& line)

@@ -12,7 +12,8 @@ class SyntaxHighlighting;
 }
 
 // One tab of the log view: a log coloured by its tab's rules, taking lines only while the tab is
-// switched on. Owns its log (a child view) and the rules. Main thread only.
+// enabled. Disabled after construction, and it disables itself when it goes. Owns its log (a child
+// view) and the rules. Main thread only.
 class BVLogTab : public z::GUIView
 {
 public:
@@ -24,13 +25,16 @@ public:
     void SetShowTimestamps(bool show);
     z::GUILogView* GetLogView() const { return log; }
 
+    // A real change raises enabledEvent with the new state.
+    void SetEnabled(bool value);
+    bool IsEnabled() const { return on; }
+
+    z::Event<bool> enabledEvent;
+
 protected:
     explicit BVLogTab(std::unique_ptr<z::SyntaxHighlighting> rules);
 
-    // Stores a real change and raises the event with the new state.
-    void Switch(bool value, z::Event<bool>& event);
-    bool IsOn() const { return on; }
-    // One line stamped now, dropped while the tab is off.
+    // One line stamped now, dropped while the tab is disabled.
     void Append(const std::string& line);
 
 private:

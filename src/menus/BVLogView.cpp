@@ -123,9 +123,9 @@ BVLogView::BVLogView() : activityClock(&z::GetMilliseconds)
     ApplyMaxLines(maxLines);
     midi->SetEnabled(true);
     osc->SetEnabled(true);
-    local->SetActive(true);
+    local->SetEnabled(true);
     gamePad->SetEnabled(true);
-    script->SetActive(true);
+    script->SetEnabled(true);
 
     z::GUITabBar* tabBar = tabPanel->GetTabBar();
     for (std::size_t i = 0; i < tabBar->GetTabCount(); ++i)
@@ -292,9 +292,9 @@ bool BVLogView::OnButton(const void* sender, const bool& pressed)
         pauseButton->SetOn(running);
         midi->SetEnabled(!running);
         osc->SetEnabled(!running);
-        local->SetActive(!running);
+        local->SetEnabled(!running);
         gamePad->SetEnabled(!running);
-        script->SetActive(!running);
+        script->SetEnabled(!running);
     }
     else if (sender == timestampsButton)
     {

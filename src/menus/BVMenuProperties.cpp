@@ -1,6 +1,7 @@
 #include "BVMenuProperties.h"
 
 #include "BVControl.h"
+#include "BVEnumTexts.h"
 #include "z_EventHandler.h"
 
 #include <array>
@@ -56,16 +57,14 @@ const Entries CommonEntries = {
 struct TypeMenu
 {
     BVControlType::Type type;
-    const char* name;
     float width;
     Entries entries;
 };
 
 // In the order the submenus are built.
 const TypeMenu TypeMenus[] = {
-    {BVControlType::BOX, "BOX", 100.0f, {{"Shape", "INT", "shape"}}},
+    {BVControlType::BOX, 100.0f, {{"Shape", "INT", "shape"}}},
     {BVControlType::BUTTON,
-     "BUTTON",
      120.0f,
      {{"Shape", "INT", "shape"},
       {"Type", "INT", "buttonType"},
@@ -73,7 +72,6 @@ const TypeMenu TypeMenus[] = {
       {"Release", "BOOL", "release"},
       {"Value Pos.", "BOOL", "valuePosition"}}},
     {BVControlType::LABEL,
-     "LABEL",
      120.0f,
      {{"Font", "INT", "font"},
       {"Size", "INT", "textSize"},
@@ -83,7 +81,6 @@ const TypeMenu TypeMenus[] = {
       {"Clip", "BOOL", "textClip"},
       TEXT_COLOR_ENTRIES}},
     {BVControlType::TEXT,
-     "TEXT",
      120.0f,
      {{"Font", "INT", "font"},
       {"Size", "INT", "textSize"},
@@ -93,7 +90,6 @@ const TypeMenu TypeMenus[] = {
       {"Wrap", "BOOL", "textWrap"},
       TEXT_COLOR_ENTRIES}},
     {BVControlType::FADER,
-     "FADER",
      120.0f,
      {{"Cursor", "BOOL", "cursor"},
       {"Cursor Disp.", "INT", "cursorDisplay"},
@@ -106,7 +102,6 @@ const TypeMenu TypeMenus[] = {
       {"Grid Steps", "INT", "gridSteps"},
       GRID_COLOR_ENTRIES}},
     {BVControlType::XY,
-     "XY",
      120.0f,
      {{"Cursor", "BOOL", "cursor"},
       {"Cursor Disp.", "INT", "cursorDisplay"},
@@ -122,7 +117,6 @@ const TypeMenu TypeMenus[] = {
       {"Grid Steps Y", "INT", "gridStepsY"},
       GRID_COLOR_ENTRIES}},
     {BVControlType::RADIAL,
-     "RADIAL",
      120.0f,
      {{"Inverted", "BOOL", "inverted"},
       {"Centered", "BOOL", "centered"},
@@ -132,7 +126,6 @@ const TypeMenu TypeMenus[] = {
       {"Grid Steps", "INT", "gridSteps"},
       GRID_COLOR_ENTRIES}},
     {BVControlType::ENCODER,
-     "ENCODER",
      120.0f,
      {{"Cursor", "BOOL", "cursor"},
       {"Cursor Disp.", "INT", "cursorDisplay"},
@@ -142,7 +135,6 @@ const TypeMenu TypeMenus[] = {
       {"Grid Steps", "INT", "gridSteps"},
       GRID_COLOR_ENTRIES}},
     {BVControlType::RADAR,
-     "RADAR",
      120.0f,
      {{"Cursor", "BOOL", "cursor"},
       {"Cursor Disp.", "INT", "cursorDisplay"},
@@ -155,9 +147,8 @@ const TypeMenu TypeMenus[] = {
       {"Grid Y", "BOOL", "gridY"},
       {"Grid Steps Y", "INT", "gridStepsY"},
       GRID_COLOR_ENTRIES}},
-    {BVControlType::RADIO, "RADIO", 120.0f, {{"Steps", "INT", "steps"}, {"Type", "INT", "radioType"}}},
+    {BVControlType::RADIO, 120.0f, {{"Steps", "INT", "steps"}, {"Type", "INT", "radioType"}}},
     {BVControlType::PAGER,
-     "PAGER",
      130.0f,
      {{"Bar", "BOOL", "tabbar"},
       {"Bar Size", "INT", "tabbarSize"},
@@ -174,16 +165,6 @@ void AddEntries(z::GUIMenu& menu, const Entries& entries)
 {
     for (const Entry& entry : entries)
         menu.AddItemWithShortcut(entry.label, entry.type, entry.path);
-}
-
-const TypeMenu* FindTypeMenu(BVControlType::Type type)
-{
-    for (const TypeMenu& typeMenu : TypeMenus)
-    {
-        if (typeMenu.type == type)
-            return &typeMenu;
-    }
-    return nullptr;
 }
 
 const char* ParentItem = "parent";
@@ -261,9 +242,8 @@ void BVMenuProperties::SetControl(BVControl* control)
         AddItem("PARENT", parentMenu.get(), ParentItem);
         parentMenu->SetControl(parent);
     }
-    const TypeMenu* typeMenu = FindTypeMenu(control->GetType());
-    if (typeMenu)
-        AddItem(typeMenu->name, GetTypeMenu(typeMenu->type), TypeItem);
+    if (z::GUIMenu* typeMenu = GetTypeMenu(control->GetType()))
+        AddItem(ControlTypeToString(control->GetType()), typeMenu, TypeItem);
 }
 
 bool BVMenuProperties::OnItemChosen(const void* sender, const z::VoidEventArg&)

@@ -28,12 +28,11 @@ BVScriptLogView::BVScriptLogView() : BVLogTab(std::make_unique<BVSyntaxHighlight
 BVScriptLogView::~BVScriptLogView()
 {
     Brev::GetNotificationQueue().RemoveHandler(ConfigHandler(this, &BVScriptLogView::OnConfigNotification));
-    SetActive(false);
 }
 
 void BVScriptLogView::Log(BVControl& control, const std::string& text)
 {
-    if (!IsActive())
+    if (!IsEnabled())
         return;
     std::string label;
     if (control.GetParent() == nullptr)

@@ -129,6 +129,11 @@ std::span<const BVEnumText> ControlTypeTexts()
     return kControlTypes;
 }
 
+std::span<const BVEnumText> PropertyTypeTexts()
+{
+    return kPropertyTypes;
+}
+
 std::span<const BVEnumText> MIDIMessageTypeTexts()
 {
     return kMIDIMessageTypes;

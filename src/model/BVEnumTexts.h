@@ -21,6 +21,8 @@ struct BVEnumText
 // --- the tables, in the enumeration's order
 // BOX ... GRID.
 std::span<const BVEnumText> ControlTypeTexts();
+// BOOLEAN ... RECTANGLE.
+std::span<const BVEnumText> PropertyTypeTexts();
 // NOTE_OFF ... SYSTEMRESET by status byte without channel; UNKNOWN (0) has no entry.
 std::span<const BVEnumText> MIDIMessageTypeTexts();
 

@@ -1,10 +1,11 @@
 #include "BVEditorPanelValues.h"
 
-#include "BVEditorPanelBase.h"
 #include "BVControl.h"
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
+#include "BVEditorPanelBase.h"
 #include "BVEditorView.h"
+#include "BVEnumTexts.h"
 #include "BVPanelColors.h"
 #include "BVTranslationTable.h"
 #include "BVValue.h"
@@ -30,19 +31,6 @@ std::string AreaText(const z::GUITextArea* area)
     if (!text.empty() && text.back() == '\n')
         text.pop_back();
     return text;
-}
-
-const char* TypeName(int type)
-{
-    switch (type)
-    {
-    case BVProperty::INTEGER: return "INTEGER";
-    case BVProperty::FLOAT: return "FLOAT";
-    case BVProperty::STRING: return "STRING";
-    case BVProperty::COLOR: return "COLOR";
-    case BVProperty::RECTANGLE: return "RECTANGLE";
-    default: return "BOOLEAN";
-    }
 }
 
 void ShowRow(z::GUIView* list, const std::string& label, bool shown)
@@ -134,7 +122,7 @@ void BVEditorPanelValue::ShowValue(const Poco::AutoPtr<BVControl>& target, const
     const std::string currentText = value.GetText(BVValue::CURRENT);
 
     lockedBox->SetChecked(value.locked);
-    typeLabel->SetText(TypeName(type));
+    typeLabel->SetText(PropertyTypeToString(type));
     defaultField->SetText(defaultText);
     currentField->SetText(currentText);
     lockButton->SetOn(value.lockedDefaultCurrent);

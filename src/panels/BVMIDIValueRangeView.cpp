@@ -76,7 +76,6 @@ bool BVMIDIValueRangeView::OnChange(const void* sender, const z::VoidEventArg&)
         copy.values[index].scaleMax = std::uint32_t(maxStepper->value - shift);
     else
         return true;
-    if (BVEditorDocumentView* view = BVGetDocumentView())
-        view->ChangeMIDIMessage(message, copy);
+    BVCommitMessage(message, copy);
     return true;
 }

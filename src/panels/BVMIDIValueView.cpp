@@ -6,8 +6,6 @@
 #include "BVMIDIMessageDesc.h"
 #include "BVMIDIValueRangeView.h"
 #include "BVMappingRows.h"
-#include "BVMenuProperties.h"
-#include "BVMenuValues.h"
 #include "BVPanelMenus.h"
 
 #include "z_EventHandler.h"
@@ -20,12 +18,6 @@ namespace
 {
 
 using Self = BVMIDIValueView;
-
-void Commit(const Poco::AutoPtr<BVMIDIMessageDesc>& message, const BVMIDIMessageDesc& copy)
-{
-    if (BVEditorDocumentView* view = BVGetDocumentView())
-        view->ChangeMIDIMessage(message, copy);
-}
 
 } // namespace
 
@@ -43,8 +35,8 @@ BVMIDIValueView::BVMIDIValueView(const Poco::AutoPtr<BVControl>& control,
     AddView(keyButton);
     keyButton->release();
     kindPopup = new z::GUIPopup();
-    for (const char* kind : {"CONSTANT", "INDEX", "VALUE", "PROPERTY"})
-        kindPopup->AddItem(kind);
+    BVAddKindItems(*kindPopup, {BVMessagePartial::CONSTANT, BVMessagePartial::INDEX, BVMessagePartial::VALUE,
+                                BVMessagePartial::PROPERTY});
     AddView(kindPopup);
     kindPopup->release();
 
@@ -57,9 +49,7 @@ BVMIDIValueView::BVMIDIValueView(const Poco::AutoPtr<BVControl>& control,
 
 BVMIDIValueView::~BVMIDIValueView()
 {
-    BVGetValueMenu()->valueChosenEvent.RemoveHandler(z::EventHandler<Self, std::string>(this, &Self::OnKeyChosen));
-    BVGetPropertyMenu()->propertyChosenEvent.RemoveHandler(
-        z::EventHandler<Self, std::string>(this, &Self::OnKeyChosen));
+    BVForgetKeyMenus(z::EventHandler<Self, std::string>(this, &Self::OnKeyChosen));
 }
 
 void BVMIDIValueView::SetMessage(const Poco::AutoPtr<BVControl>& newControl,
@@ -126,7 +116,7 @@ bool BVMIDIValueView::OnChange(const void* sender, const z::VoidEventArg&)
     }
     else
         return true;
-    Commit(message, copy);
+    BVCommitMessage(message, copy);
     return true;
 }
 
@@ -134,23 +124,8 @@ bool BVMIDIValueView::OnKeyButton(const void*, const bool& pressed)
 {
     if (pressed || !control || !message || index > 2)
         return true;
-    const z::EventHandler<Self, std::string> onKey(this, &Self::OnKeyChosen);
-    if (message->values[index].type == BVMessagePartial::VALUE)
-    {
-        BVMenuValues* menu = BVGetValueMenu();
-        menu->SetControl(control.get());
-        menu->valueChosenEvent.RemoveAllHandlers();
-        menu->valueChosenEvent.AddHandler(onKey);
-        BVShowMenuBelow(menu, keyButton, false);
-    }
-    else
-    {
-        BVMenuProperties* menu = BVGetPropertyMenu();
-        menu->SetControl(BVPropertyMenuSource(*control));
-        menu->propertyChosenEvent.RemoveAllHandlers();
-        menu->propertyChosenEvent.AddHandler(onKey);
-        BVShowMenuBelow(menu, keyButton, false);
-    }
+    BVOpenKeyMenu(message->values[index].type == BVMessagePartial::VALUE, control.get(), BVPropertyMenuSource(*control),
+                  keyButton, z::EventHandler<Self, std::string>(this, &Self::OnKeyChosen));
     return true;
 }
 
@@ -160,6 +135,6 @@ bool BVMIDIValueView::OnKeyChosen(const void*, const std::string& key)
         return false;
     BVMIDIMessageDesc copy(*message);
     copy.values[index].key = key;
-    Commit(message, copy);
+    BVCommitMessage(message, copy);
     return false;
 }

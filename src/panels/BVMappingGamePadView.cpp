@@ -27,12 +27,6 @@ using Self = BVMappingGamePadView;
 
 constexpr int kInputCount = 21;
 
-// Conversions past RECTANGLE show as BOOLEAN, as the document format reads them.
-std::string ConversionText(int conversion)
-{
-    return conversion > BVProperty::RECTANGLE ? std::string("BOOLEAN") : PropertyTypeToString(conversion);
-}
-
 } // namespace
 
 BVMappingGamePadView::BVMappingGamePadView(const Poco::AutoPtr<BVControl>& control,
@@ -41,8 +35,7 @@ BVMappingGamePadView::BVMappingGamePadView(const Poco::AutoPtr<BVControl>& contr
 {
     backgroundColor = BVPanelColors::Background;
     SetupPropertyRows();
-    enabledBox = AddCheckboxRow(BVTranslate(86));
-    connections = BVAddConnectionRow(*this, BVTranslate(68), 4);
+    BVAddMessageRows(*this, *this, {.connections = 4});
     std::vector<std::string> inputs;
     for (int i = 0; i < kInputCount; ++i)
         inputs.push_back(GamePadInputTypeToString(i));
@@ -53,37 +46,26 @@ BVMappingGamePadView::BVMappingGamePadView(const Poco::AutoPtr<BVControl>& contr
     target->AddView(keyButton);
     keyButton->release();
     targetKindPopup = new z::GUIPopup();
-    targetKindPopup->AddItem("VALUE");
-    targetKindPopup->AddItem("PROPERTY");
+    BVAddKindItems(*targetKindPopup, {BVMessagePartial::VALUE, BVMessagePartial::PROPERTY});
     target->AddView(targetKindPopup);
     targetKindPopup->release();
     AddPropertyRow("Target", target);
     target->release();
 
-    const BVScaleRows scale = BVAddScaleRows(*this);
-    minStepper = scale.min;
-    maxStepper = scale.max;
-    conversionPopup = scale.conversion;
+    BVAddScaleRows(*this, *this);
 
     const z::EventHandler<Self, z::VoidEventArg> onChange(this, &Self::OnChange);
     const z::EventHandler<Self, bool> onButton(this, &Self::OnButton);
-    enabledBox->clicked.AddHandler(onChange);
-    for (z::GUIPopup* popup : {inputPopup, targetKindPopup, conversionPopup})
+    BVListenToMessageRows(*this, this);
+    for (z::GUIPopup* popup : {inputPopup, targetKindPopup})
         popup->selectionChangedEvent.AddHandler(onChange);
-    minStepper->valueChangedEvent.AddHandler(onChange);
-    maxStepper->valueChangedEvent.AddHandler(onChange);
-    connections.all->pressedEvent.AddHandler(onButton);
-    for (z::GUIButton* button : connections.numbers)
-        button->pressedEvent.AddHandler(onButton);
     keyButton->pressedEvent.AddHandler(onButton);
     Refresh();
 }
 
 BVMappingGamePadView::~BVMappingGamePadView()
 {
-    BVGetValueMenu()->valueChosenEvent.RemoveHandler(z::EventHandler<Self, std::string>(this, &Self::OnKeyChosen));
-    BVGetPropertyMenu()->propertyChosenEvent.RemoveHandler(
-        z::EventHandler<Self, std::string>(this, &Self::OnKeyChosen));
+    BVForgetKeyMenus(z::EventHandler<Self, std::string>(this, &Self::OnKeyChosen));
     message = nullptr;
     control = nullptr;
 }
@@ -101,8 +83,7 @@ void BVMappingGamePadView::Refresh()
     if (!control || !message)
         return;
     const BVGamePadMessageDesc& m = *message;
-    enabledBox->SetChecked(m.enabled);
-    BVShowConnections(connections, m.connections);
+    BVShowMessageRows(*this, *control, m);
     const std::string input = GamePadInputTypeToString(m.input);
     if (!input.empty())
         inputPopup->SetSelectedText(input);
@@ -114,17 +95,7 @@ void BVMappingGamePadView::Refresh()
         keyButton->SetVisible(true);
         keyButton->label->SetText(m.targetVar);
     }
-    minStepper->SetValue(m.scaleMin);
-    maxStepper->SetValue(m.scaleMax);
-    const std::string conversion = ConversionText(m.conversion);
-    if (conversionPopup->GetMenu()->HasItemText(conversion))
-        conversionPopup->SetSelectedText(conversion);
-}
-
-void BVMappingGamePadView::Commit(const BVGamePadMessageDesc& copy)
-{
-    if (BVEditorDocumentView* view = BVGetDocumentView())
-        view->ChangeGamePadMessage(message, copy);
+    BVShowScale(*this, m);
 }
 
 bool BVMappingGamePadView::OnChange(const void* sender, const z::VoidEventArg&)
@@ -132,8 +103,9 @@ bool BVMappingGamePadView::OnChange(const void* sender, const z::VoidEventArg&)
     if (!control || !message)
         return true;
     BVGamePadMessageDesc copy(*message);
-    if (sender == enabledBox)
-        copy.enabled = enabledBox->checked;
+    if (BVApplyMessageChange(*this, sender, copy))
+    {
+    }
     else if (sender == inputPopup)
         copy.input = static_cast<z::GamePadInput::Type>(GamePadInputTypeFromString(inputPopup->GetSelectedText()));
     else if (sender == targetKindPopup)
@@ -145,13 +117,9 @@ bool BVMappingGamePadView::OnChange(const void* sender, const z::VoidEventArg&)
         else if (copy.targetType == BVMessagePartial::PROPERTY)
             copy.targetVar = "name";
     }
-    else if (sender == conversionPopup)
-        copy.conversion = static_cast<BVProperty::Type>(PropertyTypeFromString(conversionPopup->GetSelectedText()));
-    else if (sender == minStepper)
-        copy.scaleMin = minStepper->value;
-    else if (sender == maxStepper)
-        copy.scaleMax = maxStepper->value;
-    Commit(copy);
+    else
+        BVApplyScale(*this, sender, copy);
+    BVCommitMessage(message, copy);
     return true;
 }
 
@@ -166,30 +134,15 @@ bool BVMappingGamePadView::OnButton(const void* sender, const bool& pressed)
     }
     if (sender == keyButton)
     {
-        const z::EventHandler<Self, std::string> onKey(this, &Self::OnKeyChosen);
-        if (message->targetType == BVMessagePartial::VALUE)
-        {
-            BVMenuValues* menu = BVGetValueMenu();
-            menu->SetControl(control.get());
-            menu->valueChosenEvent.RemoveAllHandlers();
-            menu->valueChosenEvent.AddHandler(onKey);
-            BVShowMenuBelow(menu, keyButton, false);
-        }
-        else
-        {
-            BVMenuProperties* menu = BVGetPropertyMenu();
-            menu->SetControl(control.get());
-            menu->propertyChosenEvent.RemoveAllHandlers();
-            menu->propertyChosenEvent.AddHandler(onKey);
-            BVShowMenuBelow(menu, keyButton, false);
-        }
+        BVOpenKeyMenu(message->targetType == BVMessagePartial::VALUE, control.get(), control.get(), keyButton,
+                      z::EventHandler<Self, std::string>(this, &Self::OnKeyChosen));
         Refresh();
         return true;
     }
     BVGamePadMessageDesc copy(*message);
-    if (BVApplyConnectionButton(connections, sender, copy.connections))
+    if (BVApplyMessageButton(*this, sender, copy))
     {
-        Commit(copy);
+        BVCommitMessage(message, copy);
         if (sender == connections.all)
             Refresh();
         return true;
@@ -210,6 +163,6 @@ bool BVMappingGamePadView::OnKeyChosen(const void* sender, const std::string& ke
     else
         return true;
     copy.targetVar = key;
-    Commit(copy);
+    BVCommitMessage(message, copy);
     return true;
 }

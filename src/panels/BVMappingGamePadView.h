@@ -14,17 +14,14 @@ class BVGamePadMessageDesc;
 namespace z
 {
 class GUIButton;
-class GUICheckbox;
 class GUIPopup;
-template <typename T>
-class GUIStepper;
 } // namespace z
 
 // The editor of one gamepad message of one control: switch, the four gamepad connections, the
 // input, the value or property it drives, scale and conversion. Gamepad messages are only
 // received, so there is no TEST and no trigger. Every edit is made on a copy that the editor's
 // document view records as one undo step. Main thread only.
-class BVMappingGamePadView : public z::GUIView
+class BVMappingGamePadView : public z::GUIView, public BVMessageRows
 {
 public:
     BVMappingGamePadView(const Poco::AutoPtr<BVControl>& control, const Poco::AutoPtr<BVGamePadMessageDesc>& message);
@@ -41,18 +38,12 @@ public:
 
     // ---- Widgets (owned by the view tree) ----
 
-    z::GUICheckbox* enabledBox = nullptr;
-    BVConnectionRow connections;
+    // The shared rows are BVMessageRows' members.
     z::GUIPopup* inputPopup = nullptr;
     z::GUIButton* keyButton = nullptr;
     z::GUIPopup* targetKindPopup = nullptr;
-    z::GUIStepper<float>* minStepper = nullptr;
-    z::GUIStepper<float>* maxStepper = nullptr;
-    z::GUIPopup* conversionPopup = nullptr;
 
 private:
-    void Commit(const BVGamePadMessageDesc& copy);
-
     Poco::AutoPtr<BVControl> control;
     Poco::AutoPtr<BVGamePadMessageDesc> message;
 };

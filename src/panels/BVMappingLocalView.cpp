@@ -50,10 +50,7 @@ BVMappingLocalView::BVMappingLocalView(const Poco::AutoPtr<BVControl>& control,
 {
     backgroundColor = BVPanelColors::Background;
     SetupPropertyRows();
-    testButton = AddButtonRow("");
-    testButton->label->SetText("TEST");
-    enabledBox = AddCheckboxRow(BVTranslate(86));
-    triggers = BVAddTriggerRows(*this);
+    BVAddMessageRows(*this, *this, {.test = true, .triggers = true});
 
     z::GUIView* source = BVMakeRowView();
     sourceKeyButton = BVMakePopupButton();
@@ -64,8 +61,8 @@ BVMappingLocalView::BVMappingLocalView(const Poco::AutoPtr<BVControl>& control,
     source->AddView(sourceField);
     sourceField->release();
     sourceKindPopup = new z::GUIPopup();
-    for (const char* kind : {"CONSTANT", "INDEX", "VALUE", "PROPERTY"})
-        sourceKindPopup->AddItem(kind);
+    BVAddKindItems(*sourceKindPopup, {BVMessagePartial::CONSTANT, BVMessagePartial::INDEX, BVMessagePartial::VALUE,
+                                      BVMessagePartial::PROPERTY});
     source->AddView(sourceKindPopup);
     sourceKindPopup->release();
     AddPropertyRow("Source", source);
@@ -96,39 +93,26 @@ BVMappingLocalView::BVMappingLocalView(const Poco::AutoPtr<BVControl>& control,
     AddPropertyRow("Target", target);
     target->release();
 
-    const BVScaleRows scale = BVAddScaleRows(*this);
-    minStepper = scale.min;
-    maxStepper = scale.max;
-    conversionPopup = scale.conversion;
+    BVAddScaleRows(*this, *this);
 
     targetMenu = new z::GUIMenu();
     targetMenu->SetWidth(140.0f);
-    targetMenu->AddItem("VALUE", BVGetValueMenu(), "");
-    targetMenu->AddItem("PROPERTY", BVGetPropertyMenu(), "");
+    targetMenu->AddItem(PartialTypeToString(BVMessagePartial::VALUE), BVGetValueMenu(), "");
+    targetMenu->AddItem(PartialTypeToString(BVMessagePartial::PROPERTY), BVGetPropertyMenu(), "");
 
     const z::EventHandler<Self, bool> onButton(this, &Self::OnButton);
     const z::EventHandler<Self, z::VoidEventArg> onChange(this, &Self::OnChange);
     for (z::GUIButton* button : {testButton, sourceKeyButton, targetKeyButton, targetNameButton, pickButton})
         button->pressedEvent.AddHandler(onButton);
-    for (const BVTriggerRow& row : triggers)
-    {
-        row.key->pressedEvent.AddHandler(onButton);
-        row.condition->selectionChangedEvent.AddHandler(onChange);
-    }
-    enabledBox->clicked.AddHandler(onChange);
+    BVListenToMessageRows(*this, this);
     sourceField->changedEvent.AddHandler(onChange);
     sourceKindPopup->selectionChangedEvent.AddHandler(onChange);
-    minStepper->valueChangedEvent.AddHandler(onChange);
-    maxStepper->valueChangedEvent.AddHandler(onChange);
-    conversionPopup->selectionChangedEvent.AddHandler(onChange);
     Refresh();
 }
 
 BVMappingLocalView::~BVMappingLocalView()
 {
-    BVGetValueMenu()->valueChosenEvent.RemoveHandler(z::EventHandler<Self, std::string>(this, &Self::OnKeyChosen));
-    BVGetPropertyMenu()->propertyChosenEvent.RemoveHandler(
-        z::EventHandler<Self, std::string>(this, &Self::OnKeyChosen));
+    BVForgetKeyMenus(z::EventHandler<Self, std::string>(this, &Self::OnKeyChosen));
 }
 
 void BVMappingLocalView::SetMessage(const Poco::AutoPtr<BVControl>& newControl,
@@ -151,8 +135,7 @@ void BVMappingLocalView::Refresh()
     if (!control || !message)
         return;
     const BVLocalMessageDesc& m = *message;
-    enabledBox->SetChecked(m.enabled);
-    BVShowTriggers(triggers, *control, m.triggers);
+    BVShowMessageRows(*this, *control, m);
 
     sourceKindPopup->SetSelectedText(PartialTypeToString(m.source.type));
     const bool keyed = m.source.type == BVMessagePartial::VALUE || m.source.type == BVMessagePartial::PROPERTY;
@@ -177,18 +160,8 @@ void BVMappingLocalView::Refresh()
     targetKeyButton->label->SetText(target ? m.dstVar : std::string());
     targetNameButton->label->SetText(target ? NameOf(*target) : std::string());
 
-    minStepper->SetValue(m.source.scaleMin);
-    maxStepper->SetValue(m.source.scaleMax);
-    const std::string conversion = PropertyTypeToString(m.source.conversion);
-    if (conversionPopup->GetMenu()->HasItemText(conversion))
-        conversionPopup->SetSelectedText(conversion);
+    BVShowScale(*this, m.source);
     pickButton->SetOn(IsPickPending());
-}
-
-void BVMappingLocalView::Commit(const BVLocalMessageDesc& copy)
-{
-    if (BVEditorDocumentView* view = BVGetDocumentView())
-        view->ChangeLocalMessage(message, copy);
 }
 
 bool BVMappingLocalView::OnButton(const void* sender, const bool& pressed)
@@ -218,24 +191,8 @@ bool BVMappingLocalView::OnButton(const void* sender, const bool& pressed)
     }
     else if (sender == sourceKeyButton)
     {
-        if (message->source.type == BVMessagePartial::VALUE)
-        {
-            BVMenuValues* menu = BVGetValueMenu();
-            menu->properties["local"] = std::string("source");
-            menu->SetControl(control.get());
-            menu->valueChosenEvent.RemoveAllHandlers();
-            menu->valueChosenEvent.AddHandler(onKey);
-            BVShowMenuBelow(menu, sourceKeyButton, false);
-        }
-        else
-        {
-            BVMenuProperties* menu = BVGetPropertyMenu();
-            menu->properties["local"] = std::string("source");
-            menu->SetControl(control.get());
-            menu->propertyChosenEvent.RemoveAllHandlers();
-            menu->propertyChosenEvent.AddHandler(onKey);
-            BVShowMenuBelow(menu, sourceKeyButton, false);
-        }
+        BVOpenKeyMenu(message->source.type == BVMessagePartial::VALUE, control.get(), control.get(), sourceKeyButton,
+                      onKey, "source");
         Refresh();
     }
     else if (sender == targetKeyButton)
@@ -274,8 +231,8 @@ bool BVMappingLocalView::OnButton(const void* sender, const bool& pressed)
     else
     {
         BVLocalMessageDesc copy(*message);
-        if (BVApplyTriggerKey(triggers, sender, copy.triggers))
-            Commit(copy);
+        if (BVApplyMessageButton(*this, sender, copy))
+            BVCommitMessage(message, copy);
     }
     return true;
 }
@@ -285,8 +242,9 @@ bool BVMappingLocalView::OnChange(const void* sender, const z::VoidEventArg&)
     if (!control || !message)
         return true;
     BVLocalMessageDesc copy(*message);
-    if (sender == enabledBox)
-        copy.enabled = enabledBox->checked;
+    if (BVApplyMessageChange(*this, sender, copy))
+    {
+    }
     else if (sender == sourceField)
         copy.source.value = sourceField->GetText();
     else if (sender == sourceKindPopup)
@@ -300,16 +258,9 @@ bool BVMappingLocalView::OnChange(const void* sender, const z::VoidEventArg&)
         else
             copy.source.value.clear();
     }
-    else if (sender == conversionPopup)
-        copy.source.conversion =
-            static_cast<BVProperty::Type>(PropertyTypeFromString(conversionPopup->GetSelectedText()));
-    else if (sender == minStepper)
-        copy.source.scaleMin = minStepper->value;
-    else if (sender == maxStepper)
-        copy.source.scaleMax = maxStepper->value;
-    else if (!BVApplyTriggerCondition(triggers, sender, copy.triggers))
+    else if (!BVApplyScale(*this, sender, copy.source))
         return true;
-    Commit(copy);
+    BVCommitMessage(message, copy);
     return true;
 }
 
@@ -330,6 +281,6 @@ bool BVMappingLocalView::OnKeyChosen(const void* sender, const std::string& key)
     }
     else
         copy.source.value = key;
-    Commit(copy);
+    BVCommitMessage(message, copy);
     return false;
 }

@@ -14,19 +14,16 @@ class BVLocalMessageDesc;
 namespace z
 {
 class GUIButton;
-class GUICheckbox;
 class GUIMenu;
 class GUIPopup;
 class GUITextField;
-template <typename T>
-class GUIStepper;
 } // namespace z
 
 // The editor of one local message description of one control: switch, triggers, the source with
 // its scale and conversion, and the target control (picked on the canvas or in the document tree)
 // with its value or property. Every edit is made on a copy that the editor's document view
 // records as one undo step; the pick itself belongs to the document. Main thread only.
-class BVMappingLocalView : public z::GUIView
+class BVMappingLocalView : public z::GUIView, public BVMessageRows
 {
 public:
     BVMappingLocalView(const Poco::AutoPtr<BVControl>& control, const Poco::AutoPtr<BVLocalMessageDesc>& message);
@@ -44,22 +41,16 @@ public:
 
     // ---- Widgets (owned by the view tree; the target menu by this editor) ----
 
-    z::GUIButton* testButton = nullptr;
-    z::GUICheckbox* enabledBox = nullptr;
-    BVTriggerRows triggers;
+    // The shared rows are BVMessageRows' members.
     z::GUIButton* sourceKeyButton = nullptr;
     z::GUITextField* sourceField = nullptr;
     z::GUIPopup* sourceKindPopup = nullptr;
     z::GUIButton* targetKeyButton = nullptr;
     z::GUIButton* targetNameButton = nullptr;
     z::GUIButton* pickButton = nullptr;
-    z::GUIStepper<float>* minStepper = nullptr;
-    z::GUIStepper<float>* maxStepper = nullptr;
-    z::GUIPopup* conversionPopup = nullptr;
     Poco::AutoPtr<z::GUIMenu> targetMenu;
 
 private:
-    void Commit(const BVLocalMessageDesc& copy);
     bool IsPickPending() const;
 
     Poco::AutoPtr<BVControl> control;

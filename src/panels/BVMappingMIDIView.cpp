@@ -16,6 +16,7 @@
 #include "z_GUIButton.h"
 #include "z_GUICheckbox.h"
 #include "z_GUILabel.h"
+#include "z_GUIMenu.h"
 #include "z_GUIPopup.h"
 #include "z_GUITextArea.h"
 #include "z_MIDIMessage.h"
@@ -28,8 +29,15 @@ namespace
 
 using Self = BVMappingMIDIView;
 
-const char* const kTypeItems[] = {"NOTE_OFF",      "NOTE_ON",         "POLYPRESSURE", "CONTROLCHANGE",
-                                  "PROGRAMCHANGE", "CHANNELPRESSURE", "PITCHBEND",    "SYSTEMEXCLUSIVE"};
+// The channel messages and system exclusive; the other system messages have no item.
+std::vector<std::string> TypeItems()
+{
+    std::vector<std::string> items;
+    for (const BVEnumText& type : MIDIMessageTypeTexts())
+        if (type.value <= z::MIDIMessageType::SYSTEMEXCLUSIVE)
+            items.push_back(type.text);
+    return items;
+}
 
 } // namespace
 
@@ -39,15 +47,8 @@ BVMappingMIDIView::BVMappingMIDIView(const Poco::AutoPtr<BVControl>& control,
 {
     backgroundColor = BVPanelColors::Background;
     SetupPropertyRows();
-    testButton = AddButtonRow("");
-    testButton->label->SetText("TEST");
-    enabledBox = AddCheckboxRow(BVTranslate(86));
-    sendBox = AddCheckboxRow(BVTranslate(70));
-    receiveBox = AddCheckboxRow(BVTranslate(71));
-    feedbackBox = AddCheckboxRow("Feedback");
-    connections = BVAddConnectionRow(*this, BVTranslate(68), 5);
-    triggers = BVAddTriggerRows(*this);
-    typePopup = AddPopupRow("Type", std::vector<std::string>(std::begin(kTypeItems), std::end(kTypeItems)));
+    BVAddMessageRows(*this, *this, {.test = true, .directions = true, .connections = 5, .triggers = true});
+    typePopup = AddPopupRow("Type", TypeItems());
     const char* const captions[] = {"Channel", "Data1", "Data2"};
     for (std::uint16_t i = 0; i < 3; ++i)
     {
@@ -65,16 +66,7 @@ BVMappingMIDIView::BVMappingMIDIView(const Poco::AutoPtr<BVControl>& control,
     const z::EventHandler<Self, bool> onButton(this, &Self::OnButton);
     const z::EventHandler<Self, z::VoidEventArg> onChange(this, &Self::OnChange);
     testButton->pressedEvent.AddHandler(onButton);
-    connections.all->pressedEvent.AddHandler(onButton);
-    for (z::GUIButton* button : connections.numbers)
-        button->pressedEvent.AddHandler(onButton);
-    for (const BVTriggerRow& row : triggers)
-    {
-        row.key->pressedEvent.AddHandler(onButton);
-        row.condition->selectionChangedEvent.AddHandler(onChange);
-    }
-    for (z::GUICheckbox* box : {enabledBox, sendBox, receiveBox, feedbackBox})
-        box->clicked.AddHandler(onChange);
+    BVListenToMessageRows(*this, this);
     typePopup->selectionChangedEvent.AddHandler(onChange);
     messageArea->changedEvent.AddHandler(onChange);
     Refresh();
@@ -100,16 +92,11 @@ void BVMappingMIDIView::Refresh()
     if (!control || !message)
         return;
     const BVMIDIMessageDesc& m = *message;
-    enabledBox->SetChecked(m.enabled);
-    sendBox->SetChecked(m.send);
-    receiveBox->SetChecked(m.receive);
-    feedbackBox->SetChecked(m.feedback);
-    BVShowConnections(connections, m.connections);
-    BVShowTriggers(triggers, *control, m.triggers);
+    BVShowMessageRows(*this, *control, m);
 
     const int type = m.message.type;
     const std::string typeText = MIDIMessageTypeToString(type);
-    if (std::find(std::begin(kTypeItems), std::end(kTypeItems), typeText) != std::end(kTypeItems))
+    if (typePopup->GetMenu()->HasItemText(typeText))
         typePopup->SetSelectedText(typeText);
     messageArea->SetText(z::HexEncode(m.message.sysex));
 
@@ -156,12 +143,6 @@ void BVMappingMIDIView::Refresh()
     }
 }
 
-void BVMappingMIDIView::Commit(const BVMIDIMessageDesc& copy)
-{
-    if (BVEditorDocumentView* view = BVGetDocumentView())
-        view->ChangeMIDIMessage(message, copy);
-}
-
 bool BVMappingMIDIView::OnButton(const void* sender, const bool& pressed)
 {
     if (pressed || !control || !message)
@@ -173,9 +154,8 @@ bool BVMappingMIDIView::OnButton(const void* sender, const bool& pressed)
         return true;
     }
     BVMIDIMessageDesc copy(*message);
-    if (BVApplyConnectionButton(connections, sender, copy.connections) ||
-        BVApplyTriggerKey(triggers, sender, copy.triggers))
-        Commit(copy);
+    if (BVApplyMessageButton(*this, sender, copy))
+        BVCommitMessage(message, copy);
     return true;
 }
 
@@ -184,15 +164,7 @@ bool BVMappingMIDIView::OnChange(const void* sender, const z::VoidEventArg&)
     if (!control || !message)
         return true;
     BVMIDIMessageDesc copy(*message);
-    if (sender == enabledBox)
-        copy.enabled = enabledBox->checked;
-    else if (sender == sendBox)
-        copy.send = sendBox->checked;
-    else if (sender == receiveBox)
-        copy.receive = receiveBox->checked;
-    else if (sender == feedbackBox)
-        copy.feedback = feedbackBox->checked;
-    else if (BVApplyTriggerCondition(triggers, sender, copy.triggers))
+    if (BVApplyMessageChange(*this, sender, copy))
     {
     }
     else if (sender == typePopup)
@@ -221,6 +193,6 @@ bool BVMappingMIDIView::OnChange(const void* sender, const z::VoidEventArg&)
     }
     else
         return true;
-    Commit(copy);
+    BVCommitMessage(message, copy);
     return true;
 }

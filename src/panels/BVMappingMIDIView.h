@@ -15,8 +15,6 @@ class BVMIDIValueView;
 
 namespace z
 {
-class GUIButton;
-class GUICheckbox;
 class GUIPopup;
 class GUITextArea;
 } // namespace z
@@ -25,7 +23,7 @@ class GUITextArea;
 // the kind of message, where its channel and data bytes come from with their scales, and the
 // system-exclusive bytes as hex. Every edit is made on a copy that the editor's document view
 // records as one undo step. The message list keeps one per position. Main thread only.
-class BVMappingMIDIView : public z::GUIView
+class BVMappingMIDIView : public z::GUIView, public BVMessageRows
 {
 public:
     BVMappingMIDIView(const Poco::AutoPtr<BVControl>& control, const Poco::AutoPtr<BVMIDIMessageDesc>& message);
@@ -40,13 +38,7 @@ public:
 
     // ---- Widgets (owned by the view tree) ----
 
-    z::GUIButton* testButton = nullptr;
-    z::GUICheckbox* enabledBox = nullptr;
-    z::GUICheckbox* sendBox = nullptr;
-    z::GUICheckbox* receiveBox = nullptr;
-    z::GUICheckbox* feedbackBox = nullptr;
-    BVConnectionRow connections;
-    BVTriggerRows triggers;
+    // The shared rows are BVMessageRows' members.
     z::GUIPopup* typePopup = nullptr;
     // Channel, data 1, data 2.
     std::array<BVMIDIValueView*, 3> fields{};
@@ -54,8 +46,6 @@ public:
     z::GUITextArea* messageArea = nullptr;
 
 private:
-    void Commit(const BVMIDIMessageDesc& copy);
-
     Poco::AutoPtr<BVControl> control;
     Poco::AutoPtr<BVMIDIMessageDesc> message;
 };

@@ -82,10 +82,10 @@ z::GUIMenu* BVMappingOSCView::GetAddMenu()
         menu->AddItem("Add...", nullptr, "");
         menu->SetItemEnabled(std::size_t(0), false);
         menu->AddSeparator("");
-        menu->AddItem("CONSTANT", nullptr, "constant");
-        menu->AddItem("INDEX", nullptr, "index");
-        menu->AddItem("VALUE", BVGetValueMenu(), "");
-        menu->AddItem("PROPERTY", BVGetPropertyMenu(), "");
+        menu->AddItem(PartialTypeToString(BVMessagePartial::CONSTANT), nullptr, "constant");
+        menu->AddItem(PartialTypeToString(BVMessagePartial::INDEX), nullptr, "index");
+        menu->AddItem(PartialTypeToString(BVMessagePartial::VALUE), BVGetValueMenu(), "");
+        menu->AddItem(PartialTypeToString(BVMessagePartial::PROPERTY), BVGetPropertyMenu(), "");
     }
     return menu.get();
 }
@@ -134,36 +134,18 @@ BVMappingOSCView::BVMappingOSCView(const Poco::AutoPtr<BVControl>& control,
 {
     backgroundColor = BVPanelColors::Background;
     SetupPropertyRows();
-    testButton = AddButtonRow("");
-    testButton->label->SetText("TEST");
-    enabledBox = AddCheckboxRow(BVTranslate(86));
-    sendBox = AddCheckboxRow(BVTranslate(70));
-    receiveBox = AddCheckboxRow(BVTranslate(71));
-    feedbackBox = AddCheckboxRow("Feedback");
-    connections = BVAddConnectionRow(*this, BVTranslate(68), 5);
-    triggers = BVAddTriggerRows(*this);
+    BVAddMessageRows(*this, *this, {.test = true, .directions = true, .connections = 5, .triggers = true});
     AddBubbleRow("Address", addressView, addressAdd);
     AddBubbleRow("Arguments", argumentView, argumentAdd);
     constantField = AddTextFieldRow("Constant");
-    const BVScaleRows scale = BVAddScaleRows(*this);
-    minStepper = scale.min;
-    maxStepper = scale.max;
-    conversionPopup = scale.conversion;
+    BVAddScaleRows(*this, *this);
     GetAddMenu();
 
     const z::EventHandler<Self, bool> onButton(this, &Self::OnButton);
     const z::EventHandler<Self, z::VoidEventArg> onChange(this, &Self::OnChange);
-    for (z::GUIButton* button : {testButton, addressAdd, argumentAdd, connections.all})
+    for (z::GUIButton* button : {testButton, addressAdd, argumentAdd})
         button->pressedEvent.AddHandler(onButton);
-    for (z::GUIButton* button : connections.numbers)
-        button->pressedEvent.AddHandler(onButton);
-    for (const BVTriggerRow& row : triggers)
-    {
-        row.key->pressedEvent.AddHandler(onButton);
-        row.condition->selectionChangedEvent.AddHandler(onChange);
-    }
-    for (z::GUICheckbox* box : {enabledBox, sendBox, receiveBox, feedbackBox})
-        box->clicked.AddHandler(onChange);
+    BVListenToMessageRows(*this, this);
     for (z::GUIBubbleView* view : {addressView, argumentView})
     {
         view->selectionEvent.AddHandler(onChange);
@@ -171,9 +153,6 @@ BVMappingOSCView::BVMappingOSCView(const Poco::AutoPtr<BVControl>& control,
         view->movedEvent.AddHandler(z::EventHandler<Self, std::pair<int, int>>(this, &Self::OnPartMoved));
     }
     constantField->changedEvent.AddHandler(onChange);
-    conversionPopup->selectionChangedEvent.AddHandler(onChange);
-    minStepper->valueChangedEvent.AddHandler(onChange);
-    maxStepper->valueChangedEvent.AddHandler(onChange);
     Refresh(true, true);
 }
 
@@ -182,9 +161,7 @@ BVMappingOSCView::~BVMappingOSCView()
     // The shared menus must not call an editor that is gone.
     if (z::GUIMenu* menu = AddMenu().get())
         menu->itemChosenEvent.RemoveHandler(z::EventHandler<Self, z::VoidEventArg>(this, &Self::OnAddMenu));
-    BVGetValueMenu()->valueChosenEvent.RemoveHandler(z::EventHandler<Self, std::string>(this, &Self::OnKeyChosen));
-    BVGetPropertyMenu()->propertyChosenEvent.RemoveHandler(
-        z::EventHandler<Self, std::string>(this, &Self::OnKeyChosen));
+    BVForgetKeyMenus(z::EventHandler<Self, std::string>(this, &Self::OnKeyChosen));
 }
 
 void BVMappingOSCView::SetMessage(const Poco::AutoPtr<BVControl>& newControl,
@@ -211,12 +188,7 @@ void BVMappingOSCView::Refresh(bool rebuildPath, bool rebuildArguments)
     if (!control || !message)
         return;
     const BVOSCMessageDesc& m = *message;
-    enabledBox->SetChecked(m.enabled);
-    sendBox->SetChecked(m.send);
-    receiveBox->SetChecked(m.receive);
-    feedbackBox->SetChecked(m.feedback);
-    BVShowConnections(connections, m.connections);
-    BVShowTriggers(triggers, *control, m.triggers);
+    BVShowMessageRows(*this, *control, m);
 
     const std::vector<BVMessagePartial>& list = m.selectionInArguments ? m.arguments : m.path;
     const bool valid = m.selectionIndex >= 0 && std::size_t(m.selectionIndex) < list.size();
@@ -249,18 +221,7 @@ void BVMappingOSCView::Refresh(bool rebuildPath, bool rebuildArguments)
     scaleRow->SetVisible(!constant && IsNumericPart(*control, part));
     conversionRow->SetVisible(m.selectionInArguments || !constant);
     constantField->SetText(part.value);
-    const std::string conversion = PropertyTypeToString(part.conversion);
-    for (std::size_t i = 0; i < conversionPopup->GetItemCount(); ++i)
-        if (conversionPopup->GetMenu()->GetItemText(i) == conversion)
-            conversionPopup->SetSelectedText(conversion);
-    minStepper->SetValue(part.scaleMin);
-    maxStepper->SetValue(part.scaleMax);
-}
-
-void BVMappingOSCView::Commit(const BVOSCMessageDesc& copy)
-{
-    if (BVEditorDocumentView* view = BVGetDocumentView())
-        view->ChangeOSCMessage(message, copy);
+    BVShowScale(*this, part);
 }
 
 BVMessagePartial* BVMappingOSCView::Selected(BVOSCMessageDesc& copy)
@@ -299,9 +260,8 @@ bool BVMappingOSCView::OnButton(const void* sender, const bool& pressed)
         return true;
     }
     BVOSCMessageDesc copy(*message);
-    if (BVApplyConnectionButton(connections, sender, copy.connections) ||
-        BVApplyTriggerKey(triggers, sender, copy.triggers))
-        Commit(copy);
+    if (BVApplyMessageButton(*this, sender, copy))
+        BVCommitMessage(message, copy);
     return true;
 }
 
@@ -321,30 +281,16 @@ bool BVMappingOSCView::OnChange(const void* sender, const z::VoidEventArg&)
     }
     BVOSCMessageDesc copy(*message);
     BVMessagePartial* part = Selected(copy);
-    if (sender == enabledBox)
-        copy.enabled = enabledBox->checked;
-    else if (sender == sendBox)
-        copy.send = sendBox->checked;
-    else if (sender == receiveBox)
-        copy.receive = receiveBox->checked;
-    else if (sender == feedbackBox)
-        copy.feedback = feedbackBox->checked;
-    else if (BVApplyTriggerCondition(triggers, sender, copy.triggers))
+    if (BVApplyMessageChange(*this, sender, copy))
     {
     }
     else if (part == nullptr)
         return true;
     else if (sender == constantField)
         part->value = constantField->GetText();
-    else if (sender == conversionPopup)
-        part->conversion = static_cast<BVProperty::Type>(PropertyTypeFromString(conversionPopup->GetSelectedText()));
-    else if (sender == minStepper)
-        part->scaleMin = minStepper->value;
-    else if (sender == maxStepper)
-        part->scaleMax = maxStepper->value;
-    else
+    else if (!BVApplyScale(*this, sender, *part))
         return true;
-    Commit(copy);
+    BVCommitMessage(message, copy);
     return true;
 }
 
@@ -358,7 +304,7 @@ bool BVMappingOSCView::OnPartDeleted(const void* sender, const int& index)
         return true;
     list.erase(list.begin() + index);
     copy.selectionIndex = -1;
-    Commit(copy);
+    BVCommitMessage(message, copy);
     return true;
 }
 
@@ -375,7 +321,7 @@ bool BVMappingOSCView::OnPartMoved(const void* sender, const std::pair<int, int>
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, part);
     copy.selectionIndex = to;
-    Commit(copy);
+    BVCommitMessage(message, copy);
     return true;
 }
 
@@ -387,7 +333,7 @@ void BVMappingOSCView::AppendPart(const BVMessagePartial& part)
     list.push_back(part);
     copy.selectionInArguments = toArguments;
     copy.selectionIndex = int(list.size()) - 1;
-    Commit(copy);
+    BVCommitMessage(message, copy);
 }
 
 bool BVMappingOSCView::OnAddMenu(const void* sender, const z::VoidEventArg&)

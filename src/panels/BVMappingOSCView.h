@@ -16,12 +16,8 @@ namespace z
 {
 class GUIBubbleView;
 class GUIButton;
-class GUICheckbox;
 class GUIMenu;
-class GUIPopup;
 class GUITextField;
-template <typename T>
-class GUIStepper;
 } // namespace z
 
 // The editor of one OSC message description of one control: switches, connections, triggers and
@@ -29,7 +25,7 @@ class GUIStepper;
 // edit is made on a copy that the editor's document view records as one undo step; only the
 // selected bubble is kept on the live description. The message list keeps one per position and
 // hands it its control and description. Main thread only.
-class BVMappingOSCView : public z::GUIView
+class BVMappingOSCView : public z::GUIView, public BVMessageRows
 {
 public:
     BVMappingOSCView(const Poco::AutoPtr<BVControl>& control, const Poco::AutoPtr<BVOSCMessageDesc>& message);
@@ -55,25 +51,14 @@ public:
 
     // ---- Widgets (owned by the view tree) ----
 
-    z::GUIButton* testButton = nullptr;
-    z::GUICheckbox* enabledBox = nullptr;
-    z::GUICheckbox* sendBox = nullptr;
-    z::GUICheckbox* receiveBox = nullptr;
-    z::GUICheckbox* feedbackBox = nullptr;
-    BVConnectionRow connections;
-    BVTriggerRows triggers;
+    // The shared rows are BVMessageRows' members.
     z::GUIBubbleView* addressView = nullptr;
     z::GUIButton* addressAdd = nullptr;
     z::GUIBubbleView* argumentView = nullptr;
     z::GUIButton* argumentAdd = nullptr;
     z::GUITextField* constantField = nullptr;
-    z::GUIStepper<float>* minStepper = nullptr;
-    z::GUIStepper<float>* maxStepper = nullptr;
-    z::GUIPopup* conversionPopup = nullptr;
 
 private:
-    // Records the edited copy as one step (nothing when it equals the live description).
-    void Commit(const BVOSCMessageDesc& copy);
     // The selected part of the copy; null when the selection names no part.
     static BVMessagePartial* Selected(BVOSCMessageDesc& copy);
     void AppendPart(const BVMessagePartial& part);

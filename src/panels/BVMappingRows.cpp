@@ -1,8 +1,17 @@
 #include "BVMappingRows.h"
 
 #include "BVControl.h"
+#include "BVEditorDocumentView.h"
 #include "BVEnumTexts.h"
+#include "BVGamePadMessageDesc.h"
+#include "BVLocalMessageDesc.h"
+#include "BVMIDIMessageDesc.h"
+#include "BVMenuProperties.h"
+#include "BVMenuValues.h"
 #include "BVPanelColors.h"
+#include "BVPanelMenus.h"
+#include "BVProperty.h"
+#include "BVTranslationTable.h"
 #include "BVTriggerCondition.h"
 #include "Brev.h"
 
@@ -97,8 +106,8 @@ BVTriggerRows BVAddTriggerRows(z::GUIView& list)
         key->release();
         auto* condition = new z::GUIPopup();
         condition->name = "condition";
-        for (const char* text : {"ANY", "RISE", "FALL"})
-            condition->AddItem(text);
+        for (const int trigger : {BVTriggerCondition::ANY, BVTriggerCondition::RISE, BVTriggerCondition::FALL})
+            condition->AddItem(TriggerConditionToString(trigger));
         view->AddView(condition);
         condition->release();
         list.AddPropertyRow(i == 0 ? "Trigger" : "", view);
@@ -170,11 +179,100 @@ bool BVApplyTriggerCondition(const BVTriggerRows& rows, const void* sender, BVOS
     return false;
 }
 
-BVScaleRows BVAddScaleRows(z::GUIView& list)
+void BVAddMessageRows(z::GUIView& list, BVMessageRows& rows, const BVMessageRowKinds& kinds)
 {
-    BVScaleRows rows;
+    if (kinds.test)
+    {
+        rows.testButton = list.AddButtonRow("");
+        rows.testButton->label->SetText("TEST");
+    }
+    rows.enabledBox = list.AddCheckboxRow(BVTranslate(86));
+    if (kinds.directions)
+    {
+        rows.sendBox = list.AddCheckboxRow(BVTranslate(70));
+        rows.receiveBox = list.AddCheckboxRow(BVTranslate(71));
+        rows.feedbackBox = list.AddCheckboxRow("Feedback");
+    }
+    if (kinds.connections > 0)
+        rows.connections = BVAddConnectionRow(list, BVTranslate(68), kinds.connections);
+    if (kinds.triggers)
+        rows.triggers = BVAddTriggerRows(list);
+}
+
+namespace
+{
+
+template <class Desc>
+void Commit(void (BVEditorDocumentView::*change)(const Poco::AutoPtr<Desc>&, const Desc&),
+            const Poco::AutoPtr<Desc>& message, const Desc& copy)
+{
+    if (BVEditorDocumentView* view = BVGetDocumentView())
+        (view->*change)(message, copy);
+}
+
+} // namespace
+
+void BVCommitMessage(const Poco::AutoPtr<BVMIDIMessageDesc>& message, const BVMIDIMessageDesc& copy)
+{
+    Commit(&BVEditorDocumentView::ChangeMIDIMessage, message, copy);
+}
+
+void BVCommitMessage(const Poco::AutoPtr<BVOSCMessageDesc>& message, const BVOSCMessageDesc& copy)
+{
+    Commit(&BVEditorDocumentView::ChangeOSCMessage, message, copy);
+}
+
+void BVCommitMessage(const Poco::AutoPtr<BVLocalMessageDesc>& message, const BVLocalMessageDesc& copy)
+{
+    Commit(&BVEditorDocumentView::ChangeLocalMessage, message, copy);
+}
+
+void BVCommitMessage(const Poco::AutoPtr<BVGamePadMessageDesc>& message, const BVGamePadMessageDesc& copy)
+{
+    Commit(&BVEditorDocumentView::ChangeGamePadMessage, message, copy);
+}
+
+void BVAddKindItems(z::GUIPopup& popup, std::initializer_list<BVMessagePartial::Type> kinds)
+{
+    for (const BVMessagePartial::Type kind : kinds)
+        popup.AddItem(PartialTypeToString(kind));
+}
+
+void BVOpenKeyMenu(bool values, BVControl* control, BVControl* propertySource, z::GUIButton* button,
+                   const z::AbstractEventHandler<std::string>& handler, const char* role)
+{
+    if (values)
+    {
+        BVMenuValues* menu = BVGetValueMenu();
+        if (role != nullptr)
+            menu->properties["local"] = std::string(role);
+        menu->SetControl(control);
+        menu->valueChosenEvent.RemoveAllHandlers();
+        menu->valueChosenEvent.AddHandler(handler);
+        BVShowMenuBelow(menu, button, false);
+    }
+    else
+    {
+        BVMenuProperties* menu = BVGetPropertyMenu();
+        if (role != nullptr)
+            menu->properties["local"] = std::string(role);
+        menu->SetControl(propertySource);
+        menu->propertyChosenEvent.RemoveAllHandlers();
+        menu->propertyChosenEvent.AddHandler(handler);
+        BVShowMenuBelow(menu, button, false);
+    }
+}
+
+void BVForgetKeyMenus(const z::AbstractEventHandler<std::string>& handler)
+{
+    BVGetValueMenu()->valueChosenEvent.RemoveHandler(handler);
+    BVGetPropertyMenu()->propertyChosenEvent.RemoveHandler(handler);
+}
+
+void BVAddScaleRows(z::GUIView& list, BVMessageRows& rows)
+{
     z::GUIView* scale = BVMakeRowView();
-    for (z::GUIStepper<float>** stepper : {&rows.min, &rows.max})
+    for (z::GUIStepper<float>** stepper : {&rows.minStepper, &rows.maxStepper})
     {
         *stepper = new z::GUIStepper<float>();
         (*stepper)->min = -std::numeric_limits<float>::max();
@@ -185,6 +283,10 @@ BVScaleRows BVAddScaleRows(z::GUIView& list)
     }
     list.AddPropertyRow("Scale", scale);
     scale->release();
-    rows.conversion = list.AddPopupRow("Conversion", {"BOOLEAN", "INTEGER", "FLOAT", "STRING"});
-    return rows;
+    // A message carries no colour or rectangle.
+    std::vector<std::string> conversions;
+    for (const BVEnumText& type : PropertyTypeTexts())
+        if (type.value <= BVProperty::STRING)
+            conversions.push_back(type.text);
+    rows.conversionPopup = list.AddPopupRow("Conversion", conversions);
 }

@@ -192,8 +192,12 @@ void BVPanelControlTypeSection::AddResponse()
 
 void BVPanelControlTypeSection::AddGridType()
 {
-    Bind(AddPopupRow("Type", {"BOX", "BUTTON", "LABEL", "TEXT", "FADER", "XY", "RADIAL", "ENCODER", "RADAR"}),
-         Kind::GRID_TYPE, "gridType", 0);
+    // Grid cells: the leaf types BOX to RADAR.
+    std::vector<std::string> cellTypes;
+    for (const BVEnumText& type : ControlTypeTexts())
+        if (type.value <= BVControlType::RADAR)
+            cellTypes.push_back(type.text);
+    Bind(AddPopupRow("Type", cellTypes), Kind::GRID_TYPE, "gridType", 0);
 }
 
 z::GUIView* BVPanelControlTypeSection::FindWidget(const std::string& key) const

@@ -54,6 +54,29 @@ float AngleAround(const z::Rectangle<float>& f, const z::Pointer& record)
     return a;
 }
 
+// The angle turned from where the orientation puts the start: straight up for NORTH, right for
+// EAST, down for SOUTH and left for WEST; in [0, 360).
+float TurnFromOrientation(int orientation, float alpha)
+{
+    switch (orientation)
+    {
+    case 0:
+        alpha -= 270.0f;
+        break;
+    case 2:
+        alpha -= 90.0f;
+        break;
+    case 3:
+        alpha -= 180.0f;
+        break;
+    default:
+        break;
+    }
+    if (alpha < 0.0f)
+        alpha += 360.0f;
+    return alpha;
+}
+
 float Factor(const BVControl& control)
 {
     return float(control.GetPropertyInt("responseFactor", 0)) * 0.01f;
@@ -64,6 +87,27 @@ bool IsRelative(const BVControl& control)
     return control.GetPropertyInt("response", 0) == 1;
 }
 
+// Relative response: a pointer's first record only marks where it starts; a later one hands back
+// where the pointer was and keeps where it is now. False when there is no step to apply: a new
+// pointer, or one that has not moved.
+bool StepFrom(BVControl& control, const z::Pointer& record, float x, float y, float& fromX, float& fromY)
+{
+    BVControl::TouchState& touch = control.GetTouchState();
+    const bool fresh = IsNew(touch, record);
+    touch.pointerID = record.id;
+    fromX = touch.x;
+    fromY = touch.y;
+    touch.x = x;
+    touch.y = y;
+    return !fresh && (x != fromX || y != fromY);
+}
+
+// The same along one axis; the other keeps what it holds.
+bool StepFrom(BVControl& control, const z::Pointer& record, float x, float& fromX)
+{
+    float fromY = 0.0f;
+    return StepFrom(control, record, x, control.GetTouchState().y, fromX, fromY);
+}
 }
 
 void BVTouchHandler::TouchButton(BVControl* control, const z::Pointer& record)
@@ -128,18 +172,9 @@ void BVTouchHandler::TouchFader(BVControl* control, const z::Pointer& record)
         control->SetValue("x", q, kTouch);
         return;
     }
-    BVControl::TouchState& touch = control->GetTouchState();
-    const bool fresh = IsNew(touch, record);
-    touch.pointerID = record.id;
-    if (fresh)
-    {
-        touch.x = q;
-        return;
-    }
-    if (q == touch.x)
-        return;
-    control->SetValue("x", control->GetValueFloat("x") + (q - touch.x) * Factor(*control), kTouch);
-    touch.x = q;
+    float from = 0.0f;
+    if (StepFrom(*control, record, q, from))
+        control->SetValue("x", control->GetValueFloat("x") + (q - from) * Factor(*control), kTouch);
 }
 
 void BVTouchHandler::TouchXY(BVControl* control, const z::Pointer& record)
@@ -168,22 +203,13 @@ void BVTouchHandler::TouchXY(BVControl* control, const z::Pointer& record)
     float y = fy;
     if (IsRelative(*control))
     {
-        BVControl::TouchState& touch = control->GetTouchState();
-        const bool fresh = IsNew(touch, record);
-        touch.pointerID = record.id;
-        if (fresh)
-        {
-            touch.x = fx;
-            touch.y = fy;
-            return;
-        }
-        if (fx == touch.x && fy == touch.y)
+        float fromX = 0.0f;
+        float fromY = 0.0f;
+        if (!StepFrom(*control, record, fx, fy, fromX, fromY))
             return;
         const float factor = Factor(*control);
-        x = control->GetValueFloat("x") + (fx - touch.x) * factor;
-        y = control->GetValueFloat("y") + (fy - touch.y) * factor;
-        touch.x = fx;
-        touch.y = fy;
+        x = control->GetValueFloat("x") + (fx - fromX) * factor;
+        y = control->GetValueFloat("y") + (fy - fromY) * factor;
     }
     if (setX)
         control->SetValue("x", x, kTouch);
@@ -205,11 +231,11 @@ void BVTouchHandler::TouchRadial(BVControl* control, const z::Pointer& record)
     }
     if (a < 0.0f)
         a += 360.0f;
-    BVControl::TouchState& touch = control->GetTouchState();
-    const bool fresh = IsNew(touch, record);
-    touch.pointerID = record.id;
     if (!IsRelative(*control))
     {
+        BVControl::TouchState& touch = control->GetTouchState();
+        const bool fresh = IsNew(touch, record);
+        touch.pointerID = record.id;
         // The lower half of the gap snaps to the end, the upper half to the start.
         float v = a > 330.0f ? 0.0f : a > 300.0f ? 1.0f : a / 300.0f;
         if (control->GetPropertyBool("inverted", false))
@@ -223,48 +249,27 @@ void BVTouchHandler::TouchRadial(BVControl* control, const z::Pointer& record)
         control->SetValue("x", v, kTouch);
         return;
     }
-    if (fresh)
-    {
-        touch.x = a;
+    float from = 0.0f;
+    if (!StepFrom(*control, record, a, from))
         return;
-    }
-    if (a == touch.x)
-        return;
-    if (std::fabs(a - touch.x) > 300.0f)
-        touch.x = 360.0f - touch.x;
-    control->SetValue("x", control->GetValueFloat("x") + (a - touch.x) / 300.0f * Factor(*control), kTouch);
-    touch.x = a;
+    if (std::fabs(a - from) > 300.0f)
+        from = 360.0f - from;
+    control->SetValue("x", control->GetValueFloat("x") + (a - from) / 300.0f * Factor(*control), kTouch);
 }
 
 void BVTouchHandler::TouchEncoder(BVControl* control, const z::Pointer& record)
 {
     const z::Rectangle<float> f = control->GetFrame();
-    float alpha = AngleAround(f, record);
-    switch (control->GetOrientation())
-    {
-    case 0: alpha -= 270.0f; break;
-    case 2: alpha -= 90.0f; break;
-    case 3: alpha -= 180.0f; break;
-    default: break;
-    }
-    if (alpha < 0.0f)
-        alpha += 360.0f;
+    const float alpha = TurnFromOrientation(control->GetOrientation(), AngleAround(f, record));
     const float v = alpha / 360.0f;
     const float x0 = control->GetValueFloat("x");
     float next = v;
     if (IsRelative(*control))
     {
-        BVControl::TouchState& touch = control->GetTouchState();
-        const bool fresh = IsNew(touch, record);
-        touch.pointerID = record.id;
-        if (fresh)
-        {
-            touch.x = v;
+        float from = 0.0f;
+        if (!StepFrom(*control, record, v, from))
             return;
-        }
-        if (v == touch.x)
-            return;
-        float d = v - touch.x;
+        float d = v - from;
         // The step is the shorter way round the turn.
         if (d < -0.5f)
             d += 1.0f;
@@ -275,7 +280,6 @@ void BVTouchHandler::TouchEncoder(BVControl* control, const z::Pointer& record)
             next += 1.0f;
         else if (next > 1.0f)
             next -= 1.0f;
-        touch.x = v;
     }
     control->SetValue("x", next, kTouch);
     const float t = next - x0;
@@ -297,16 +301,7 @@ void BVTouchHandler::TouchRadar(BVControl* control, const z::Pointer& record)
     const float dx = record.x - (f.x + f.w / 2.0f);
     const float dy = record.y - (f.y + f.h / 2.0f);
     const float d = std::sqrt((dx / f.w) * (dx / f.w) + (dy / f.h) * (dy / f.h));
-    float alpha = AngleAround(f, record);
-    switch (control->GetOrientation())
-    {
-    case 0: alpha -= 270.0f; break;
-    case 2: alpha -= 90.0f; break;
-    case 3: alpha -= 180.0f; break;
-    default: break;
-    }
-    if (alpha < 0.0f)
-        alpha += 360.0f;
+    const float alpha = TurnFromOrientation(control->GetOrientation(), AngleAround(f, record));
     if (!control->GetPropertyBool("lockX", false))
         control->SetValue("x", 2.0f * d, kTouch);
     if (!control->GetPropertyBool("lockY", false))

@@ -121,7 +121,7 @@ void BindBVEnumerations(BVLuaState& lua)
     BVLuaEnum::SetGlobal(lua, "Response", {{"ABSOLUTE", 0}, {"RELATIVE", 1}});
     BVLuaEnum::SetGlobal(lua, "PointerState", {{"BEGIN", 0}, {"ACTIVE", 1}, {"MOVE", 2}, {"END", 3}});
     BVLuaEnum::SetGlobal(lua, "PointerPriority", {{"OLDEST", 0}, {"NEWEST", 1}});
-    BVLuaEnum::SetGlobal(lua, "ValueType", {{"BOOLEAN", 0}, {"INTEGER", 1}, {"FLOAT", 2}, {"STRING", 3}});
+    BVLuaEnum::SetGlobal(lua, "ValueType", ValueTypeEntries());
     BVLuaEnum::SetGlobal(lua, "ValueField", {{"CURRENT", 0}, {"LAST", 1}, {"DEFAULT", 2}});
     BVLuaEnum::SetGlobal(lua, "ValueProperty",
                          {{"TYPE", 0}, {"LOCKED", 1}, {"LOCKED_DEFAULT_CURRENT", 2}, {"DEFAULT_PULL", 3}});

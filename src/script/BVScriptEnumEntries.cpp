@@ -1,6 +1,7 @@
 #include "BVScriptEnumEntries.h"
 
 #include "BVEnumTexts.h"
+#include "BVProperty.h"
 
 #include "z_GamePadInput.h"
 #include "z_MIDIMessage.h"
@@ -10,6 +11,17 @@ std::vector<BVLuaEnum::Entry> ControlTypeEntries()
     std::vector<BVLuaEnum::Entry> entries;
     for (const BVEnumText& text : ControlTypeTexts())
         entries.emplace_back(text.text, text.value);
+    return entries;
+}
+
+std::vector<BVLuaEnum::Entry> ValueTypeEntries()
+{
+    std::vector<BVLuaEnum::Entry> entries;
+    for (const BVEnumText& text : PropertyTypeTexts())
+    {
+        if (text.value <= BVProperty::STRING)
+            entries.emplace_back(text.text, text.value);
+    }
     return entries;
 }
 

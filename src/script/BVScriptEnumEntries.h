@@ -8,6 +8,8 @@
 
 // BOX 0 ... GRID 102.
 std::vector<BVLuaEnum::Entry> ControlTypeEntries();
+// BOOLEAN 0 ... STRING 3; COLOR and RECTANGLE have no name there.
+std::vector<BVLuaEnum::Entry> ValueTypeEntries();
 // NOTE_OFF ... SYSTEMRESET and UNKNOWN 0; scripts have no name for the tune request.
 std::vector<BVLuaEnum::Entry> MIDIMessageTypeEntries();
 // STICK_LEFT_X 0 ... BUTTON_HOME 20.

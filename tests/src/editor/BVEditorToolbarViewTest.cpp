@@ -140,6 +140,11 @@ TEST_F(BVEditorToolbarViewTest, CreateMenuInsertsAtTenTenWithoutAscend)
     Click("create");
     z::GUIMenu* create = editor->GetCreateMenu();
     EXPECT_FALSE(create->IsItemVisible(std::size_t(create->IndexOfItem("ascend"))));
+    std::vector<std::string> types;
+    for (std::size_t i = 2; i < 15; ++i)
+        types.push_back(create->GetItemText(i));
+    EXPECT_EQ(types, (std::vector<std::string>{"BOX", "BUTTON", "LABEL", "TEXT", "FADER", "XY", "RADIAL", "ENCODER",
+                                               "RADAR", "RADIO", "GROUP", "PAGER", "GRID"}));
     create->SetHighlightedItem(create->IndexOfItemText("BUTTON"));
     create->itemChosenEvent.Notify(create, z::VoidEventArg());
     ASSERT_EQ(group->GetChildren().size(), 1u);

@@ -32,42 +32,23 @@ struct BoolRecorder
     std::vector<bool> seen;
 };
 
-// The tab's switch: SetEnabled for the gamepad tab, SetActive for the other two.
-template <class Tab>
-void Switch(Tab& tab, bool on)
-{
-    if constexpr (std::is_same_v<Tab, BVGamePadLogView>)
-        tab.SetEnabled(on);
-    else
-        tab.SetActive(on);
-}
-
-template <class Tab>
-z::Event<bool>& SwitchEvent(Tab& tab)
-{
-    if constexpr (std::is_same_v<Tab, BVGamePadLogView>)
-        return tab.enabledEvent;
-    else
-        return tab.activeEvent;
-}
-
 template <class Tab, class Write>
 void CheckSwitch(Write write)
 {
     Poco::AutoPtr<Tab> tab(new Tab());
     BoolRecorder recorder;
-    SwitchEvent(*tab).AddHandler(z::EventHandler<BoolRecorder, bool>(&recorder, &BoolRecorder::On));
+    tab->enabledEvent.AddHandler(z::EventHandler<BoolRecorder, bool>(&recorder, &BoolRecorder::On));
     z::GUILogView* log = tab->GetLogView();
 
     write(*tab, "dropped");
     EXPECT_EQ(log->GetLineCount(), 0u) << "off after construction";
-    Switch(*tab, false);
-    Switch(*tab, true);
-    Switch(*tab, true);
+    tab->SetEnabled(false);
+    tab->SetEnabled(true);
+    tab->SetEnabled(true);
     write(*tab, "kept");
-    Switch(*tab, false);
+    tab->SetEnabled(false);
     write(*tab, "dropped too");
-    Switch(*tab, true);
+    tab->SetEnabled(true);
     EXPECT_EQ(log->GetLineCount(), 1u);
     EXPECT_EQ(recorder.seen, std::vector<bool>({true, false, true}));
 
@@ -78,9 +59,9 @@ void CheckSwitch(Write write)
     EXPECT_EQ(log->GetText().find("kept"), std::string::npos);
 
     // Destroyed while on: it switches itself off first.
-    SwitchEvent(*tab).RemoveAllHandlers();
+    tab->enabledEvent.RemoveAllHandlers();
     BoolRecorder last;
-    SwitchEvent(*tab).AddHandler(z::EventHandler<BoolRecorder, bool>(&last, &BoolRecorder::On));
+    tab->enabledEvent.AddHandler(z::EventHandler<BoolRecorder, bool>(&last, &BoolRecorder::On));
     Poco::AutoPtr<z::GUILogView> keep(log, true);
     tab = nullptr;
     EXPECT_EQ(last.seen, std::vector<bool>({false}));
@@ -93,12 +74,12 @@ TEST(BVGamePadLogView, LinesOnlyWhileEnabledAndEventsOnlyOnChange)
     CheckSwitch<BVGamePadLogView>([](BVGamePadLogView& tab, const std::string& text) { tab.Log(text); });
 }
 
-TEST(BVLocalLogView, LinesOnlyWhileActiveAndEventsOnlyOnChange)
+TEST(BVLocalLogView, LinesOnlyWhileEnabledAndEventsOnlyOnChange)
 {
     CheckSwitch<BVLocalLogView>([](BVLocalLogView& tab, const std::string& text) { tab.Log(text); });
 }
 
-TEST(BVScriptLogView, LinesOnlyWhileActiveAndEventsOnlyOnChange)
+TEST(BVScriptLogView, LinesOnlyWhileEnabledAndEventsOnlyOnChange)
 {
     Poco::AutoPtr<BVDocument> document(new BVDocument());
     CheckSwitch<BVScriptLogView>(
@@ -128,7 +109,7 @@ TEST(BVScriptLogView, LabelsFollowTheControlPathSetting)
     document->root->AddChild(unnamed);
 
     Poco::AutoPtr<BVScriptLogView> tab(new BVScriptLogView());
-    tab->SetActive(true);
+    tab->SetEnabled(true);
     tab->Log(*fader, "RUNTIME ERROR: x");
     tab->Log(*document->root, "p");
     tab->Log(*unnamed, "u");

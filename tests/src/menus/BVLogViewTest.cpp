@@ -149,7 +149,7 @@ TEST(BVLogView, PauseDropsMarkReachesAllAndClearEmptiesAll)
     Release(view->GetPauseButton());
     EXPECT_TRUE(view->GetPauseButton()->IsOn());
     EXPECT_FALSE(view->GetMIDILogView()->IsEnabled());
-    EXPECT_FALSE(view->GetScriptLogView()->IsActive());
+    EXPECT_FALSE(view->GetScriptLogView()->IsEnabled());
     Feed(*view, *fader);
     for (z::GUILogView* log : Logs(*view))
         EXPECT_EQ(log->GetLineCount(), 1u);

@@ -9,6 +9,7 @@
 
 #include "z_GUIButton.h"
 #include "z_GUILabel.h"
+#include "z_GUIMenu.h"
 #include "z_GUIPopup.h"
 #include "z_GUIStepper.h"
 
@@ -69,6 +70,17 @@ TEST_F(BVMappingGamePadViewTest, ConnectionButtonsFromAllOnAndBack)
     const std::size_t steps = Steps();
     ClickView(editor->connections.all);
     EXPECT_EQ(Steps(), steps);
+}
+
+TEST_F(BVMappingGamePadViewTest, ConversionOffersTheFourValueTypes)
+{
+    std::vector<std::string> items;
+    for (std::size_t i = 0; i < editor->conversionPopup->GetItemCount(); ++i)
+        items.push_back(editor->conversionPopup->GetMenu()->GetItemText(i));
+    EXPECT_EQ(items, (std::vector<std::string>{"BOOLEAN", "INTEGER", "FLOAT", "STRING"}));
+    editor->conversionPopup->SetSelectedText("STRING");
+    editor->conversionPopup->selectionChangedEvent.Notify(editor->conversionPopup, z::VoidEventArg());
+    EXPECT_EQ(message->conversion, BVProperty::STRING);
 }
 
 TEST_F(BVMappingGamePadViewTest, TargetKindAndKeysComeFromTheirMenus)

@@ -11,6 +11,7 @@
 #include "BVMIDIValueView.h"
 
 #include "z_GUILabel.h"
+#include "z_GUIMenu.h"
 #include "z_GUIPopup.h"
 #include "z_GUIStepper.h"
 #include "z_GUITextArea.h"
@@ -113,6 +114,20 @@ TEST_F(BVMappingMIDIViewTest, PitchbendRunsTo16383AndLeavingItClampsTheScales)
     EXPECT_EQ(message->values[1].key, "name");
     EXPECT_TRUE(editor->fields[1]->keyButton->GetFlag(z::GUIViewFlag::VISIBLE));
     EXPECT_FALSE(editor->fields[1]->stepper->GetFlag(z::GUIViewFlag::VISIBLE));
+}
+
+TEST_F(BVMappingMIDIViewTest, TypePopupOffersTheChannelMessagesAndSystemExclusive)
+{
+    std::vector<std::string> items;
+    for (std::size_t i = 0; i < editor->typePopup->GetItemCount(); ++i)
+        items.push_back(editor->typePopup->GetMenu()->GetItemText(i));
+    EXPECT_EQ(items, (std::vector<std::string>{"NOTE_OFF", "NOTE_ON", "POLYPRESSURE", "CONTROLCHANGE", "PROGRAMCHANGE",
+                                               "CHANNELPRESSURE", "PITCHBEND", "SYSTEMEXCLUSIVE"}));
+    EXPECT_EQ(editor->typePopup->GetSelectedText(), "CONTROLCHANGE");
+    // A system message without an item leaves the popup as it was.
+    message->message = z::MIDIMessage(0, z::MIDIMessageType::CLOCK, 0, 0);
+    refresh();
+    EXPECT_EQ(editor->typePopup->GetSelectedText(), "CONTROLCHANGE");
 }
 
 TEST_F(BVMappingMIDIViewTest, SystemExclusiveTextFollowsTheHexRules)

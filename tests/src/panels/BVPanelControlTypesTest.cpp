@@ -5,6 +5,7 @@
 #include "PanelTestSupport.h"
 
 #include "z_GUICheckbox.h"
+#include "z_GUIMenu.h"
 #include "z_GUIPopup.h"
 #include "z_GUIStepper.h"
 
@@ -95,6 +96,11 @@ TEST(BVPanelControlTypes, GridCellTypeChangeIsOneStep)
     section->Refresh();
     auto* popup = static_cast<z::GUIPopup*>(section->FindWidget("gridType"));
     EXPECT_EQ(popup->GetSelectedText(), "BOX") << "differing cell types";
+    std::vector<std::string> items;
+    for (std::size_t i = 0; i < popup->GetItemCount(); ++i)
+        items.push_back(popup->GetMenu()->GetItemText(i));
+    EXPECT_EQ(items, (std::vector<std::string>{"BOX", "BUTTON", "LABEL", "TEXT", "FADER", "XY", "RADIAL", "ENCODER",
+                                               "RADAR"}));
 
     Pick(popup, popup->GetItemCount() > 4 ? 4 : 0);  // FADER
     EXPECT_EQ(scope.Steps(), 1u);
