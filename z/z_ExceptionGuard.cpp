@@ -1,4 +1,5 @@
 #include "z_ExceptionGuard.h"
+#include "z_LogEscape.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Logger.h>
@@ -30,7 +31,8 @@ std::string CurrentExceptionText()
 
 void LogCurrentException(Poco::Logger& logger, const std::string& context)
 {
-    const std::string text = CurrentExceptionText();
+    // Messages often quote what came from outside (a path, a peer's text).
+    const std::string text = EscapeForLog(CurrentExceptionText());
     if (logger.error())
         logger.error(context + ": " + text);
 }
