@@ -1,6 +1,6 @@
 #pragma once
-#include "z_GUIAlignment.h"
 #include "z_Color.h"
+#include "z_GUIAlignment.h"
 #include "z_Rectangle.h"
 #include "z_RenderState.h"
 
@@ -41,7 +41,8 @@ double GetMilliseconds();
 // clockwise on screen.
 //
 // Frame, batches and clipping live in z_Graphics2D.cpp, shapes in z_Graphics2DShapes.cpp,
-// images and procedural fills in z_Graphics2DImages.cpp, text in z_Graphics2DText.cpp.
+// chord-counted outlines in z_Graphics2DPaths.cpp, images and procedural fills in
+// z_Graphics2DImages.cpp, text in z_Graphics2DText.cpp.
 class Graphics2D
 {
 public:
@@ -165,8 +166,7 @@ public:
     void FillEllipse(const Rectangle<float>& rect, const ColorRGBA& color, int segments, int start);
     void FillCircle(const glm::vec2& centre, const ColorRGBA& color, int segments, int start, float radius);
     // The opaque band lies inside the ellipse, lineWidth / 2 thick.
-    void StrokeEllipse(const Rectangle<float>& rect, const ColorRGBA& color, int segments, int start,
-                       float lineWidth);
+    void StrokeEllipse(const Rectangle<float>& rect, const ColorRGBA& color, int segments, int start, float lineWidth);
     void StrokeCircle(const glm::vec2& centre, const ColorRGBA& color, int segments, int start, float radius,
                       float lineWidth);
     // StrokeCircle for a width below a pixel: the band collapsed to one ring at its middle, its
@@ -198,14 +198,22 @@ public:
     void DrawPolyline(const std::vector<glm::vec2>& points, const ColorRGBA& color, float width);
     void DrawPolylineStyled(const std::vector<glm::vec2>& points, const ColorRGBA& color, int capStyle, int join,
                             float width);
-    void DrawBezier(const glm::vec2& start, const glm::vec2& control1, const glm::vec2& control2,
-                    const glm::vec2& end, const ColorRGBA& color, float width, int capStyle);
+    void DrawBezier(const glm::vec2& start, const glm::vec2& control1, const glm::vec2& control2, const glm::vec2& end,
+                    const ColorRGBA& color, float width, int capStyle);
     void FillRoundedRect(const Rectangle<float>& rect, const ColorRGBA& color, float radius);
     void StrokeRoundedRect(const Rectangle<float>& rect, const ColorRGBA& color, float lineWidth, float radius);
     void DrawRoundedCornerMarks(const Rectangle<float>& rect, const ColorRGBA& color, float lineWidth, float radius,
                                 float armLength);
     // A soft shadow of the given size around (not under) the rectangle.
     void DrawShadow(const Rectangle<float>& rect, float size);
+
+    // ---- Outlines with chord counts of the caller's choosing (z_Graphics2DPaths.cpp) ----
+
+    // FillRoundedRect for callers that keep the corners within their own error: one convex
+    // outline, `chords` chords per corner, its fringe along the outward normals: 8 (chords + 1)
+    // vertices and 36 chords + 30 indices instead of the body and four pies. Radius 0 or less is
+    // FillRoundedRect's.
+    void FillRoundedRectChords(const Rectangle<float>& rect, const ColorRGBA& color, float radius, int chords);
 
     // ---- Images and procedural fills (z_Graphics2DImages.cpp) ----
 
@@ -319,13 +327,12 @@ private:
     // Text (z_Graphics2DText.cpp): copies laid-out quads into the batch buffers at offset
     // (ox, oy), optionally in another colour, skipping quads left of the clip when asked (the
     // test offsets the quads by clipTestX, the text's own x even for its shadow).
-    void PutQuads(const std::vector<Vertex>& quads, float ox, float oy, const Color8* replacement,
-                  bool skipLeftOfClip, float clipTestX);
+    void PutQuads(const std::vector<Vertex>& quads, float ox, float oy, const Color8* replacement, bool skipLeftOfClip,
+                  float clipTestX);
     Shader* ChooseImageShader(Texture2D* texture) const;
     // The quad of a rectangle (vertices 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right)
     // with those texture coordinates, queued with the texture and shader.
-    void PutQuad(const Rectangle<float>& rect, Color8 color, const glm::vec2 uv[4], Texture2D* texture,
-                 Shader* shader);
+    void PutQuad(const Rectangle<float>& rect, Color8 color, const glm::vec2 uv[4], Texture2D* texture, Shader* shader);
 
     Rectangle<std::int32_t> target;
     glm::vec2 translation{0.0f, 0.0f};

@@ -56,6 +56,32 @@ struct DrawnTriangles
         return hits;
     }
 
+    // The alpha of all triangles at the point blended over each other, 0 to 1: what the colour
+    // of one-coloured drawing leaves on the target there.
+    // A point on an edge two triangles share counts once: only triangles it lies strictly inside
+    // are blended.
+    float CoverageAt(glm::vec2 p) const
+    {
+        float covered = 0.0f;
+        for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
+        {
+            const Vertex& a = vertices[indices[i]];
+            const Vertex& b = vertices[indices[i + 1]];
+            const Vertex& c = vertices[indices[i + 2]];
+            const float d = (b.y - c.y) * (a.x - c.x) + (c.x - b.x) * (a.y - c.y);
+            if (d == 0.0f)
+                continue;
+            const float wa = ((b.y - c.y) * (p.x - c.x) + (c.x - b.x) * (p.y - c.y)) / d;
+            const float wb = ((c.y - a.y) * (p.x - c.x) + (a.x - c.x) * (p.y - c.y)) / d;
+            const float wc = 1.0f - wa - wb;
+            if (wa <= 0.0f || wb <= 0.0f || wc <= 0.0f)
+                continue;
+            const float alpha = (wa * a.a + wb * b.a + wc * c.a) / 255.0f;
+            covered += std::clamp(alpha, 0.0f, 1.0f) * (1.0f - covered);
+        }
+        return covered;
+    }
+
     // The strongest coverage at the point, 0 to 255 (0 where nothing is drawn).
     float AlphaAt(glm::vec2 p) const
     {

@@ -3,6 +3,7 @@
 #include "BVControl.h"
 #include "BVControlShape.h"
 #include "BVOutlineStyle.h"
+#include "BVRendererGeometry.h"
 #include "Brev.h"
 
 #include "z_Graphics2D.h"
@@ -258,7 +259,10 @@ TEST_F(BVRendererTest, RectangleOutlineStyles)
         });
     };
     const DrawnTriangles huge = fill(10.0f);
-    const DrawnTriangles direct = Record([&] { drawing.g->FillRoundedRect(Rect(100, 100, 80, 20), kK, 10.0f); });
+    const DrawnTriangles direct = Record([&] {
+        drawing.g->FillRoundedRectChords(Rect(100, 100, 80, 20), kK, 10.0f,
+                                         BVRendererGeometry::ChordCount(10.0f, 90.0f));
+    });
     ASSERT_EQ(huge.vertices.size(), direct.vertices.size());
     EXPECT_EQ(
         std::memcmp(huge.vertices.data(), direct.vertices.data(), huge.vertices.size() * sizeof(z::Graphics2D::Vertex)),
@@ -269,6 +273,26 @@ TEST_F(BVRendererTest, RectangleOutlineStyles)
     EXPECT_EQ(std::memcmp(larger.vertices.data(), direct.vertices.data(),
                           std::min(larger.vertices.size(), direct.vertices.size()) * sizeof(z::Graphics2D::Vertex)),
               0);
+}
+
+// Rounded fills take fewer triangles than the 2D layer's own rounded rectangle, but their
+// coverage stays within what a quarter pixel of the edge changes.
+TEST_F(BVRendererTest, RoundedFillsCoverWhatTheRoundedRectangleCovers)
+{
+    const Rect rect(100.3f, 100.6f, 60, 30);
+    for (const auto& [radius, scale] : {std::pair{1.0f, 1.0f}, {6.0f, 1.0f}, {2.0f, 2.5f}})
+    {
+        SCOPED_TRACE(testing::Message() << "radius " << radius << " scale " << scale);
+        const DrawnTriangles ours =
+            Record([&] { renderer->DrawRect(*drawing.g, rect, kK, Color(), scale, radius, BVOutlineStyle::FULL); });
+        const DrawnTriangles pies = Record([&] { drawing.g->FillRoundedRect(rect, kK, radius * scale); });
+        EXPECT_LT(ours.indices.size(), pies.indices.size());
+        float largest = 0.0f;
+        for (float y = rect.y - 2.013f; y < rect.y + rect.h + 2; y += 0.2f)
+            for (float x = rect.x - 2.017f; x < rect.x + rect.w + 2; x += 0.2f)
+                largest = std::max(largest, std::fabs(ours.CoverageAt({x, y}) - pies.CoverageAt({x, y})));
+        EXPECT_LE(largest, 0.3f);
+    }
 }
 
 TEST_F(BVRendererTest, ShapesAndTheirOutlines)
