@@ -18,7 +18,7 @@ packages=(
   khronos-api
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
-  liblo-tools python3 python3-zmq python3-msgpack libxml2-utils
+  liblo-tools liblo-dev python3 python3-zmq python3-msgpack libxml2-utils
   xvfb xauth xdotool xclip x11-xkb-utils imagemagick zenity iproute2 avahi-daemon avahi-utils dbus
   libgl1-mesa-dri
   # fonts built into the program, and bitmap fonts for the glyph tests
