@@ -20,7 +20,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   # the reference of the player's frame benchmark
   libimgui-dev
-  liblo-tools python3 python3-zmq python3-msgpack libxml2-utils
+  liblo-tools liblo-dev python3 python3-zmq python3-msgpack libxml2-utils
   xvfb xauth xdotool xclip x11-xkb-utils imagemagick zenity iproute2 avahi-daemon avahi-utils dbus
   libgl1-mesa-dri
   # fonts built into the program, and bitmap fonts for the glyph tests

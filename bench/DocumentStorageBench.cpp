@@ -18,6 +18,7 @@
 #include <Poco/Process.h>
 
 #include <benchmark/benchmark.h>
+#include <libxml/parser.h>
 
 #include <string>
 
@@ -132,6 +133,21 @@ void BM_InflateAndParseOnly(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * large.text.size()));
 }
 
+// The same floor with libxml2's DOM in place of Poco's.
+void BM_InflateAndLibxml2Only(benchmark::State& state)
+{
+    LargeDocument& large = Large();
+    for (auto _ : state)
+    {
+        const std::string text = z::DecompressString(large.compressed);
+        xmlDocPtr dom = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_HUGE);
+        if (!dom)
+            state.SkipWithError("libxml2 did not parse the document");
+        xmlFreeDoc(dom);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * large.text.size()));
+}
+
 // Opens of growing documents: the time per control must stay flat from 2,000 to 20,000 controls,
 // both in groups of 100 and all in one group. Light controls, so that 20,000 stay within the
 // loader's text limit.
@@ -170,6 +186,7 @@ void BM_InflateAndParseOfSize(benchmark::State& state)
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InflateAndParseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InflateAndLibxml2Only)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDocumentOfSize)
     ->Args({2000, 100})
     ->Args({20000, 100})

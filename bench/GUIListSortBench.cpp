@@ -29,6 +29,8 @@ namespace quorbel::bench
 
 thread_local bool countAllocations = false;
 thread_local long allocationCount = 0;
+std::atomic<bool> countAllThreads{false};
+std::atomic<long> allThreadsAllocationCount{0};
 
 }
 
@@ -44,6 +46,8 @@ void* operator new(std::size_t size)
 {
     if (countAllocations)
         ++allocationCount;
+    if (quorbel::bench::countAllThreads.load(std::memory_order_relaxed))
+        quorbel::bench::allThreadsAllocationCount.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();

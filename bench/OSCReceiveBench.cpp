@@ -1,5 +1,8 @@
 // OSC over UDP on loopback: datagrams received, parsed and delivered through the pending-event
-// queue per second, beside a bare recvmmsg loop on the same traffic as the ceiling.
+// queue per second, beside a bare recvmmsg loop on the same traffic as the ceiling. Also counts
+// the allocations on every thread, the receive thread's included, per message delivered.
+#include "AllocationCount.h"
+
 #include "z_OSCUDPSocket.h"
 
 #include <Poco/Net/DatagramSocket.h>
@@ -79,6 +82,8 @@ void OSCUDPReceiveAndParse(benchmark::State& state)
     socket.receiveEvent.AddHandler(
         z::EventHandler<Counter, Poco::SharedPtr<z::OSCReceivedMessage>>(&counter, &Counter::OnMessage));
     Traffic traffic(port);
+    quorbel::bench::allThreadsAllocationCount = 0;
+    quorbel::bench::countAllThreads = true;
     for (auto _ : state)
     {
         const long before = counter.messages;
@@ -88,7 +93,11 @@ void OSCUDPReceiveAndParse(benchmark::State& state)
             return counter.messages - before >= kBatch;
         });
     }
+    quorbel::bench::countAllThreads = false;
     state.SetItemsProcessed(counter.messages);
+    if (counter.messages > 0)
+        state.counters["allocs_per_message"] =
+            static_cast<double>(quorbel::bench::allThreadsAllocationCount.load()) / counter.messages;
     state.counters["lost"] = static_cast<double>(state.iterations() * kBatch - counter.messages);
 }
 

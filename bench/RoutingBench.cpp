@@ -1,7 +1,9 @@
 // Headless OSC round trip: datagrams to the receive port move a fader, whose OSC message goes
 // out to a receiver, through the connection manager, the pending-event queue and the router;
-// beside it a bare UDP relay (receive, send) on the same traffic as the ceiling. Reports
-// messages per second, and the p50 and p99 latency of one message at a time at 1,000 per second.
+// beside it a liblo relay (a server whose "/1/fader1 f" method sends the value on) and a bare
+// UDP relay (receive, send) on the same traffic. Reports messages per second, and the p50 and
+// p99 latency of one message at a time at 1,000 per second.
+#include "AllocationCount.h"
 #include "BVConnections.h"
 #include "BVControl.h"
 #include "BVDocument.h"
@@ -24,6 +26,7 @@
 #include <Poco/Timestamp.h>
 
 #include <benchmark/benchmark.h>
+#include <lo/lo.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -163,6 +166,7 @@ void BM_RoutingRoundTrip(benchmark::State& state)
     z::OSCOutboundPacket packet(128);
     long long delivered = 0;
     int sequence = 0;
+    quorbel::bench::allocationCount = 0;
     for (auto _ : state)
     {
         for (int i = 0; i < kBatch; ++i)
@@ -174,12 +178,18 @@ void BM_RoutingRoundTrip(benchmark::State& state)
         Poco::Timestamp start;
         while (received < kBatch && start.elapsed() < 1000000)
         {
+            quorbel::bench::countAllocations = true;
             setup.app->GetEventQueue()->DispatchAll();
+            quorbel::bench::countAllocations = false;
             received += Drain(setup.receiver);
         }
         delivered += received;
     }
     state.counters["messages/s"] = benchmark::Counter(static_cast<double>(delivered), benchmark::Counter::kIsRate);
+    // Delivery, the router, the fader and the send, on the main thread.
+    if (delivered > 0)
+        state.counters["main_allocs_per_message"] =
+            static_cast<double>(quorbel::bench::allocationCount) / static_cast<double>(delivered);
 }
 
 void BM_BareRelay(benchmark::State& state)
@@ -221,6 +231,109 @@ void BM_BareRelay(benchmark::State& state)
     state.counters["messages/s"] = benchmark::Counter(static_cast<double>(delivered), benchmark::Counter::kIsRate);
 }
 
+// liblo's relay: a single-threaded server whose handler sends each value on as a new message.
+class LibloRelay
+{
+public:
+    explicit LibloRelay(int outPort)
+        : server(lo_server_new_with_proto(nullptr, LO_UDP, nullptr)),
+          out(lo_address_new("127.0.0.1", std::to_string(outPort).c_str()))
+    {
+        lo_server_add_method(server, "/1/fader1", "f", &LibloRelay::OnFader, this);
+    }
+
+    ~LibloRelay()
+    {
+        lo_address_free(out);
+        lo_server_free(server);
+    }
+
+    int GetPort() const { return lo_server_get_port(server); }
+
+    // Handles whatever is waiting, waiting at most timeoutMs for the first datagram.
+    void Poll(int timeoutMs)
+    {
+        while (lo_server_recv_noblock(server, timeoutMs) > 0)
+            timeoutMs = 0;
+    }
+
+private:
+    static int OnFader(const char* path, const char*, lo_arg** argv, int, lo_message, void* self)
+    {
+        auto* relay = static_cast<LibloRelay*>(self);
+        lo_send_from(relay->out, relay->server, LO_TT_IMMEDIATE, path, "f", argv[0]->f);
+        return 0;
+    }
+
+    lo_server server;
+    lo_address out;
+};
+
+void BM_LibloRelay(benchmark::State& state)
+{
+    Poco::Net::DatagramSocket sender(Poco::Net::SocketAddress("127.0.0.1", 0));
+    Poco::Net::DatagramSocket receiver(Poco::Net::SocketAddress("127.0.0.1", 0));
+    receiver.setBlocking(false);
+    LibloRelay relay(receiver.address().port());
+    const Poco::Net::SocketAddress target("127.0.0.1", static_cast<Poco::UInt16>(relay.GetPort()));
+    z::OSCOutboundPacket packet(128);
+    long long delivered = 0;
+    int sequence = 0;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kBatch; ++i)
+        {
+            Build(packet, sequence++);
+            sender.sendTo(packet.stream.Data(), static_cast<int>(packet.stream.Size()), target);
+        }
+        int received = 0;
+        Poco::Timestamp start;
+        while (received < kBatch && start.elapsed() < 1000000)
+        {
+            relay.Poll(1);
+            received += Drain(receiver);
+        }
+        delivered += received;
+    }
+    state.counters["messages/s"] = benchmark::Counter(static_cast<double>(delivered), benchmark::Counter::kIsRate);
+}
+
+// liblo's relay at one message every millisecond, as the latency case below.
+void BM_LibloRelayLatencyAt1000PerSecond(benchmark::State& state)
+{
+    Poco::Net::DatagramSocket sender(Poco::Net::SocketAddress("127.0.0.1", 0));
+    Poco::Net::DatagramSocket receiver(Poco::Net::SocketAddress("127.0.0.1", 0));
+    receiver.setBlocking(false);
+    LibloRelay relay(receiver.address().port());
+    const Poco::Net::SocketAddress target("127.0.0.1", static_cast<Poco::UInt16>(relay.GetPort()));
+    z::OSCOutboundPacket packet(128);
+    std::vector<double> latencies;
+    int sequence = 0;
+    for (auto _ : state)
+    {
+        Poco::Timestamp tick;
+        Build(packet, sequence++);
+        Poco::Timestamp sent;
+        sender.sendTo(packet.stream.Data(), static_cast<int>(packet.stream.Size()), target);
+        while (sent.elapsed() < 1000000)
+        {
+            relay.Poll(0);
+            if (Drain(receiver) > 0)
+                break;
+        }
+        latencies.push_back(static_cast<double>(sent.elapsed()) / 1000.0);
+        while (tick.elapsed() < 1000)
+        {
+        }
+    }
+    std::sort(latencies.begin(), latencies.end());
+    if (!latencies.empty())
+    {
+        state.counters["p50_ms"] = latencies[latencies.size() / 2];
+        state.counters["p99_ms"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+    }
+}
+
 // One message every millisecond; the time from its send to the arrival of the fader's message.
 void BM_RoutingLatencyAt1000PerSecond(benchmark::State& state)
 {
@@ -257,5 +370,7 @@ void BM_RoutingLatencyAt1000PerSecond(benchmark::State& state)
 }
 
 BENCHMARK(BM_RoutingRoundTrip)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LibloRelay)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BareRelay)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RoutingLatencyAt1000PerSecond)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LibloRelayLatencyAt1000PerSecond)->Iterations(2000)->Unit(benchmark::kMicrosecond);

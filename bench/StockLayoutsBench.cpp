@@ -10,6 +10,7 @@
 #include <Poco/DOM/Document.h>
 
 #include <benchmark/benchmark.h>
+#include <libxml/parser.h>
 
 namespace
 {
@@ -53,5 +54,19 @@ void BM_InflateAndParseLargest(benchmark::State& state)
     }
 }
 BENCHMARK(BM_InflateAndParseLargest)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_InflateAndLibxml2Largest(benchmark::State& state)
+{
+    const BVStockLayouts::Entry entry = Largest();
+    for (auto _ : state)
+    {
+        const std::string text = z::DecompressData(reinterpret_cast<const char*>(entry.data), std::size_t(entry.size));
+        xmlDocPtr dom = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_HUGE);
+        if (!dom)
+            state.SkipWithError("libxml2 did not parse the layout");
+        xmlFreeDoc(dom);
+    }
+}
+BENCHMARK(BM_InflateAndLibxml2Largest)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -141,20 +141,28 @@ public:
                 return;
             }
             items.swap(pending);
+            // Raising goes on into storage an earlier delivery grew, so it seldom allocates.
+            pending.swap(spare);
             queued.store(false);
             OnPendingTaken(items.size());
         }
-        Poco::Mutex::ScopedLock handlerLock(handlerMutex);
-        DeliveryScope scope(*this);
-        const std::vector<AbstractEventHandler<Arg>*> current = handlers;
-        for (const auto& item : items)
         {
-            for (AbstractEventHandler<Arg>* handler : current)
+            Poco::Mutex::ScopedLock handlerLock(handlerMutex);
+            DeliveryScope scope(*this);
+            const std::vector<AbstractEventHandler<Arg>*> current = handlers;
+            for (const auto& item : items)
             {
-                if (!IsRetired(handler) && InvokeGuarded(*handler, item.first, item.second))
-                    break;
+                for (AbstractEventHandler<Arg>* handler : current)
+                {
+                    if (!IsRetired(handler) && InvokeGuarded(*handler, item.first, item.second))
+                        break;
+                }
             }
         }
+        items.clear();
+        Poco::Mutex::ScopedLock pendingLock(pendingMutex);
+        if (items.capacity() > spare.capacity())
+            spare.swap(items);
     }
 
     // --- Binding ---
@@ -244,6 +252,8 @@ private:
 
     std::vector<AbstractEventHandler<Arg>*> handlers;
     std::vector<std::pair<const void*, Arg>> pending;
+    // Guarded by pendingMutex; empty, keeping its capacity.
+    std::vector<std::pair<const void*, Arg>> spare;
     EventQueue* queue;
     mutable Poco::Mutex handlerMutex;
     Poco::Mutex pendingMutex;

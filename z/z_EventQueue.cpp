@@ -1,5 +1,7 @@
 #include "z_EventQueue.h"
 
+#include "z_UDPSendBatch.h"
+
 namespace z
 {
 
@@ -21,6 +23,8 @@ void EventQueue::DispatchAll(const std::function<void()>& afterEach)
         // Splicing moves the nodes, so the links stay where they are in their events' lists.
         taken.splice(taken.end(), registrations);
     }
+    // What the round's handlers send over UDP leaves together when the round ends.
+    UDPSendBatch batch;
     for (Link<AbstractEvent>& link : taken)
     {
         // Null once the event is gone, also when an earlier handler of this run destroyed it.

@@ -24,7 +24,8 @@ public:
     void Add(AbstractEvent* event);
 
     // Delivers every event registered so far; events that register meanwhile wait for the
-    // next call. afterEach, when given, runs after each event's delivery.
+    // next call. afterEach, when given, runs after each event's delivery. UDP sends made
+    // meanwhile on this thread are held and leave together at the end (UDPSendBatch).
     void DispatchAll(const std::function<void()>& afterEach = {});
 
     size_t GetCount() const;

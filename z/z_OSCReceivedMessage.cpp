@@ -5,6 +5,7 @@
 #include <Poco/Exception.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace z
 {
@@ -116,6 +117,19 @@ OSCReceivedMessage::OSCReceivedMessage(const Poco::SharedPtr<UDPReceivedPacket>&
     : data(static_cast<const char*>(Require(packet)->data.begin()), packet->data.size()), sender(packet->sender),
       timestamp(packet->timestamp), message(Parse(data.begin(), data.size()))
 {
+}
+
+void OSCReceivedMessage::Reuse(const char* bytes, std::size_t length, const Poco::Net::SocketAddress& from,
+                               const Poco::Timestamp& time)
+{
+    OSCReceivedMessage::ValidatePacketSize(length);
+    // Within capacity the buffer is only written; copying an address allocates, so an equal one
+    // is kept.
+    data.assign(bytes, length);
+    message = Parse(data.begin(), length);
+    if (sender.length() != from.length() || std::memcmp(sender.addr(), from.addr(), from.length()) != 0)
+        sender = from;
+    timestamp = time;
 }
 
 }

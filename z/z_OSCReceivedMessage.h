@@ -28,6 +28,11 @@ public:
     // The size checks oscpack applies to a whole packet, with its texts.
     static void ValidatePacketSize(std::size_t length);
 
+    // Makes a record nobody else holds a new message, keeping its buffer and, when it is the
+    // same peer, its sender. Throws as construction does; the record is then not to be used.
+    void Reuse(const char* bytes, std::size_t length, const Poco::Net::SocketAddress& from,
+               const Poco::Timestamp& time);
+
     Poco::Buffer<char> data;
     Poco::Net::SocketAddress sender;
     Poco::Timestamp timestamp;

@@ -81,12 +81,12 @@ void OSCSocket::ProcessBundle(const osc::ReceivedBundle& bundle, const Poco::Net
             ProcessBundle(osc::ReceivedBundle(*it), sender);
         }
         else
-            RaiseMessage(new OSCReceivedMessage(it->Contents(), size, sender));
+            RaiseMessage(records.Take(it->Contents(), size, sender, Poco::Timestamp()));
     }
 }
 
 void OSCSocket::DispatchPacket(const char* bytes, std::size_t length, const Poco::Net::SocketAddress& sender,
-                               const Poco::SharedPtr<UDPReceivedPacket>& datagram)
+                               const Poco::Timestamp& time)
 {
     OSCReceivedMessage::ValidatePacketSize(length);
     if (bytes[0] == '#')
@@ -95,10 +95,8 @@ void OSCSocket::DispatchPacket(const char* bytes, std::size_t length, const Poco
         const osc::ReceivedBundle bundle{osc::ReceivedPacket(bytes, length)};
         ProcessBundle(bundle, sender);
     }
-    else if (datagram)
-        RaiseMessage(new OSCReceivedMessage(datagram));
     else
-        RaiseMessage(new OSCReceivedMessage(bytes, length, sender));
+        RaiseMessage(records.Take(bytes, length, sender, time));
 }
 
 void OSCSocket::RaiseMessage(const Poco::SharedPtr<OSCReceivedMessage>& message)

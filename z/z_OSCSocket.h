@@ -1,5 +1,6 @@
 #pragma once
 #include "z_OSCReceivedMessage.h"
+#include "z_OSCReceivedMessagePool.h"
 #include "z_UDPSocket.h"
 
 namespace z
@@ -39,16 +40,17 @@ protected:
     ~OSCSocket() = default;
 
     // One packet (message or bundle); throws osc::Exception for malformed input, after raising
-    // what came before the fault. The record is used for a lone message when given.
+    // what came before the fault. A lone message carries the given time of receipt.
     void DispatchPacket(const char* bytes, std::size_t length, const Poco::Net::SocketAddress& sender,
-                        const Poco::SharedPtr<UDPReceivedPacket>& datagram = nullptr);
+                        const Poco::Timestamp& time = Poco::Timestamp());
     void RaiseMessage(const Poco::SharedPtr<OSCReceivedMessage>& message);
     // Logs a packet that failed to parse, on the framework channel at information level.
     static void LogParseFailure(const char* where, const std::exception& e);
 
 private:
-    // Only the one receive thread of a socket parses, so a plain counter suffices.
+    // Only the one receive thread of a socket parses, so a plain counter and pool suffice.
     int bundleDepth;
+    OSCReceivedMessagePool records;
 };
 
 }

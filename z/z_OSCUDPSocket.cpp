@@ -1,13 +1,14 @@
 #include "z_OSCUDPSocket.h"
 
+#include <cstring>
+
 namespace z
 {
 
 OSCUDPSocket::OSCUDPSocket(int port, int addressFamily) : socket(std::make_unique<UDPSocket>(port, addressFamily))
 {
     socket->receiveEvent.SetQueue(nullptr);
-    socket->receiveEvent.AddHandler(
-        EventHandler<OSCUDPSocket, Poco::SharedPtr<UDPReceivedPacket>>(this, &OSCUDPSocket::OnReceiveEvent));
+    socket->SetSink(this);
 }
 
 bool OSCUDPSocket::IsOpen()
@@ -50,19 +51,44 @@ Poco::Net::SocketAddress OSCUDPSocket::GetSendPeer(const Poco::Net::SocketAddres
     return destination;
 }
 
-bool OSCUDPSocket::OnReceiveEvent(const void* sender, const Poco::SharedPtr<UDPReceivedPacket>& packet)
+bool OSCUDPSocket::OnReceiveEvent(const void*, const Poco::SharedPtr<UDPReceivedPacket>& packet)
+{
+    Receive(packet->data.begin(), packet->data.size(), packet->sender, packet->timestamp);
+    return true;
+}
+
+void OSCUDPSocket::OnDatagram(const char* bytes, std::size_t length, const sockaddr* from, unsigned fromLength,
+                              const Poco::Timestamp& time)
 {
     if (receiveEvent.GetHandlerCount() == 0)
-        return true;
+        return;
+    if (lastSender.length() != fromLength || std::memcmp(lastSender.addr(), from, fromLength) != 0)
+    {
+        try
+        {
+            lastSender = Poco::Net::SocketAddress(from, fromLength);
+        }
+        catch (const Poco::Exception&)
+        {
+            return;
+        }
+    }
+    Receive(bytes, length, lastSender, time);
+}
+
+void OSCUDPSocket::Receive(const char* bytes, std::size_t length, const Poco::Net::SocketAddress& from,
+                           const Poco::Timestamp& time)
+{
+    if (receiveEvent.GetHandlerCount() == 0)
+        return;
     try
     {
-        DispatchPacket(packet->data.begin(), packet->data.size(), packet->sender, packet);
+        DispatchPacket(bytes, length, from, time);
     }
     catch (const osc::Exception& e)
     {
         LogParseFailure("z::OSCUDPSocket::OnReceiveEvent", e);
     }
-    return true;
 }
 
 }

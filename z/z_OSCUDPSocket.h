@@ -9,7 +9,7 @@ namespace z
 
 // OSC over UDP: owns a UDPSocket whose datagrams are parsed on its receive thread; messages
 // reach receiveEvent's handlers on the main thread. SendTo sends one packet as one datagram.
-class OSCUDPSocket : public OSCSocket
+class OSCUDPSocket : public OSCSocket, private UDPSocket::Sink
 {
 public:
     // A negative port gives a send-only socket.
@@ -31,7 +31,14 @@ public:
     bool OnReceiveEvent(const void* sender, const Poco::SharedPtr<UDPReceivedPacket>& packet);
 
 private:
+    void OnDatagram(const char* bytes, std::size_t length, const sockaddr* from, unsigned fromLength,
+                    const Poco::Timestamp& time) override;
+    void Receive(const char* bytes, std::size_t length, const Poco::Net::SocketAddress& from,
+                 const Poco::Timestamp& time);
+
     std::unique_ptr<UDPSocket> socket;
+    // The last peer, kept so that its datagrams need no new address each (receive thread).
+    Poco::Net::SocketAddress lastSender;
 };
 
 }

@@ -2,6 +2,7 @@
 
 #include "z_App.h"
 #include "z_Log.h"
+#include "z_UDPSendBatch.h"
 
 #include <Poco/Logger.h>
 #include <Poco/Mutex.h>
@@ -9,12 +10,25 @@
 #include <Poco/Thread.h>
 
 #include <netinet/in.h>
+#include <sys/socket.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
 namespace z
 {
+namespace
+{
+
+// Datagrams one read may take; each has room for the largest UDP payload.
+constexpr int kReadBatch = 16;
+constexpr std::size_t kReadSlot = 65536;
+// A batch writes a socket's held sends once this many, or this many bytes, are waiting.
+constexpr std::size_t kMaxHeld = 64;
+constexpr std::size_t kMaxHeldBytes = 65536;
+
+}
 
 void LogDroppedReceiveItems(const char* owner, long count)
 {
@@ -71,7 +85,7 @@ UDPReceivedPacket::UDPReceivedPacket(const char* bytes, std::size_t length, cons
 {
 }
 
-UDPSocket::UDPSocket(int port, int addressFamily) : receiveEvent("z::UDPSocket"), stopping(false)
+UDPSocket::UDPSocket(int port, int addressFamily) : receiveEvent("z::UDPSocket"), sink(nullptr), stopping(false)
 {
     receiveEvent.SetQueue(GetAppEventQueue());
     try
@@ -100,6 +114,9 @@ UDPSocket::UDPSocket(int port, int addressFamily) : receiveEvent("z::UDPSocket")
 
 UDPSocket::~UDPSocket()
 {
+    SendHeld();
+    if (UDPSendBatch* batch = UDPSendBatch::Current())
+        batch->Leave(*this);
     StopReceiving();
     if (socket)
     {
@@ -133,6 +150,12 @@ bool UDPSocket::StopReceiving()
 
 void UDPSocket::SendTo(const Poco::Net::SocketAddress& address, const char* bytes, unsigned length)
 {
+    if (UDPSendBatch* batch = UDPSendBatch::Current())
+    {
+        batch->Join(*this);
+        Hold(address, bytes, length);
+        return;
+    }
     Poco::Mutex::ScopedLock lock(socketMutex);
     if (!socket)
         return;
@@ -157,6 +180,71 @@ void UDPSocket::SendTo(const std::string& host, int port, const char* bytes, uns
         return;
     }
     SendTo(address, bytes, length);
+}
+
+void UDPSocket::Hold(const Poco::Net::SocketAddress& address, const char* bytes, unsigned length)
+{
+    Poco::Mutex::ScopedLock lock(socketMutex);
+    if (!socket)
+        return;
+    if (held.size() >= kMaxHeld || (!held.empty() && heldBytes.size() + length > kMaxHeldBytes))
+        SendHeldLocked();
+    if (held.capacity() < kMaxHeld)
+    {
+        held.reserve(kMaxHeld);
+        heldBytes.reserve(kMaxHeldBytes);
+        heldAddresses.reserve(kMaxHeld * sizeof(sockaddr_storage));
+    }
+    const auto addressLength = static_cast<unsigned>(address.length());
+    held.push_back({heldBytes.size(), length, heldAddresses.size(), addressLength});
+    heldBytes.insert(heldBytes.end(), bytes, bytes + length);
+    const auto* raw = reinterpret_cast<const char*>(address.addr());
+    heldAddresses.insert(heldAddresses.end(), raw, raw + addressLength);
+}
+
+void UDPSocket::SendHeld()
+{
+    Poco::Mutex::ScopedLock lock(socketMutex);
+    SendHeldLocked();
+}
+
+void UDPSocket::SendHeldLocked()
+{
+    if (held.empty())
+        return;
+    if (socket)
+    {
+        mmsghdr messages[kMaxHeld];
+        iovec vectors[kMaxHeld];
+        const std::size_t count = held.size();
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            vectors[i] = {heldBytes.data() + held[i].offset, held[i].length};
+            messages[i] = {};
+            messages[i].msg_hdr.msg_name = heldAddresses.data() + held[i].addressOffset;
+            messages[i].msg_hdr.msg_namelen = held[i].addressLength;
+            messages[i].msg_hdr.msg_iov = &vectors[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
+        const int fd = socket->impl()->sockfd();
+        std::size_t sent = 0;
+        while (sent < count)
+        {
+            const int n = sendmmsg(fd, messages + sent, static_cast<unsigned>(count - sent), 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            // A send that fails is dropped, as a single send's failure is, and the rest go on.
+            sent += n > 0 ? static_cast<std::size_t>(n) : 1;
+        }
+    }
+    held.clear();
+    heldBytes.clear();
+    heldAddresses.clear();
+}
+
+void UDPSocket::SetSink(Sink* newSink)
+{
+    sink.store(newSink);
 }
 
 bool UDPSocket::IsOpen()
@@ -185,24 +273,57 @@ void UDPSocket::run()
 {
     if (!socket)
         return;
-    char buffer[65536];
-    try
+    // Allocated once: the reads themselves allocate nothing.
+    std::vector<char> buffers(kReadBatch * kReadSlot);
+    mmsghdr messages[kReadBatch];
+    iovec vectors[kReadBatch];
+    sockaddr_storage senders[kReadBatch];
+    const int fd = socket->impl()->sockfd();
+    while (!stopping.load())
     {
-        while (!stopping.load())
+        for (int i = 0; i < kReadBatch; ++i)
         {
-            Poco::Net::SocketAddress sender;
-            const int count = socket->receiveFrom(buffer, sizeof(buffer), sender, 0);
-            if (count < 0 || stopping.load())
-                break;
-            if (count == 0 || receiveEvent.GetHandlerCount() == 0)
-                continue;
-            Poco::SharedPtr<UDPReceivedPacket> packet(
-                new UDPReceivedPacket(buffer, static_cast<std::size_t>(count), sender));
-            receiveEvent.Raise(this, packet);
+            vectors[i] = {buffers.data() + i * kReadSlot, kReadSlot};
+            messages[i] = {};
+            messages[i].msg_hdr.msg_name = &senders[i];
+            messages[i].msg_hdr.msg_namelen = sizeof(senders[i]);
+            messages[i].msg_hdr.msg_iov = &vectors[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
         }
-    }
-    catch (const Poco::Exception&)
-    {
+        // Blocks for the first datagram only, then takes what is already waiting.
+        const int count = recvmmsg(fd, messages, kReadBatch, MSG_WAITFORONE, nullptr);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0 || stopping.load())
+            break;
+        const Poco::Timestamp time;
+        for (int i = 0; i < count; ++i)
+        {
+            const std::size_t length = messages[i].msg_len;
+            if (length == 0)
+                continue;
+            const char* bytes = buffers.data() + i * kReadSlot;
+            const auto* from = reinterpret_cast<const sockaddr*>(&senders[i]);
+            const unsigned fromLength = messages[i].msg_hdr.msg_namelen;
+            if (Sink* target = sink.load())
+            {
+                target->OnDatagram(bytes, length, from, fromLength, time);
+                continue;
+            }
+            if (receiveEvent.GetHandlerCount() == 0)
+                continue;
+            try
+            {
+                Poco::SharedPtr<UDPReceivedPacket> packet(
+                    new UDPReceivedPacket(bytes, length, Poco::Net::SocketAddress(from, fromLength)));
+                packet->timestamp = time;
+                receiveEvent.Raise(this, packet);
+            }
+            catch (const Poco::Exception&)
+            {
+                // An address of a family Poco does not know: the datagram is skipped.
+            }
+        }
     }
 }
 

@@ -9,8 +9,12 @@
 #include <Poco/Timestamp.h>
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
+
+struct sockaddr;
 
 namespace Poco
 {
@@ -108,11 +112,25 @@ public:
 };
 
 // A UDP socket (both families; broadcast on, port reuse on). Bound to a port it owns a receive
-// thread that raises every datagram on receiveEvent, which is bound to the application's queue
-// until the owner unbinds it. SendTo may be called from any thread; failures are never reported.
+// thread that reads datagrams in batches and raises every one on receiveEvent, which is bound to
+// the application's queue until the owner unbinds it, or hands it to a sink. SendTo may be called
+// from any thread; failures are never reported. Within a UDPSendBatch on the sending thread,
+// sends are held and written together when the batch ends.
 class UDPSocket : public Poco::Runnable
 {
 public:
+    // Takes datagrams on the receive thread in place of receiveEvent, without a record per
+    // datagram: bytes and sender are valid only during the call; time is when the read returned.
+    class Sink
+    {
+    public:
+        virtual void OnDatagram(const char* bytes, std::size_t length, const sockaddr* sender, unsigned senderLength,
+                                const Poco::Timestamp& time) = 0;
+
+    protected:
+        ~Sink() = default;
+    };
+
     // A negative port gives a send-only socket.
     UDPSocket(int port, int addressFamily);
     UDPSocket(const UDPSocket&) = delete;
@@ -122,6 +140,11 @@ public:
 
     void SendTo(const Poco::Net::SocketAddress& address, const char* bytes, unsigned length);
     void SendTo(const std::string& host, int port, const char* bytes, unsigned length);
+    // Writes what a batch holds for this socket; the batch calls it when it ends or fills.
+    void SendHeld();
+
+    // Set by the owner before the datagrams it wants arrive; null gives them to receiveEvent.
+    void SetSink(Sink* sink);
 
     // Ends receiving for good: shuts the socket down and joins the receive thread within
     // kReceiveStopLimitMs. False when the thread is still running (logged): it may be inside a
@@ -140,7 +163,23 @@ public:
     ReceiveEvent<Poco::SharedPtr<UDPReceivedPacket>> receiveEvent;
 
 private:
+    // Sends held by a batch, in order: their bytes end to end and each one's destination.
+    struct Held
+    {
+        std::size_t offset;
+        std::size_t length;
+        std::size_t addressOffset;
+        unsigned addressLength;
+    };
+
+    void Hold(const Poco::Net::SocketAddress& address, const char* bytes, unsigned length);
+    void SendHeldLocked();
+
     Poco::Mutex socketMutex;
+    std::vector<char> heldBytes;
+    std::vector<char> heldAddresses;
+    std::vector<Held> held;
+    std::atomic<Sink*> sink;
     std::unique_ptr<Poco::Thread> thread;
     std::unique_ptr<Poco::Net::MulticastSocket> socket;
     std::atomic<bool> stopping;
