@@ -22,6 +22,8 @@ namespace z::ZGL
 using namespace gl;
 
 namespace
+static_assert(member::kPrimitiveModeCount == PrimitiveType::COUNT);
+
 {
 
 // GL component type by the attribute type's base (code / 4).

@@ -78,6 +78,14 @@ void PdrRenderDevice::Init()
         logger.notice("RENDERER                 : " + infoStrings["RENDERER"]);
         logger.notice("SHADING_LANGUAGE_VERSION : " + infoStrings["SHADING_LANGUAGE_VERSION"]);
         logger.notice(kRule);
+    // The limits every member has; the member adds its own.
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, capabilities.MAX_VIEWPORT_DIMS);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &capabilities.MAX_RENDERBUFFER_SIZE);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &capabilities.MAX_TEXTURE_SIZE);
+    glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &capabilities.MAX_CUBE_MAP_TEXTURE_SIZE);
+    glGetIntegerv(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS, &capabilities.MAX_TEXTURE_UNITS_VERTEX);
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &capabilities.MAX_TEXTURE_UNITS_FRAGMENT);
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &capabilities.MAX_VERTEX_ATTRIBUTES);
     }
 
     member::QueryLimits(capabilities);
