@@ -1,4 +1,5 @@
 #include "z_ExceptionGuard.h"
+#include "z_Log.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Logger.h>
@@ -31,8 +32,7 @@ std::string CurrentExceptionText()
 void LogCurrentException(Poco::Logger& logger, const std::string& context)
 {
     const std::string text = CurrentExceptionText();
-    if (logger.error())
-        logger.error(context + ": " + text);
+    LogError(logger, context + ": " + text);
 }
 
 }
