@@ -4,111 +4,84 @@
 
 namespace z
 {
-
-bool RunTextEditCommand(GUITextResponder& r, TextEditAction::Type action)
+namespace
 {
-    using A = TextEditAction;
-    switch (action)
+
+using A = TextEditAction;
+
+struct Command
+{
+    A::Type action;
+    void (GUITextResponder::*run)();
+};
+
+constexpr Command kCommands[] = {
+    {A::DELETE_BACKWARD, &GUITextResponder::Delete},
+    {A::DELETE_FORWARD, &GUITextResponder::DeleteForward},
+    {A::DELETE_WORD_BACKWARD, &GUITextResponder::DeleteWordBackward},
+    {A::DELETE_WORD_FORWARD, &GUITextResponder::DeleteWordForward},
+    {A::MOVE_LEFT, &GUITextResponder::MoveLeft},
+    {A::MOVE_RIGHT, &GUITextResponder::MoveRight},
+    {A::MOVE_UP, &GUITextResponder::MoveUp},
+    {A::MOVE_DOWN, &GUITextResponder::MoveDown},
+    {A::MOVE_WORD_LEFT, &GUITextResponder::MoveWordLeft},
+    {A::MOVE_WORD_RIGHT, &GUITextResponder::MoveWordRight},
+    {A::MOVE_PAGE_UP, &GUITextResponder::MovePageUp},
+    {A::MOVE_PAGE_DOWN, &GUITextResponder::MovePageDown},
+    {A::MOVE_TO_START, &GUITextResponder::MoveToStart},
+    {A::MOVE_TO_END, &GUITextResponder::MoveToEnd},
+    {A::SELECT_LEFT, &GUITextResponder::SelectLeft},
+    {A::SELECT_RIGHT, &GUITextResponder::SelectRight},
+    {A::SELECT_UP, &GUITextResponder::SelectUp},
+    {A::SELECT_DOWN, &GUITextResponder::SelectDown},
+    {A::SELECT_WORD_LEFT, &GUITextResponder::SelectWordLeft},
+    {A::SELECT_WORD_RIGHT, &GUITextResponder::SelectWordRight},
+    {A::SELECT_PAGE_UP, &GUITextResponder::SelectPageUp},
+    {A::SELECT_PAGE_DOWN, &GUITextResponder::SelectPageDown},
+    {A::SELECT_TO_START, &GUITextResponder::SelectToStart},
+    {A::SELECT_TO_END, &GUITextResponder::SelectToEnd},
+};
+
+// The line ends: LINE passes true (the whole line across word wrap), ROW false.
+struct LineCommand
+{
+    A::Type action;
+    void (GUITextResponder::*run)(bool);
+    bool logicalLine;
+};
+
+constexpr LineCommand kLineCommands[] = {
+    {A::MOVE_TO_ROW_START, &GUITextResponder::MoveToLineStart, false},
+    {A::MOVE_TO_ROW_END, &GUITextResponder::MoveToLineEnd, false},
+    {A::MOVE_TO_LINE_START, &GUITextResponder::MoveToLineStart, true},
+    {A::MOVE_TO_LINE_END, &GUITextResponder::MoveToLineEnd, true},
+    {A::SELECT_TO_ROW_START, &GUITextResponder::SelectToLineStart, false},
+    {A::SELECT_TO_ROW_END, &GUITextResponder::SelectToLineEnd, false},
+    {A::SELECT_TO_LINE_START, &GUITextResponder::SelectToLineStart, true},
+    {A::SELECT_TO_LINE_END, &GUITextResponder::SelectToLineEnd, true},
+};
+
+}
+
+bool RunTextEditCommand(GUITextResponder& responder, TextEditAction::Type action)
+{
+    for (const Command& command : kCommands)
     {
-    case A::DELETE_BACKWARD:
-        r.Delete();
-        return true;
-    case A::DELETE_FORWARD:
-        r.DeleteForward();
-        return true;
-    case A::DELETE_WORD_BACKWARD:
-        r.DeleteWordBackward();
-        return true;
-    case A::DELETE_WORD_FORWARD:
-        r.DeleteWordForward();
-        return true;
-    case A::MOVE_LEFT:
-        r.MoveLeft();
-        return true;
-    case A::MOVE_RIGHT:
-        r.MoveRight();
-        return true;
-    case A::MOVE_UP:
-        r.MoveUp();
-        return true;
-    case A::MOVE_DOWN:
-        r.MoveDown();
-        return true;
-    case A::MOVE_WORD_LEFT:
-        r.MoveWordLeft();
-        return true;
-    case A::MOVE_WORD_RIGHT:
-        r.MoveWordRight();
-        return true;
-    case A::MOVE_PAGE_UP:
-        r.MovePageUp();
-        return true;
-    case A::MOVE_PAGE_DOWN:
-        r.MovePageDown();
-        return true;
-    case A::MOVE_TO_ROW_START:
-        r.MoveToLineStart(false);
-        return true;
-    case A::MOVE_TO_ROW_END:
-        r.MoveToLineEnd(false);
-        return true;
-    case A::MOVE_TO_LINE_START:
-        r.MoveToLineStart(true);
-        return true;
-    case A::MOVE_TO_LINE_END:
-        r.MoveToLineEnd(true);
-        return true;
-    case A::MOVE_TO_START:
-        r.MoveToStart();
-        return true;
-    case A::MOVE_TO_END:
-        r.MoveToEnd();
-        return true;
-    case A::SELECT_LEFT:
-        r.SelectLeft();
-        return true;
-    case A::SELECT_RIGHT:
-        r.SelectRight();
-        return true;
-    case A::SELECT_UP:
-        r.SelectUp();
-        return true;
-    case A::SELECT_DOWN:
-        r.SelectDown();
-        return true;
-    case A::SELECT_WORD_LEFT:
-        r.SelectWordLeft();
-        return true;
-    case A::SELECT_WORD_RIGHT:
-        r.SelectWordRight();
-        return true;
-    case A::SELECT_PAGE_UP:
-        r.SelectPageUp();
-        return true;
-    case A::SELECT_PAGE_DOWN:
-        r.SelectPageDown();
-        return true;
-    case A::SELECT_TO_ROW_START:
-        r.SelectToLineStart(false);
-        return true;
-    case A::SELECT_TO_ROW_END:
-        r.SelectToLineEnd(false);
-        return true;
-    case A::SELECT_TO_LINE_START:
-        r.SelectToLineStart(true);
-        return true;
-    case A::SELECT_TO_LINE_END:
-        r.SelectToLineEnd(true);
-        return true;
-    case A::SELECT_TO_START:
-        r.SelectToStart();
-        return true;
-    case A::SELECT_TO_END:
-        r.SelectToEnd();
-        return true;
-    default:
-        return false;
+        if (command.action == action)
+        {
+            (responder.*command.run)();
+            return true;
+        }
     }
+    for (const LineCommand& command : kLineCommands)
+    {
+        if (command.action == action)
+        {
+            (responder.*command.run)(command.logicalLine);
+            return true;
+        }
+    }
+    return false;
 }
 
 }
