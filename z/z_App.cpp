@@ -54,15 +54,13 @@ std::string BuildDateTime()
 App::App(const AppIdentity& identity)
     : logger(z::GetLogger("z.App")), makerSite(identity.site)
 {
-    if (logger.information())
-        logger.information("Creating instance...");
+    LogInformation(logger, "Creating instance...");
     instance = this;
     instanceID = Poco::UUIDGenerator::defaultGenerator().createOne().toString();
 
     if (!InitWindowSystem())
     {
-        if (logger.fatal())
-            logger.fatal("ERROR: glfwInit() failed!");
+        LogFatal(logger, "ERROR: glfwInit() failed!");
         ShowMessageBox("Error", "Failed to initialize application!\nPlease contact us at " + GetContactURL());
         std::exit(1);
     }
@@ -97,8 +95,7 @@ App::App(const AppIdentity& identity)
     displayClosed.SetQueue(eventQueue);
     displayClosed.AddHandler(EventHandler<App, Display*>(this, &App::OnDisplayClosed));
 
-    if (logger.information())
-        logger.information("Creating instance... DONE!");
+    LogInformation(logger, "Creating instance... DONE!");
 }
 
 App::~App()
@@ -146,8 +143,7 @@ void App::SetUpDirectories(const std::string& confPath, const std::string& logPa
         }
         catch (const std::exception& e)
         {
-            if (logger.error())
-                logger.error(Poco::format("Cannot create directories '%s': %s", path, std::string(e.what())));
+            LogError(logger, "Cannot create directories '%s': %s", path, std::string(e.what()));
         }
     };
     create(confPath, true);
@@ -168,8 +164,7 @@ void App::OpenLogFile(const std::string& logPath)
     }
     catch (const std::exception& e)
     {
-        if (logger.error())
-            logger.error(Poco::format("Cannot access log file at '%s': %s", path, std::string(e.what())));
+        LogError(logger, "Cannot access log file at '%s': %s", path, std::string(e.what()));
     }
 }
 
@@ -178,24 +173,24 @@ void App::LogBanner() const
     if (!logger.notice())
         return;
     const std::string rule(80, '/');
-    logger.notice(rule);
-    logger.notice(Poco::format("BUILD DATE       : %s", BuildDateTime()));
-    logger.notice(Poco::format("BUILD TYPE       : %s", std::string(kBuildType)));
-    logger.notice(rule);
-    logger.notice(Poco::format("OS NAME          : %s (%s)", GetPlatformName(), Poco::Environment::osName()));
-    logger.notice(Poco::format("OS VERSION       : %s (%s)", GetOSDescription(), Poco::Environment::osVersion()));
-    logger.notice(Poco::format("OS ARCH          : %s", GetOSArchitecture()));
-    logger.notice(Poco::format("OS LANG          : %s", GetOSLanguage()));
-    logger.notice(Poco::format("CPU COUNT        : %?d", Poco::Environment::processorCount()));
-    logger.notice(rule);
-    logger.notice(Poco::format("APP ID           : '%s'", GetAppID()));
-    logger.notice(Poco::format("APP NAME         : '%s'", GetAppName()));
-    logger.notice(Poco::format("APP VERSION      : '%s'", GetVersionProperty("appVersion", Version()).ToString()));
-    logger.notice(Poco::format("CONFIG DIRECTORY : '%s'", GetConfPath()));
-    logger.notice(Poco::format("LOG DIRECTORY    : '%s'", GetLogPath()));
-    logger.notice(Poco::format("DOC DIRECTORY    : '%s'", GetDocPath()));
-    logger.notice(Poco::format("RES DIRECTORY    : '%s'", GetResPath()));
-    logger.notice(rule);
+    LogNotice(logger, rule);
+    LogNotice(logger, "BUILD DATE       : %s", BuildDateTime());
+    LogNotice(logger, "BUILD TYPE       : %s", std::string(kBuildType));
+    LogNotice(logger, rule);
+    LogNotice(logger, "OS NAME          : %s (%s)", GetPlatformName(), Poco::Environment::osName());
+    LogNotice(logger, "OS VERSION       : %s (%s)", GetOSDescription(), Poco::Environment::osVersion());
+    LogNotice(logger, "OS ARCH          : %s", GetOSArchitecture());
+    LogNotice(logger, "OS LANG          : %s", GetOSLanguage());
+    LogNotice(logger, "CPU COUNT        : %?d", Poco::Environment::processorCount());
+    LogNotice(logger, rule);
+    LogNotice(logger, "APP ID           : '%s'", GetAppID());
+    LogNotice(logger, "APP NAME         : '%s'", GetAppName());
+    LogNotice(logger, "APP VERSION      : '%s'", GetVersionProperty("appVersion", Version()).ToString());
+    LogNotice(logger, "CONFIG DIRECTORY : '%s'", GetConfPath());
+    LogNotice(logger, "LOG DIRECTORY    : '%s'", GetLogPath());
+    LogNotice(logger, "DOC DIRECTORY    : '%s'", GetDocPath());
+    LogNotice(logger, "RES DIRECTORY    : '%s'", GetResPath());
+    LogNotice(logger, rule);
 }
 
 // ---- Lifecycle ----
@@ -203,15 +198,13 @@ void App::LogBanner() const
 void App::Init(const std::vector<std::string>& arguments)
 {
     Poco::Mutex::ScopedLock lock(mutex);
-    if (logger.notice())
-        logger.notice("Init...");
+    LogNotice(logger, "Init...");
     Resources::GetInstance()->LoadShaderLibraryFromMemory(kFrameworkShaderLibrary, kFrameworkShaderLibrarySize);
     // Created here so that the main thread is the audio and MIDI library's message thread.
     CreateMessageLoop();
     args = arguments;
     OnInit();
-    if (logger.notice())
-        logger.notice("Init... DONE!");
+    LogNotice(logger, "Init... DONE!");
 }
 
 void App::Update()
@@ -300,16 +293,15 @@ void App::Exit()
     exiting.store(true);
     // Never released: the process ends while it is held.
     mutex.lock();
-    if (logger.notice())
-        logger.notice("Exit...");
+    LogNotice(logger, "Exit...");
     // The process must still end when the application's last words fail.
     RunGuarded(logger, "OnExit failed", [this] { OnExit(); });
     Audio::DeleteInstance();
     TerminateWindowSystem();
     if (logger.notice())
     {
-        logger.notice("Exit... DONE!");
-        logger.notice("Calling exit()...");
+        LogNotice(logger, "Exit... DONE!");
+        LogNotice(logger, "Calling exit()...");
     }
     std::exit(0);
 }
@@ -332,8 +324,7 @@ PdrDisplay* App::CreateDisplay(int width, int height)
     catch (const Poco::Exception& e)
     {
         // Without a window there is nothing to show or to draw into.
-        if (logger.error())
-            logger.error("CreateDisplay failed: " + e.displayText());
+        LogError(logger, "CreateDisplay failed: " + e.displayText());
         return nullptr;
     }
     displays.push_back(display);

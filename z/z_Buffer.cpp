@@ -38,8 +38,7 @@ std::uint8_t* Buffer::Lock(int mode)
     if (locked)
     {
         Poco::Logger& logger = GetFrameworkLogger();
-        if (logger.information())
-            logger.information("z::Buffer::Lock: Locking buffer that is already locked!");
+        LogInformation(logger, "z::Buffer::Lock: Locking buffer that is already locked!");
     }
     locked = true;
     dirty = mode == 1 || mode == 2;

@@ -157,8 +157,7 @@ void Config::Merge(const Poco::Util::AbstractConfiguration& configuration, const
         }
         catch (const std::exception& e)
         {
-            if (logger.warning())
-                logger.warning(Poco::format("Processing Config: FAILED: '%s'", std::string(e.what())));
+            LogWarning(logger, "Processing Config: FAILED: '%s'", std::string(e.what()));
         }
     }
 }
@@ -166,15 +165,13 @@ void Config::Merge(const Poco::Util::AbstractConfiguration& configuration, const
 void Config::Load(const std::string& path, const AliasMap& aliases)
 {
     Poco::Mutex::ScopedLock lock(mutex);
-    if (logger.notice())
-        logger.notice(Poco::format("Loading Config: '%s'...", path));
+    LogNotice(logger, "Loading Config: '%s'...", path);
     try
     {
         const Poco::File file(path);
         if (!file.exists())
         {
-            if (logger.notice())
-                logger.notice("File does not exist... bailing!");
+            LogNotice(logger, "File does not exist... bailing!");
             return;
         }
         RequireNotFolder(file);
@@ -184,18 +181,15 @@ void Config::Load(const std::string& path, const AliasMap& aliases)
     }
     catch (const std::exception& e)
     {
-        if (logger.error())
-            logger.error(Poco::format("Loading Config: FAILED: '%s'", std::string(e.what())));
+        LogError(logger, "Loading Config: FAILED: '%s'", std::string(e.what()));
     }
-    if (logger.notice())
-        logger.notice("Loading Config: DONE!");
+    LogNotice(logger, "Loading Config: DONE!");
 }
 
 void Config::LoadFromString(const std::string& text, const AliasMap& aliases)
 {
     Poco::Mutex::ScopedLock lock(mutex);
-    if (logger.notice())
-        logger.notice("Loading Config from string: ...");
+    LogNotice(logger, "Loading Config from string: ...");
     try
     {
         std::istringstream in(text);
@@ -204,18 +198,15 @@ void Config::LoadFromString(const std::string& text, const AliasMap& aliases)
     }
     catch (const std::exception& e)
     {
-        if (logger.error())
-            logger.error(Poco::format("Loading Config: FAILED: '%s'", std::string(e.what())));
+        LogError(logger, "Loading Config: FAILED: '%s'", std::string(e.what()));
     }
-    if (logger.notice())
-        logger.notice("Loading Config from string: DONE!");
+    LogNotice(logger, "Loading Config from string: DONE!");
 }
 
 void Config::Save(const std::string& path) const
 {
     Poco::Mutex::ScopedLock lock(mutex);
-    if (logger.notice())
-        logger.notice(Poco::format("Saving Config: '%s'...", path));
+    LogNotice(logger, "Saving Config: '%s'...", path);
     try
     {
         Poco::File file(path);
@@ -244,13 +235,11 @@ void Config::Save(const std::string& path) const
         std::ostringstream text;
         out->save(text);
         WriteFile(text.str(), path);
-        if (logger.notice())
-            logger.notice("Saving Config: DONE!");
+        LogNotice(logger, "Saving Config: DONE!");
     }
     catch (const std::exception& e)
     {
-        if (logger.error())
-            logger.error(Poco::format("Saving Config: FAILED: '%s'", std::string(e.what())));
+        LogError(logger, "Saving Config: FAILED: '%s'", std::string(e.what()));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "z_DesktopDialogs.h"
 
 #include "z_HelperProgram.h"
+#include "z_Log.h"
 
 #include <Poco/Environment.h>
 #include <Poco/Exception.h>
@@ -96,7 +97,7 @@ std::string RunDialog(const std::string& path, const std::vector<std::string>& a
     }
     catch (const Poco::Exception& e)
     {
-        Poco::Logger::get("z").error("Cannot run dialog helper '" + path + "': " + e.displayText());
+        LogError(Poco::Logger::get("z"), "Cannot run dialog helper '" + path + "': " + e.displayText());
         return {};
     }
 }

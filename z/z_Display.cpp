@@ -3,6 +3,7 @@
 #include "z_App.h"
 #include "z_File.h"
 #include "z_GUI.h"
+#include "z_Key.h"
 #include "z_PdrDisplay.h"
 
 #include <atomic>
@@ -19,10 +20,6 @@ bool HasKeyEntry(int key)
 {
     return key >= 0 && key < Display::KEY_COUNT;
 }
-
-constexpr int kKeyF1 = 290;
-constexpr int kKeyF25 = 314;
-
 }
 
 std::atomic<int> Display::displayCount{0};
@@ -208,7 +205,7 @@ void Display::OnKeyDown(int key, int modifiers)
 
     // Shift alone does not make a shortcut: it only changes what a key types.
     const bool candidate =
-        (modifiers & (Modifier::CONTROL | Modifier::ALT | Modifier::SUPER)) != 0 || (key >= kKeyF1 && key <= kKeyF25);
+        (modifiers & (Modifier::CONTROL | Modifier::ALT | Modifier::SUPER)) != 0 || (key >= Key::F1 && key <= Key::F25);
     if (!candidate)
         return;
     const Shortcut shortcut((modifiers & Modifier::CONTROL) != 0, (modifiers & Modifier::SUPER) != 0,

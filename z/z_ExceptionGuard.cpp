@@ -1,4 +1,5 @@
 #include "z_ExceptionGuard.h"
+#include "z_Log.h"
 #include "z_LogEscape.h"
 
 #include <Poco/Exception.h>
@@ -32,9 +33,7 @@ std::string CurrentExceptionText()
 void LogCurrentException(Poco::Logger& logger, const std::string& context)
 {
     // Messages often quote what came from outside (a path, a peer's text).
-    const std::string text = EscapeForLog(CurrentExceptionText());
-    if (logger.error())
-        logger.error(context + ": " + text);
+    LogError(logger, context + ": " + EscapeForLog(CurrentExceptionText()));
 }
 
 }

@@ -44,8 +44,7 @@ const ColorRGBA GUI::modalDimColor(0.25f, 0.25f, 0.25f, 0.6f);
 GUI::GUI(Display* owner) : display(owner), graphics(nullptr), logger(GetLogger("z.GUI")), overlay(nullptr)
 {
     (void)servicesInstalled;
-    if (logger.debug())
-        logger.debug(Poco::format("CONSTRUCT: ID[%?d]", reinterpret_cast<std::uintptr_t>(this)));
+    LogDebug(logger, "CONSTRUCT: ID[%?d]", reinterpret_cast<std::uintptr_t>(this));
     flags.set(GUIViewFlag::TAB_SCOPE);
     frame = Rectangle<float>(0.0f, 0.0f, float(display->size.width), float(display->size.height));
     graphics = new Graphics2D(display->size.width, display->size.height, kVertexCapacity, kIndexCapacity);
@@ -63,8 +62,7 @@ GUI::GUI(Display* owner) : display(owner), graphics(nullptr), logger(GetLogger("
 
 GUI::~GUI()
 {
-    if (logger.debug())
-        logger.debug(Poco::format("Destruct: ID[%?d]", reinterpret_cast<std::uintptr_t>(this)));
+    LogDebug(logger, "Destruct: ID[%?d]", reinterpret_cast<std::uintptr_t>(this));
     frameChangedEvent.RemoveHandler(EventHandler<GUI, VoidEventArg>(this, &GUI::HandleFrameChanged));
     display->orientationEvent.RemoveHandler(
         EventHandler<GUI, DisplayOrientation::Type>(this, &GUI::HandleOrientationEvent));

@@ -7,6 +7,7 @@
 #include "z_GUILayout.h"
 #include "z_GUIMenu.h"
 #include "z_GUITheme.h"
+#include "z_Key.h"
 
 #include <algorithm>
 
@@ -23,10 +24,6 @@ public:
 
     GUIView* Create() override { return new GUIBubbleView(); }
 };
-
-constexpr int kKeyBackspace = 259;
-constexpr int kKeyDelete = 261;
-
 }
 
 static bubbleViewViewFactory bubbleViewFactory;
@@ -264,7 +261,7 @@ void GUIBubbleView::EndDrag()
 
 bool GUIBubbleView::OnKey(const Display::KeyEventData& key)
 {
-    if (key.action != 0 || (key.key != kKeyBackspace && key.key != kKeyDelete) || selectedIndex < 0)
+    if (key.action != 0 || (key.key != Key::BACKSPACE && key.key != Key::DELETE) || selectedIndex < 0)
         return false;
     deleteEvent.Notify(this, int(selectedIndex));
     return true;

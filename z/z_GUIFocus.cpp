@@ -5,6 +5,7 @@
 #include "z_ExceptionGuard.h"
 #include "z_GUIDialog.h"
 #include "z_GUITextResponder.h"
+#include "z_Key.h"
 #include "z_NotificationHelper.h"
 
 #include <algorithm>
@@ -15,8 +16,6 @@ namespace z
 namespace
 {
 
-constexpr int kKeyEscape = 256;
-constexpr int kKeyTab = 258;
 constexpr int kActionPress = 2;
 
 }
@@ -130,7 +129,7 @@ bool GUI::HandleKeyEvent(const void*, const Display::KeyEventData& key)
     if (!flags.test(GUIViewFlag::VISIBLE))
         return false;
     // On the press only: its release must not close a second, queued modal unseen.
-    if (modal && modalClosesOnEscape && key.key == kKeyEscape && key.action == kActionPress)
+    if (modal && modalClosesOnEscape && key.key == Key::ESCAPE && key.action == kActionPress)
     {
         ViewRef escaped = modal;
         if (auto* dialog = dynamic_cast<GUIDialog*>(escaped.get()))
@@ -148,7 +147,7 @@ bool GUI::HandleKeyEvent(const void*, const Display::KeyEventData& key)
         DropHiddenFocus();
         return false;
     }
-    if (focusTakesText && key.key == kKeyTab && key.action == kActionPress)
+    if (focusTakesText && key.key == Key::TAB && key.action == kActionPress)
     {
         auto* responder = dynamic_cast<GUITextResponder*>(focus.get());
         if (responder != nullptr && !responder->WantsTab())

@@ -10,6 +10,7 @@
 #include "z_GUIScrollbar.h"
 #include "z_GUIStandardIcon.h"
 #include "z_GUITheme.h"
+#include "z_Key.h"
 
 #include <Poco/AutoPtr.h>
 
@@ -34,10 +35,6 @@ public:
 constexpr float kMinimumColumnWidth = 50.0f;
 // How far from a column's right edge a press starts a resize, before scaling.
 constexpr float kResizeZone = 6.0f;
-
-constexpr int kKeyDown = 264;
-constexpr int kKeyUp = 265;
-
 }
 
 static listViewFactory listFactory;
@@ -402,11 +399,11 @@ void GUIList::OnPointers(const std::vector<Pointer>& pointers)
 
 bool GUIList::OnKey(const Display::KeyEventData& key)
 {
-    if (key.key == kKeyDown || key.key == kKeyUp)
+    if (key.key == Key::DOWN || key.key == Key::UP)
     {
         if (key.action != 2)
             return true;
-        const int next = selectedRow + (key.key == kKeyDown ? 1 : -1);
+        const int next = selectedRow + (key.key == Key::DOWN ? 1 : -1);
         if (next >= 0 && next < int(GetRowCount()))
         {
             SetSelectedRow(next);

@@ -159,7 +159,7 @@ void GUIOSCLogView::RestartListener()
     if (!ownSocket->IsOpen())
     {
         // Listening was asked for and nothing will arrive: the user must hear why.
-        GetFrameworkLogger().error(Poco::format("OSC monitor: cannot listen on UDP port %d", port));
+        LogError(GetFrameworkLogger(), "OSC monitor: cannot listen on UDP port %d", port);
         return;
     }
     if (advertise)

@@ -2,6 +2,7 @@
 #include "z_GUI.h"
 
 #include "z_GUIMenu.h"
+#include "z_Log.h"
 
 #include <Poco/Logger.h>
 
@@ -38,8 +39,7 @@ void GUI::ShowPopup(GUIView* popup, GUIView* owner, const Rectangle<float>& anch
         return;
     if (popup->parent != nullptr)
     {
-        if (logger.debug())
-            logger.debug("z::GUI::ShowPopup: popup already has a parent");
+        LogDebug(logger, "z::GUI::ShowPopup: popup already has a parent");
         return;
     }
     if (popups.empty())

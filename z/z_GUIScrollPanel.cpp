@@ -145,9 +145,8 @@ void GUIScrollPanel::SetDocumentView(GUIView* view)
     {
         // Adding it would be refused, leaving the panel pointing at a view it does not hold.
         Poco::Logger& logger = GetFrameworkLogger();
-        if (logger.debug())
-            logger.debug("z::GUIScrollPanel::SetDocumentView: the view already has a parent", "z_GUIScrollPanel",
-                         __LINE__);
+        LogDebug(logger, "z::GUIScrollPanel::SetDocumentView: the view already has a parent", "z_GUIScrollPanel",
+                 __LINE__);
         return;
     }
     if (documentView)

@@ -110,9 +110,8 @@ void GUITabPanel::InsertTab(std::size_t index, const std::string& title, GUIView
     if (page == nullptr || page->parent != nullptr)
     {
         Poco::Logger& logger = GetFrameworkLogger();
-        if (logger.debug())
-            logger.debug("z::GUITabPanel::InsertTab: the page is null or already has a parent", "z_GUITabPanel",
-                         __LINE__);
+        LogDebug(logger, "z::GUITabPanel::InsertTab: the page is null or already has a parent", "z_GUITabPanel",
+                 __LINE__);
         return;
     }
     const std::size_t count = tabBar->GetTabCount();

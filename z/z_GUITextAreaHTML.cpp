@@ -106,8 +106,7 @@ void GUITextAreaHTML::SetText(const std::string& html)
 {
     if (html.size() > kMaxInput)
     {
-        GetFrameworkLogger().error(Poco::format("HTML text of %z bytes refused: the limit is %z bytes", html.size(),
-                                                kMaxInput));
+        LogError(GetFrameworkLogger(), "HTML text of %z bytes refused: the limit is %z bytes", html.size(), kMaxInput);
         GUITextArea::SetText("");
         return;
     }
@@ -118,7 +117,7 @@ void GUITextAreaHTML::SetText(const std::string& html)
     }
     catch (const Poco::Exception& e)
     {
-        GetFrameworkLogger().warning("HTML text shown without its tags: " + e.displayText());
+        LogWarning(GetFrameworkLogger(), "HTML text shown without its tags: " + e.displayText());
         text = "\n" + Poco::trim(StripTags(html));
     }
     GUITextArea::SetText(text);

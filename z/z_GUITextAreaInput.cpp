@@ -6,8 +6,9 @@
 #include "z_GUIClock.h"
 #include "z_GUIMenu.h"
 #include "z_GUIScrollbar.h"
+#include "z_GUITextEditCommands.h"
 #include "z_GUITextMeasurer.h"
-#include "z_KeyName.h"
+#include "z_Key.h"
 #include "z_Log.h"
 #include "z_Text.h"
 
@@ -24,10 +25,6 @@ namespace z
 
 namespace
 {
-
-constexpr int kShift = 1;
-constexpr int kControl = 2;
-constexpr int kSuper = 8;
 
 std::size_t Length(const std::string& text)
 {
@@ -56,7 +53,7 @@ const Poco::RegularExpression& NonWordCharOrEnd()
 bool GUITextArea::IsShiftDown() const
 {
     const Display* display = Display::GetCurrent();
-    return display && (display->IsKeyDown(340) != 0 || display->IsKeyDown(344) != 0);
+    return display && (display->IsKeyDown(Key::LEFT_SHIFT) != 0 || display->IsKeyDown(Key::RIGHT_SHIFT) != 0);
 }
 
 GUITextPosition GUITextArea::PositionAtPoint(const glm::vec2& point)
@@ -196,102 +193,51 @@ bool GUITextArea::OnKey(const Display::KeyEventData& data)
     lastInput = GUIClock::GetMicroseconds();
     if (data.action != 2)
         return true;
-    const bool shift = (data.modifiers & kShift) != 0;
-    const bool super = (data.modifiers & kSuper) != 0;
-    const bool control = (data.modifiers & kControl) != 0;
     const bool menuShown = CompletionShown();
-    switch (data.key)
+    const TextEditAction::Type action = TextEditKeyMap::Find(data.key, data.modifiers);
+    switch (action)
     {
-    case 256: // Escape
+    case TextEditAction::CANCEL:
         if (menuShown)
             HideCompletion();
         if (searchEnabled)
             searchCancelEvent.Notify(this, VoidEventArg());
-        return true;
-    case 257: // Enter
-    case 335: // keypad Enter
+        break;
+    case TextEditAction::NEWLINE:
         menuShown ? ChooseCompletion() : InsertNewline();
-        return true;
-    case 258: // Tab
+        break;
+    case TextEditAction::INDENT:
+    case TextEditAction::OUTDENT:
         if (menuShown)
             ChooseCompletion();
-        else if (shift)
+        else if (action == TextEditAction::OUTDENT)
             DecreaseIndent();
         else if (!selectionEmpty)
             IncreaseIndent();
         else
             InsertTab();
-        return true;
-    case 259: // Backspace
-        control ? DeleteWordBackward() : Delete();
-        return true;
-    case 261: // Delete
-        control ? DeleteWordForward() : DeleteForward();
-        return true;
-    case 262: // Right
-        if (super)
-            shift ? SelectToLineEnd(false) : MoveToLineEnd(false);
-        else if (control)
-            shift ? SelectWordRight() : MoveWordRight();
-        else
-            shift ? SelectRight() : MoveRight();
-        return true;
-    case 263: // Left
-        if (super)
-            shift ? SelectToLineStart(false) : MoveToLineStart(false);
-        else if (control)
-            shift ? SelectWordLeft() : MoveWordLeft();
-        else
-            shift ? SelectLeft() : MoveLeft();
-        return true;
-    case 264: // Down
-        if (super)
-            shift ? SelectToEnd() : MoveToEnd();
-        else
-            shift ? SelectDown() : MoveDown();
-        return true;
-    case 265: // Up
-        if (super)
-            shift ? SelectToStart() : MoveToStart();
-        else
-            shift ? SelectUp() : MoveUp();
-        return true;
-    case 266: // Page Up
-        shift ? SelectPageUp() : MovePageUp();
-        return true;
-    case 267: // Page Down
-        shift ? SelectPageDown() : MovePageDown();
-        return true;
-    case 268: // Home
-        if (control)
-            shift ? SelectToStart() : MoveToStart();
-        else
-            shift ? SelectToLineStart(true) : MoveToLineStart(true);
-        return true;
-    case 269: // End
-        if (control)
-            shift ? SelectToEnd() : MoveToEnd();
-        else
-            shift ? SelectToLineEnd(true) : MoveToLineEnd(true);
-        return true;
-    case 292: // F3
+        break;
+    case TextEditAction::FIND_NEXT:
+    case TextEditAction::FIND_PREVIOUS:
         if (searchEnabled)
-            shift ? FindPrevious() : FindNext();
-        return true;
+            action == TextEditAction::FIND_NEXT ? FindNext() : FindPrevious();
+        break;
+    case TextEditAction::TOGGLE_COMMENT:
+        if (commentShortcut)
+            ToggleComment();
+        break;
+    case TextEditAction::DUPLICATE:
+        Duplicate();
+        break;
+    case TextEditAction::FIND:
+    case TextEditAction::REPLACE:
+        if (searchEnabled)
+            searchRequestEvent.Notify(this, action == TextEditAction::REPLACE);
+        break;
     default:
+        RunTextEditCommand(*this, action);
         break;
     }
-    if (!control)
-        return true;
-    // The letter keys by what they type on the current layout.
-    if (data.key == GetKeyFromName("/", 47) && commentShortcut)
-        ToggleComment();
-    else if (data.key == GetKeyFromName("d", 68))
-        Duplicate();
-    else if (data.key == GetKeyFromName("f", 70) && searchEnabled)
-        searchRequestEvent.Notify(this, false);
-    else if (data.key == GetKeyFromName("h", 72) && searchEnabled)
-        searchRequestEvent.Notify(this, true);
     return true;
 }
 

@@ -4,9 +4,11 @@
 #include "z_FlagScope.h"
 #include "z_GUIClock.h"
 #include "z_GUIDefaultFont.h"
+#include "z_GUITextEditCommands.h"
 #include "z_GUITextMeasurer.h"
 #include "z_GUITheme.h"
 #include "z_Graphics2D.h"
+#include "z_Key.h"
 #include "z_Text.h"
 #include "z_UndoableActionGroup.h"
 
@@ -33,10 +35,6 @@ public:
 };
 
 textFieldViewFactory textFieldFactory;
-
-constexpr int kShift = 1;
-constexpr int kControl = 2;
-constexpr int kSuper = 8;
 
 // The field's patterns, compiled once; \w is ASCII letters, digits and underscore.
 const Poco::RegularExpression& WordPattern()
@@ -833,7 +831,7 @@ void GUITextField::Redo()
 bool GUITextField::IsShiftDown() const
 {
     const Display* display = Display::GetCurrent();
-    return display && (display->IsKeyDown(340) != 0 || display->IsKeyDown(344) != 0);
+    return display && (display->IsKeyDown(Key::LEFT_SHIFT) != 0 || display->IsKeyDown(Key::RIGHT_SHIFT) != 0);
 }
 
 void GUITextField::OnPointers(const std::vector<Pointer>& pointers)
@@ -925,58 +923,11 @@ bool GUITextField::OnKey(const Display::KeyEventData& data)
     lastInputTime = GUIClock::GetMicroseconds();
     if (data.action != 2)
         return true;
-    const bool shift = (data.modifiers & kShift) != 0;
-    const bool super = (data.modifiers & kSuper) != 0;
-    const bool control = !super && (data.modifiers & kControl) != 0;
-    switch (data.key)
-    {
-    case 257: // Enter
-    case 335: // keypad Enter
+    const TextEditAction::Type action = TextEditKeyMap::Find(data.key, data.modifiers);
+    if (action == TextEditAction::NEWLINE)
         Commit();
-        break;
-    case 259: // Backspace
-        control ? DeleteWordBackward() : Delete();
-        break;
-    case 261: // Delete
-        control ? DeleteWordForward() : DeleteForward();
-        break;
-    case 262: // Right
-        if (super)
-            shift ? SelectToLineEnd(false) : MoveToLineEnd(false);
-        else if (control)
-            shift ? SelectWordRight() : MoveWordRight();
-        else
-            shift ? SelectRight() : MoveRight();
-        break;
-    case 263: // Left
-        if (super)
-            shift ? SelectToLineStart(false) : MoveToLineStart(false);
-        else if (control)
-            shift ? SelectWordLeft() : MoveWordLeft();
-        else
-            shift ? SelectLeft() : MoveLeft();
-        break;
-    case 264: // Down
-        if (super)
-            shift ? SelectToEnd() : MoveToEnd();
-        else
-            shift ? SelectDown() : MoveDown();
-        break;
-    case 265: // Up
-        if (super)
-            shift ? SelectToStart() : MoveToStart();
-        else
-            shift ? SelectUp() : MoveUp();
-        break;
-    case 268: // Home
-        shift ? SelectToLineStart(false) : MoveToLineStart(false);
-        break;
-    case 269: // End
-        shift ? SelectToLineEnd(false) : MoveToLineEnd(false);
-        break;
-    default:
-        break;
-    }
+    else
+        RunTextEditCommand(*this, action);
     return true;
 }
 

@@ -151,8 +151,7 @@ void GUIView::Attach(std::size_t index, GUIView* child)
     if (child->parent != nullptr)
     {
         Poco::Logger& logger = GetFrameworkLogger();
-        if (logger.debug())
-            logger.debug("z::GUIView::AddView: Adding view that already has parent!", "z_GUIView", __LINE__);
+        LogDebug(logger, "z::GUIView::AddView: Adding view that already has parent!", "z_GUIView", __LINE__);
         return;
     }
     child->SetScale(scale);

@@ -94,9 +94,8 @@ Widget* FindRowWidget(const GUIView& list, const std::string& label, const char*
     if (widget == nullptr)
     {
         Poco::Logger& logger = GetLogger("z.GUI");
-        if (logger.warning())
-            logger.warning(std::string("z::GUIView::") + operation + ": row '" + label +
-                           "' holds no widget of that kind");
+        LogWarning(logger,
+                   std::string("z::GUIView::") + operation + ": row '" + label + "' holds no widget of that kind");
     }
     return widget;
 }

@@ -80,8 +80,7 @@ void GamePadRawEventAdapter::FollowAxes()
             {
                 reportedBadAxis = true;
                 Poco::Logger& logger = GetFrameworkLogger();
-                if (logger.warning())
-                    logger.warning(Poco::format("GamePadRawEventAdapter: axis %d of '%s' is not a number", j, GetName()));
+                LogWarning(logger, "GamePadRawEventAdapter: axis %d of '%s' is not a number", j, GetName());
             }
             continue;
         }

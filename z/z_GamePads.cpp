@@ -69,8 +69,7 @@ void GamePads::NotifySlot(Event<GamePadSlot::Type>& event, int slot)
     if (slot < 0 || slot >= GamePadSlot::COUNT)
     {
         Poco::Logger& logger = GetFrameworkLogger();
-        if (logger.warning())
-            logger.warning(Poco::format("GamePads: no slot %d", slot));
+        LogWarning(logger, "GamePads: no slot %d", slot);
         return;
     }
     event.Notify(this, static_cast<GamePadSlot::Type>(slot));

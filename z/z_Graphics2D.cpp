@@ -40,9 +40,7 @@ std::uint32_t ClampCapacity(Poco::Logger& logger, const char* what, unsigned cap
 {
     if (capacity <= limit)
         return capacity;
-    if (logger.warning())
-        logger.warning(Poco::format("%s capacity %u exceeds the buffer; using %u", std::string(what), capacity,
-                                    limit));
+    LogWarning(logger, "%s capacity %u exceeds the buffer; using %u", std::string(what), capacity, limit);
     return limit;
 }
 
@@ -153,9 +151,7 @@ void Graphics2D::Flush()
     if (context == nullptr)
     {
         // Drawing outside a frame: nothing can show it, and keeping it would overflow later.
-        if (logger.warning())
-            logger.warning(Poco::format("Flush without a current render context: %z batches dropped",
-                                        batches.size()));
+        LogWarning(logger, "Flush without a current render context: %z batches dropped", batches.size());
     }
     else
     {
@@ -248,9 +244,8 @@ int Graphics2D::ClampCount(const char* operation, int count, std::uint32_t baseV
         limit = std::min(limit, (indexRoom - std::min(indexRoom, baseIndices)) / indicesPerStep);
     if (count <= static_cast<int>(limit))
         return count;
-    if (logger.warning())
-        logger.warning(Poco::format("%s: %d segments do not fit into the buffers; clamped to %u",
-                                    std::string(operation), count, limit));
+    LogWarning(logger, "%s: %d segments do not fit into the buffers; clamped to %u", std::string(operation), count,
+               limit);
     return static_cast<int>(limit);
 }
 

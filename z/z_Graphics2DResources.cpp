@@ -211,48 +211,41 @@ Graphics2DResources::~Graphics2DResources()
 
 void Graphics2DResources::InitFontSystem()
 {
-    if (logger.notice())
-        logger.notice("InitFontSystem...");
+    LogNotice(logger, "InitFontSystem...");
     LogDebug(logger, "Init FreeType: %i.%i.%i...", FREETYPE_MAJOR, FREETYPE_MINOR, FREETYPE_PATCH);
     FT_Library handle = nullptr;
     if (FT_Init_FreeType(&handle) != 0)
     {
-        if (logger.error())
-            logger.error("Could not init freetype library!\n");
+        LogError(logger, "Could not init freetype library!\n");
         return;
     }
     library = handle;
-    if (logger.notice())
-        logger.notice("Creating internal fonts...");
+    LogNotice(logger, "Creating internal fonts...");
     OpenFontFromMemory("font-internal", z_internal_font,
                        static_cast<std::size_t>(z_internal_font_end - z_internal_font));
     if (logger.notice())
     {
-        logger.notice("Creating internal fonts... DONE!");
-        logger.notice("InitFontSystem... DONE!");
+        LogNotice(logger, "Creating internal fonts... DONE!");
+        LogNotice(logger, "InitFontSystem... DONE!");
     }
 }
 
 void Graphics2DResources::InitRenderResources()
 {
-    if (logger.notice())
-        logger.notice("InitRenderResources...");
+    LogNotice(logger, "InitRenderResources...");
     RenderDevice* device = RenderDevice::GetInstance(true);
     const int maxSize = device != nullptr ? device->capabilities.MAX_TEXTURE_SIZE : 0;
     const int side = std::min(maxSize, MAX_ATLAS_SIDE);
     // The white block alone needs 5 x 5 texels inside the atlas's own one-texel margin.
     if (side < WHITE_BLOCK_SIDE + 4)
     {
-        if (logger.error())
-            logger.error(Poco::format("No texture atlas: the render device's maximum texture size is %?d", maxSize));
+        LogError(logger, "No texture atlas: the render device's maximum texture size is %?d", maxSize);
         return;
     }
     atlas = std::make_unique<TextureAtlas>(TextureAtlas::Size{side, side, 1}, TextureFormat::A8);
-    if (logger.notice())
-        logger.notice(Poco::format("Created texture atlas of size %?d", side));
+    LogNotice(logger, "Created texture atlas of size %?d", side);
     AddWhiteBlock();
-    if (logger.notice())
-        logger.notice("InitRenderResources... DONE!");
+    LogNotice(logger, "InitRenderResources... DONE!");
 }
 
 void Graphics2DResources::AddWhiteBlock()
@@ -279,8 +272,7 @@ int Graphics2DResources::OpenFontFromMemory(const std::string& name, const void*
     if (library == nullptr ||
         FT_New_Memory_Face(library, static_cast<const FT_Byte*>(data), static_cast<FT_Long>(size), 0, &face) != 0)
     {
-        if (logger.error())
-            logger.error(Poco::format("Could not open font from memory: '%s'", name));
+        LogError(logger, "Could not open font from memory: '%s'", name);
         return -1;
     }
     return RegisterFace(name, face);
@@ -293,8 +285,7 @@ int Graphics2DResources::OpenFontFromFile(const std::string& path)
     FT_Face face = nullptr;
     if (library == nullptr || FT_New_Face(library, path.c_str(), 0, &face) != 0)
     {
-        if (logger.error())
-            logger.error(Poco::format("Could not open font file: '%s'", path));
+        LogError(logger, "Could not open font file: '%s'", path);
         return -1;
     }
     return RegisterFace(path, face);
@@ -304,8 +295,7 @@ int Graphics2DResources::RegisterFace(const std::string& name, FT_FaceRec_* face
 {
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0)
     {
-        if (logger.error())
-            logger.error("Could not set Unicode character map");
+        LogError(logger, "Could not set Unicode character map");
         FT_Done_Face(face);
         return -1;
     }
@@ -346,8 +336,7 @@ Graphics2DFontSize* Graphics2DResources::GetSizeMetrics(Graphics2DFont* font, in
     if (!font->SetPixelSize(pixelSize))
     {
         record.usable = false;
-        if (logger.error())
-            logger.error(Poco::format("Font %d cannot be set to %d pixels", font->id, pixelSize));
+        LogError(logger, "Font %d cannot be set to %d pixels", font->id, pixelSize);
         return &record;
     }
     const FT_Face face = font->face;
@@ -394,16 +383,14 @@ const Graphics2DGlyph* Graphics2DResources::GetGlyph(Graphics2DFont* font, int p
         return nullptr;
     if (FT_Load_Char(font->face, codePoint, FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT) != 0)
     {
-        if (logger.error())
-            logger.error("Could not load character\n");
+        LogError(logger, "Could not load character\n");
         return nullptr;
     }
     const FT_GlyphSlot slot = font->face->glyph;
     std::vector<std::uint8_t> coverage;
     if (!CopyCoverage(library, slot->bitmap, coverage))
     {
-        if (logger.error())
-            logger.error(Poco::format("Glyph U+%04X of font %d is not a coverage bitmap", codePoint, font->id));
+        LogError(logger, "Glyph U+%04X of font %d is not a coverage bitmap", codePoint, font->id);
         return nullptr;
     }
     const int width = static_cast<int>(slot->bitmap.width);
@@ -415,13 +402,10 @@ const Graphics2DGlyph* Graphics2DResources::GetGlyph(Graphics2DFont* font, int p
         if (!FitsEmptyAtlas(width, rows))
         {
             // Emptying the atlas would not help, so keep what is there.
-            if (logger.error())
-                logger.error(Poco::format("Glyph U+%04X of %d x %d pixels does not fit the texture atlas", codePoint,
-                                          width, rows));
+            LogError(logger, "Glyph U+%04X of %d x %d pixels does not fit the texture atlas", codePoint, width, rows);
             return nullptr;
         }
-        if (logger.error())
-            logger.error("Texture atlas FULL!");
+        LogError(logger, "Texture atlas FULL!");
         ClearGlyphCache();
         return nullptr;
     }
@@ -473,8 +457,7 @@ void Graphics2DResources::ClearGlyphCache()
         const int region = atlas->Add(image.width, image.height, it->second.pixels.data());
         if (region == -1)
         {
-            if (logger.error())
-                logger.error(Poco::format("Atlas image %d no longer fits the texture atlas", image.id));
+            LogError(logger, "Atlas image %d no longer fits the texture atlas", image.id);
             it = images.erase(it);
             continue;
         }

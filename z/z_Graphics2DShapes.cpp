@@ -178,9 +178,8 @@ void Graphics2D::StrokeRectDashed(const Rectangle<float>& rect, const ColorRGBA&
         {
             if (++count > kMaxPoints)
             {
-                if (logger.warning())
-                    logger.warning(Poco::format("StrokeRectDashed: edge of %f units clamped to %d dashes",
-                                                static_cast<double>(length), kMaxPoints));
+                LogWarning(logger, "StrokeRectDashed: edge of %f units clamped to %d dashes",
+                           static_cast<double>(length), kMaxPoints);
                 break;
             }
             float start;
@@ -454,8 +453,7 @@ int ClampPoints(Poco::Logger& logger, const char* operation, int n)
 {
     if (n <= kMaxPoints)
         return n;
-    if (logger.warning())
-        logger.warning(Poco::format("%s: %d segments clamped to %d", std::string(operation), n, kMaxPoints));
+    LogWarning(logger, "%s: %d segments clamped to %d", std::string(operation), n, kMaxPoints);
     return kMaxPoints;
 }
 

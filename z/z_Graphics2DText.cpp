@@ -310,9 +310,9 @@ void Graphics2D::LayoutText(std::vector<Vertex>& vertices, float& width, int siz
                         const std::int64_t wantedSize = std::int64_t(pixelSize) + delta;
                         pixelSize = static_cast<int>(std::clamp<std::int64_t>(
                             wantedSize, Graphics2DResources::MIN_PIXEL_SIZE, Graphics2DResources::MAX_PIXEL_SIZE));
-                        if (pixelSize != wantedSize && logger.information())
-                            logger.information(Poco::format("LayoutText: font size %Ld clamped to %d pixels",
-                                                            static_cast<Poco::Int64>(wantedSize), pixelSize));
+                        if (pixelSize != wantedSize)
+                            LogInformation(logger, "LayoutText: font size %Ld clamped to %d pixels",
+                                           static_cast<Poco::Int64>(wantedSize), pixelSize);
                     }
                     break;
                 case 'c':
@@ -456,8 +456,8 @@ void Graphics2D::PutQuads(const std::vector<Vertex>& quads, float ox, float oy, 
         if (written > 0)
             QueueBatch(4 * written, 6 * written, nullptr, nullptr);
     }
-    if (parts > 1 && logger.information())
-        logger.information(Poco::format("Text of %z glyphs drawn in %z parts", total, parts));
+    if (parts > 1)
+        LogInformation(logger, "Text of %z glyphs drawn in %z parts", total, parts);
 }
 
 int Graphics2D::DrawText(const glm::vec2& position, int size, const ColorRGBA& color, const std::string& text,

@@ -1,5 +1,7 @@
 #include "z_KeyName.h"
 
+#include "z_Key.h"
+
 namespace z
 {
 
@@ -13,8 +15,7 @@ int GetKeyFromName(const std::string& name, int fallback)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     }
-    // Space (32) up to the last key code GLFW defines (347, right Super).
-    for (int key = 32; key <= 347; ++key)
+    for (int key = Key::SPACE; key <= Key::LAST; ++key)
     {
         if (keyNameSource(key) == lowered)
             return key;

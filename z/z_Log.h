@@ -1,6 +1,7 @@
 #pragma once
 #include <Poco/Format.h>
 #include <Poco/Logger.h>
+#include <Poco/Message.h>
 
 #include <string>
 
@@ -26,19 +27,33 @@ Poco::Logger& GetFrameworkLogger();
 // Lines logged before the call do not reach it.
 void AddLogChannel(Poco::Channel* channel);
 
-// A debug line that stays in release builds (Poco's poco_debug macros vanish there); the text is
-// formatted only when the logger admits debug lines.
-template <class... Args>
-void LogDebug(Poco::Logger& logger, const std::string& format, const Args&... args)
-{
-    if (logger.debug())
-        logger.debug(Poco::format(format, args...));
-}
+// ---- Writing a line ----
+// The one way to log: LogError(logger, text) writes the text as it is; with further arguments
+// the text is a Poco::format string, formatted only when the logger admits the level. Unlike
+// Poco's poco_debug macros, debug lines stay in release builds.
 
-inline void LogDebug(Poco::Logger& logger, const std::string& text)
+template <Poco::Message::Priority priority>
+struct LogAt
 {
-    if (logger.debug())
-        logger.debug(text);
-}
+    template <class... Args>
+    void operator()(Poco::Logger& logger, const std::string& format, const Args&... args) const
+    {
+        if (!logger.is(priority))
+            return;
+        if constexpr (sizeof...(Args) == 0)
+            logger.log(Poco::Message(logger.name(), format, priority));
+        else
+            logger.log(Poco::Message(logger.name(), Poco::format(format, args...), priority));
+    }
+};
+
+inline constexpr LogAt<Poco::Message::PRIO_FATAL> LogFatal;
+inline constexpr LogAt<Poco::Message::PRIO_CRITICAL> LogCritical;
+inline constexpr LogAt<Poco::Message::PRIO_ERROR> LogError;
+inline constexpr LogAt<Poco::Message::PRIO_WARNING> LogWarning;
+inline constexpr LogAt<Poco::Message::PRIO_NOTICE> LogNotice;
+inline constexpr LogAt<Poco::Message::PRIO_INFORMATION> LogInformation;
+inline constexpr LogAt<Poco::Message::PRIO_DEBUG> LogDebug;
+inline constexpr LogAt<Poco::Message::PRIO_TRACE> LogTrace;
 
 }

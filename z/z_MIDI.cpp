@@ -130,8 +130,7 @@ void MIDI::ReadDeviceSetup(const std::string& xml)
     catch (const Poco::Exception& e)
     {
         Poco::Logger& logger = GetFrameworkLogger();
-        if (logger.information())
-            logger.information(Poco::format("MIDI: Failed to parse deviceSetup XML: '%s'", e.message()));
+        LogInformation(logger, "MIDI: Failed to parse deviceSetup XML: '%s'", e.message());
     }
 }
 

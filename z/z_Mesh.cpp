@@ -22,13 +22,6 @@ namespace
 
 constexpr unsigned kImportFlags = aiProcessPreset_TargetRealtime_MaxQuality;
 
-void LogDebug(const std::string& text)
-{
-    Poco::Logger& logger = GetFrameworkLogger();
-    if (logger.debug())
-        logger.debug(text);
-}
-
 }
 
 Mesh::Mesh()
@@ -95,21 +88,21 @@ Mesh::Mesh(const MeshGeometry& geometry)
 
 void Mesh::LoadGeometry(const std::string& path, MeshGeometry& geometry)
 {
-    LogDebug(Poco::format("z.Mesh: LoadGeometry: '%s'", path));
+    LogDebug(GetFrameworkLogger(), "z.Mesh: LoadGeometry: '%s'", path);
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(path, kImportFlags);
     if (scene == nullptr)
-        LogDebug("FAILED!");
+        LogDebug(GetFrameworkLogger(), "FAILED!");
     AppendScene(scene, geometry);
 }
 
 void Mesh::LoadGeometry(const void* data, std::size_t length, MeshGeometry& geometry)
 {
-    LogDebug("z.Mesh: LoadGeometry: From Memory");
+    LogDebug(GetFrameworkLogger(), "z.Mesh: LoadGeometry: From Memory");
     Assimp::Importer importer;
     const aiScene* scene = data != nullptr && length > 0 ? importer.ReadFileFromMemory(data, length, kImportFlags) : nullptr;
     if (scene == nullptr)
-        LogDebug("FAILED!");
+        LogDebug(GetFrameworkLogger(), "FAILED!");
     AppendScene(scene, geometry);
 }
 
@@ -131,7 +124,7 @@ void Mesh::AppendScene(const aiScene* scene, MeshGeometry& geometry)
 {
     if (scene != nullptr && scene->mNumMeshes > 0)
     {
-        LogDebug(Poco::format("Number of meshes: %u", scene->mNumMeshes));
+        LogDebug(GetFrameworkLogger(), "Number of meshes: %u", scene->mNumMeshes);
         int base = geometry.GetVertexCount();
         for (unsigned i = 0; i < scene->mNumMeshes; ++i)
         {
@@ -192,8 +185,7 @@ Mesh* Mesh::CreatePlane(int columns, int rows, bool normals, bool texcoords, flo
     {
         // The steps would divide by zero: no plane rather than NaN positions.
         Poco::Logger& logger = GetFrameworkLogger();
-        if (logger.warning())
-            logger.warning(Poco::format("z.Mesh: CreatePlane needs at least 2 columns and rows, got %d x %d", columns, rows));
+        LogWarning(logger, "z.Mesh: CreatePlane needs at least 2 columns and rows, got %d x %d", columns, rows);
         return new Mesh(geometry);
     }
     const float su = 1.0f / static_cast<float>(columns - 1);

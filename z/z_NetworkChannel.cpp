@@ -20,8 +20,7 @@ NetworkChannel::NetworkChannel(const std::string& host, int port) : socket(std::
     catch (const std::exception& e)
     {
         Poco::Logger& logger = GetFrameworkLogger();
-        if (logger.information())
-            logger.information(e.what());
+        LogInformation(logger, e.what());
     }
 }
 

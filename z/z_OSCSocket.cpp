@@ -107,8 +107,7 @@ void OSCSocket::RaiseMessage(const Poco::SharedPtr<OSCReceivedMessage>& message)
 void OSCSocket::LogParseFailure(const char* where, const std::exception& e)
 {
     Poco::Logger& logger = GetFrameworkLogger();
-    if (logger.information())
-        logger.information(Poco::format("%s: Exception: '%s'", std::string(where), EscapeForLog(e.what())));
+    LogInformation(logger, "%s: Exception: '%s'", std::string(where), EscapeForLog(e.what()));
 }
 
 }

@@ -16,8 +16,7 @@ const char* const kWhere = "z::OSCTCPSocket::OnReceiveEvent";
 void LogStreamFault(const std::string& text)
 {
     Poco::Logger& logger = GetFrameworkLogger();
-    if (logger.information())
-        logger.information(Poco::format("%s: Exception: '%s'", std::string(kWhere), text));
+    LogInformation(logger, "%s: Exception: '%s'", std::string(kWhere), text);
 }
 
 }

@@ -70,10 +70,7 @@ std::string Ask(Source source)
     {
         return Poco::trim(source());
     }
-    catch (const Poco::Exception&)
-    {
-    }
-    catch (const std::exception&)
+    catch (const std::exception&) // Poco's exceptions too
     {
     }
     return {};
@@ -292,8 +289,8 @@ std::string GetOSDescription(const OSDescriptionSources& sources)
 void ShowMessageBox(const std::string& title, const std::string& message)
 {
     Poco::Logger& logger = GetFrameworkLogger();
-    logger.information(title);
-    logger.information(message);
+    LogInformation(logger, title);
+    LogInformation(logger, message);
     DesktopMessageBox(title, message);
 }
 
@@ -311,8 +308,8 @@ void OpenURL(const std::string& url)
 {
     if (!IsOpenableScheme(SchemeOf(url)))
     {
-        GetFrameworkLogger().error("z::OpenURL: Refusing to open '" + url +
-                                   "': only http, https, mailto and file addresses are opened.");
+        LogError(GetFrameworkLogger(),
+                 "z::OpenURL: Refusing to open '" + url + "': only http, https, mailto and file addresses are opened.");
         return;
     }
     // The second launcher is only for desktops where the first cannot be started at all.
@@ -359,7 +356,7 @@ bool SetClipboardText(const std::string& text)
 void SetPreventSleep(bool prevent)
 {
     if (prevent)
-        GetFrameworkLogger().information("WARNING: 'SetPreventSleep': Function not implemented on platform!");
+        LogInformation(GetFrameworkLogger(), "WARNING: 'SetPreventSleep': Function not implemented on platform!");
 }
 
 void SetPlatformEditMode(bool)

@@ -36,8 +36,7 @@ RenderDevice* TryCreate(const std::string& name)
     catch (const Poco::Exception& e)
     {
         Poco::Logger& logger = GetFrameworkLogger();
-        if (logger.error())
-            logger.error("Cannot create render device " + name + ": " + e.displayText());
+        LogError(logger, "Cannot create render device " + name + ": " + e.displayText());
         return nullptr;
     }
 }

@@ -1,5 +1,7 @@
 #include "z_RenderDeviceCapabilities.h"
 
+#include "z_Log.h"
+
 #include <Poco/Format.h>
 #include <Poco/Logger.h>
 
@@ -18,8 +20,7 @@ void RenderDeviceCapabilities::Log(Poco::Logger& logger) const
         std::string text(label);
         if (text.size() < 31)
             text.append(31 - text.size(), ' ');
-        if (logger.notice())
-            logger.notice(text + ": " + value);
+        LogNotice(logger, text + ": " + value);
     };
     const auto number = [](std::int32_t v) { return std::to_string(v); };
     const auto flag = [](bool v) { return std::string(v ? "1" : "0"); };

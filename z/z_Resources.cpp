@@ -93,41 +93,35 @@ void Resources::ReleaseResource(const std::string& id)
 
 void Resources::ReleaseAll()
 {
-    if (logger.debug())
-        logger.debug("ReleaseAll...");
+    LogDebug(logger, "ReleaseAll...");
     if (RenderDevice* device = RenderDevice::GetInstance(false))
         device->ReleaseAll();
     std::unordered_map<std::string, Resource*> doomed;
     doomed.swap(resources);
     for (auto& entry : doomed)
         entry.second->release();
-    if (logger.debug())
-        logger.debug("ReleaseAll... DONE!");
+    LogDebug(logger, "ReleaseAll... DONE!");
 }
 
 // ---- Textures ----
 
 TextureResource* Resources::GetTextureResource(const std::string& id)
 {
-    if (logger.debug())
-        logger.debug(Poco::format("GetTextureResource: '%s'", id));
+    LogDebug(logger, "GetTextureResource: '%s'", id);
     if (Resource* existing = GetResource(id))
     {
         if (existing->type == ResourceType::TEXTURE)
         {
-            if (logger.debug())
-                logger.debug("GetTextureResource: Found!");
+            LogDebug(logger, "GetTextureResource: Found!");
             return static_cast<TextureResource*>(existing);
         }
-        if (logger.error())
-            logger.error("GetTextureResource: Wrong resource type!");
+        LogError(logger, "GetTextureResource: Wrong resource type!");
         return nullptr;
     }
     FILE* file = std::fopen(id.c_str(), "rb");
     if (file == nullptr)
     {
-        if (logger.error())
-            logger.error("GetTextureResource: Cannot open file!");
+        LogError(logger, "GetTextureResource: Cannot open file!");
         return nullptr;
     }
     int width = 0;
@@ -139,8 +133,7 @@ TextureResource* Resources::GetTextureResource(const std::string& id)
     const std::int64_t size = TextureResource::ComputeSize(width, height, channels);
     if (!known || width <= 0 || height <= 0 || format == TextureFormat::NONE || size > TextureResource::kMaxBytes)
     {
-        if (logger.error())
-            logger.error("GetTextureResource: File corrupt!");
+        LogError(logger, "GetTextureResource: File corrupt!");
         return nullptr;
     }
     auto* resource = new TextureResource(id, format, width, height, channels, true, false, false, 0);
@@ -150,15 +143,13 @@ TextureResource* Resources::GetTextureResource(const std::string& id)
 
 Texture2D* Resources::GetTexture2D(const std::string& id)
 {
-    if (logger.debug())
-        logger.debug(Poco::format("GetTexture2D: '%s'", id));
+    LogDebug(logger, "GetTexture2D: '%s'", id);
     if (TextureResource* resource = GetTextureResource(id))
         return new Texture2D(resource);
     // Callers expect a texture; an id held by a shader cannot lend its name to a dummy.
     if (HasResource(id))
         return nullptr;
-    if (logger.warning())
-        logger.warning(Poco::format("Creating dummy texture resource for invalid ID: '%s", id));
+    LogWarning(logger, "Creating dummy texture resource for invalid ID: '%s", id);
     Register(new TextureResource(id, TextureFormat::RGBA8, 2, 2, 4, false, false, false, 0));
     TextureResource* dummy = GetTextureResource(id);
     return dummy != nullptr ? new Texture2D(dummy) : nullptr;

@@ -3,6 +3,7 @@
 
 #include "z_Codec.h"
 #include "z_File.h"
+#include "z_Log.h"
 #include "z_RenderDevice.h"
 #include "z_ShaderResource.h"
 #include "z_XML.h"
@@ -66,8 +67,7 @@ void Resources::LoadLibraryText(const std::string& text, int depth)
         // Each level is bounded by the inflater's cap; the depth bounds the levels.
         if (depth >= kMaxLibraryNesting)
         {
-            if (logger.error())
-                logger.error("Shader library is compressed too many times over; not loaded");
+            LogError(logger, "Shader library is compressed too many times over; not loaded");
             return;
         }
         LoadLibraryText(DecompressString(text), depth + 1);
@@ -81,14 +81,12 @@ void Resources::LoadLibraryText(const std::string& text, int depth)
     }
     catch (const Poco::XML::SAXException& e)
     {
-        if (logger.error())
-            logger.error(Poco::format("Error parsing XML: '%s'", e.displayText()));
+        LogError(logger, "Error parsing XML: '%s'", e.displayText());
         return;
     }
     catch (const Poco::XML::XMLException& e)
     {
-        if (logger.error())
-            logger.error(Poco::format("Error parsing XML: '%s'", e.displayText()));
+        LogError(logger, "Error parsing XML: '%s'", e.displayText());
         return;
     }
     ReadShaderLibrary(&document->GetDocument());
@@ -108,8 +106,7 @@ void Resources::LoadShaderLibraryFile(const std::string& path)
     }
     if (!isFile)
     {
-        if (logger.error())
-            logger.error(Poco::format("Can't find file: '%s'", path));
+        LogError(logger, "Can't find file: '%s'", path);
         return;
     }
     std::string text;
@@ -119,8 +116,7 @@ void Resources::LoadShaderLibraryFile(const std::string& path)
     }
     catch (const Poco::Exception&)
     {
-        if (logger.error())
-            logger.error(Poco::format("Can't read file: '%s'", path));
+        LogError(logger, "Can't read file: '%s'", path);
         return;
     }
     LoadLibraryText(text, 0);
@@ -143,8 +139,7 @@ void Resources::ReadShaderNode(const Poco::XML::Element* shader)
     std::string typeName;
     if (!Attribute(shader, "id", id) || !Attribute(shader, "type", typeName))
     {
-        if (logger.error())
-            logger.error("ReadShaderNode: shader element without id or type; skipped");
+        LogError(logger, "ReadShaderNode: shader element without id or type; skipped");
         return;
     }
     const int stage = ShaderStage::FromName(typeName);
@@ -154,8 +149,7 @@ void Resources::ReadShaderNode(const Poco::XML::Element* shader)
     {
         if (resource->stage != stage)
         {
-            if (logger.error())
-                logger.error("ReadShaderNode: Shader type differs from existing resource! Bailing reload!");
+            LogError(logger, "ReadShaderNode: Shader type differs from existing resource! Bailing reload!");
             return;
         }
         // Reloaded in place: existing instances keep pointing at the same object.
@@ -179,8 +173,7 @@ void Resources::ReadShaderNode(const Poco::XML::Element* shader)
         std::string profile;
         if (!Attribute(element, "profile", profile))
         {
-            if (logger.error())
-                logger.error(Poco::format("ReadShaderNode: source without profile in '%s'; skipped", id));
+            LogError(logger, "ReadShaderNode: source without profile in '%s'; skipped", id);
             continue;
         }
         std::string text;
@@ -201,8 +194,7 @@ void Resources::ReadShaderNode(const Poco::XML::Element* shader)
         if (!Attribute(element, "id", parameterId) || !Attribute(element, "type", parameterType) ||
             !Attribute(element, "name", parameterName))
         {
-            if (logger.error())
-                logger.error(Poco::format("ReadShaderNode: parameter without id, type or name in '%s'; skipped", id));
+            LogError(logger, "ReadShaderNode: parameter without id, type or name in '%s'; skipped", id);
             continue;
         }
         resource->AddParameter(parameterId, parameterName, ShaderParameterType::FromName(parameterType), 1);
@@ -246,8 +238,7 @@ void Resources::SetShaderSource(const std::string& id, const std::string& text, 
         RenderDevice* device = RenderDevice::GetInstance(true);
         if (device == nullptr)
         {
-            if (logger.error())
-                logger.error(Poco::format("SetShaderSource: no render device to name the profile of '%s'", id));
+            LogError(logger, "SetShaderSource: no render device to name the profile of '%s'", id);
             return;
         }
         key = device->GetName();

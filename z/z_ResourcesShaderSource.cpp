@@ -1,6 +1,7 @@
 // z::Resources: the source of a shader for a render profile, derived and cached when needed.
 #include "z_Resources.h"
 
+#include "z_Log.h"
 #include "z_RenderDevice.h"
 #include "z_ShaderResource.h"
 
@@ -59,10 +60,8 @@ std::string Resources::FindShaderSource(const std::string& id, const std::string
     RenderDevice* device = RenderDevice::GetInstance(true);
     const std::string profile = requested.empty() && device != nullptr ? device->GetName() : requested;
     const int version = device != nullptr ? device->GetIntProperty("shadingversion", 0) : 0;
-    const auto notFound = [&]()
-    {
-        if (logger.error())
-            logger.error(Poco::format("No source found for Profile/Shader: ['%s'/'%s']", profile, id));
+    const auto notFound = [&]() {
+        LogError(logger, "No source found for Profile/Shader: ['%s'/'%s']", profile, id);
         return std::string();
     };
     if (profile.empty())
@@ -89,8 +88,7 @@ std::string Resources::FindShaderSource(const std::string& id, const std::string
     }
     else if (const auto v = table.find("V"); v != table.end())
     {
-        if (logger.debug())
-            logger.debug(Poco::format("Compiling [%s]: V -> SPV", id));
+        LogDebug(logger, "Compiling [%s]: V -> SPV", id);
         const ShaderResource* resource = GetShaderResource(id);
         const sc::Stage stage = resource != nullptr ? ToGlueStage(resource->stage) : sc::Stage::NONE;
         std::string messages;
@@ -107,8 +105,7 @@ std::string Resources::FindShaderSource(const std::string& id, const std::string
     }
     if (words.empty())
         return notFound();
-    if (logger.debug())
-        logger.debug(Poco::format("Generating source for [%s]: SPV -> %s (%d)", id, profile, version));
+    LogDebug(logger, "Generating source for [%s]: SPV -> %s (%d)", id, profile, version);
     try
     {
         // Libraries pair derived stages with hand-written ones, which carry no varying locations.
@@ -118,8 +115,7 @@ std::string Resources::FindShaderSource(const std::string& id, const std::string
     }
     catch (const std::exception& e)
     {
-        if (logger.error())
-            logger.error(Poco::format("Error in sc::SPIRVCross::Compile: '%s'", std::string(e.what())));
+        LogError(logger, "Error in sc::SPIRVCross::Compile: '%s'", std::string(e.what()));
         return notFound();
     }
 }

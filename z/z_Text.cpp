@@ -291,7 +291,7 @@ std::string ReadFileText(const std::string& path)
     std::string content = ReadFile(path);
     if (PlatformUsesLF())
         return content;
-    GetFrameworkLogger().debug("z::ReadFileText: Converting line endings");
+    LogDebug(GetFrameworkLogger(), "z::ReadFileText: Converting line endings");
     return NormalizeLineEndings(content);
 }
 
@@ -302,7 +302,7 @@ void WriteFileText(const std::string& text, const std::string& path)
         WriteFile(text, path);
         return;
     }
-    GetFrameworkLogger().debug("z::WriteFileText: Converting line endings");
+    LogDebug(GetFrameworkLogger(), "z::WriteFileText: Converting line endings");
     WriteFile(ToPlatformLineEndings(text), path);
 }
 

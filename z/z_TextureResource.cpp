@@ -52,8 +52,7 @@ TextureResource::TextureResource(const std::string& resourceId, int textureForma
     if (size < 0 || size > kMaxBytes)
     {
         Poco::Logger& logger = GetLogger("z.Resources");
-        if (logger.error())
-            logger.error("TextureResource: '" + id + "' is too large to keep its pixels");
+        LogError(logger, "TextureResource: '" + id + "' is too large to keep its pixels");
         return;
     }
     if (size == 0)
@@ -87,8 +86,7 @@ TextureResource::Block TextureResource::LoadData(bool forceFourChannels)
     if (!file)
     {
         Poco::Logger& logger = GetFrameworkLogger();
-        if (logger.information())
-            logger.information("z::TextureResource::LoadData: Cannot open file!");
+        LogInformation(logger, "z::TextureResource::LoadData: Cannot open file!");
         return pixels;
     }
     // A failed decode still counts as loaded, so the file is not read again until unloaded.
@@ -104,16 +102,14 @@ TextureResource::Block TextureResource::LoadData(bool forceFourChannels)
     if (!known || w != width || h != height || c != fileChannels || size <= 0 || size > kMaxBytes)
     {
         Poco::Logger& logger = GetLogger("z.Resources");
-        if (logger.error())
-            logger.error("z::TextureResource::LoadData: '" + id + "' does not match its registered image");
+        LogError(logger, "z::TextureResource::LoadData: '" + id + "' does not match its registered image");
         return pixels;
     }
     unsigned char* data = stbi_load_from_file(file.get(), &w, &h, &c, wanted);
     if (data == nullptr)
     {
         Poco::Logger& logger = GetLogger("z.Resources");
-        if (logger.error())
-            logger.error("z::TextureResource::LoadData: '" + id + "': " + stbi_failure_reason());
+        LogError(logger, "z::TextureResource::LoadData: '" + id + "': " + stbi_failure_reason());
         return pixels;
     }
     channels = wanted != 0 ? wanted : c;

@@ -40,8 +40,7 @@ TextureUtil* TextureUtil::GetInstance()
 TextureUtil::TextureUtil()
     : logger(GetLogger("z.TextureUtil"))
 {
-    if (logger.notice())
-        logger.notice("Init");
+    LogNotice(logger, "Init");
     renderTarget = new RenderTarget();
     Resources* resources = Resources::GetInstance();
     copyVertexShader = resources->CreateShader("z.Internal.TextureUtil.Shader.Vertex.Copy");

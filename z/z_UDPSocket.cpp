@@ -33,9 +33,7 @@ constexpr std::size_t kMaxHeldBytes = 65536;
 void LogDroppedReceiveItems(const char* owner, long count)
 {
     Poco::Logger& logger = GetFrameworkLogger();
-    if (logger.notice())
-        logger.notice(Poco::format("%s: dropped %ld received items while the main thread was busy", std::string(owner),
-                                   count));
+    LogNotice(logger, "%s: dropped %ld received items while the main thread was busy", std::string(owner), count);
 }
 
 bool JoinReceiveThread(std::unique_ptr<Poco::Thread>& thread, const char* owner)
@@ -49,9 +47,8 @@ bool JoinReceiveThread(std::unique_ptr<Poco::Thread>& thread, const char* owner)
         return true;
     }
     Poco::Logger& logger = GetFrameworkLogger();
-    if (logger.error())
-        logger.error(Poco::format("%s: the receive thread did not stop within %ld ms; it is left running",
-                                  std::string(owner), kReceiveStopLimitMs));
+    LogError(logger, "%s: the receive thread did not stop within %ld ms; it is left running", std::string(owner),
+             kReceiveStopLimitMs);
     // The running thread refers to its own object.
     KeepForever(thread.release());
     return false;

@@ -258,7 +258,7 @@ void Updater::Check(bool silent)
     catch (const Poco::Exception& e)
     {
         // The pool is full: the check never starts.
-        logger.error(Poco::format("Error checking for update. %s", e.displayText()));
+        LogError(logger, "Error checking for update. %s", e.displayText());
         Poco::Mutex::ScopedLock lock(workersMutex);
         --workers;
         workersDone.broadcast();
@@ -286,11 +286,11 @@ void Updater::RunCheck()
     }
     if (feedURL.empty())
     {
-        logger.error("Error checking for update. Empty URL!");
+        LogError(logger, "Error checking for update. Empty URL!");
         ShowError();
         return;
     }
-    logger.information(Poco::format("Checking for update: '%s'", feedURL));
+    LogInformation(logger, "Checking for update: '%s'", feedURL);
     CheckFeed(feedURL);
 }
 
@@ -304,13 +304,13 @@ void Updater::CheckFeed(const std::string& feedURL)
     const FetchResult feed = Fetch(feedURL, bounds.feedConnectTimeoutMs, bounds.maxFeedBytes, bounds.requestTimeoutMs);
     if (feed.failure != FetchResult::Failure::NONE)
     {
-        logger.error("Error checking for update. " + DescribeFailure(feed, bounds.maxFeedBytes));
+        LogError(logger, "Error checking for update. " + DescribeFailure(feed, bounds.maxFeedBytes));
         ShowError();
         return;
     }
     if (feed.body.empty())
     {
-        logger.error("Error checking for update. Empty response.");
+        LogError(logger, "Error checking for update. Empty response.");
         ShowError();
         return;
     }
@@ -325,14 +325,14 @@ void Updater::CheckFeed(const std::string& feedURL)
     }
     catch (const Poco::XML::XMLException& e)
     {
-        logger.error(Poco::format("Error parsing XML: '%s'", e.message()));
+        LogError(logger, "Error parsing XML: '%s'", e.message());
         ShowError();
         return;
     }
     const Poco::XML::Element* root = document->documentElement();
     if (!root)
     {
-        logger.error("Error checking for update. No root node!");
+        LogError(logger, "Error checking for update. No root node!");
         ShowError();
         return;
     }
@@ -343,9 +343,8 @@ void Updater::CheckFeed(const std::string& feedURL)
     for (unsigned long c = 0; c < channels->length(); ++c)
     {
         const auto* channel = static_cast<const Poco::XML::Element*>(channels->item(c));
-        if (logger.debug())
-            logger.debug(Poco::format("Found channel: '%s', '%s', '%s'", ChildText(channel, "title"),
-                                      ChildText(channel, "link"), ChildText(channel, "language")));
+        LogDebug(logger, "Found channel: '%s', '%s', '%s'", ChildText(channel, "title"), ChildText(channel, "link"),
+                 ChildText(channel, "language"));
         Poco::AutoPtr<Poco::XML::NodeList> items = channel->getElementsByTagName("item");
         for (unsigned long i = 0; i < items->length(); ++i)
         {
@@ -362,28 +361,25 @@ void Updater::CheckFeed(const std::string& feedURL)
             XMLGetAttribute(enclosure, "type", type);
             if (logger.debug())
             {
-                logger.debug(Poco::format("Found item: '%s', '%s', '%s', '%s'", ChildText(item, "title"), notesLink,
-                                          ChildText(item, "pubDate"),
-                                          ChildText(item, "sparkle:minimumSystemVersion")));
-                logger.debug("Enclosure :" + Quoted(enclosureURL) + ", " + Quoted(versionText) + ", "
-                             + Quoted(shortVersion) + ", " + Quoted(signature) + ", " + Quoted(std::to_string(length))
-                             + ", " + Quoted(type));
+                LogDebug(logger, "Found item: '%s', '%s', '%s', '%s'", ChildText(item, "title"), notesLink,
+                         ChildText(item, "pubDate"), ChildText(item, "sparkle:minimumSystemVersion"));
+                LogDebug(logger, "Enclosure :" + Quoted(enclosureURL) + ", " + Quoted(versionText) + ", " +
+                                     Quoted(shortVersion) + ", " + Quoted(signature) + ", " +
+                                     Quoted(std::to_string(length)) + ", " + Quoted(type));
             }
             const Version version = ParseFeedVersion(versionText);
             if (version > newest)
                 newest = version;
-            if (logger.debug())
-                logger.debug(Poco::format("'%s' newer than '%s' ? '%s'", version.ToString(), current.ToString(),
-                                          std::string(version > current ? "YES" : "NO")));
+            LogDebug(logger, "'%s' newer than '%s' ? '%s'", version.ToString(), current.ToString(),
+                     std::string(version > current ? "YES" : "NO"));
             if (newest > current && !notesLink.empty() && changelog.empty())
             {
-                if (logger.debug())
-                    logger.debug(Poco::format("Fetching changelog: '%s'", notesLink));
+                LogDebug(logger, "Fetching changelog: '%s'", notesLink);
                 const FetchResult notes = Fetch(Poco::trim(notesLink), bounds.notesConnectTimeoutMs,
                                                 bounds.maxNotesBytes, bounds.requestTimeoutMs);
                 changelog = notes.failure == FetchResult::Failure::NONE ? notes.body : std::string();
                 if (notes.failure != FetchResult::Failure::NONE)
-                    logger.error("Error fetching changelog. " + DescribeFailure(notes, bounds.maxNotesBytes));
+                    LogError(logger, "Error fetching changelog. " + DescribeFailure(notes, bounds.maxNotesBytes));
             }
         }
     }
@@ -471,13 +467,13 @@ void Updater::ApplyResult(const Outcome& outcome)
             Poco::format(Text("message_found"), appName, outcome.newest.ToString(), outcome.current.ToString());
         dialog.changelog = outcome.changelog;
         dialog.changelogVisible = !outcome.changelog.empty();
-        logger.information(dialog.message);
+        LogInformation(logger, dialog.message);
         return;
     }
     dialog.stage = DialogStage::UP_TO_DATE;
     dialog.title = Texts["title_notfound"];
     dialog.message = Poco::format(Text("message_notfound"), appName, outcome.current.ToString());
-    logger.information(dialog.message);
+    LogInformation(logger, dialog.message);
 }
 
 bool Updater::OnDialogButton(const void* /*sender*/, const DialogButton::Type& button)

@@ -61,29 +61,25 @@ void ZeroConfBrowser::Start()
 {
     if (running.load())
         return;
-    if (logger.debug())
-        logger.debug("Start...");
+    LogDebug(logger, "Start...");
     running.store(true);
     Poco::Mutex::ScopedLock scoped(lock);
     backEnd->Start();
-    if (logger.debug())
-        logger.debug("Start... DONE!");
+    LogDebug(logger, "Start... DONE!");
 }
 
 void ZeroConfBrowser::Stop()
 {
     if (!running.load())
         return;
-    if (logger.debug())
-        logger.debug("Stop...");
+    LogDebug(logger, "Stop...");
     running.store(false);
     // Outside the lock: the polling thread's callbacks take it.
     backEnd->Stop();
     Poco::Mutex::ScopedLock scoped(lock);
     services.clear();
     removedServices.clear();
-    if (logger.debug())
-        logger.debug("Stop... DONE!");
+    LogDebug(logger, "Stop... DONE!");
 }
 
 std::vector<ZeroConfServiceInfo> ZeroConfBrowser::GetServices() const
@@ -109,8 +105,7 @@ void ZeroConfBrowser::OnServiceResolved(const ZeroConfServiceInfo& info)
     auto iid = info.txt.find(kInstanceKey);
     if (iid != info.txt.end() && iid->second == InstanceID())
     {
-        if (logger.debug())
-            logger.debug("Skipping ZeroConfServiceInfo with own app instance ID!");
+        LogDebug(logger, "Skipping ZeroConfServiceInfo with own app instance ID!");
         return;
     }
     services.push_back(info);
@@ -170,20 +165,16 @@ ZeroConfAdvertiser::~ZeroConfAdvertiser()
 
 void ZeroConfAdvertiser::Start()
 {
-    if (logger.debug())
-        logger.debug("Start...");
+    LogDebug(logger, "Start...");
     backEnd->Start();
-    if (logger.debug())
-        logger.debug("Start... DONE!");
+    LogDebug(logger, "Start... DONE!");
 }
 
 void ZeroConfAdvertiser::Stop()
 {
-    if (logger.debug())
-        logger.debug("Stop...");
+    LogDebug(logger, "Stop...");
     backEnd->Stop();
-    if (logger.debug())
-        logger.debug("Stop... DONE!");
+    LogDebug(logger, "Stop... DONE!");
 }
 
 }

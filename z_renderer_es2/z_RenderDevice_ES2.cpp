@@ -1,26 +1,10 @@
 // What the ES2 member fixes for the shared device code.
-#include "z_Factory.h"
 #include "z_GLInfo.h"
 #include "z_GLMember.h"
 #include "z_RenderDeviceCapabilities.h"
-#include "z_RenderDevice_GL.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
-
-#include <typeinfo>
-
-namespace z::es2
-{
-
-class RenderDeviceFactoryES2 : public FactoryBase<RenderDevice>
-{
-public:
-    RenderDeviceFactoryES2() : FactoryBase<RenderDevice>("ES2", typeid(PdrRenderDevice)) {}
-    RenderDevice* Create() override { return new PdrRenderDevice(); }
-};
-
-}
 
 namespace z::es2::member
 {
@@ -45,20 +29,8 @@ static_assert(std::size(probeHints) == 4);
 
 const std::span<const WindowHint> kProbeHints(probeHints);
 
-void RegisterFactory()
-{
-    static RenderDeviceFactoryES2 factory;
-}
-
 void QueryLimits(RenderDeviceCapabilities& caps)
 {
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, caps.MAX_VIEWPORT_DIMS);
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &caps.MAX_RENDERBUFFER_SIZE);
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &caps.MAX_TEXTURE_SIZE);
-    glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &caps.MAX_CUBE_MAP_TEXTURE_SIZE);
-    glGetIntegerv(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS, &caps.MAX_TEXTURE_UNITS_VERTEX);
-    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &caps.MAX_TEXTURE_UNITS_FRAGMENT);
-    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &caps.MAX_VERTEX_ATTRIBUTES);
     caps.MAX_TEXTURE_UNITS = caps.MAX_TEXTURE_UNITS_FRAGMENT;
 }
 
@@ -82,10 +54,6 @@ void DecideCapabilities(const Versions&, const std::function<bool(const char*)>&
     caps.DEBUG_MARKER = has("GL_EXT_debug_marker");
     caps.DEBUG_LABEL = has("GL_EXT_debug_label");
     caps.DEBUG_OUTPUT = has("GL_KHR_debug");
-}
-
-void QueryLateLimits(RenderDeviceCapabilities&)
-{
 }
 
 const GLenum kShaderTypes[6] = {GL_VERTEX_SHADER, 0, 0, 0, GL_FRAGMENT_SHADER, 0};
@@ -122,11 +90,6 @@ static_assert(std::size(kPixelFormats) == kPixelFormatCount);
 const bool kArrayTextures = false;
 const bool kSamplerObjects = false;
 const bool kImmutableTextureStorage = false;
-
-void GenerateMipmap(GLenum target)
-{
-    glGenerateMipmap(target);
-}
 
 void ApplySingleChannelSwizzle(GLenum)
 {

@@ -1,26 +1,10 @@
 // What the ES3 member fixes for the shared device code.
-#include "z_Factory.h"
 #include "z_GLInfo.h"
 #include "z_GLMember.h"
 #include "z_RenderDeviceCapabilities.h"
-#include "z_RenderDevice_GL.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
-
-#include <typeinfo>
-
-namespace z::es3
-{
-
-class RenderDeviceFactoryES3 : public FactoryBase<RenderDevice>
-{
-public:
-    RenderDeviceFactoryES3() : FactoryBase<RenderDevice>("ES3", typeid(PdrRenderDevice)) {}
-    RenderDevice* Create() override { return new PdrRenderDevice(); }
-};
-
-}
 
 namespace z::es3::member
 {
@@ -45,24 +29,12 @@ static_assert(std::size(probeHints) == 4);
 
 const std::span<const WindowHint> kProbeHints(probeHints);
 
-void RegisterFactory()
-{
-    static RenderDeviceFactoryES3 factory;
-}
-
 void QueryLimits(RenderDeviceCapabilities& caps)
 {
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, caps.MAX_VIEWPORT_DIMS);
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &caps.MAX_RENDERBUFFER_SIZE);
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &caps.MAX_TEXTURE_SIZE);
-    glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &caps.MAX_CUBE_MAP_TEXTURE_SIZE);
-    glGetIntegerv(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS, &caps.MAX_TEXTURE_UNITS_VERTEX);
     glGetIntegerv(GL_MAX_TESS_CONTROL_TEXTURE_IMAGE_UNITS, &caps.MAX_TEXTURE_UNITS_TESS_CONTROL);
     glGetIntegerv(GL_MAX_TESS_EVALUATION_TEXTURE_IMAGE_UNITS, &caps.MAX_TEXTURE_UNITS_TESS_EVAL);
     glGetIntegerv(GL_MAX_GEOMETRY_TEXTURE_IMAGE_UNITS, &caps.MAX_TEXTURE_UNITS_GEOMETRY);
-    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &caps.MAX_TEXTURE_UNITS_FRAGMENT);
     glGetIntegerv(GL_MAX_COMPUTE_TEXTURE_IMAGE_UNITS, &caps.MAX_TEXTURE_UNITS_COMPUTE);
-    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &caps.MAX_VERTEX_ATTRIBUTES);
     glGetIntegerv(GL_MAX_DRAW_BUFFERS, &caps.MAX_DRAW_BUFFERS);
     glGetIntegerv(GL_MAX_SAMPLES, &caps.MAX_SAMPLES);
     glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &caps.TEXTURE_ARRAY_MAX_LAYERS);
@@ -101,10 +73,6 @@ void DecideCapabilities(const Versions& v, const std::function<bool(const char*)
     caps.DEBUG_OUTPUT = has("GL_KHR_debug");
 }
 
-void QueryLateLimits(RenderDeviceCapabilities&)
-{
-}
-
 const GLenum kShaderTypes[6] = {GL_VERTEX_SHADER,   GL_TESS_CONTROL_SHADER, GL_TESS_EVALUATION_SHADER,
                                 GL_GEOMETRY_SHADER, GL_FRAGMENT_SHADER,     GL_COMPUTE_SHADER};
 const char* const kSourcePrefix = "";
@@ -140,11 +108,6 @@ static_assert(std::size(kPixelFormats) == kPixelFormatCount);
 const bool kArrayTextures = true;
 const bool kSamplerObjects = true;
 const bool kImmutableTextureStorage = true;
-
-void GenerateMipmap(GLenum target)
-{
-    glGenerateMipmap(target);
-}
 
 void ApplySingleChannelSwizzle(GLenum target)
 {

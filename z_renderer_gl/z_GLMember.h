@@ -1,8 +1,9 @@
 #pragma once
 // What one member of the GL back-end family (ES2, ES3, GL2, GL3) fixes for the shared code:
 // names, window hints, the version ladder, limits, version parsing, capability decisions and
-// the per-code tables. Each member folder defines these once; the shared sources read them
-// instead of testing which member they are compiled into.
+// the per-code tables. Each member folder defines these once (what siblings agree on sits in the
+// folder named after them); the shared sources read them instead of testing which member they
+// are compiled into.
 #include "z_GLLoader.h"
 
 #include <cstddef>
@@ -52,7 +53,8 @@ void RegisterFactory();
 
 // ---- Device initialisation ----
 
-// Fills the limits the member queries; anything it does not query stays 0.
+// Fills the limits beyond those every member has (viewport, texture sizes and units, vertex
+// attributes), which the shared code queries first; anything it does not query stays 0.
 void QueryLimits(RenderDeviceCapabilities& caps);
 
 struct Versions

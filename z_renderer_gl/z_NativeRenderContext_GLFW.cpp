@@ -25,8 +25,7 @@ PdrNativeRenderContext::PdrNativeRenderContext(const RenderDevice::Options& opti
     : logger(GetLogger(std::string("z.") + member::kChannelName + ".PdrNativeRenderContext"))
 {
     LogDebug(logger, "CONSTRUCT: ID[%?d]", reinterpret_cast<std::intptr_t>(this));
-    if (logger.notice())
-        logger.notice("Init...");
+    LogNotice(logger, "Init...");
 
     App* app = App::GetInstance();
     const std::string title = app != nullptr ? app->GetAppName() : std::string();
@@ -59,15 +58,13 @@ PdrNativeRenderContext::PdrNativeRenderContext(const RenderDevice::Options& opti
     if (window == nullptr)
     {
         // The owner sees Ok() false and gives up; no GLFW call is made with a null window.
-        if (logger.error())
-            logger.error("ERROR: glfwCreateWindow() failed!");
+        LogError(logger, "ERROR: glfwCreateWindow() failed!");
         glfwMakeContextCurrent(nullptr);
         return;
     }
     glfwMakeContextCurrent(window);
     glfwSwapInterval(0);
-    if (logger.notice())
-        logger.notice("Init... DONE!");
+    LogNotice(logger, "Init... DONE!");
 }
 
 PdrNativeRenderContext::~PdrNativeRenderContext()

@@ -85,8 +85,7 @@ PdrRenderDevice* PdrRenderContext::GetDevice() const
 
 void PdrRenderContext::Init()
 {
-    if (logger.notice())
-        logger.notice("Init...");
+    LogNotice(logger, "Init...");
     PdrRenderDevice* owner = GetDevice();
     nativeContext = new PdrNativeRenderContext(options, owner != nullptr ? owner->GetFirstContext() : nullptr);
     if (!nativeContext->Ok())
@@ -98,8 +97,7 @@ void PdrRenderContext::Init()
     }
     SetCurrent(this);
     properties["window"] = static_cast<Poco::Int64>(reinterpret_cast<std::intptr_t>(nativeContext->window));
-    if (logger.notice())
-        logger.notice("Init pipeline state...");
+    LogNotice(logger, "Init pipeline state...");
     defaultFramebuffer = nativeContext->defaultFramebuffer;
     vertexArray = member::CreateVertexArray();
     member::EnableProgramPointSize();
@@ -156,8 +154,7 @@ void PdrRenderContext::Init()
         member::BeginTimerQuery(timerQueries[0]);
         member::EndTimerQuery();
     }
-    if (logger.notice())
-        logger.notice("Init... DONE!");
+    LogNotice(logger, "Init... DONE!");
 }
 
 std::int32_t PdrRenderContext::WindowPixelHeight() const
@@ -233,8 +230,7 @@ PdrTexture* PdrRenderContext::TextureForUpdate(TextureResource* resource)
         return nullptr;
     if (texture->kind != TextureKind::TEXTURE_2D)
     {
-        if (logger.error())
-            logger.error("Trying to update texture of wrong type!", __FILE__, __LINE__);
+        LogError(logger, "Trying to update texture of wrong type!", __FILE__, __LINE__);
         return nullptr;
     }
     return texture;
@@ -247,9 +243,8 @@ void PdrRenderContext::UploadRect(TextureResource* resource, int level, const gl
     const int bytes = BytesPerPixel(pixelFormat);
     if (bytes == 0)
     {
-        if (logger.error())
-            logger.error(Poco::format("Texture update refused: format %d has no byte pixel format.", format), __FILE__,
-                         __LINE__);
+        LogError(logger, Poco::format("Texture update refused: format %d has no byte pixel format.", format), __FILE__,
+                 __LINE__);
         return;
     }
     PdrTexture* texture = TextureForUpdate(resource);
@@ -298,11 +293,11 @@ void PdrRenderContext::UpdateTextureRegion(TextureResource* resource, int level,
     if (bytes > resource->channels)
     {
         // The transfer would read past the resource's rows.
-        if (logger.error())
-            logger.error(Poco::format("Texture region update refused: format %d needs %d bytes a pixel, the image "
-                                      "has %d.",
-                                      format, bytes, resource->channels),
-                         __FILE__, __LINE__);
+        LogError(logger,
+                 Poco::format("Texture region update refused: format %d needs %d bytes a pixel, the image "
+                              "has %d.",
+                              format, bytes, resource->channels),
+                 __FILE__, __LINE__);
         return;
     }
     glstate::ClippedRect rect = glstate::ClipToTexture(x, y, width, height, resource->width, resource->height);
@@ -320,8 +315,7 @@ std::optional<std::vector<std::uint8_t>> PdrRenderContext::ReadTexture(Texture* 
         return RenderContext::ReadTexture(frontTexture);
     if (frontTexture->kind != TextureKind::TEXTURE_2D)
     {
-        if (logger.error())
-            logger.error("Trying to update texture of wrong type!", __FILE__, __LINE__);
+        LogError(logger, "Trying to update texture of wrong type!", __FILE__, __LINE__);
         return std::nullopt;
     }
     TextureResource* resource = static_cast<Texture2D*>(frontTexture)->GetResource();
@@ -332,9 +326,8 @@ std::optional<std::vector<std::uint8_t>> PdrRenderContext::ReadTexture(Texture* 
     const int bytes = BytesPerPixel(pixelFormat);
     if (bytes == 0)
     {
-        if (logger.error())
-            logger.error(Poco::format("ReadTexture refused: format %d has no byte pixel format.", resource->format),
-                         __FILE__, __LINE__);
+        LogError(logger, Poco::format("ReadTexture refused: format %d has no byte pixel format.", resource->format),
+                 __FILE__, __LINE__);
         return std::nullopt;
     }
     const std::int64_t rowBytes = std::int64_t(std::max(resource->width, 0)) * bytes;

@@ -12,7 +12,8 @@ struct RenderDeviceCapabilities;
 }
 
 // What the four render contexts do differently, declared once here and defined by each member
-// in its own folder (z_RenderContext_<MEMBER>.cpp), beside the device's tables of z_GLMember.h.
+// in its own folder (z_RenderContext_<MEMBER>.cpp) or, where siblings agree, once in the folder
+// named after them (gl2_gl3/, es2_es3/ ...), beside the device's tables of z_GLMember.h.
 namespace z::ZGL::member
 {
 
@@ -82,8 +83,16 @@ void SetDrawBuffers(const gl::GLenum* buffers, int count);
 
 // ---- Drawing ----
 
-// GL mode of a primitive code; fallback for codes the member lacks.
-gl::GLenum PrimitiveMode(int primitive, bool& known);
+// The member's GL mode of each primitive code (z::PrimitiveType), points where it has none.
+inline constexpr std::size_t kPrimitiveModeCount = 7;
+extern const gl::GLenum kPrimitiveModes[kPrimitiveModeCount];
+
+// GL mode of a primitive code; points for codes outside the table.
+inline gl::GLenum PrimitiveMode(int primitive, bool& known)
+{
+    known = primitive >= 0 && static_cast<std::size_t>(primitive) < kPrimitiveModeCount;
+    return known ? kPrimitiveModes[primitive] : gl::GLenum(gl::GL_POINTS);
+}
 void DrawArrays(gl::GLenum mode, int first, int count, int instances, const RenderDeviceCapabilities& caps);
 void DrawElements(gl::GLenum mode, int count, gl::GLenum type, std::size_t offset, int instances,
                   const RenderDeviceCapabilities& caps);

@@ -4,6 +4,7 @@
 #include "z_Buffer.h"
 #include "z_Buffer_GL.h"
 #include "z_Framebuffer_GL.h"
+#include "z_Log.h"
 #include "z_NativeRenderContext_GLFW.h"
 #include "z_RenderContextMember_GL.h"
 #include "z_RenderDevice_GL.h"
@@ -20,6 +21,8 @@
 namespace z::ZGL
 {
 using namespace gl;
+
+static_assert(member::kPrimitiveModeCount == PrimitiveType::COUNT);
 
 namespace
 {
@@ -55,8 +58,7 @@ int StageLimit(const RenderDeviceCapabilities& caps, int slot)
 
 void PdrRenderContext::ReleaseAll()
 {
-    if (logger.debug())
-        logger.debug("ReleaseAll...", __FILE__, __LINE__);
+    LogDebug(logger, "ReleaseAll...", __FILE__, __LINE__);
     enabledAttributes.assign(static_cast<std::size_t>(std::max(capabilities.MAX_VERTEX_ATTRIBUTES, 0)), false);
     attributePointers.assign(enabledAttributes.size(), AttributePointer{});
     if (boundVertexBuffer != nullptr)
@@ -91,16 +93,14 @@ void PdrRenderContext::ReleaseAll()
     for (auto& [key, framebuffer] : framebuffers)
         delete framebuffer;
     framebuffers.clear();
-    if (logger.debug())
-        logger.debug("ReleaseAll... DONE!", __FILE__, __LINE__);
+    LogDebug(logger, "ReleaseAll... DONE!", __FILE__, __LINE__);
 }
 
 void PdrRenderContext::Draw(int primitive, int first, int count, const DrawState& state, int instances)
 {
     if (state.shaders[DrawState::VERTEX] == nullptr || state.shaders[DrawState::FRAGMENT] == nullptr)
     {
-        if (logger.debug())
-            logger.debug("Draw: No vertex/fragment shader set. Bailing!", __FILE__, __LINE__);
+        LogDebug(logger, "Draw: No vertex/fragment shader set. Bailing!", __FILE__, __LINE__);
         return;
     }
     PdrRenderDevice* owner = GetDevice();
@@ -110,8 +110,7 @@ void PdrRenderContext::Draw(int primitive, int first, int count, const DrawState
     const GLenum mode = member::PrimitiveMode(primitive, knownPrimitive);
     if (!knownPrimitive)
     {
-        if (logger.error())
-            logger.error(Poco::format("Draw: unsupported primitive %d.", primitive), __FILE__, __LINE__);
+        LogError(logger, Poco::format("Draw: unsupported primitive %d.", primitive), __FILE__, __LINE__);
         return;
     }
     PdrRenderDevice::Stages stages = {};
@@ -123,8 +122,7 @@ void PdrRenderContext::Draw(int primitive, int first, int count, const DrawState
     {
         // A program that did not link draws nothing useful and leaves GL errors behind; its
         // info log was logged when it was linked.
-        if (logger.debug())
-            logger.debug("Draw: the program did not link. Skipped.", __FILE__, __LINE__);
+        LogDebug(logger, "Draw: the program did not link. Skipped.", __FILE__, __LINE__);
         return;
     }
 
@@ -152,8 +150,7 @@ void PdrRenderContext::Draw(int primitive, int first, int count, const DrawState
             offset = std::size_t(first);
             break;
         default:
-            if (logger.error())
-                logger.error("Index buffer elements of unsupported size!", __FILE__, __LINE__);
+            LogError(logger, "Index buffer elements of unsupported size!", __FILE__, __LINE__);
             return;
         }
         member::DrawElements(mode, count, type, offset, instances, capabilities);
@@ -265,12 +262,12 @@ void PdrRenderContext::ApplyDrawState(const DrawState& state, PdrProgram* progra
         if (buffer == nullptr || attribute->type < 0 || attribute->type >= VertexAttributeType::COUNT)
         {
             // Left disabled: an enabled array without a buffer would read whatever is bound.
-            if (logger.warning())
-                logger.warning(Poco::format("Draw: attribute '%s' has no vertex buffer on stream %d or an unknown "
-                                            "type %d; skipped.",
-                                            attribute->name, static_cast<int>(attribute->stream),
-                                            static_cast<int>(attribute->type)),
-                               __FILE__, __LINE__);
+            LogWarning(logger,
+                       Poco::format("Draw: attribute '%s' has no vertex buffer on stream %d or an unknown "
+                                    "type %d; skipped.",
+                                    attribute->name, static_cast<int>(attribute->stream),
+                                    static_cast<int>(attribute->type)),
+                       __FILE__, __LINE__);
             continue;
         }
         used[location] = true;
@@ -320,8 +317,7 @@ void PdrRenderContext::Dispatch(const ComputeState& state)
     PdrProgram* program = owner->GetProgram(stages);
     if (program == nullptr || !program->Linked())
     {
-        if (logger.debug())
-            logger.debug("Dispatch: the program did not link. Skipped.", __FILE__, __LINE__);
+        LogDebug(logger, "Dispatch: the program did not link. Skipped.", __FILE__, __LINE__);
         return;
     }
     UseProgram(program);

@@ -12,8 +12,7 @@ bool CheckAndRegisterRenderDevice()
 {
     Poco::Logger& logger = GetFrameworkLogger();
     const std::string prefix = std::string("z.") + member::kChannelName + ".CheckAndRegisterRenderDevice...";
-    if (logger.information())
-        logger.information(prefix);
+    LogInformation(logger, prefix);
     for (const member::WindowHint& hint : member::kProbeHints)
         glfwWindowHint(hint.hint, hint.value);
     // Never made current: the probe only asks whether GLFW can make a context of this kind.
@@ -22,8 +21,7 @@ bool CheckAndRegisterRenderDevice()
         return false;
     glfwDestroyWindow(window);
     member::RegisterFactory();
-    if (logger.information())
-        logger.information(prefix + " SUCCESS!");
+    LogInformation(logger, prefix + " SUCCESS!");
     return true;
 }
 

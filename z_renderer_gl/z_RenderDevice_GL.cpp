@@ -47,8 +47,7 @@ PdrRenderDevice::PdrRenderDevice()
 
 void PdrRenderDevice::Init()
 {
-    if (logger.notice())
-        logger.notice("Init...");
+    LogNotice(logger, "Init...");
 
     firstContext = new PdrNativeRenderContext(Options(), nullptr);
     if (!firstContext->Ok())
@@ -58,8 +57,7 @@ void PdrRenderDevice::Init()
 
     if (!sys::LoadFunctions())
     {
-        if (logger.fatal())
-            logger.fatal(member::kLoadFailedText);
+        LogFatal(logger, member::kLoadFailedText);
         std::exit(1);
     }
 
@@ -72,14 +70,22 @@ void PdrRenderDevice::Init()
 
     if (logger.notice())
     {
-        logger.notice(kRule);
-        logger.notice("VERSION                  : " + infoStrings["VERSION"]);
-        logger.notice("VENDOR                   : " + infoStrings["VENDOR"]);
-        logger.notice("RENDERER                 : " + infoStrings["RENDERER"]);
-        logger.notice("SHADING_LANGUAGE_VERSION : " + infoStrings["SHADING_LANGUAGE_VERSION"]);
-        logger.notice(kRule);
+        LogNotice(logger, kRule);
+        LogNotice(logger, "VERSION                  : " + infoStrings["VERSION"]);
+        LogNotice(logger, "VENDOR                   : " + infoStrings["VENDOR"]);
+        LogNotice(logger, "RENDERER                 : " + infoStrings["RENDERER"]);
+        LogNotice(logger, "SHADING_LANGUAGE_VERSION : " + infoStrings["SHADING_LANGUAGE_VERSION"]);
+        LogNotice(logger, kRule);
     }
 
+    // The limits every member has; the member adds its own.
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, capabilities.MAX_VIEWPORT_DIMS);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &capabilities.MAX_RENDERBUFFER_SIZE);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &capabilities.MAX_TEXTURE_SIZE);
+    glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &capabilities.MAX_CUBE_MAP_TEXTURE_SIZE);
+    glGetIntegerv(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS, &capabilities.MAX_TEXTURE_UNITS_VERTEX);
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &capabilities.MAX_TEXTURE_UNITS_FRAGMENT);
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &capabilities.MAX_VERTEX_ATTRIBUTES);
     member::QueryLimits(capabilities);
 
     const member::Versions versions =
@@ -99,11 +105,11 @@ void PdrRenderDevice::Init()
         const std::vector<std::string> tokens = info::SplitExtensions(info::DriverString(glGetString(GL_EXTENSIONS)));
         if (logger.notice())
         {
-            logger.notice("OpenGL ES Extensions:");
-            logger.notice(kRule);
+            LogNotice(logger, "OpenGL ES Extensions:");
+            LogNotice(logger, kRule);
             for (const std::string& token : tokens)
-                logger.notice(token);
-            logger.notice(kRule);
+                LogNotice(logger, token);
+            LogNotice(logger, kRule);
         }
         listed.insert(tokens.begin(), tokens.end());
     }
@@ -120,8 +126,7 @@ void PdrRenderDevice::Init()
     member::DecideCapabilities(versions, has, capabilities);
     if (member::kRequiresFramebufferObject && !capabilities.FRAMEBUFFER_OBJECT)
     {
-        if (logger.fatal())
-            logger.fatal("FRAMEBUFFER OBJECT NOT SUPPORTED!");
+        LogFatal(logger, "FRAMEBUFFER OBJECT NOT SUPPORTED!");
         std::exit(1);
     }
     member::QueryLateLimits(capabilities);
@@ -129,8 +134,8 @@ void PdrRenderDevice::Init()
     capabilities.Log(logger);
     if (logger.notice())
     {
-        logger.notice(kRule);
-        logger.notice("Init... DONE!");
+        LogNotice(logger, kRule);
+        LogNotice(logger, "Init... DONE!");
     }
 }
 
@@ -152,8 +157,7 @@ RenderContext* PdrRenderDevice::CreateRenderContext(const Options& options)
     }
     catch (const Poco::Exception& e)
     {
-        if (logger.error())
-            logger.error("CreateRenderContext failed: " + e.displayText());
+        LogError(logger, "CreateRenderContext failed: " + e.displayText());
         return nullptr;
     }
 }

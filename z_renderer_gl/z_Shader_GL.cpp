@@ -52,8 +52,7 @@ PdrShader::PdrShader(PdrRenderDevice*, ShaderResource* shaderResource) : resourc
     const GLenum type = slot >= 0 ? member::kShaderTypes[slot] : 0;
     if (type != 0)
         name = glCreateShader(type);
-    if (logger.debug())
-        logger.debug(Poco::format("z.gl.PdrShader: CONSTRUCT: ID[%?d] RES['%s']", name, resource->id));
+    LogDebug(logger, "z.gl.PdrShader: CONSTRUCT: ID[%?d] RES['%s']", name, resource->id);
     if (name == 0)
         return;
 
@@ -70,8 +69,7 @@ PdrShader::PdrShader(PdrRenderDevice*, ShaderResource* shaderResource) : resourc
     std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)), '\0');
     if (length > 0)
         glGetShaderInfoLog(name, length, nullptr, log.data());
-    logger.error(
-        Poco::format("z.gl.PdrShader: compile failed: ID[%?d] RES['%s']: %s", name, resource->id, InfoLog(log)));
+    LogError(logger, "z.gl.PdrShader: compile failed: ID[%?d] RES['%s']: %s", name, resource->id, InfoLog(log));
 }
 
 PdrShader::~PdrShader()
@@ -168,7 +166,7 @@ void PdrProgram::Link()
             std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)), '\0');
             if (length > 0)
                 glGetProgramInfoLog(name, length, nullptr, log.data());
-            logger.error(Poco::format("z.gl.PdrProgram: link failed: ID[%?d]: %s", name, InfoLog(log)));
+            LogError(logger, "z.gl.PdrProgram: link failed: ID[%?d]: %s", name, InfoLog(log));
         }
         return;
     }

@@ -1,6 +1,7 @@
 #include "z_Texture_GL.h"
 
 #include "z_GLMember.h"
+#include "z_Log.h"
 #include "z_RenderDevice_GL.h"
 #include "z_Texture2DArray.h"
 #include "z_TextureCube.h"
@@ -196,9 +197,8 @@ bool PdrTexture::UploadImage(std::uint32_t imageTarget, TextureResource* resourc
     const member::PixelFormat* format = FormatOf(resource->format);
     if (format == nullptr)
     {
-        if (logger.error())
-            logger.error(Poco::format("Texture '%s': format %d cannot be uploaded by %s", resource->id,
-                                      resource->format, std::string(member::kRegistryName)));
+        LogError(logger, "Texture '%s': format %d cannot be uploaded by %s", resource->id, resource->format,
+                 std::string(member::kRegistryName));
         return false;
     }
     const TextureResource::Block block = resource->LoadData(false);
@@ -209,9 +209,8 @@ bool PdrTexture::UploadImage(std::uint32_t imageTarget, TextureResource* resourc
     if (pixels != nullptr && bytesPerPixel != 0 && block.size < needed)
     {
         // GL would read past the block: the texture gets its storage and no data.
-        if (logger.warning())
-            logger.warning(Poco::format("Texture '%s': %?d bytes of pixels for %?d needed; nothing uploaded",
-                                        resource->id, block.size, needed));
+        LogWarning(logger, "Texture '%s': %?d bytes of pixels for %?d needed; nothing uploaded", resource->id,
+                   block.size, needed);
         pixels = nullptr;
     }
     if (mayUseStorage && member::kImmutableTextureStorage && device->capabilities.TEXTURE_STORAGE &&
@@ -365,8 +364,7 @@ void PdrTexture2DArray::Bind()
     if (format == nullptr)
     {
         Poco::Logger& logger = device->GetLogger();
-        if (logger.error())
-            logger.error("Array texture without a first layer of a format this back end uploads: not uploaded");
+        LogError(logger, "Array texture without a first layer of a format this back end uploads: not uploaded");
         return;
     }
     glTexImage3D(target, 0, static_cast<GLint>(format->internalFormat), first->width, first->height,

@@ -1,26 +1,10 @@
 // What the GL2 member fixes for the shared device code.
-#include "z_Factory.h"
 #include "z_GLInfo.h"
 #include "z_GLMember.h"
 #include "z_RenderDeviceCapabilities.h"
-#include "z_RenderDevice_GL.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
-
-#include <typeinfo>
-
-namespace z::gl2
-{
-
-class RenderDeviceFactoryGL2 : public FactoryBase<RenderDevice>
-{
-public:
-    RenderDeviceFactoryGL2() : FactoryBase<RenderDevice>("GL2", typeid(PdrRenderDevice)) {}
-    RenderDevice* Create() override { return new PdrRenderDevice(); }
-};
-
-}
 
 namespace z::gl2::member
 {
@@ -44,31 +28,9 @@ static_assert(std::size(probeHints) == 5);
 
 const std::span<const WindowHint> kProbeHints(probeHints);
 
-void RegisterFactory()
-{
-    static RenderDeviceFactoryGL2 factory;
-}
-
 void QueryLimits(RenderDeviceCapabilities& caps)
 {
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, caps.MAX_VIEWPORT_DIMS);
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &caps.MAX_RENDERBUFFER_SIZE);
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &caps.MAX_TEXTURE_SIZE);
-    glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &caps.MAX_CUBE_MAP_TEXTURE_SIZE);
     glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &caps.MAX_TEXTURE_UNITS);
-    glGetIntegerv(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS, &caps.MAX_TEXTURE_UNITS_VERTEX);
-    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &caps.MAX_TEXTURE_UNITS_FRAGMENT);
-    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &caps.MAX_VERTEX_ATTRIBUTES);
-}
-
-Versions ParseVersions(const std::string&, const std::string& shadingVersion)
-{
-    Versions versions;
-    versions.major = sys::GetMajorVersion();
-    versions.minor = sys::GetMinorVersion();
-    versions.shading = info::ParseShadingVersion(shadingVersion, 0);
-    versions.hasShading = true;
-    return versions;
 }
 
 const bool kListsExtensions = false;

@@ -1,26 +1,10 @@
 // What the GL3 member fixes for the shared device code.
-#include "z_Factory.h"
 #include "z_GLInfo.h"
 #include "z_GLMember.h"
 #include "z_RenderDeviceCapabilities.h"
-#include "z_RenderDevice_GL.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
-
-#include <typeinfo>
-
-namespace z::gl3
-{
-
-class RenderDeviceFactoryGL3 : public FactoryBase<RenderDevice>
-{
-public:
-    RenderDeviceFactoryGL3() : FactoryBase<RenderDevice>("GL3", typeid(PdrRenderDevice)) {}
-    RenderDevice* Create() override { return new PdrRenderDevice(); }
-};
-
-}
 
 namespace z::gl3::member
 {
@@ -44,38 +28,16 @@ static_assert(std::size(probeHints) == 5);
 
 const std::span<const WindowHint> kProbeHints(probeHints);
 
-void RegisterFactory()
-{
-    static RenderDeviceFactoryGL3 factory;
-}
-
 void QueryLimits(RenderDeviceCapabilities& caps)
 {
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, caps.MAX_VIEWPORT_DIMS);
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &caps.MAX_RENDERBUFFER_SIZE);
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &caps.MAX_TEXTURE_SIZE);
-    glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &caps.MAX_CUBE_MAP_TEXTURE_SIZE);
     glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &caps.MAX_TEXTURE_UNITS);
-    glGetIntegerv(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS, &caps.MAX_TEXTURE_UNITS_VERTEX);
     glGetIntegerv(GL_MAX_TESS_CONTROL_TEXTURE_IMAGE_UNITS, &caps.MAX_TEXTURE_UNITS_TESS_CONTROL);
     glGetIntegerv(GL_MAX_TESS_EVALUATION_TEXTURE_IMAGE_UNITS, &caps.MAX_TEXTURE_UNITS_TESS_EVAL);
     glGetIntegerv(GL_MAX_GEOMETRY_TEXTURE_IMAGE_UNITS, &caps.MAX_TEXTURE_UNITS_GEOMETRY);
-    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &caps.MAX_TEXTURE_UNITS_FRAGMENT);
     glGetIntegerv(GL_MAX_COMPUTE_TEXTURE_IMAGE_UNITS, &caps.MAX_TEXTURE_UNITS_COMPUTE);
-    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &caps.MAX_VERTEX_ATTRIBUTES);
     glGetIntegerv(GL_MAX_DRAW_BUFFERS, &caps.MAX_DRAW_BUFFERS);
     glGetIntegerv(GL_MAX_SAMPLES, &caps.MAX_SAMPLES);
     glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &caps.TEXTURE_ARRAY_MAX_LAYERS);
-}
-
-Versions ParseVersions(const std::string&, const std::string& shadingVersion)
-{
-    Versions versions;
-    versions.major = sys::GetMajorVersion();
-    versions.minor = sys::GetMinorVersion();
-    versions.shading = info::ParseShadingVersion(shadingVersion, 0);
-    versions.hasShading = true;
-    return versions;
 }
 
 const bool kListsExtensions = false;
@@ -101,10 +63,6 @@ void DecideCapabilities(const Versions& v, const std::function<bool(const char*)
     caps.DEBUG_MARKER = has("GL_EXT_debug_marker");
     caps.DEBUG_LABEL = has("GL_EXT_debug_label");
     caps.DEBUG_OUTPUT = has("GL_KHR_debug");
-}
-
-void QueryLateLimits(RenderDeviceCapabilities&)
-{
 }
 
 const GLenum kShaderTypes[6] = {GL_VERTEX_SHADER,   GL_TESS_CONTROL_SHADER, GL_TESS_EVALUATION_SHADER,
@@ -142,11 +100,6 @@ static_assert(std::size(kPixelFormats) == kPixelFormatCount);
 const bool kArrayTextures = true;
 const bool kSamplerObjects = true;
 const bool kImmutableTextureStorage = true;
-
-void GenerateMipmap(GLenum target)
-{
-    glGenerateMipmap(target);
-}
 
 void ApplySingleChannelSwizzle(GLenum target)
 {

@@ -6,6 +6,7 @@
 
 #include "z_Config.h"
 #include "z_GamePad_GLFW.h"
+#include "z_Log.h"
 #include "z_MIDI.h"
 #include "z_Platform.h"
 
@@ -38,8 +39,8 @@ bool BVApplicationModes::ToggleEditor()
     {
         const int timeout = BVScriptTimeout::Parse(config.Get<std::string>("script.runtime.timeout", "short"));
         BVScriptTimeout::Set(timeout);
-        logger.debug("Setting script timeout to: '%s'",
-                     std::string(timeout == BVScriptTimeout::kLong ? "LONG" : "SHORT"));
+        z::LogDebug(logger, "Setting script timeout to: '%s'",
+                    std::string(timeout == BVScriptTimeout::kLong ? "LONG" : "SHORT"));
         host.ShowMode(false);
         if (BVDocument* document = host.GetDocument())
         {
@@ -63,7 +64,7 @@ bool BVApplicationModes::ToggleEditor()
             host.SetNetworkMode(BVEditorNetworkState::OFF);
         }
         BVScriptTimeout::Set(BVScriptTimeout::kEditor);
-        logger.debug("Setting script timeout to: '%s'", std::string("EDITOR"));
+        z::LogDebug(logger, "Setting script timeout to: '%s'", std::string("EDITOR"));
         host.ShowMode(true);
         host.DocumentChanged();
     }

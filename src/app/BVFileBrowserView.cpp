@@ -16,6 +16,7 @@
 #include "z_GUIMenu.h"
 #include "z_GUITextArea.h"
 #include "z_GUITextField.h"
+#include "z_Log.h"
 #include "z_NotificationHandler.h"
 #include "z_PdrDisplay.h"
 
@@ -202,7 +203,7 @@ void BVFileBrowserView::Refresh()
     catch (const Poco::Exception& e)
     {
         // A documents folder that is gone or unreadable shows an empty list.
-        Poco::Logger::get("bv").warning("File browser: %s", e.displayText());
+        z::LogWarning(Poco::Logger::get("bv"), "File browser: %s", e.displayText());
     }
     for (const Poco::File& entry : entries)
     {

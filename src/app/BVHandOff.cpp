@@ -1,5 +1,6 @@
 #include "BVHandOff.h"
 
+#include "z_Log.h"
 #include "z_LogEscape.h"
 
 #include <Poco/File.h>
@@ -67,8 +68,7 @@ bool BVHandOff::Send(const std::string& path, unsigned short port, Poco::Logger&
 {
     if (!IsPortOwnedBy(port, static_cast<unsigned>(getuid())))
     {
-        logger.information(
-            Poco::format("No instance of this user listens on port %hu; the path is not handed over.", port));
+        z::LogInformation(logger, "No instance of this user listens on port %hu; the path is not handed over.", port);
         return false;
     }
     std::string absolute;
@@ -80,7 +80,7 @@ bool BVHandOff::Send(const std::string& path, unsigned short port, Poco::Logger&
     }
     catch (const Poco::Exception& e)
     {
-        logger.warning("Handing the path over failed: " + e.displayText());
+        z::LogWarning(logger, "Handing the path over failed: " + e.displayText());
         return false;
     }
     return true;
@@ -114,8 +114,8 @@ BVHandOff::BVHandOff(unsigned short port, Poco::Logger& logger) : logger(logger)
     }
     catch (const Poco::Exception& e)
     {
-        logger.error(Poco::format("Cannot listen for handed-over documents on port %hu (%s); running without.", port,
-                                  e.displayText()));
+        z::LogError(logger, "Cannot listen for handed-over documents on port %hu (%s); running without.", port,
+                    e.displayText());
         socket.reset();
     }
 }
@@ -138,16 +138,15 @@ std::vector<std::string> BVHandOff::Receive()
             const int length = socket->receiveBytes(buffer, sizeof(buffer), MSG_TRUNC);
             if (length > kMaxPathBytes)
             {
-                logger.warning(
-                    Poco::format("Dropped a handed-over path of %d bytes (limit %d).", length, kMaxPathBytes));
+                z::LogWarning(logger, "Dropped a handed-over path of %d bytes (limit %d).", length, kMaxPathBytes);
                 ++refused;
                 continue;
             }
             const std::string path(buffer, static_cast<std::size_t>(length < 0 ? 0 : length));
             if (!IsAcceptablePath(path))
             {
-                logger.warning("Dropped a handed-over path that is not an existing document: '" +
-                               z::EscapeForLog(path) + "'");
+                z::LogWarning(logger, "Dropped a handed-over path that is not an existing document: '" +
+                                          z::EscapeForLog(path) + "'");
                 ++refused;
                 continue;
             }
@@ -156,7 +155,7 @@ std::vector<std::string> BVHandOff::Receive()
     }
     catch (const Poco::Exception& e)
     {
-        logger.error("Receiving a handed-over path failed: " + e.displayText());
+        z::LogError(logger, "Receiving a handed-over path failed: " + e.displayText());
     }
     return paths;
 }

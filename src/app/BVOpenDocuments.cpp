@@ -4,7 +4,9 @@
 #include "BVDocumentLoader.h"
 #include "BVDocumentLoaderLegacy.h"
 
+#include "z_ExceptionGuard.h"
 #include "z_File.h"
+#include "z_Log.h"
 #include "z_LogEscape.h"
 #include "z_PNG.h"
 #include "z_Text.h"
@@ -138,15 +140,14 @@ std::string BVOpenDocuments::GetAutosavePath() const
 
 void BVOpenDocuments::LoadDocument(const std::string& path)
 {
-    logger.debug("LoadDocument: '%s'...", z::EscapeForLog(path));
+    z::LogDebug(logger, "LoadDocument: '%s'...", z::EscapeForLog(path));
     const std::string extension = Poco::toLower(Poco::Path(path).getExtension());
     const bool autosave = path == GetAutosavePath();
 
     std::vector<Poco::AutoPtr<BVDocument>> loaded;
     // The loaders answer an empty result for what they cannot read; anything thrown past them
     // (a folder, a vanished file) counts the same.
-    try
-    {
+    const bool read = z::RunGuarded(logger, "LoadDocument", [&] {
         if (extension == "quorbel")
         {
             Poco::AutoPtr<BVDocument> document = BVDocumentLoaderLegacy::Instance().LoadFromZipFile(path);
@@ -157,17 +158,9 @@ void BVOpenDocuments::LoadDocument(const std::string& path)
         {
             loaded = BVDocumentLoader::Instance()->LoadFromXMLFile(path);
         }
-    }
-    catch (const Poco::Exception& e)
-    {
-        logger.error("LoadDocument: %s", e.displayText());
+    });
+    if (!read)
         loaded.clear();
-    }
-    catch (const std::exception& e)
-    {
-        logger.error("LoadDocument: %s", std::string(e.what()));
-        loaded.clear();
-    }
 
     if (loaded.empty())
     {
@@ -181,7 +174,7 @@ void BVOpenDocuments::LoadDocument(const std::string& path)
         AfterLoad(loaded.size() == 1);
     }
     UpdateTitle();
-    logger.debug("LoadDocument: ... DONE!");
+    z::LogDebug(logger, "LoadDocument: ... DONE!");
 }
 
 void BVOpenDocuments::LoadDocumentText(const std::string& xml, const std::string& path)
@@ -257,13 +250,13 @@ void BVOpenDocuments::AfterLoad(bool showComments)
 
 bool BVOpenDocuments::SaveDocument(const std::string& requested)
 {
-    logger.debug("SaveDocument: '%s'...", z::EscapeForLog(requested));
+    z::LogDebug(logger, "SaveDocument: '%s'...", z::EscapeForLog(requested));
     const std::string path = EndsWith(requested, ".qrbl") ? requested : requested + ".qrbl";
     Poco::AutoPtr<BVDocument> document = GetDocument();
     // The loader shows its own error dialog when the file cannot be written.
     if (!document || !BVDocumentLoader::Instance()->SaveToXML(document, path, true))
     {
-        logger.debug("SaveDocument: ... FAILED");
+        z::LogDebug(logger, "SaveDocument: ... FAILED");
         CancelPendingQuit();
         return false;
     }
@@ -272,7 +265,7 @@ bool BVOpenDocuments::SaveDocument(const std::string& requested)
     document->StoreSavedState(false);
     document->changeEvent.Notify(nullptr, z::VoidEventArg());
     host.AddRecentFile(path);
-    logger.debug("SaveDocument: ... DONE");
+    z::LogDebug(logger, "SaveDocument: ... DONE");
     if (pendingMode != CloseMode::NONE)
         ConfirmSaveChanges(pendingMode, pendingIndex);
     host.UpdateTabTitles();
@@ -397,7 +390,7 @@ void BVOpenDocuments::OnFile(int kind, const std::string& path, const std::strin
         return;
     if (path.empty())
     {
-        logger.debug("OnFileNotification: CANCEL");
+        z::LogDebug(logger, "OnFileNotification: CANCEL");
         if (pendingMode != CloseMode::NONE)
             CancelPendingQuit();
         return;
@@ -423,7 +416,7 @@ void BVOpenDocuments::OnFile(int kind, const std::string& path, const std::strin
         }
         catch (const Poco::Exception& e)
         {
-            logger.error("Export CSV: %s", e.displayText());
+            z::LogError(logger, "Export CSV: %s", e.displayText());
             host.ShowErrorDialog("Error exporting the mapping overview.\n" + e.displayText());
         }
     }
@@ -460,7 +453,7 @@ std::string BVOpenDocuments::ExportImage()
     if (!pixels || width <= 0 || height <= 0 ||
         pixels->size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
     {
-        logger.error("ExportImage: the document could not be read back");
+        z::LogError(logger, "ExportImage: the document could not be read back");
         host.ShowErrorDialog("Error exporting image.\nThe document could not be drawn.");
         return {};
     }
@@ -481,10 +474,10 @@ std::string BVOpenDocuments::ExportImage()
     }
     catch (const Poco::Exception& e)
     {
-        logger.error("ExportImage: %s", e.displayText());
+        z::LogError(logger, "ExportImage: %s", e.displayText());
         host.ShowErrorDialog("Error exporting image.\n" + e.displayText());
         return {};
     }
-    logger.debug("ExportImage: '%s'", z::EscapeForLog(path));
+    z::LogDebug(logger, "ExportImage: '%s'", z::EscapeForLog(path));
     return path;
 }

@@ -75,8 +75,7 @@ void BVUpdater::GetURL()
     if (config.Get<bool>("general.update.beta", false))
         url += "beta";
     Poco::Logger& logger = z::GetLogger("z");
-    if (logger.debug())
-        logger.debug(Poco::format("BVUpdater: URL is '%s'", url));
+    z::LogDebug(logger, "BVUpdater: URL is '%s'", url);
 }
 
 void BVUpdater::Check(int flag)

@@ -2,6 +2,7 @@
 
 #include "z_File.h"
 #include "z_HTTPGet.h"
+#include "z_Log.h"
 
 #include <Poco/Exception.h>
 #include <Poco/File.h>
@@ -103,7 +104,7 @@ bool BVUsageStatistics::Start(const Settings& given)
     settings.serverURL = ChooseServerURL(given.serverURL);
     if (!IsAllowedURL(settings.serverURL))
     {
-        Log().error("Usage statistics off: refusing the server address (only https, or http to this machine).");
+        z::LogError(Log(), "Usage statistics off: refusing the server address (only https, or http to this machine).");
         return false;
     }
     try
@@ -116,7 +117,7 @@ bool BVUsageStatistics::Start(const Settings& given)
     }
     catch (const Poco::Exception& e)
     {
-        Log().error("Usage statistics off: %s", e.displayText());
+        z::LogError(Log(), "Usage statistics off: %s", e.displayText());
         return false;
     }
     running = true;
@@ -169,7 +170,7 @@ bool BVUsageStatistics::Send(const std::string& query)
     if (result.failure != z::HTTPGetResult::Failure::NONE || result.status < 200 || result.status > 299)
     {
         // The address alone: the query carries the application key.
-        Log().warning("Usage statistics: sending to '%s/i' failed (status %d).", base, result.status);
+        z::LogWarning(Log(), "Usage statistics: sending to '%s/i' failed (status %d).", base, result.status);
         return false;
     }
     return true;

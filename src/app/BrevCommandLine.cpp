@@ -1,5 +1,6 @@
 #include "BVConfigKeys.h"
 #include "Brev.h"
+#include "z_ExceptionGuard.h"
 
 #include <Poco/Logger.h>
 #include <Poco/NumberParser.h>
@@ -79,24 +80,13 @@ std::vector<std::string> Brev::ApplyCommandLine(z::Config& config, const std::ve
                                                 Poco::Logger& logger)
 {
     std::vector<std::string> documents;
-    try
-    {
+    z::RunGuarded(logger, "Failed command line argument processing", [&] {
         ReadArguments(
             arguments, [&config](const std::string& name, const std::string& value) { SetTyped(config, name, value); },
             [&documents](const std::string& argument) {
                 documents.push_back(Poco::Path(argument).makeAbsolute().toString());
             });
-    }
-    catch (const Poco::Exception& e)
-    {
-        if (logger.error())
-            logger.error("Failed command line argument processing: " + e.displayText());
-    }
-    catch (const std::exception& e)
-    {
-        if (logger.error())
-            logger.error(std::string("Failed command line argument processing: ") + e.what());
-    }
+    });
     return documents;
 }
 

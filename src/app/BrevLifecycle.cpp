@@ -42,6 +42,7 @@
 #include "z_GUITextArea.h"
 #include "z_Graphics2D.h"
 #include "z_Graphics2DResources.h"
+#include "z_Key.h"
 #include "z_Log.h"
 #include "z_MIDI.h"
 #include "z_Monitors.h"
@@ -244,7 +245,7 @@ bool Brev::OnDisplayDrop(const void*, const std::vector<std::string>& paths)
 
 bool Brev::OnDisplayKey(const void*, const z::Display::KeyEventData& key)
 {
-    if (key.key != 256)
+    if (key.key != z::Key::ESCAPE)
         return false;
     Poco::AutoPtr<BVDocument>& document = GetDocument();
     if (document && document->pickPending)

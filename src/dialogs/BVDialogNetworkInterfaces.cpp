@@ -117,8 +117,7 @@ void BVDialogNetworkInterfaces::Refresh()
     catch (const std::exception& e)
     {
         Poco::Logger& logger = z::GetFrameworkLogger();
-        if (logger.debug())
-            logger.debug(std::string("BVDialogNetworkInterfaces::Refresh: ") + e.what());
+        z::LogDebug(logger, std::string("BVDialogNetworkInterfaces::Refresh: ") + e.what());
     }
     listText = FormatInterfaces(entries, includeIPv6);
     textArea->SetText(listText);

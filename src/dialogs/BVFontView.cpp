@@ -9,6 +9,7 @@
 #include "z_GUILayout.h"
 #include "z_GUIScrollbar.h"
 #include "z_Graphics2D.h"
+#include "z_Key.h"
 #include "z_PdrDisplay.h"
 #include "z_Platform.h"
 
@@ -230,12 +231,12 @@ bool BVFontView::OnKey(const z::Display::KeyEventData& key)
         return false;
     switch (key.key)
     {
-    case 265:
-    case 266:
+    case z::Key::UP:
+    case z::Key::PAGE_UP:
         PreviousPage();
         return true;
-    case 264:
-    case 267:
+    case z::Key::DOWN:
+    case z::Key::PAGE_DOWN:
         NextPage();
         return true;
     default:

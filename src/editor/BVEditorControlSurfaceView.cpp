@@ -13,6 +13,7 @@
 #include "z_GUIMenu.h"
 #include "z_GUIScrollbar.h"
 #include "z_Graphics2D.h"
+#include "z_Key.h"
 #include "z_NotificationHandler.h"
 #include "z_NotificationHelper.h"
 #include "z_NotificationQueue.h"
@@ -356,8 +357,9 @@ void BVEditorControlSurfaceView::OnScroll(float x, float y, float dx, float dy)
     if (!shown)
         return;
     z::Display* display = GetDisplay();
-    const bool shift = display && (display->IsKeyDown(340) || display->IsKeyDown(344));
-    const bool control = display && (display->IsKeyDown(341) || display->IsKeyDown(345));
+    const bool shift = display && (display->IsKeyDown(z::Key::LEFT_SHIFT) || display->IsKeyDown(z::Key::RIGHT_SHIFT));
+    const bool control =
+        display && (display->IsKeyDown(z::Key::LEFT_CONTROL) || display->IsKeyDown(z::Key::RIGHT_CONTROL));
     if (shift && control)
         return;
     if (control)

@@ -11,6 +11,7 @@
 #include "BVTouchHandler.h"
 #include "Brev.h"
 
+#include "z_Key.h"
 #include "z_PdrDisplay.h"
 
 #include <glm/geometric.hpp>
@@ -484,12 +485,12 @@ bool BVEditorControlSurfaceView::OnKey(const z::Display::KeyEventData& key)
     const bool pressed = key.action == 2;
     switch (key.key)
     {
-    case 259:
-    case 261:
+    case z::Key::BACKSPACE:
+    case z::Key::DELETE:
         if (pressed)
             documentView->DeleteSelection();
         break;
-    case 32:
+    case z::Key::SPACE:
         if (pressed && mode == Mode::IDLE)
             mode = Mode::PAN;
         else if (key.action == 0 && mode == Mode::PAN)
@@ -500,20 +501,20 @@ bool BVEditorControlSurfaceView::OnKey(const z::Display::KeyEventData& key)
             heldCursor = 0;
         }
         break;
-    case 262:
-    case 263:
-    case 264:
-    case 265:
+    case z::Key::RIGHT:
+    case z::Key::LEFT:
+    case z::Key::DOWN:
+    case z::Key::UP:
         if (pressed && !shown->selection.GetControls().empty())
         {
             const float step = (key.modifiers & z::Modifier::SHIFT) ? 5.0f : 1.0f;
             const z::Rectangle<float> b = shown->selection.GetBounds();
             float x = b.x, y = b.y;
-            if (key.key == 262)
+            if (key.key == z::Key::RIGHT)
                 x += step;
-            else if (key.key == 263)
+            else if (key.key == z::Key::LEFT)
                 x -= step;
-            else if (key.key == 264)
+            else if (key.key == z::Key::DOWN)
                 y += step;
             else
                 y -= step;

@@ -8,6 +8,7 @@
 
 #include "z_Config.h"
 #include "z_GUILayout.h"
+#include "z_Log.h"
 #include "z_NotificationHandler.h"
 #include "z_NotificationHelper.h"
 
@@ -179,7 +180,7 @@ bool BVEditorDocumentView::ContainerTakesChildChanges() const
     // replace the other cells and their state, beyond undo.
     if (target->editContainer->GetType() == BVControlType::GRID)
     {
-        Log().information("The cells of a grid are not inserted or deleted one by one.");
+        z::LogInformation(Log(), "The cells of a grid are not inserted or deleted one by one.");
         return false;
     }
     return true;
@@ -211,7 +212,7 @@ void BVEditorDocumentView::Undo()
     }
     catch (const Poco::Exception& e)
     {
-        Log().error("Undo: " + e.displayText());
+        z::LogError(Log(), "Undo: " + e.displayText());
     }
 }
 
@@ -236,7 +237,7 @@ void BVEditorDocumentView::Redo()
     }
     catch (const Poco::Exception& e)
     {
-        Log().error("Redo: " + e.displayText());
+        z::LogError(Log(), "Redo: " + e.displayText());
     }
 }
 
@@ -329,5 +330,5 @@ void BVEditorDocumentView::LogSelectionXML()
     for (const Poco::AutoPtr<BVControl>& control : target->selection.GetControls())
         writer.WriteNode(*control, text, "\n");
     text << "</brevml>\n";
-    z.information(text.str());
+    z::LogInformation(z, text.str());
 }

@@ -26,6 +26,7 @@
 #include "Brev.h"
 
 #include "z_Config.h"
+#include "z_Log.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Logger.h>
@@ -125,7 +126,7 @@ void BVEditorDocumentView::SetGridType(BVControlType::Type type)
         // A grid without cells has nothing to rebuild from; it is left alone.
         if (grid->GetChildren().empty())
         {
-            Log().information("A grid without cells keeps its cell type.");
+            z::LogInformation(Log(), "A grid without cells keeps its cell type.");
             continue;
         }
         // Every cell gets a recorded delete, highest first, so undo brings back each with its
@@ -172,7 +173,7 @@ void BVEditorDocumentView::DeletePage(const Poco::AutoPtr<BVControl>& pager, siz
         return;
     if (index >= pager->GetChildren().size())
     {
-        Log().warning("No page " + std::to_string(index) + " to delete.");
+        z::LogWarning(Log(), "No page " + std::to_string(index) + " to delete.");
         return;
     }
     Poco::AutoPtr<BVUAControlGroup> group = MakeGroup(false);
@@ -189,7 +190,7 @@ void BVEditorDocumentView::SwapPage(const Poco::AutoPtr<BVControl>& pager, size_
     const size_t count = pager->GetChildren().size();
     if ((from >= count || to >= count) && from != to)
     {
-        Log().warning("No page to move at " + std::to_string(from) + " or " + std::to_string(to) + ".");
+        z::LogWarning(Log(), "No page to move at " + std::to_string(from) + " or " + std::to_string(to) + ".");
         return;
     }
     Poco::AutoPtr<BVUAControlGroup> group = MakeGroup(false);
@@ -236,7 +237,7 @@ void BVEditorDocumentView::SwapMessage(const Poco::AutoPtr<BVControl>& control, 
     const size_t count = MessageListOf<D>(control).size();
     if (from >= count || to >= count)
     {
-        Log().warning("No message to move at " + std::to_string(from) + " or " + std::to_string(to) + ".");
+        z::LogWarning(Log(), "No message to move at " + std::to_string(from) + " or " + std::to_string(to) + ".");
         return;
     }
     Poco::AutoPtr<BVUAControlGroup> group = MakeGroup(false);
@@ -422,7 +423,7 @@ void BVEditorDocumentView::SetValueField(const Poco::AutoPtr<BVControl>& control
     auto it = values.find(key);
     if (it == values.end())
     {
-        Log().warning("Control " + control->GetID() + " has no value \"" + key + "\"; nothing changed.");
+        z::LogWarning(Log(), "Control " + control->GetID() + " has no value \"" + key + "\"; nothing changed.");
         return;
     }
     const BVValue& value = it->second;

@@ -1,6 +1,7 @@
 #include "BVPagerSteps.h"
 
 #include "BVControl.h"
+#include "z_Log.h"
 
 #include <Poco/Logger.h>
 
@@ -63,7 +64,7 @@ void PutPage(BVControl& pager, const Poco::AutoPtr<BVControl>& pageRef, size_t i
     }
     catch (const Poco::Exception& e)
     {
-        Poco::Logger::get("bv.BVUARoot").warning("page: " + e.displayText());
+        z::LogWarning(Poco::Logger::get("bv.BVUARoot"), "page: " + e.displayText());
         return;
     }
     if (hadOutline)

@@ -1,6 +1,7 @@
 #include "BVUAControlDelete.h"
 
 #include "BVControl.h"
+#include "z_Log.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Logger.h>
@@ -29,14 +30,15 @@ bool BVUAControlDelete::Undo()
     if (index < 0)
     {
         // Redo removed nothing, so there is nothing to put back.
-        Logger().warning("delete: " + control->GetID() + " was not a child of " + target.GetID() + ", not put back");
+        z::LogWarning(Logger(),
+                      "delete: " + control->GetID() + " was not a child of " + target.GetID() + ", not put back");
         return true;
     }
     size_t at = static_cast<size_t>(index);
     if (at > target.GetChildren().size())
     {
-        Logger().warning("delete: position " + std::to_string(at) + " past the end of " + target.GetID() +
-                         "'s children, appended");
+        z::LogWarning(Logger(), "delete: position " + std::to_string(at) + " past the end of " + target.GetID() +
+                                    "'s children, appended");
         at = target.GetChildren().size();
     }
     try
@@ -45,7 +47,7 @@ bool BVUAControlDelete::Undo()
     }
     catch (const Poco::InvalidArgumentException& e)
     {
-        Logger().warning("delete: " + e.displayText());
+        z::LogWarning(Logger(), "delete: " + e.displayText());
     }
     return true;
 }

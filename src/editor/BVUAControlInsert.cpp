@@ -1,6 +1,7 @@
 #include "BVUAControlInsert.h"
 
 #include "BVControl.h"
+#include "z_Log.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Logger.h>
@@ -37,8 +38,8 @@ bool BVUAControlInsert::Redo()
     size_t at = index;
     if (at > target.GetChildren().size())
     {
-        Logger().warning("insert: position " + std::to_string(at) + " past the end of " + target.GetID() +
-                         "'s children, appended");
+        z::LogWarning(Logger(), "insert: position " + std::to_string(at) + " past the end of " + target.GetID() +
+                                    "'s children, appended");
         at = target.GetChildren().size();
     }
     // The model refuses a child it already holds or an ancestor; the step then changes nothing.
@@ -48,7 +49,7 @@ bool BVUAControlInsert::Redo()
     }
     catch (const Poco::InvalidArgumentException& e)
     {
-        Logger().warning("insert: " + e.displayText());
+        z::LogWarning(Logger(), "insert: " + e.displayText());
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "BVMessageKinds.h"
 #include "BVUARoot.h"
+#include "z_Log.h"
 
 #include <Poco/Logger.h>
 
@@ -33,7 +34,7 @@ public:
         size_t at = index;
         if (at > list.size())
         {
-            Logger().warning("message add: position " + std::to_string(at) + " past the end, appended");
+            z::LogWarning(Logger(), "message add: position " + std::to_string(at) + " past the end, appended");
             at = list.size();
         }
         list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), message);

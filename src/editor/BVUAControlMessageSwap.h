@@ -1,6 +1,7 @@
 #pragma once
 #include "BVMessageKinds.h"
 #include "BVUARoot.h"
+#include "z_Log.h"
 
 #include <Poco/Logger.h>
 
@@ -40,7 +41,7 @@ private:
         BVControl::MessageList<D>& list = MessageListOf<D>(Control());
         if (source >= list.size() || target >= list.size())
         {
-            Logger().warning("message move: position past the end of the list, nothing moved");
+            z::LogWarning(Logger(), "message move: position past the end of the list, nothing moved");
             return;
         }
         Poco::AutoPtr<D> moved = list[source];

@@ -1,6 +1,7 @@
 #include "BVUAControlValueStep.h"
 
 #include "BVControl.h"
+#include "z_Log.h"
 
 #include <Poco/Logger.h>
 
@@ -15,7 +16,7 @@ BVValue* BVUAControlValueStep::FindValue() const
     auto it = values.find(key);
     if (it == values.end())
     {
-        Logger().warning("value step: " + control->GetID() + " has no value \"" + key + "\", nothing changed");
+        z::LogWarning(Logger(), "value step: " + control->GetID() + " has no value \"" + key + "\", nothing changed");
         return nullptr;
     }
     // A grid's cells take their flags and defaults from the first cell at the next layout; the

@@ -82,11 +82,10 @@ BVControlType::Type BVDocumentLoaderLegacy::GetControlType(int legacyType) const
 
 Poco::AutoPtr<BVDocument> BVDocumentLoaderLegacy::LoadFromZipFile(const std::string& path)
 {
-    if (logger.notice())
-        logger.notice(Poco::format("LoadFromZipFile: '%s'", z::EscapeForLog(path)));
+    z::LogNotice(logger, "LoadFromZipFile: '%s'", z::EscapeForLog(path));
     if (path.empty() || !z::IsReadableFile(path))
     {
-        logger.error("Cannot open file!");
+        z::LogError(logger, "Cannot open file!");
         return nullptr;
     }
     try
@@ -96,7 +95,7 @@ Poco::AutoPtr<BVDocument> BVDocumentLoaderLegacy::LoadFromZipFile(const std::str
     }
     catch (const std::exception& error)
     {
-        logger.error(Poco::format("Error loading: '%s'", std::string(error.what())));
+        z::LogError(logger, "Error loading: '%s'", std::string(error.what()));
         return nullptr;
     }
 }
@@ -116,7 +115,7 @@ std::string BVDocumentLoaderLegacy::ReadLayoutEntry(std::istream& stream, const 
     }
     catch (const Poco::DataFormatException& error)
     {
-        logger.error(Poco::format("Not a readable archive: %s", error.message()));
+        z::LogError(logger, "Not a readable archive: %s", error.message());
         throw;
     }
     std::string name = "index.xml";
@@ -124,7 +123,7 @@ std::string BVDocumentLoaderLegacy::ReadLayoutEntry(std::istream& stream, const 
     if (found == nullptr)
     {
         name = fileName + "/index.xml";
-        logger.error(Poco::format("Couldn't find 'index.xml', trying: '%s'", z::EscapeForLog(name)));
+        z::LogError(logger, "Couldn't find 'index.xml', trying: '%s'", z::EscapeForLog(name));
         found = archive->Find(name);
         if (found == nullptr)
             throw Poco::NotFoundException("no layout in the archive", name);
@@ -139,8 +138,8 @@ std::string BVDocumentLoaderLegacy::ReadLayoutEntry(std::istream& stream, const 
     const std::uint64_t declared = std::max<std::uint64_t>(header.getUncompressedSize(), found->uncompressedSize);
     if (declared > kMaxLayoutSize)
     {
-        logger.error(Poco::format("'%s' declares %s bytes, more than the %s a layout may have", z::EscapeForLog(name),
-                                  std::to_string(declared), std::to_string(kMaxLayoutSize)));
+        z::LogError(logger, "'%s' declares %s bytes, more than the %s a layout may have", z::EscapeForLog(name),
+                    std::to_string(declared), std::to_string(kMaxLayoutSize));
         throw Poco::DataFormatException("layout too large", name);
     }
 
@@ -156,8 +155,8 @@ std::string BVDocumentLoaderLegacy::ReadLayoutEntry(std::istream& stream, const 
             break;
         if (text.size() + static_cast<std::size_t>(count) > kMaxLayoutSize)
         {
-            logger.error(Poco::format("'%s' inflates to more than %s bytes", z::EscapeForLog(name),
-                                      std::to_string(kMaxLayoutSize)));
+            z::LogError(logger, "'%s' inflates to more than %s bytes", z::EscapeForLog(name),
+                        std::to_string(kMaxLayoutSize));
             throw Poco::DataFormatException("layout too large", name);
         }
         text.append(buffer, static_cast<std::size_t>(count));
@@ -167,17 +166,16 @@ std::string BVDocumentLoaderLegacy::ReadLayoutEntry(std::istream& stream, const 
 
 Poco::AutoPtr<BVDocument> BVDocumentLoaderLegacy::LoadFromXMLFile(const std::string& path)
 {
-    if (logger.notice())
-        logger.notice(Poco::format("LoadFromXMLFile: '%s'", z::EscapeForLog(path)));
+    z::LogNotice(logger, "LoadFromXMLFile: '%s'", z::EscapeForLog(path));
     if (path.empty() || !z::IsReadableFile(path))
     {
-        logger.error("Cannot open file!");
+        z::LogError(logger, "Cannot open file!");
         return nullptr;
     }
     if (Poco::File(path).getSize() > kMaxLayoutSize)
     {
-        logger.error(Poco::format("'%s' is larger than the %s bytes a layout may have", z::EscapeForLog(path),
-                                  std::to_string(kMaxLayoutSize)));
+        z::LogError(logger, "'%s' is larger than the %s bytes a layout may have", z::EscapeForLog(path),
+                    std::to_string(kMaxLayoutSize));
         return nullptr;
     }
     return LoadFromXMLText(z::ReadFileText(path));
@@ -196,8 +194,7 @@ Poco::AutoPtr<BVDocument> BVDocumentLoaderLegacy::LoadFromXMLText(const std::str
     }
     catch (const Poco::XML::XMLException& error)
     {
-        logger.error(Poco::format("Error parsing XML: %s", error.message().empty() ? error.displayText()
-                                                                                    : error.message()));
+        z::LogError(logger, "Error parsing XML: %s", error.message().empty() ? error.displayText() : error.message());
         return nullptr;
     }
     const Poco::XML::Element* layout = xml->GetDocumentElement();
@@ -237,8 +234,8 @@ Poco::AutoPtr<BVDocument> BVDocumentLoaderLegacy::LoadFromXMLText(const std::str
         z::XMLGetAttributeFloat(layout, "w", height);
         if (IsSaneSize(width) && IsSaneSize(height))
             document->SetSize(width, height);
-        else if (logger.warning())
-            logger.warning(Poco::format("Ignoring the layout size %hf x %hf", width, height));
+        else
+            z::LogWarning(logger, "Ignoring the layout size %hf x %hf", width, height);
         break;
     }
     default:
@@ -257,7 +254,7 @@ Poco::AutoPtr<BVDocument> BVDocumentLoaderLegacy::LoadFromXMLText(const std::str
 
     BVLegacyPagerConverter::ConvertLegacyPager(xml->GetDocument(), *document, conversion);
 
-    logger.notice("Done Loading");
+    z::LogNotice(logger, "Done Loading");
     document->RebuildRoutes();
     return document;
 }

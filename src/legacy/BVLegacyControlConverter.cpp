@@ -9,6 +9,7 @@
 #include "BVOSCMessageDesc.h"
 
 #include "z_Codec.h"
+#include "z_Log.h"
 #include "z_LogEscape.h"
 #include "z_XML.h"
 
@@ -441,8 +442,8 @@ private:
         group->GetMIDIMessages().clear();
         if (exclusive)
             BVLegacyScripts::AppendScript(*group, BVLegacyScripts::ExclusiveParentScript());
-        if (e.map.count("z") && c.logger.warning())
-            c.logger.warning("Cannot map MIDI 'Touch' message to broken apart Multi*Control!'");
+        if (e.map.count("z"))
+            z::LogWarning(c.logger, "Cannot map MIDI 'Touch' message to broken apart Multi*Control!'");
         return group;
     }
 
@@ -512,9 +513,9 @@ void BVLegacyControlConverter::ConvertLegacyControl(const Poco::XML::Element* xm
     Poco::Logger& logger = conversion.logger;
     if (conversion.controlCount >= BVLegacyConversion::kMaxControls)
     {
-        if (!conversion.controlLimitReported && logger.error())
-            logger.error(Poco::format("Layout holds more than %z controls: skipping the rest",
-                                      BVLegacyConversion::kMaxControls));
+        if (!conversion.controlLimitReported)
+            z::LogError(logger, "Layout holds more than %z controls: skipping the rest",
+                        BVLegacyConversion::kMaxControls);
         conversion.controlLimitReported = true;
         return;
     }
@@ -526,9 +527,8 @@ void BVLegacyControlConverter::ConvertLegacyControl(const Poco::XML::Element* xm
                                    ReadFloat(xml, "h", 0.0f));
     if (!IsSaneFrame(read))
     {
-        if (logger.warning())
-            logger.warning(Poco::format("Skipping control '%s': frame %hf, %hf, %hf, %hf out of range",
-                                        z::EscapeForLog(e.name), read.x, read.y, read.w, read.h));
+        z::LogWarning(logger, "Skipping control '%s': frame %hf, %hf, %hf, %hf out of range", z::EscapeForLog(e.name),
+                      read.x, read.y, read.w, read.h);
         return;
     }
     std::string colorName;
@@ -551,9 +551,8 @@ void BVLegacyControlConverter::ConvertLegacyControl(const Poco::XML::Element* xm
     e.parameters.type = e.legacyType;
     e.controlType = conversion.tables.GetControlType(e.legacyType);
     e.color = conversion.tables.GetColor(colorName);
-    if (!typeName.empty() && typeName != "labelh" && e.legacyType == BVLegacyType::LABELH && logger.warning())
-        logger.warning(Poco::format("Control '%s' has the unknown type '%s': importing it as a label", e.name,
-                                    typeName));
+    if (!typeName.empty() && typeName != "labelh" && e.legacyType == BVLegacyType::LABELH)
+        z::LogWarning(logger, "Control '%s' has the unknown type '%s': importing it as a label", e.name, typeName);
 
     Control control = Builder(e, conversion).Build();
 

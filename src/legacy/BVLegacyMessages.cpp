@@ -72,9 +72,8 @@ bool FitsMessage(const BVLegacyMIDIMapping& mapping, std::uint32_t status)
                                           std::min<std::uint32_t>(mapping.data2f, 127)))
         return true;
     Poco::Logger& logger = z::GetLogger("bv.DocumentLoaderLegacy");
-    if (logger.warning())
-        logger.warning(Poco::format("Skipping MIDI mapping '%s': channel %u or data1 %u out of range", mapping.var,
-                                    static_cast<unsigned>(mapping.channel + 1), static_cast<unsigned>(mapping.data1)));
+    z::LogWarning(logger, "Skipping MIDI mapping '%s': channel %u or data1 %u out of range", mapping.var,
+                  static_cast<unsigned>(mapping.channel + 1), static_cast<unsigned>(mapping.data1));
     return false;
 }
 
@@ -138,8 +137,7 @@ BVLegacyMIDIMap BVLegacyMessages::ReadMIDIMap(const Poco::XML::Element* control,
         z::XMLGetAttribute(element, "var", mapping.var);
         if (mapping.var.empty())
         {
-            if (logger.debug())
-                logger.debug("Skipping a MIDI mapping without variable");
+            z::LogDebug(logger, "Skipping a MIDI mapping without variable");
             continue;
         }
         z::XMLGetAttribute(element, "sysex", mapping.sysex);

@@ -11,6 +11,7 @@
 #include "BVOSCMessageDesc.h"
 
 #include "z_Codec.h"
+#include "z_Log.h"
 #include "z_MIDIMessage.h"
 #include "z_XML.h"
 
@@ -142,14 +143,12 @@ private:
         // Without a status there are no bytes to match or send.
         if (status == 0)
         {
-            if (c.logger.warning())
-                c.logger.warning(Poco::format("Page %?d: MIDI type %u has no message", index, type));
+            z::LogWarning(c.logger, "Page %?d: MIDI type %u has no message", index, type);
             return;
         }
         if (!BVLegacyMessages::FitsMIDIMessage(status, channel, data1, data2))
         {
-            if (c.logger.warning())
-                c.logger.warning(Poco::format("Page %?d: MIDI channel or data out of range", index));
+            z::LogWarning(c.logger, "Page %?d: MIDI channel or data out of range", index);
             return;
         }
 
@@ -259,9 +258,8 @@ void BVLegacyPagerConverter::ConvertLegacyPager(const Poco::XML::Document& xml, 
         return;
     if (pages.size() > BVLegacyConversion::kMaxControls)
     {
-        if (c.logger.error())
-            c.logger.error(Poco::format("Layout holds %z pages: importing the first %z", pages.size(),
-                                        BVLegacyConversion::kMaxControls));
+        z::LogError(c.logger, "Layout holds %z pages: importing the first %z", pages.size(),
+                    BVLegacyConversion::kMaxControls);
         pages.resize(BVLegacyConversion::kMaxControls);
     }
 
@@ -277,9 +275,9 @@ void BVLegacyPagerConverter::ConvertLegacyPager(const Poco::XML::Document& xml, 
     {
         if (c.controlCount >= BVLegacyConversion::kMaxControls)
         {
-            if (!c.controlLimitReported && c.logger.error())
-                c.logger.error(Poco::format("Layout holds more than %z controls: skipping the rest",
-                                            BVLegacyConversion::kMaxControls));
+            if (!c.controlLimitReported)
+                z::LogError(c.logger, "Layout holds more than %z controls: skipping the rest",
+                            BVLegacyConversion::kMaxControls);
             c.controlLimitReported = true;
             break;
         }

@@ -25,6 +25,7 @@
 #include "z_GUIButton.h"
 #include "z_GUILabel.h"
 #include "z_GUIMenu.h"
+#include "z_Key.h"
 #include "z_KeyName.h"
 #include "z_NotificationHelper.h"
 #include "z_PdrDisplay.h"
@@ -123,13 +124,16 @@ const char* const MessageOperations[] = {"copy", "paste", "cut", "delete"};
 BVMenubar::BVMenubar(Operations& operationsValue) : operations(operationsValue)
 {
     shortcuts = {
-        Make(true, false, false, "n", 78),  Make(true, false, false, "o", 79),  Make(true, false, false, "w", 87),
-        Make(true, false, false, "s", 83),  Make(true, false, true, "s", 83),   Make(true, true, false, "s", 83),
-        Make(true, false, false, "q", 81),  Make(true, false, false, "z", 90),  Make(true, false, false, "y", 89),
-        Make(true, false, false, "x", 88),  Make(true, false, false, "c", 67),  Make(true, false, false, "v", 86),
-        Make(true, false, false, "a", 65),  Make(true, false, false, "g", 71),  Make(true, false, true, "g", 71),
-        Make(true, false, false, ",", 44),  Make(true, false, false, "e", 69),  Make(true, false, true, "l", 76),
-        z::Shortcut(false, false, false, 300),
+        Make(true, false, false, "n", z::Key::N),      Make(true, false, false, "o", z::Key::O),
+        Make(true, false, false, "w", z::Key::W),      Make(true, false, false, "s", z::Key::S),
+        Make(true, false, true, "s", z::Key::S),       Make(true, true, false, "s", z::Key::S),
+        Make(true, false, false, "q", z::Key::Q),      Make(true, false, false, "z", z::Key::Z),
+        Make(true, false, false, "y", z::Key::Y),      Make(true, false, false, "x", z::Key::X),
+        Make(true, false, false, "c", z::Key::C),      Make(true, false, false, "v", z::Key::V),
+        Make(true, false, false, "a", z::Key::A),      Make(true, false, false, "g", z::Key::G),
+        Make(true, false, true, "g", z::Key::G),       Make(true, false, false, ",", z::Key::COMMA),
+        Make(true, false, false, "e", z::Key::E),      Make(true, false, true, "l", z::Key::L),
+        z::Shortcut(false, false, false, z::Key::F11),
     };
     static_assert(ShortcutActions.size() == 19);
     display = Brev::GetMainDisplay();

@@ -27,7 +27,7 @@ T ReadOptionSetting(const std::string& key, const T& fallback)
     }
     catch (const Poco::Exception& e)
     {
-        Logger().warning("Setting '" + key + "' does not read: " + e.displayText());
+        z::LogWarning(Logger(), "Setting '" + key + "' does not read: " + e.displayText());
         return fallback;
     }
 }
@@ -44,7 +44,7 @@ void WriteOptionSetting(const std::string& key, const T& value)
     {
         // The setter compares with the stored value first; one that cannot be compared is
         // replaced, and the absent key makes the setter notify.
-        Logger().warning("Setting '" + key + "' replaced: " + e.displayText());
+        z::LogWarning(Logger(), "Setting '" + key + "' replaced: " + e.displayText());
         config.Remove(key);
         config.Set<T>(key, value);
     }

@@ -89,8 +89,7 @@ BVControl::~BVControl()
     try
     {
         Poco::Logger& logger = z::GetLogger("z");
-        if (logger.debug())
-            logger.debug("BVControl[%s]: DESTROY", ID);
+        z::LogDebug(logger, "BVControl[%s]: DESTROY", ID);
     }
     catch (...)
     {

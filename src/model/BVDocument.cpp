@@ -63,8 +63,7 @@ std::vector<Poco::AutoPtr<BVControl>> ChildrenOf(const BVControl& control)
 
 BVDocument::BVDocument() : savedImage(0), logger(z::GetLogger("bv.Document"))
 {
-    if (logger.debug())
-        logger.debug("CONSTRUCTOR");
+    z::LogDebug(logger, "CONSTRUCTOR");
     for (int type = 0; type <= kLastCountedType; ++type)
         nameCounters[type] = 0;
     z::Config& config = Brev::GetConfig();
@@ -80,8 +79,7 @@ BVDocument::~BVDocument()
 {
     try
     {
-        if (logger.debug())
-            logger.debug("DESTRUCTOR");
+        z::LogDebug(logger, "DESTRUCTOR");
     }
     catch (...)
     {
@@ -153,8 +151,7 @@ void BVDocument::SetRouting(const BVRoutingMatrix& matrix)
 
 void BVDocument::RebuildRoutes()
 {
-    if (logger.debug())
-        logger.debug("RebuildRoutes");
+    z::LogDebug(logger, "RebuildRoutes");
     router.Clear();
     AddControlRoutes(root);
     CheckControl(root);

@@ -6,6 +6,7 @@
 
 #include "z_App.h"
 #include "z_EventQueue.h"
+#include "z_ExceptionGuard.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Logger.h>
@@ -59,13 +60,9 @@ void BVEditorNetwork::SetMode(BVEditorNetworkState::Type newMode)
             if (!server->Start())
                 startError = server->GetError();
         }
-        catch (const Poco::Exception& e)
+        catch (const std::exception&)
         {
-            startError = e.displayText();
-        }
-        catch (const std::exception& e)
-        {
-            startError = e.what();
+            startError = z::CurrentExceptionText();
         }
         if (!server->IsRunning())
         {

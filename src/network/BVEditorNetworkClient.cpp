@@ -138,7 +138,7 @@ BVEditorClient::BVEditorClient(z::Event<bool>& connected, z::Event<std::string>&
         throw Poco::NullPointerException("BVEditorClient needs the pending-event queue");
     payloadEvent.SetQueue(eventQueue);
     payloadEvent.AddHandler(z::EventHandler<BVEditorClient, z::VoidEventArg>(this, &BVEditorClient::OnPayload));
-    logger.notice(Poco::format("CONSTRUCT: ID[%?d]", reinterpret_cast<std::uintptr_t>(this)));
+    z::LogNotice(logger, "CONSTRUCT: ID[%?d]", reinterpret_cast<std::uintptr_t>(this));
 }
 
 BVEditorClient::~BVEditorClient()
@@ -189,7 +189,7 @@ void BVEditorClient::Connect()
     }
     catch (const Poco::Exception& e)
     {
-        logger.error("Connect: " + e.message());
+        z::LogError(logger, "Connect: " + e.message());
         errorEvent.Notify(this, e.message());
         return;
     }
@@ -212,7 +212,7 @@ void BVEditorClient::Connect()
     catch (const Poco::Exception& e)
     {
         running.store(0);
-        logger.error("Connect: " + e.displayText());
+        z::LogError(logger, "Connect: " + e.displayText());
         for (void** socket : {&pipe, &workerPipe})
         {
             if (*socket)
@@ -225,7 +225,7 @@ void BVEditorClient::Connect()
         errorEvent.Notify(this, "The editor network client could not start: " + e.message());
         return;
     }
-    logger.notice("Connect: " + z::EscapeForLog(endpoint));
+    z::LogNotice(logger, "Connect: " + z::EscapeForLog(endpoint));
 }
 
 void BVEditorClient::Disconnect()
@@ -251,7 +251,7 @@ void BVEditorClient::Disconnect()
     }
     if (connected.exchange(0))
         connectedEvent.Notify(this, false);
-    logger.notice("Disconnect");
+    z::LogNotice(logger, "Disconnect");
 }
 
 void BVEditorClient::SendCommand(char command)
@@ -260,7 +260,7 @@ void BVEditorClient::SendCommand(char command)
         return;
     // No high-water mark on the pipe: this never waits.
     if (zmq_send(pipe, &command, 1, ZMQ_DONTWAIT) != 1)
-        logger.error(ZMQError("Pipe to the client thread"));
+        z::LogError(logger, ZMQError("Pipe to the client thread"));
 }
 
 void BVEditorClient::SendHeartbeat()
@@ -289,7 +289,7 @@ void BVEditorClient::CheckTimeout()
     }
     if (now - lastAccepted.load() <= kSilenceLimit)
         return;
-    logger.notice("Disconnect!");
+    z::LogNotice(logger, "Disconnect!");
     connected.store(0);
     lastHello = now;
     connectedEvent.Notify(this, false);
@@ -334,8 +334,8 @@ void BVEditorClient::Enqueue(std::string&& payload, bool carry)
     }
     if (overflow)
     {
-        logger.error(Poco::format("Receive: more than %z bytes of payloads wait; dropped them, reconnecting",
-                                  kMaxPendingBytes));
+        z::LogError(logger, "Receive: more than %z bytes of payloads wait; dropped them, reconnecting",
+                    kMaxPendingBytes);
         reconnectRequested = true;
     }
     else if (wake)
@@ -402,8 +402,8 @@ void BVEditorClient::ReadMonitor()
         more = zmq_msg_more(&frame);
         event.frames.push_back(frame);
     } while (more && event.frames.size() < 2);
-    logger.notice(Poco::format("Receive: connection to %s closed (the server went away or sent a frame over %z bytes)",
-                               endpoint, kMaxFrameSize));
+    z::LogNotice(logger, "Receive: connection to %s closed (the server went away or sent a frame over %z bytes)",
+                 endpoint, kMaxFrameSize);
 }
 
 void BVEditorClient::SendFrames(void* socket)
@@ -442,7 +442,7 @@ void BVEditorClient::ReceiveMessage(void* socket)
     std::vector<zmq_msg_t>& frames = message.frames;
     if (!Equals(frames[0], kTag))
     {
-        logger.error(Poco::format("Receive: dropped a message of %z frames without the protocol tag", count));
+        z::LogError(logger, "Receive: dropped a message of %z frames without the protocol tag", count);
         return;
     }
     if (count >= 2 && !Equals(frames[1], kVersion) && count <= 3)
@@ -456,7 +456,7 @@ void BVEditorClient::ReceiveMessage(void* socket)
     }
     if (count != 3)
     {
-        logger.error(Poco::format("Receive: dropped a message of %z frames (expected 3)", count));
+        z::LogError(logger, "Receive: dropped a message of %z frames (expected 3)", count);
         return;
     }
     lastAccepted.store(Poco::Timestamp().epochMicroseconds());
@@ -465,7 +465,7 @@ void BVEditorClient::ReceiveMessage(void* socket)
     if (!connected.exchange(1))
     {
         carry = true;
-        logger.notice("Connected to " + z::EscapeForLog(endpoint));
+        z::LogNotice(logger, "Connected to " + z::EscapeForLog(endpoint));
         connectedEvent.Notify(this, true);
     }
     z::LogDebug(logger, "Receive: payload");
@@ -498,7 +498,7 @@ void BVEditorClient::run()
     }
     catch (const Poco::Exception& e)
     {
-        logger.error("Connect: " + e.displayText());
+        z::LogError(logger, "Connect: " + e.displayText());
         errorEvent.Notify(this, e.message());
     }
 
@@ -558,7 +558,7 @@ void BVEditorClient::run()
                 dealer = OpenDealer();
                 freshSocket = true;
                 SendFrames(dealer);
-                logger.notice("Reconnect: " + z::EscapeForLog(endpoint));
+                z::LogNotice(logger, "Reconnect: " + z::EscapeForLog(endpoint));
             }
             catch (...)
             {
@@ -624,9 +624,9 @@ void BVEditorClient::Apply(const Pending& item)
         break;
     default:
         if (std::isprint(static_cast<unsigned char>(kind)))
-            logger.error(Poco::format("Receive: Unknown: '%c'", kind));
+            z::LogError(logger, "Receive: Unknown: '%c'", kind);
         else
-            logger.error(Poco::format("Receive: Unknown: 0x%02X", static_cast<unsigned>(static_cast<unsigned char>(kind))));
+            z::LogError(logger, "Receive: Unknown: 0x%02X", static_cast<unsigned>(static_cast<unsigned char>(kind)));
         return;
     }
     if (!CheckDocument(kind))
@@ -652,7 +652,7 @@ void BVEditorClient::Apply(const Pending& item)
     }
     catch (const Poco::DataFormatException& e)
     {
-        logger.error(Poco::format("Receive: refused '%c' payload: %s", kind, e.displayText()));
+        z::LogError(logger, "Receive: refused '%c' payload: %s", kind, e.displayText());
     }
 }
 
@@ -662,7 +662,7 @@ bool BVEditorClient::CheckDocument(char kind)
     {
         if (kind == 's')
             return true;
-        z::LogDebug(logger, Poco::format("Receive: '%c' before the first snapshot ignored", kind));
+        z::LogDebug(logger, "Receive: '%c' before the first snapshot ignored", kind);
         return false;
     }
     BVDocument* current = appHost.GetCurrentDocument().get();
@@ -674,7 +674,7 @@ bool BVEditorClient::CheckDocument(char kind)
 
 void BVEditorClient::Stop(const std::string& reason)
 {
-    logger.error(reason);
+    z::LogError(logger, reason);
     Disconnect();
     errorEvent.Notify(this, reason);
 }
@@ -689,7 +689,7 @@ bool BVEditorClient::InstallSnapshot(const char* body, std::size_t length)
     }
     catch (const Poco::DataFormatException& e)
     {
-        logger.error("Receive: refused 's' payload: " + e.displayText());
+        z::LogError(logger, "Receive: refused 's' payload: " + e.displayText());
         return false;
     }
     // After a structural edit the live values of the top-level controls stay the client's.

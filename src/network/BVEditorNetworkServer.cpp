@@ -13,6 +13,7 @@
 #include "BVUARoot.h"
 #include "Brev.h"
 
+#include "z_ExceptionGuard.h"
 #include "z_Log.h"
 #include "z_Text.h"
 #include "z_ZeroConf.h"
@@ -95,8 +96,7 @@ BVEditorServer::BVEditorServer(int firstPort, int lastPort)
     : firstPort(firstPort), lastPort(lastPort), snapshotBuffer(kBufferCapacity), editBuffer(kBufferCapacity),
       logger(z::GetLogger("bv.BVEditorServer"))
 {
-    logger.notice(
-        Poco::format("CONSTRUCT: ID[%?d]", static_cast<Poco::UInt64>(reinterpret_cast<std::uintptr_t>(this))));
+    z::LogNotice(logger, "CONSTRUCT: ID[%?d]", static_cast<Poco::UInt64>(reinterpret_cast<std::uintptr_t>(this)));
     Brev::GetDocumentChangedEvent().AddHandler(
         z::EventHandler<BVEditorServer, z::VoidEventArg>(this, &BVEditorServer::OnDocumentChanged));
     // A document made current before the server existed is followed from now on.
@@ -117,7 +117,7 @@ bool BVEditorServer::Start()
 {
     if (IsRunning())
         return true;
-    logger.notice("Starting...");
+    z::LogNotice(logger, "Starting...");
     error.clear();
     try
     {
@@ -168,10 +168,10 @@ bool BVEditorServer::Start()
         error = e.message();
         CloseSockets();
         port = 0;
-        logger.error(Poco::format("Starting... FAILED! %s", error));
+        z::LogError(logger, "Starting... FAILED! %s", error);
         return false;
     }
-    logger.notice(Poco::format("Started on port [%d]", port));
+    z::LogNotice(logger, "Started on port [%d]", port);
 
     try
     {
@@ -183,13 +183,13 @@ bool BVEditorServer::Start()
     catch (const Poco::Exception& e)
     {
         // Clients can still connect by address.
-        logger.error(Poco::format("Advertising failed: %s", e.displayText()));
+        z::LogError(logger, "Advertising failed: %s", e.displayText());
     }
 
     heartbeatClock.update();
     running.store(1);
     worker.start(*this);
-    logger.notice("Starting... DONE!");
+    z::LogNotice(logger, "Starting... DONE!");
     return true;
 }
 
@@ -203,7 +203,7 @@ void BVEditorServer::Stop()
     // its sockets before it returns, and only then may the context go.
     const char quit = kPipeQuit;
     if (zmq_send(pipeMain, &quit, 1, ZMQ_DONTWAIT) < 0)
-        logger.error(ZMQError("Stop"));
+        z::LogError(logger, ZMQError("Stop"));
     worker.join();
     CloseSockets();
     clients.clear();
@@ -212,7 +212,7 @@ void BVEditorServer::Stop()
         reports.clear();
     }
     port = 0;
-    logger.notice("Stopped.");
+    z::LogNotice(logger, "Stopped.");
 }
 
 void BVEditorServer::CloseSockets()
@@ -330,8 +330,7 @@ void BVEditorServer::ForwardUndoAction(const Poco::AutoPtr<z::UndoableAction>& a
                 {
                     // The key went away since the step was made: the whole document tells the
                     // clients what is there now.
-                    logger.warning(
-                        Poco::format("Value [%s] of [%s] is gone; sending a snapshot", key, control.GetID()));
+                    z::LogWarning(logger, "Value [%s] of [%s] is gone; sending a snapshot", key, control.GetID());
                     complete = false;
                     break;
                 }
@@ -359,8 +358,7 @@ bool BVEditorServer::OnUndoAction(const void*, const BVUndoAction::Type& type)
     BVDocument* linked = document.Get();
     if (!IsRunning() || !linked)
         return false;
-    try
-    {
+    z::RunGuarded(logger, "Forwarding an edit failed", [&] {
         switch (type)
         {
         case BVUndoAction::ADD:
@@ -373,15 +371,7 @@ bool BVEditorServer::OnUndoAction(const void*, const BVUndoAction::Type& type)
         default:
             break;
         }
-    }
-    catch (const Poco::Exception& e)
-    {
-        logger.error(Poco::format("Forwarding an edit failed: %s", e.displayText()));
-    }
-    catch (const std::exception& e)
-    {
-        logger.error(Poco::format("Forwarding an edit failed: %s", std::string(e.what())));
-    }
+    });
     return false;
 }
 
@@ -393,18 +383,7 @@ bool BVEditorServer::OnDocumentChanged(const void*, const z::VoidEventArg&)
     LinkDocument(current);
     if (!IsRunning())
         return false;
-    try
-    {
-        Resync();
-    }
-    catch (const Poco::Exception& e)
-    {
-        logger.error(Poco::format("Sending the new document failed: %s", e.displayText()));
-    }
-    catch (const std::exception& e)
-    {
-        logger.error(Poco::format("Sending the new document failed: %s", std::string(e.what())));
-    }
+    z::RunGuarded(logger, "Sending the new document failed", [this] { Resync(); });
     return false;
 }
 
@@ -436,14 +415,14 @@ void BVEditorServer::Poll()
     }
     catch (const Poco::Exception& e)
     {
-        logger.error(Poco::format("Poll: %s", e.displayText()));
+        z::LogError(logger, "Poll: %s", e.displayText());
     }
     const Poco::Timestamp now;
     for (auto it = clients.begin(); it != clients.end();)
     {
         if (now - it->second > BVEditorNetworkProtocol::kSilenceLimit)
         {
-            logger.notice(Poco::format("Disconnect [%s]", z::HexEncode(it->first)));
+            z::LogNotice(logger, "Disconnect [%s]", z::HexEncode(it->first));
             it = clients.erase(it);
         }
         else
@@ -465,7 +444,7 @@ void BVEditorServer::TakeReports()
         {
             if (known != clients.end())
             {
-                logger.notice(Poco::format("Forgot [%s]: it does not take messages", z::HexEncode(report.routingID)));
+                z::LogNotice(logger, "Forgot [%s]: it does not take messages", z::HexEncode(report.routingID));
                 clients.erase(known);
             }
             continue;
@@ -479,8 +458,8 @@ void BVEditorServer::TakeReports()
         if (clients.size() >= kMaxClients)
         {
             if (!limitLogged)
-                logger.warning(Poco::format("Client limit of %z reached; [%s] is not served", kMaxClients,
-                                            z::HexEncode(report.routingID)));
+                z::LogWarning(logger, "Client limit of %z reached; [%s] is not served", kMaxClients,
+                              z::HexEncode(report.routingID));
             limitLogged = true;
             continue;
         }
@@ -492,10 +471,10 @@ void BVEditorServer::TakeReports()
         catch (const Poco::Exception& e)
         {
             // Not recorded: its next heartbeat tries again.
-            logger.error(Poco::format("Snapshot for [%s] failed: %s", z::HexEncode(report.routingID), e.displayText()));
+            z::LogError(logger, "Snapshot for [%s] failed: %s", z::HexEncode(report.routingID), e.displayText());
             continue;
         }
-        logger.notice(Poco::format("Connect [%s]", z::HexEncode(report.routingID)));
+        z::LogNotice(logger, "Connect [%s]", z::HexEncode(report.routingID));
         clients[report.routingID] = report.heard;
     }
 }
@@ -512,7 +491,7 @@ void BVEditorServer::run()
         {
             if (zmq_errno() == EINTR)
                 continue;
-            logger.error(ZMQError("Server thread"));
+            z::LogError(logger, ZMQError("Server thread"));
             break;
         }
         try
@@ -524,7 +503,7 @@ void BVEditorServer::run()
         }
         catch (const Poco::Exception& e)
         {
-            logger.error(Poco::format("Server thread: %s", e.displayText()));
+            z::LogError(logger, "Server thread: %s", e.displayText());
         }
     }
     zmq_close(router);

@@ -5,6 +5,7 @@
 #include "BVDocument.h"
 #include "BVPackControl.h"
 #include "BVScript.h"
+#include "z_ExceptionGuard.h"
 
 #include <Poco/Exception.h>
 #include <msgpack.hpp>
@@ -87,13 +88,9 @@ void ReadSection(const char* section, Read&& read)
     {
         throw;
     }
-    catch (const Poco::Exception& e)
+    catch (const std::exception&)
     {
-        throw Poco::DataFormatException(std::string("bad ") + section, e.displayText());
-    }
-    catch (const std::exception& e)
-    {
-        throw Poco::DataFormatException(std::string("bad ") + section, e.what());
+        throw Poco::DataFormatException(std::string("bad ") + section, z::CurrentExceptionText());
     }
 }
 

@@ -115,8 +115,7 @@ private:
 
 BVControlSurfaceView::BVControlSurfaceView() : logger(z::GetLogger("bv.ControlSurfaceView"))
 {
-    if (logger.debug())
-        logger.debug("CONSTRUCT");
+    z::LogDebug(logger, "CONSTRUCT");
     renderer = BVRenderer::GetInstance();
     touchHandler = BVTouchHandler::GetInstance();
 
@@ -172,8 +171,7 @@ BVControlSurfaceView::BVControlSurfaceView() : logger(z::GetLogger("bv.ControlSu
 
 BVControlSurfaceView::~BVControlSurfaceView()
 {
-    if (logger.debug())
-        logger.debug("DESTRUCT");
+    z::LogDebug(logger, "DESTRUCT");
     Brev::GetDocumentChangedEvent().RemoveHandler(
         z::EventHandler<BVControlSurfaceView, z::VoidEventArg>(this, &BVControlSurfaceView::OnDocumentChanged));
     notificationQueue->RemoveHandler(z::NotificationHandler<BVControlSurfaceView, z::ConfigNotification>(
@@ -357,8 +355,7 @@ void BVControlSurfaceView::EnsureTextureSize(float pixelW, float pixelH)
     int size = textureSize;
     while (float(size) < needed)
         size *= 2;
-    if (logger.debug())
-        logger.debug(Poco::format("Extending render texture size to: %?d", size));
+    z::LogDebug(logger, "Extending render texture size to: %?d", size);
     delete renderTexture;
     renderTexture = nullptr;
     z::Resources::GetInstance()->ReleaseResource(textureId);
@@ -398,8 +395,8 @@ void BVControlSurfaceView::RenderDocument(z::RenderContext& context, z::Graphics
     if (maxSize > 0 && std::max(pixelW, pixelH) > float(maxSize))
     {
         if (!oversizeReported)
-            logger.error(Poco::format("Cannot show the document at %.0fx%.0f pixels: the device draws at most %d.",
-                                      double(pixelW), double(pixelH), maxSize));
+            z::LogError(logger, "Cannot show the document at %.0fx%.0f pixels: the device draws at most %d.",
+                        double(pixelW), double(pixelH), maxSize);
         oversizeReported = true;
         return;
     }
@@ -495,14 +492,14 @@ std::unique_ptr<Poco::Buffer<unsigned char>> BVControlSurfaceView::CaptureImage(
     z::PdrDisplay* display = Brev::GetMainDisplay();
     if (!DocumentSize(document.Get(), dw, dh) || !display)
     {
-        logger.error("Cannot capture the document: no document or no display.");
+        z::LogError(logger, "Cannot capture the document: no document or no display.");
         return nullptr;
     }
     z::RenderContext* context = display->GetRenderContext();
     z::Graphics2D* graphics = display->GetGUI()->GetGraphics2D();
     if (!context || !graphics)
     {
-        logger.error("Cannot capture the document: the display cannot draw.");
+        z::LogError(logger, "Cannot capture the document: the display cannot draw.");
         return nullptr;
     }
     // In doubles: the products may not fit an int, and W * H * 4 not even a float's precision.
@@ -514,8 +511,8 @@ std::unique_ptr<Poco::Buffer<unsigned char>> BVControlSurfaceView::CaptureImage(
     const int maxSize = context->capabilities.MAX_TEXTURE_SIZE;
     if (scale <= 0 || !(pixelW >= 1.0) || !(pixelH >= 1.0) || maxSize <= 0 || std::max(pixelW, pixelH) > double(maxSize))
     {
-        logger.error(Poco::format("Cannot capture the document at %.0fx%.0f pixels: the device draws at most %d.",
-                                  pixelW, pixelH, maxSize));
+        z::LogError(logger, "Cannot capture the document at %.0fx%.0f pixels: the device draws at most %d.", pixelW,
+                    pixelH, maxSize);
         return nullptr;
     }
     const std::size_t W = std::size_t(pixelW);
@@ -548,7 +545,7 @@ std::unique_ptr<Poco::Buffer<unsigned char>> BVControlSurfaceView::CaptureImage(
     const std::size_t N = std::size_t(textureSize);
     if (!pixels || pixels->size() < N * N * 4 || W > N || H > N)
     {
-        logger.error("Cannot retrieve texture data from render context!");
+        z::LogError(logger, "Cannot retrieve texture data from render context!");
         return nullptr;
     }
     for (std::size_t r = 0; r < H; ++r)

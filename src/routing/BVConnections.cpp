@@ -288,7 +288,7 @@ void BVConnections::Start()
     int expected = 0;
     if (!started.compare_exchange_strong(expected, 1))
         return;
-    poco_information(logger, "Start...");
+    z::LogInformation(logger, "Start...");
 
     for (BVOSCConnection& connection : oscConnections)
     {
@@ -308,7 +308,7 @@ void BVConnections::Start()
         BuildBridgeMessage("/ping");
         bridge.Send(bridgeBroadcastHost, packet);
     }
-    poco_information(logger, "Start... DONE!");
+    z::LogInformation(logger, "Start... DONE!");
 }
 
 void BVConnections::StartOSC(BVOSCConnection& connection)
@@ -401,7 +401,7 @@ void BVConnections::ResolveDestination(const std::string& host, int port, Poco::
     }
     catch (const Poco::Exception& e)
     {
-        poco_error_f2(logger, "Error creating destination socket address for '%s': %s", host, e.displayText());
+        z::LogError(logger, "Error creating destination socket address for '%s': %s", host, e.displayText());
     }
 }
 
@@ -416,7 +416,7 @@ void BVConnections::Stop()
     int expected = 1;
     if (!started.compare_exchange_strong(expected, 0))
         return;
-    poco_information(logger, "Stop...");
+    z::LogInformation(logger, "Stop...");
     advertisers.clear();
     for (BVOSCConnection& connection : oscConnections)
         connection.socket = nullptr;
@@ -433,7 +433,7 @@ void BVConnections::Stop()
     tcpServers.clear();
     tcpClients.clear();
     udpSockets.clear();
-    poco_information(logger, "Stop... DONE!");
+    z::LogInformation(logger, "Stop... DONE!");
 }
 
 void BVConnections::Restart()

@@ -57,7 +57,7 @@ void BVMIDITree::Insert(const Poco::AutoPtr<BVMIDIMessageDesc>& filed, BVControl
         throw Poco::NullPointerException("BVMIDITree::Insert");
     if (!description->insertKeys.empty())
     {
-        z::GetFrameworkLogger().debug("BVMIDITree::Insert: Trying to insert message that has insert path!");
+        z::LogDebug(z::GetFrameworkLogger(), "BVMIDITree::Insert: Trying to insert message that has insert path!");
         return;
     }
     int keys[4];
@@ -112,9 +112,9 @@ void BVMIDITree::Visit(const Trie::Node& node, const int keys[4], int levels, in
 void BVMIDITree::Dump() const
 {
     Poco::Logger& logger = z::GetFrameworkLogger();
-    logger.information(std::string(40, '='));
+    z::LogInformation(logger, std::string(40, '='));
     DumpNode(trie.GetRoot(), 1);
-    logger.information(std::string(40, '='));
+    z::LogInformation(logger, std::string(40, '='));
 }
 
 void BVMIDITree::DumpNode(const Trie::Node& node, int depth)
@@ -122,7 +122,8 @@ void BVMIDITree::DumpNode(const Trie::Node& node, int depth)
     Poco::Logger& logger = z::GetFrameworkLogger();
     for (const auto& [key, child] : node.children)
     {
-        logger.information(std::string(static_cast<std::size_t>(depth - 1), '+') + Poco::NumberFormatter::format(key));
+        z::LogInformation(logger,
+                          std::string(static_cast<std::size_t>(depth - 1), '+') + Poco::NumberFormatter::format(key));
         DumpNode(*child, depth + 1);
     }
 }

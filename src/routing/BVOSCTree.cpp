@@ -245,7 +245,7 @@ void BVOSCTree::Insert(const Poco::AutoPtr<BVOSCMessageDesc>& filed, BVControl* 
     Poco::Logger& logger = z::GetFrameworkLogger();
     if (!description->insertPath.empty())
     {
-        logger.debug("BVOSCTree::Insert: Trying to insert message that has insert path!");
+        z::LogDebug(logger, "BVOSCTree::Insert: Trying to insert message that has insert path!");
         return;
     }
     std::ostringstream address;
@@ -254,7 +254,7 @@ void BVOSCTree::Insert(const Poco::AutoPtr<BVOSCMessageDesc>& filed, BVControl* 
     const std::string path = address.str();
     if (HasWildcard(path))
     {
-        logger.information("BVOSCPathTree::Insert: ERROR: Path contains wildcard!");
+        z::LogInformation(logger, "BVOSCPathTree::Insert: ERROR: Path contains wildcard!");
         return;
     }
     description->insertPath = path;
@@ -295,13 +295,13 @@ std::vector<BVOSCTree::Entry> BVOSCTree::Match(const std::string& address) const
 void BVOSCTree::Dump() const
 {
     Poco::Logger& logger = z::GetFrameworkLogger();
-    logger.information(std::string(40, '='));
+    z::LogInformation(logger, std::string(40, '='));
     for (const auto& [text, child] : trie.GetRoot().children)
     {
-        logger.information(z::EscapeForLog(text));
+        z::LogInformation(logger, z::EscapeForLog(text));
         DumpNode(*child, 2);
     }
-    logger.information(std::string(40, '='));
+    z::LogInformation(logger, std::string(40, '='));
 }
 
 void BVOSCTree::DumpNode(const Trie::Node& node, int depth)
@@ -309,7 +309,7 @@ void BVOSCTree::DumpNode(const Trie::Node& node, int depth)
     Poco::Logger& logger = z::GetFrameworkLogger();
     for (const auto& [text, child] : node.children)
     {
-        logger.information(std::string(static_cast<std::size_t>(depth - 1), '-') + z::EscapeForLog(text));
+        z::LogInformation(logger, std::string(static_cast<std::size_t>(depth - 1), '-') + z::EscapeForLog(text));
         DumpNode(*child, depth + 1);
     }
 }

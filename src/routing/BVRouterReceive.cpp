@@ -2,6 +2,7 @@
 
 #include "BVControl.h"
 #include "BVGamePadMessageDesc.h"
+#include "z_ExceptionGuard.h"
 #include "z_Log.h"
 #include "z_LogEscape.h"
 #include "BVScript.h"
@@ -173,15 +174,10 @@ void BVRouter::OnReceiveOSC(const Poco::SharedPtr<z::OSCReceivedMessage>& messag
     {
         ReceiveOSC(*message, mask);
     }
-    catch (const Poco::Exception& e)
+    catch (const std::exception&)
     {
-        poco_warning_f2(logger, "Dropped OSC message '%s': %s", std::string(message->message.AddressPattern()),
-                        e.displayText());
-    }
-    catch (const std::exception& e)
-    {
-        poco_warning_f2(logger, "Dropped OSC message '%s': %s", std::string(message->message.AddressPattern()),
-                        std::string(e.what()));
+        z::LogWarning(logger, "Dropped OSC message '%s': %s", std::string(message->message.AddressPattern()),
+                      z::CurrentExceptionText());
     }
 }
 
@@ -284,13 +280,9 @@ void BVRouter::OnReceiveMIDI(const Poco::SharedPtr<z::MIDIMessage>& message, con
     {
         ReceiveMIDI(*message, mask);
     }
-    catch (const Poco::Exception& e)
+    catch (const std::exception&)
     {
-        poco_warning_f1(logger, "Dropped MIDI message: %s", e.displayText());
-    }
-    catch (const std::exception& e)
-    {
-        poco_warning_f1(logger, "Dropped MIDI message: %s", std::string(e.what()));
+        z::LogWarning(logger, "Dropped MIDI message: %s", z::CurrentExceptionText());
     }
 }
 
@@ -339,13 +331,9 @@ void BVRouter::OnReceiveGamepad(const BVGamePadInputData& input, const BVConnect
     {
         ReceiveGamepad(input, mask);
     }
-    catch (const Poco::Exception& e)
+    catch (const std::exception&)
     {
-        poco_warning_f1(logger, "Dropped gamepad input: %s", e.displayText());
-    }
-    catch (const std::exception& e)
-    {
-        poco_warning_f1(logger, "Dropped gamepad input: %s", std::string(e.what()));
+        z::LogWarning(logger, "Dropped gamepad input: %s", z::CurrentExceptionText());
     }
 }
 

@@ -142,8 +142,7 @@ void BVRouter::SendLocalMessages(BVControl& control, const BVValueEventData& dat
             continue;
         if (localDepth >= kMaxLocalDepth)
         {
-            poco_warning_f1(logger, "Local messages nested too deep at '%s'; message dropped",
-                            control.GetPath("/"));
+            z::LogWarning(logger, "Local messages nested too deep at '%s'; message dropped", control.GetPath("/"));
             continue;
         }
         DepthScope depth;

@@ -69,7 +69,7 @@ BVRoutingMatrix BVRoutingMatrix::Read(const BVControl& root)
     }
     catch (const std::invalid_argument&)
     {
-        poco_warning_f1(z::GetLogger("bv.Router"), "Invalid routing '%s'; using the default routing", text);
+        z::LogWarning(z::GetLogger("bv.Router"), "Invalid routing '%s'; using the default routing", text);
         return BVRoutingMatrix();
     }
 }

@@ -11,6 +11,7 @@
 #include "BVScriptScope.h"
 #include "BVScriptTimeLimit.h"
 #include "Brev.h"
+#include "z_ExceptionGuard.h"
 #include "z_Link.h"
 #include "z_Log.h"
 #include "z_LogEscape.h"
@@ -214,13 +215,9 @@ void BVScript::Compile(bool run)
         }
         lua_settop(state, top);
     }
-    catch (const Poco::Exception& e)
+    catch (const std::exception&)
     {
-        ReportError(LUA_ERRMEM, e.displayText());
-    }
-    catch (const std::exception& e)
-    {
-        ReportError(LUA_ERRMEM, e.what());
+        ReportError(LUA_ERRMEM, z::CurrentExceptionText());
     }
     if (lua)
         CacheCallbacks();
@@ -271,13 +268,9 @@ void BVScript::RunStagedChunk()
             BVScriptScope::GetCurrent()->ReportError(status, TopMessage(state));
         lua_settop(state, top);
     }
-    catch (const Poco::Exception& e)
+    catch (const std::exception&)
     {
-        ReportError(LUA_ERRMEM, e.displayText());
-    }
-    catch (const std::exception& e)
-    {
-        ReportError(LUA_ERRMEM, e.what());
+        ReportError(LUA_ERRMEM, z::CurrentExceptionText());
     }
     CacheCallbacks();
     AfterOutermostCall();
@@ -465,9 +458,8 @@ void BVScript::ReportError(int status, const std::string& message)
     if (status == LUA_ERRRUN)
         compilePending = true;
     Poco::Logger& logger = z::GetFrameworkLogger();
-    if (logger.debug())
-        logger.debug(Poco::format("BVScript[%?d]: %s(%?d): %s", GetNumber(), std::string(label), status,
-                                  z::EscapeForLog(errorMessage)));
+    z::LogDebug(logger, "BVScript[%?d]: %s(%?d): %s", GetNumber(), std::string(label), status,
+                z::EscapeForLog(errorMessage));
 
     static const Poco::RegularExpression prefix("^(lua: error: )*\\[.+?\\]:");
     static const Poco::RegularExpression binding("(sol: )");
@@ -497,8 +489,7 @@ void BVScript::ReportError(int status, const std::string& message)
 void BVScript::Print(const std::string& line)
 {
     Poco::Logger& logger = z::GetFrameworkLogger();
-    if (logger.debug())
-        logger.debug(Poco::format("BVScript[%?d]: %s", GetNumber(), z::EscapeForLog(line)));
+    z::LogDebug(logger, "BVScript[%?d]: %s", GetNumber(), z::EscapeForLog(line));
     BVScriptOutput::Log(owner, line);
 }
 

@@ -365,12 +365,7 @@ int BVScriptJSON::ToTable(lua_State* state, const std::string& text, std::size_t
         std::string rewritten;
         parsed = parser.parse(WithWideIntegersAsFloats(text, rewritten) ? rewritten : text);
     }
-    catch (const Poco::Exception&)
-    {
-        lua_pushnil(state);
-        return 1;
-    }
-    catch (const std::exception&)
+    catch (const std::exception&) // Poco's exceptions too
     {
         lua_pushnil(state);
         return 1;

@@ -52,8 +52,8 @@ void BVScriptLimits::ReadTotalMemoryLimit(const z::Config& config)
     lastRead = mebibytes;
     if (mebibytes < 1)
     {
-        z::GetFrameworkLogger().warning(Poco::format("'%s' must be a whole number of MiB, at least 1; using %d",
-                                                     std::string(kTotalMemoryKey), kDefaultTotalMemoryMiB));
+        z::LogWarning(z::GetFrameworkLogger(), "'%s' must be a whole number of MiB, at least 1; using %d",
+                      std::string(kTotalMemoryKey), kDefaultTotalMemoryMiB);
         mebibytes = kDefaultTotalMemoryMiB;
     }
     GetMemoryPool().SetLimit(static_cast<std::size_t>(mebibytes) * kMiB);

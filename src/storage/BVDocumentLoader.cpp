@@ -100,10 +100,10 @@ void BVDocumentLoader::ClearIDTable()
 
 std::vector<Poco::AutoPtr<BVDocument>> BVDocumentLoader::LoadFromXMLFile(const std::string& path)
 {
-    logger.notice("LoadFromXMLFile: '%s'", z::EscapeForLog(path));
+    z::LogNotice(logger, "LoadFromXMLFile: '%s'", z::EscapeForLog(path));
     if (path.empty() || !z::IsReadableFile(path))
     {
-        logger.error("Cannot open file!");
+        z::LogError(logger, "Cannot open file!");
         return {};
     }
 
@@ -116,12 +116,12 @@ std::vector<Poco::AutoPtr<BVDocument>> BVDocumentLoader::LoadFromXMLFile(const s
     }
     catch (const Poco::Exception& e)
     {
-        logger.error("Cannot read file: %s", e.displayText());
+        z::LogError(logger, "Cannot read file: %s", e.displayText());
         return {};
     }
 
     std::vector<Poco::AutoPtr<BVDocument>> documents = LoadFromXMLBytes(content);
-    logger.notice("LoadFromXMLFile: DONE!");
+    z::LogNotice(logger, "LoadFromXMLFile: DONE!");
     return documents;
 }
 
@@ -145,7 +145,7 @@ std::vector<Poco::AutoPtr<BVDocument>> BVDocumentLoader::LoadFromXMLBytes(const 
     }
     catch (const Poco::Exception& e)
     {
-        logger.error("Cannot read file: %s", e.displayText());
+        z::LogError(logger, "Cannot read file: %s", e.displayText());
         return {};
     }
     return LoadFromXMLText(text);
@@ -161,7 +161,7 @@ std::vector<Poco::AutoPtr<BVDocument>> BVDocumentLoader::LoadFromXMLText(const s
     }
     catch (const Poco::XML::XMLException& e)
     {
-        logger.error("Error parsing XML: %s", e.message());
+        z::LogError(logger, "Error parsing XML: %s", e.message());
         return documents;
     }
 
@@ -171,7 +171,7 @@ std::vector<Poco::AutoPtr<BVDocument>> BVDocumentLoader::LoadFromXMLText(const s
     readingVersion = 0;
     controlsRead = 0;
     z::XMLGetAttributeInt(root, "version", readingVersion);
-    logger.notice("Loading version %?d document...", readingVersion);
+    z::LogNotice(logger, "Loading version %?d document...", readingVersion);
     if (readingVersion > kVersion)
         GetDialogs().ShowNewerVersionWarning(kNewerVersionText);
 
@@ -193,7 +193,7 @@ std::vector<Poco::AutoPtr<BVDocument>> BVDocumentLoader::LoadFromXMLText(const s
     catch (const Poco::Exception& e)
     {
         ClearIDTable();
-        logger.error("Error loading document: %s", e.displayText());
+        z::LogError(logger, "Error loading document: %s", e.displayText());
         return {};
     }
     return documents;
@@ -247,7 +247,7 @@ std::string BVDocumentLoader::BuildText(const std::vector<Poco::AutoPtr<BVDocume
 bool BVDocumentLoader::SaveToXML(const std::vector<Poco::AutoPtr<BVDocument>>& documents, const std::string& path,
                                  bool compress)
 {
-    logger.information("SaveToXML: '%s'", path);
+    z::LogInformation(logger, "SaveToXML: '%s'", path);
     try
     {
         // The file is replaced by a rename, which a read-only file would not stop by itself.
@@ -259,12 +259,12 @@ bool BVDocumentLoader::SaveToXML(const std::vector<Poco::AutoPtr<BVDocument>>& d
     }
     catch (const Poco::Exception& e)
     {
-        logger.error("Cannot write to file!");
-        logger.error(e.displayText());
+        z::LogError(logger, "Cannot write to file!");
+        z::LogError(logger, e.displayText());
         GetDialogs().ShowSaveError(Poco::format(kSaveErrorText, path));
         return false;
     }
-    logger.information("SaveToXML: DONE!");
+    z::LogInformation(logger, "SaveToXML: DONE!");
     return true;
 }
 

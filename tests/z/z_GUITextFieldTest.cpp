@@ -2,6 +2,7 @@
 
 #include "z_Factory.h"
 #include "z_GUI.h"
+#include "z_Key.h"
 #include "z_NotificationHelper.h"
 #include "z_GUIClock.h"
 #include "z_GUITextMeasurer.h"
@@ -105,9 +106,10 @@ protected:
                std::to_string(r.direction) + " caret " + std::to_string(field->GetCaretIndex());
     }
 
-    static constexpr int kEnter = 257, kBackspace = 259, kDelete = 261, kRight = 262, kLeft = 263, kDown = 264,
-                         kUp = 265, kHome = 268, kEnd = 269;
-    static constexpr int kShift = 1, kControl = 2, kSuper = 8;
+    static constexpr int kEnter = z::Key::ENTER, kBackspace = z::Key::BACKSPACE, kDelete = z::Key::DELETE,
+                         kRight = z::Key::RIGHT, kLeft = z::Key::LEFT, kDown = z::Key::DOWN, kUp = z::Key::UP,
+                         kHome = z::Key::HOME, kEnd = z::Key::END;
+    static constexpr int kShift = z::Modifier::SHIFT, kControl = z::Modifier::CONTROL, kSuper = z::Modifier::SUPER;
 
     FixedMeasurer measurer;
     TestField* field = new TestField();
@@ -216,6 +218,14 @@ TEST_F(GUITextField, WordDeletionsAreOneStep)
     field->Undo();
     field->Undo();
     EXPECT_EQ(field->GetText(), "abc def");
+    // Super does not turn a word deletion into a character deletion, as in the text area.
+    field->SetText("one two");
+    field->SetCaretIndex(7, false);
+    Key(kBackspace, kSuper | kControl);
+    EXPECT_EQ(State(), "one  [4,4]0 caret 4");
+    field->SetCaretIndex(0, false);
+    Key(kDelete, kSuper | kControl | kShift);
+    EXPECT_EQ(State(), "  [0,0]0 caret 0");
 }
 
 TEST_F(GUITextField, WordMoves)
@@ -315,7 +325,7 @@ TEST_F(GUITextField, CommitFiresOncePerChange)
     Key(kEnd);
     Type("b");
     Key(kEnter);
-    Key(335);
+    Key(z::Key::KEYPAD_ENTER);
     field->OnFocusLost();
     EXPECT_EQ(events, (std::vector<std::string>{"changed:ab", "lost"}));
 

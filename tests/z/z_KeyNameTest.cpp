@@ -1,5 +1,6 @@
 #include "z_KeyName.h"
 
+#include "KeyLayoutTestSupport.h"
 #include "PrivateXServer.h"
 
 #include <GLFW/glfw3.h>
@@ -8,41 +9,7 @@
 #include <map>
 #include <string>
 
-namespace
-{
-
-// A keyboard layout of the test's own, put in place of the window system's names.
-class InjectedLayout
-{
-public:
-    explicit InjectedLayout(std::map<int, std::string> names) : saved(z::keyNameSource)
-    {
-        layout = std::move(names);
-        z::keyNameSource = [](int key) {
-            if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F25)
-                return "F" + std::to_string(key - GLFW_KEY_F1 + 1);
-            const auto it = layout.find(key);
-            return it == layout.end() ? std::string() : it->second;
-        };
-    }
-
-    ~InjectedLayout()
-    {
-        z::keyNameSource = saved;
-        layout.clear();
-    }
-
-    InjectedLayout(const InjectedLayout&) = delete;
-    InjectedLayout& operator=(const InjectedLayout&) = delete;
-
-private:
-    static std::map<int, std::string> layout;
-    std::string (*saved)(int);
-};
-
-std::map<int, std::string> InjectedLayout::layout;
-
-}
+using quorbel::test::ScopedKeyLayout;
 
 TEST(KeyName, NamesFunctionKeysAndPrintableKeysOfTheCurrentLayout)
 {
@@ -81,7 +48,7 @@ TEST(KeyName, KeyFromNameScansTheLayoutInOrder)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        InjectedLayout layout(c.layout);
+        ScopedKeyLayout layout(c.layout);
         EXPECT_EQ(c.expected, z::GetKeyFromName(c.name, 77));
     }
 }

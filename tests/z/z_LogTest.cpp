@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <regex>
 #include <sstream>
@@ -116,4 +117,31 @@ TEST(Log, LogDebugFormatsOnlyWhenDebugLinesAreKept)
     EXPECT_EQ(messages[0].getPriority(), Poco::Message::PRIO_DEBUG);
 }
 
+TEST(Log, EachLevelWritesAtItsPriorityAndOnlyWhenAdmitted)
+{
+    const struct
+    {
+        std::function<void(Poco::Logger&, const std::string&, const std::string&)> write;
+        Poco::Message::Priority priority;
+    } levels[] = {
+        {z::LogFatal, Poco::Message::PRIO_FATAL},   {z::LogCritical, Poco::Message::PRIO_CRITICAL},
+        {z::LogError, Poco::Message::PRIO_ERROR},   {z::LogWarning, Poco::Message::PRIO_WARNING},
+        {z::LogNotice, Poco::Message::PRIO_NOTICE}, {z::LogInformation, Poco::Message::PRIO_INFORMATION},
+        {z::LogDebug, Poco::Message::PRIO_DEBUG},   {z::LogTrace, Poco::Message::PRIO_TRACE},
+    };
+    for (const auto& level : levels)
+    {
+        SCOPED_TRACE(level.priority);
+        quorbel::test::LogCapture capture("bv.LogLevels", level.priority);
+        Poco::Logger& logger = Poco::Logger::get("bv.LogLevels");
+        level.write(logger, "at '%s'", "its level");
+        logger.setLevel(level.priority - 1);
+        level.write(logger, "dropped '%s'", "below");
+        const std::vector<Poco::Message> messages = capture.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].getText(), "at 'its level'");
+        EXPECT_EQ(messages[0].getPriority(), level.priority);
+        EXPECT_EQ(messages[0].getSource(), "bv.LogLevels");
+    }
+}
 }

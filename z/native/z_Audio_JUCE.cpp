@@ -49,13 +49,13 @@ void LogDeviceTypes(juce::AudioDeviceManager& manager, Poco::Logger& logger)
     int index = 0;
     for (juce::AudioIODeviceType* type : manager.getAvailableDeviceTypes())
     {
-        logger.information(Poco::format("[%?d] %s", index++, type->getTypeName().toStdString()));
+        LogInformation(logger, "[%?d] %s", index++, type->getTypeName().toStdString());
         for (bool wantInputs : {false, true})
         {
             const juce::StringArray names = type->getDeviceNames(wantInputs);
-            logger.information(Poco::format(wantInputs ? " + INPUTS (%?d)" : " + OUTPUTS (%?d)", names.size()));
+            LogInformation(logger, wantInputs ? " + INPUTS (%?d)" : " + OUTPUTS (%?d)", names.size());
             for (int i = 0; i < names.size(); ++i)
-                logger.information(Poco::format(" (%?d) %s", i, names[i].toStdString()));
+                LogInformation(logger, " (%?d) %s", i, names[i].toStdString());
         }
     }
 }
@@ -128,8 +128,8 @@ AudioEngine::AudioEngine(Audio& owner_)
       player(std::make_unique<juce::AudioSourcePlayer>()), transport(std::make_unique<juce::AudioTransportSource>())
 {
     Poco::Logger& logger = AudioLogger();
-    logger.notice(kSlashes);
-    logger.notice("Init...");
+    LogNotice(logger, kSlashes);
+    LogNotice(logger, "Init...");
 
     owner.deviceChangedEvent.SetQueue(RequireAppEventQueue());
     std::fill(spectrum.begin(), spectrum.end(), 0.0f);
@@ -147,16 +147,14 @@ AudioEngine::AudioEngine(Audio& owner_)
     const std::string setup = OptionText("deviceSetup");
     const int inputChannels = OptionInt("inputChannels", 2);
     const int outputChannels = OptionInt("outputChannels", 2);
-    if (logger.information())
-        logger.information(Poco::format("Initializing audio device with i/o (%s, %s) ...",
-                                        Poco::NumberFormatter::format(inputChannels),
-                                        Poco::NumberFormatter::format(outputChannels)));
+    LogInformation(logger, "Initializing audio device with i/o (%s, %s) ...",
+                   Poco::NumberFormatter::format(inputChannels), Poco::NumberFormatter::format(outputChannels));
     std::unique_ptr<juce::XmlElement> setupXml;
     if (!setup.empty())
         setupXml = juce::parseXML(juce::String::fromUTF8(setup.data(), static_cast<int>(setup.size())));
     // The error text is not examined: the object works without a device.
     deviceManager->initialise(inputChannels, outputChannels, setupXml.get(), false);
-    logger.information("Initializing audio device... DONE!");
+    LogInformation(logger, "Initializing audio device... DONE!");
     LogDeviceTypes(*deviceManager, logger);
 
     formatManager->registerBasicFormats();
@@ -169,7 +167,7 @@ AudioEngine::AudioEngine(Audio& owner_)
                 formats += ", ";
             formats += formatManager->getKnownFormat(i)->getFormatName().toStdString();
         }
-        logger.information("Supported formats: " + formats);
+        LogInformation(logger, "Supported formats: " + formats);
     }
 
     deviceManager->addAudioCallback(player.get());
@@ -177,8 +175,8 @@ AudioEngine::AudioEngine(Audio& owner_)
     mixer->addInputSource(transport.get(), false);
     bufferingThread = std::make_unique<juce::TimeSliceThread>("Audio Buffering Thread");
 
-    logger.notice("Init... DONE!");
-    logger.notice(kSlashes);
+    LogNotice(logger, "Init... DONE!");
+    LogNotice(logger, kSlashes);
 }
 
 AudioEngine::~AudioEngine()
@@ -211,14 +209,14 @@ bool AudioEngine::PlayFile(const std::string& path)
     }
     if (!readable)
     {
-        AudioLogger().error("Can't play file: '" + path + "'. Can't read or does not exist.");
+        LogError(AudioLogger(), "Can't play file: '" + path + "'. Can't read or does not exist.");
         return false;
     }
     juce::AudioFormatReader* reader =
         formatManager->createReaderFor(juce::File(juce::String::fromUTF8(path.data(), static_cast<int>(path.size()))));
     if (!reader)
     {
-        AudioLogger().error("Can't play file: '" + path + "'. Unsupported format.");
+        LogError(AudioLogger(), "Can't play file: '" + path + "'. Unsupported format.");
         return false;
     }
     const double sampleRate = reader->sampleRate;

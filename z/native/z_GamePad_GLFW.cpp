@@ -142,8 +142,7 @@ void PdrGamePads::SetInstanceJoysticks(PdrJoysticks* joysticks)
 PdrGamePads::PdrGamePads(PdrJoysticks& joysticks)
     : joysticks(joysticks), logger(GetLogger("z.glfw.PdrGamePads"))
 {
-    if (logger.debug())
-        logger.debug("CONSTRUCT");
+    LogDebug(logger, "CONSTRUCT");
     LoadMappings();
     for (int slot = 0; slot < GamePadSlot::COUNT; ++slot)
     {
@@ -168,13 +167,11 @@ void PdrGamePads::LoadMappings()
             return;
         const std::string text = ReadFileText(path);
         const int result = joysticks.UpdateGamepadMappings(text.c_str());
-        if (logger.notice())
-            logger.notice(Poco::format("Updated GamePad mappings from '%s': %?d", path, result));
+        LogNotice(logger, "Updated GamePad mappings from '%s': %?d", path, result);
     }
     catch (const Poco::Exception& e)
     {
-        if (logger.error())
-            logger.error(Poco::format("Cannot read GamePad mappings from '%s': %s", path, e.displayText()));
+        LogError(logger, "Cannot read GamePad mappings from '%s': %s", path, e.displayText());
     }
 }
 
@@ -230,8 +227,7 @@ void PdrGamePads::ReadValues(int slot, GamePad& pad)
     if (badAxis && !reportedBadAxis[index])
     {
         reportedBadAxis[index] = true;
-        if (logger.warning())
-            logger.warning(Poco::format("GamePad %d reports axis values outside -1 to 1; clamped", slot));
+        LogWarning(logger, "GamePad %d reports axis values outside -1 to 1; clamped", slot);
     }
 }
 
@@ -262,8 +258,8 @@ void PdrGamePads::OnJoystickConnected(int slot)
     pad->hasMapping = joysticks.IsGamepad(slot);
     pad->present = true;
     reportedBadAxis[static_cast<std::size_t>(slot)] = false;
-    if (!pad->hasMapping && logger.warning())
-        logger.warning("PluggedIn: !glfwJoystickIsGamepad");
+    if (!pad->hasMapping)
+        LogWarning(logger, "PluggedIn: !glfwJoystickIsGamepad");
     NotifyConnected(slot);
 }
 

@@ -34,9 +34,7 @@ public:
                  [this](const std::string& reason, std::size_t count)
                  {
                      Poco::Logger& logger = GetLogger("z.PdrMIDIPortsLoopback");
-                     if (logger.information())
-                         logger.information(
-                             Poco::format("Dropped %z byte(s) on '%s': %s", count, EscapeForLog(this->name), reason));
+                     LogInformation(logger, "Dropped %z byte(s) on '%s': %s", count, EscapeForLog(this->name), reason);
                  })
     {
     }

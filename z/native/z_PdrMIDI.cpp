@@ -67,7 +67,7 @@ std::unique_ptr<MIDI> PdrMIDI::Create()
 PdrMIDI::PdrMIDI(std::unique_ptr<MIDIPorts> ports_, Poco::Timespan scanInterval_)
     : ports(std::move(ports_)), watchThread("MIDI Device Watch"), running(1), logger(GetLogger("z.juce.PdrMIDI"))
 {
-    logger.notice(kSlashes);
+    LogNotice(logger, kSlashes);
     disposeEvent.SetQueue(endpointRemovedEvent.GetQueue());
     disposeEvent.AddHandler(EventHandler<PdrMIDI, MIDIEndpoint*>(this, &PdrMIDI::OnDisposeEndpoint));
     // First in the list, so that every later handler of the same item still sees the endpoint.
@@ -80,7 +80,7 @@ PdrMIDI::PdrMIDI(std::unique_ptr<MIDIPorts> ports_, Poco::Timespan scanInterval_
     Rescan();
     scanInterval = scanInterval_;
     watchThread.start(*this);
-    logger.notice(kSlashes);
+    LogNotice(logger, kSlashes);
 }
 
 PdrMIDI::~PdrMIDI()
@@ -185,12 +185,12 @@ void PdrMIDI::ScanDirection(int direction)
             LogDebug(logger, "Trying to open %s port: '%s'", std::string(kind), EscapeForLog(endpoint->GetName()));
             if (Open(endpoint))
             {
-                logger.debug("SUCCESS!");
+                LogDebug(logger, "SUCCESS!");
             }
             else
             {
                 endpoint->SetEnabled(false);
-                logger.debug("FAILED!");
+                LogDebug(logger, "FAILED!");
             }
         }
         else
@@ -277,7 +277,7 @@ void PdrMIDI::CreateInput(const std::string& name)
     if (!port)
     {
         // Nothing is registered, so a later call may try again.
-        logger.error(Poco::format("CreateInput: '%s'... FAILED! The virtual port cannot be created.", name));
+        LogError(logger, "CreateInput: '%s'... FAILED! The virtual port cannot be created.", name);
         return;
     }
     port->Start();
@@ -297,7 +297,7 @@ void PdrMIDI::CreateOutput(const std::string& name)
     LogDebug(logger, "CreateOutput: '%s'...", name);
     std::unique_ptr<MIDIOutputPort> port = ports->CreateOutput(name);
     if (!port)
-        logger.error(Poco::format("CreateOutput: '%s'... FAILED! The virtual port cannot be created.", name));
+        LogError(logger, "CreateOutput: '%s'... FAILED! The virtual port cannot be created.", name);
     // Registered even without a port: it is listed and what is sent to it is dropped.
     auto* endpoint = new MIDIEndpoint(MIDIEndpoint::Direction::OUTPUT, name, kVirtualIdentifier, true);
     openOutputs[endpoint] = std::move(port);
@@ -365,15 +365,14 @@ void PdrMIDI::OnPortMessage(MIDIInputPort* source, const unsigned char* bytes, s
             return;
         if (length > MIDIMessage::MaxSysExLength)
         {
-            if (logger.information())
-                logger.information(Poco::format("Dropped a message of %z bytes from '%s': longer than %z bytes", length,
-                                                EscapeForLog(endpoint->GetName()), MIDIMessage::MaxSysExLength));
+            LogInformation(logger, "Dropped a message of %z bytes from '%s': longer than %z bytes", length,
+                           EscapeForLog(endpoint->GetName()), MIDIMessage::MaxSysExLength);
             return;
         }
         Poco::SharedPtr<MIDIMessage> message(new MIDIMessage(MIDIMessage::FromBytes(bytes, length)));
         if (message->type == MIDIMessageType::UNKNOWN)
         {
-            logger.debug("Received unknown/unimplemented message type");
+            LogDebug(logger, "Received unknown/unimplemented message type");
             return;
         }
         endpoint->Receive(message);

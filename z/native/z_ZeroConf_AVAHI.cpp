@@ -87,8 +87,7 @@ std::unique_ptr<Poco::SharedLibrary> OpenFirst(const std::vector<std::string>& n
 {
     for (const std::string& name : names)
     {
-        if (log.debug())
-            log.debug("Trying '" + name + "'...");
+        LogDebug(log, "Trying '" + name + "'...");
         try
         {
             return std::make_unique<Poco::SharedLibrary>(name);
@@ -135,7 +134,7 @@ bool OpenClient(Poco::Logger& logger, AvahiSimplePoll*& poll, AvahiClient*& clie
     poll = avahi.avahi_simple_poll_new();
     if (!poll)
     {
-        logger.error("Failed to create simple poll object.");
+        LogError(logger, "Failed to create simple poll object.");
         return false;
     }
     int error = 0;
@@ -143,7 +142,7 @@ bool OpenClient(Poco::Logger& logger, AvahiSimplePoll*& poll, AvahiClient*& clie
                                     nullptr, &error);
     if (!client)
     {
-        logger.error(Poco::format("Failed to create client: %s", ErrorText(error)));
+        LogError(logger, "Failed to create client: %s", ErrorText(error));
         return false;
     }
     return true;
@@ -155,26 +154,26 @@ void LoadAvahiLibrary()
 {
     Poco::Logger& log = GetFrameworkLogger();
     AvahiLibrary& state = Library();
-    log.information("Loading avahi shared library...");
+    LogInformation(log, "Loading avahi shared library...");
     std::unique_ptr<Poco::SharedLibrary> library = OpenFirst(state.names, log);
     if (!library)
     {
-        log.information("FAILED!");
+        LogInformation(log, "FAILED!");
         return;
     }
-    log.information("SUCCESS!");
-    log.information("Loading avahi functions...");
+    LogInformation(log, "SUCCESS!");
+    LogInformation(log, "Loading avahi functions...");
     AvahiTable table;
     const bool complete = LookUp(*library, table);
     state.kept.push_back(std::move(library));
     if (!complete)
     {
-        log.information("FAILED!");
+        LogInformation(log, "FAILED!");
         return;
     }
     state.table = table;
     state.loaded.store(true);
-    log.information("Loading avahi shared library... DONE!");
+    LogInformation(log, "Loading avahi shared library... DONE!");
 }
 
 bool IsAvahiLibraryLoaded()
@@ -214,8 +213,7 @@ PdrZeroConfBrowser::~PdrZeroConfBrowser()
 
 void PdrZeroConfBrowser::Start()
 {
-    if (logger.debug())
-        logger.debug("Start...");
+    LogDebug(logger, "Start...");
     if (!IsAvahiLibraryLoaded())
         return;
     if (!OpenClient(logger, poll, client))
@@ -226,8 +224,7 @@ void PdrZeroConfBrowser::Start()
                                                      static_cast<AvahiLookupFlags>(0), &BrowseCallback, this);
     if (!serviceBrowser)
     {
-        logger.error(Poco::format("Failed to create service browser: %s",
-                                  ErrorText(avahi.avahi_client_errno(client))));
+        LogError(logger, "Failed to create service browser: %s", ErrorText(avahi.avahi_client_errno(client)));
         return;
     }
     thread.start(*this);
@@ -235,8 +232,7 @@ void PdrZeroConfBrowser::Start()
 
 void PdrZeroConfBrowser::Stop()
 {
-    if (logger.debug())
-        logger.debug("Stop...");
+    LogDebug(logger, "Stop...");
     if (IsAvahiLibraryLoaded())
     {
         // The thread polls without waiting, so ending it needs no quit request from here; the
@@ -246,8 +242,7 @@ void PdrZeroConfBrowser::Stop()
             thread.join();
         Release();
     }
-    if (logger.debug())
-        logger.debug("Stop... DONE!");
+    LogDebug(logger, "Stop... DONE!");
 }
 
 void PdrZeroConfBrowser::Release()
@@ -294,9 +289,8 @@ void PdrZeroConfBrowser::BrowseCallback(AvahiServiceBrowser* serviceBrowser, Ava
                                                   AVAHI_PROTO_UNSPEC, static_cast<AvahiLookupFlags>(0),
                                                   &ResolveCallback, self))
             {
-                if (log.debug())
-                    log.debug(Poco::format("Failed to resolve service '%s': %s", EscapeForLog(name ? name : ""),
-                                           ErrorText(avahi.avahi_client_errno(client))));
+                LogDebug(log, "Failed to resolve service '%s': %s", EscapeForLog(name ? name : ""),
+                         ErrorText(avahi.avahi_client_errno(client)));
             }
             break;
         case AVAHI_BROWSER_REMOVE:
@@ -309,8 +303,7 @@ void PdrZeroConfBrowser::BrowseCallback(AvahiServiceBrowser* serviceBrowser, Ava
             break;
         }
         case AVAHI_BROWSER_FAILURE:
-            if (log.debug())
-                log.debug(Poco::format("(Browser) %s", ErrorText(avahi.avahi_client_errno(client))));
+            LogDebug(log, "(Browser) %s", ErrorText(avahi.avahi_client_errno(client)));
             break;
         default:
             break;
@@ -318,7 +311,7 @@ void PdrZeroConfBrowser::BrowseCallback(AvahiServiceBrowser* serviceBrowser, Ava
     }
     catch (const Poco::Exception& e)
     {
-        log.error(e.displayText());
+        LogError(log, e.displayText());
     }
 }
 
@@ -357,7 +350,7 @@ void PdrZeroConfBrowser::ResolveCallback(AvahiServiceResolver* resolver, AvahiIf
         }
         catch (const Poco::Exception& e)
         {
-            GetFrameworkLogger().error(e.displayText());
+            LogError(GetFrameworkLogger(), e.displayText());
         }
     }
     // One answer is all a resolver is for; keeping it open would hold it until Stop.
@@ -385,7 +378,7 @@ PdrZeroConfAdvertiser::PdrZeroConfAdvertiser(ZeroConfAdvertiser& owner)
     const AvahiTable& avahi = Avahi();
     group = avahi.avahi_entry_group_new(client, &EntryGroupCallback, this);
     if (!group)
-        logger.error(Poco::format("avahi_entry_group_new() failed: %s", ErrorText(avahi.avahi_client_errno(client))));
+        LogError(logger, "avahi_entry_group_new() failed: %s", ErrorText(avahi.avahi_client_errno(client)));
 }
 
 PdrZeroConfAdvertiser::~PdrZeroConfAdvertiser()
@@ -405,8 +398,7 @@ PdrZeroConfAdvertiser::~PdrZeroConfAdvertiser()
 
 void PdrZeroConfAdvertiser::Start()
 {
-    if (logger.debug())
-        logger.debug("Start...");
+    LogDebug(logger, "Start...");
     if (!IsAvahiLibraryLoaded() || !group || polling.load())
         return;
     {
@@ -416,16 +408,14 @@ void PdrZeroConfAdvertiser::Start()
         if (!Publish())
             return;
     }
-    if (logger.debug())
-        logger.debug("Start... DONE!");
+    LogDebug(logger, "Start... DONE!");
     polling.store(true);
     thread.start(*this);
 }
 
 void PdrZeroConfAdvertiser::Stop()
 {
-    if (logger.debug())
-        logger.debug("Stop...");
+    LogDebug(logger, "Stop...");
     if (!IsAvahiLibraryLoaded() || !client)
         return;
     polling.store(false);
@@ -435,8 +425,7 @@ void PdrZeroConfAdvertiser::Stop()
     Poco::Mutex::ScopedLock lock(clientMutex);
     if (group)
         Avahi().avahi_entry_group_reset(group);
-    if (logger.debug())
-        logger.debug("Stop... DONE!");
+    LogDebug(logger, "Stop... DONE!");
 }
 
 void PdrZeroConfAdvertiser::run()
@@ -475,13 +464,13 @@ bool PdrZeroConfAdvertiser::Publish()
     avahi.avahi_string_list_free(list);
     if (result < 0)
     {
-        logger.error(Poco::format("Failed to add service: %s", ErrorText(result)));
+        LogError(logger, "Failed to add service: %s", ErrorText(result));
         return false;
     }
     result = avahi.avahi_entry_group_commit(group);
     if (result < 0)
     {
-        logger.error(Poco::format("Failed to commit entry group: %s\n", ErrorText(result)));
+        LogError(logger, "Failed to commit entry group: %s\n", ErrorText(result));
         return false;
     }
     return true;
@@ -492,11 +481,11 @@ void PdrZeroConfAdvertiser::OnCollision(AvahiEntryGroup* collided)
     Poco::Logger& log = GetFrameworkLogger();
     if (renames >= kMaxRenames)
     {
-        logger.error(Poco::format("Failed to add service: %s", ErrorText(AVAHI_ERR_COLLISION)));
+        LogError(logger, "Failed to add service: %s", ErrorText(AVAHI_ERR_COLLISION));
         return;
     }
     ++renames;
-    log.information(Poco::format("Service name collision, renaming to '%s-%?d'", EscapeForLog(baseName), renames));
+    LogInformation(log, "Service name collision, renaming to '%s-%?d'", EscapeForLog(baseName), renames);
     Avahi().avahi_entry_group_reset(collided);
     Publish();
 }
@@ -513,13 +502,13 @@ void PdrZeroConfAdvertiser::EntryGroupCallback(AvahiEntryGroup* group, AvahiEntr
         else if (state == AVAHI_ENTRY_GROUP_FAILURE)
         {
             const AvahiTable& avahi = Avahi();
-            GetFrameworkLogger().error(Poco::format(
-                "Entry group failure: %s", ErrorText(avahi.avahi_client_errno(avahi.avahi_entry_group_get_client(group)))));
+            LogError(GetFrameworkLogger(), "Entry group failure: %s",
+                     ErrorText(avahi.avahi_client_errno(avahi.avahi_entry_group_get_client(group))));
         }
     }
     catch (const Poco::Exception& e)
     {
-        GetFrameworkLogger().error(e.displayText());
+        LogError(GetFrameworkLogger(), e.displayText());
     }
 }
 

@@ -1,0 +1,26 @@
+// The members without compute shaders, images or storage buffers (GL2, ES2): no-ops.
+#include "z_RenderContextMember_GL.h"
+#include "z_RenderDeviceCapabilities.h"
+
+namespace z::ZGL::member
+{
+using namespace gl;
+
+bool Dispatches()
+{
+    return false;
+}
+
+void BindImageTexture(std::uint32_t, std::uint32_t, int, int, GLenum)
+{
+}
+
+void BindStorageBuffer(std::uint32_t, std::uint32_t)
+{
+}
+
+void DispatchCompute(std::uint32_t, std::uint32_t, std::uint32_t)
+{
+}
+
+}

@@ -1,0 +1,36 @@
+// What GL3 and ES3 do alike: instanced drawing, multisampled renderbuffers and compute
+// dispatch, all in core.
+#include "z_RenderContextMember_GL.h"
+#include "z_RenderDeviceCapabilities.h"
+
+namespace z::ZGL::member
+{
+using namespace gl;
+
+void RenderbufferStorageMultisample(int samples, GLenum internalFormat, int width, int height)
+{
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, internalFormat, width, height);
+}
+
+void DrawArrays(GLenum mode, int first, int count, int instances, const RenderDeviceCapabilities&)
+{
+    glDrawArraysInstanced(mode, first, count, instances);
+}
+
+void DrawElements(GLenum mode, int count, GLenum type, std::size_t offset, int instances,
+                  const RenderDeviceCapabilities&)
+{
+    glDrawElementsInstanced(mode, count, type, reinterpret_cast<const void*>(offset), instances);
+}
+
+bool Dispatches()
+{
+    return true;
+}
+
+void DispatchCompute(std::uint32_t x, std::uint32_t y, std::uint32_t z)
+{
+    glDispatchCompute(x, y, z);
+}
+
+}
