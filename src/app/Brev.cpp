@@ -15,6 +15,8 @@
 
 Brev::Standalone& Brev::GetStandalone()
 {
+    // What is set here must be what the lower layers read.
+    Services();
     // Never destroyed: documents and views may still refer to it while statics go away.
     static Standalone& standalone = *new Standalone();
     return standalone;
