@@ -6,6 +6,7 @@
 // the program does.
 #include "BVControl.h"
 #include "BVDocument.h"
+#include "BVEditorNetwork.h"
 #include "BVEditorNetworkClient.h"
 #include "BVEditorNetworkProtocol.h"
 #include "BVEditorNetworkServer.h"

@@ -1,6 +1,7 @@
 #include "BVFileBrowserView.h"
 
 #include "BVBrowserList.h"
+#include "BVDocument.h"
 #include "BVFileImportNotification.h"
 #include "BVFileTypes.h"
 #include "Brev.h"

@@ -1,35 +1,22 @@
 #include "Brev.h"
 #include "BrevHost.h"
+#include "BrevServices.h"
+#include "BrevStandalone.h"
 
+#include "BVControl.h"
 #include "BVControlSurfaceView.h"
+#include "BVDocument.h"
+#include "BVEditorNetwork.h"
+#include "BVEditorView.h"
 #include "BVToggleEditorNotification.h"
 
 #include "z_NotificationHandler.h"
 #include "z_RenderDevice.h"
 
-// The state the static access path uses while no application object exists.
-struct Brev::Standalone
-{
-    Poco::AutoPtr<BVDocument> document;
-    bool editorActive = true;
-    // Made on first use: its server follows the standalone document-changed event.
-    std::unique_ptr<BVEditorNetwork> editorNetwork;
-    // Made on first use: its views read the standalone state while they are built.
-    BVEditorView* editorView = nullptr;
-    z::Event<z::VoidEventArg> documentChangedEvent;
-    z::Event<z::VoidEventArg> clipboardChangedEvent;
-    BVControlSurfaceView* playerView = nullptr;
-    z::PdrDisplay* mainDisplay = nullptr;
-    std::string rendererName;
-    int defaultFontId = -1;
-    int monospacedFontId = -1;
-    BVSelection controlClipboard;
-    BVMessageClipboard messageClipboard;
-    z::NotificationQueue queue;
-};
-
 Brev::Standalone& Brev::GetStandalone()
 {
+    // What is set here must be what the lower layers read.
+    Services();
     // Never destroyed: documents and views may still refer to it while statics go away.
     static Standalone& standalone = *new Standalone();
     return standalone;
@@ -56,13 +43,6 @@ z::AppIdentity Brev::GetIdentity()
     return identity;
 }
 
-Poco::AutoPtr<BVDocument>& Brev::GetDocument()
-{
-    if (instance)
-        return instance->host->GetDocuments().GetDocument();
-    return GetStandalone().document;
-}
-
 void Brev::SetDocument(const Poco::AutoPtr<BVDocument>& value)
 {
     if (instance)
@@ -76,19 +56,9 @@ void Brev::SetDocument(const Poco::AutoPtr<BVDocument>& value)
     GetDocumentChangedEvent().Notify(nullptr, z::VoidEventArg());
 }
 
-z::Event<z::VoidEventArg>& Brev::GetDocumentChangedEvent()
-{
-    return instance ? instance->documentChangedEvent : GetStandalone().documentChangedEvent;
-}
-
 z::Event<z::VoidEventArg>& Brev::GetClipboardChangedEvent()
 {
     return instance ? instance->clipboardChangedEvent : GetStandalone().clipboardChangedEvent;
-}
-
-bool Brev::IsEditorActive()
-{
-    return instance ? instance->editorMode : GetStandalone().editorActive;
 }
 
 void Brev::SetEditorActive(bool active)
@@ -139,41 +109,6 @@ BVEditorView& Brev::GetEditorView()
     return *standalone.editorView;
 }
 
-BVControlSurfaceView* Brev::GetPlayerView()
-{
-    return instance ? instance->playerView : GetStandalone().playerView;
-}
-
-void Brev::SetPlayerView(BVControlSurfaceView* view)
-{
-    if (instance)
-        instance->playerView = view;
-    else
-        GetStandalone().playerView = view;
-}
-
-z::Config& Brev::GetConfig()
-{
-    if (z::App* app = z::App::GetInstance())
-        return app->GetConfig();
-    // Wired as the application wires its own store.
-    static z::Config& standalone = [](z::Config& config) -> z::Config& {
-        config.AddObserver(&GetStandalone().queue);
-        return config;
-    }(*new z::Config());
-    return standalone;
-}
-
-z::NotificationQueue& Brev::GetNotificationQueue()
-{
-    if (instance)
-        return *instance->GetQueue();
-    if (z::App* app = z::App::GetInstance())
-        if (z::NotificationQueue* queue = app->GetNotificationQueue())
-            return *queue;
-    return GetStandalone().queue;
-}
-
 void Brev::AddNotificationHandlers(z::NotificationQueue& queue)
 {
     queue.AddHandler(
@@ -186,11 +121,6 @@ void Brev::RemoveNotificationHandlers(z::NotificationQueue& queue)
         z::NotificationHandler<Handlers, BVToggleEditorNotification>(&Handlers::Get(), &Handlers::OnToggleEditor));
 }
 
-z::PdrDisplay* Brev::GetMainDisplay()
-{
-    return instance ? instance->mainDisplay : GetStandalone().mainDisplay;
-}
-
 void Brev::SetMainDisplay(z::PdrDisplay* display)
 {
     if (instance)
@@ -199,32 +129,12 @@ void Brev::SetMainDisplay(z::PdrDisplay* display)
         GetStandalone().mainDisplay = display;
 }
 
-std::string Brev::GetRendererName()
-{
-    const std::string& name = instance ? instance->rendererName : GetStandalone().rendererName;
-    if (!name.empty())
-        return name;
-    if (z::RenderDevice* device = z::RenderDevice::GetInstance(false))
-        return device->GetName();
-    return {};
-}
-
 void Brev::SetRendererName(const std::string& name)
 {
     if (instance)
         instance->rendererName = name;
     else
         GetStandalone().rendererName = name;
-}
-
-int Brev::GetDefaultFontId()
-{
-    return instance ? instance->uiFontId : GetStandalone().defaultFontId;
-}
-
-int Brev::GetMonospacedFontId()
-{
-    return instance ? instance->monospacedFontId : GetStandalone().monospacedFontId;
 }
 
 int Brev::GetCJKFontId()
@@ -280,4 +190,71 @@ void Brev::EnterPlayerDefaults(z::Config& config)
     enter("controlsurface.orientation", std::string("NORTH"));
     enter("controlsurface.orientation.auto", false);
     enter("controlsurface.filter", 0);
+}
+
+// ---- What the lower layers reach through the services
+
+BVAppServices& Brev::Services()
+{
+    // The application object and the standalone state answer alike; a test's own services, when
+    // installed, answer instead.
+    static BrevServices& services = *new BrevServices();
+    if (!BVAppServices::GetInstalled())
+        BVAppServices::Install(&services);
+    return BVAppServices::Get();
+}
+
+Poco::AutoPtr<BVDocument>& Brev::GetDocument()
+{
+    return Services().GetDocument();
+}
+
+z::Event<z::VoidEventArg>& Brev::GetDocumentChangedEvent()
+{
+    return Services().GetDocumentChangedEvent();
+}
+
+bool Brev::IsEditorActive()
+{
+    return Services().IsEditorActive();
+}
+
+BVControlSurfaceView* Brev::GetPlayerView()
+{
+    return Services().GetPlayerView();
+}
+
+void Brev::SetPlayerView(BVControlSurfaceView* view)
+{
+    Services().SetPlayerView(view);
+}
+
+z::Config& Brev::GetConfig()
+{
+    return Services().GetConfig();
+}
+
+z::NotificationQueue& Brev::GetNotificationQueue()
+{
+    return Services().GetNotificationQueue();
+}
+
+z::PdrDisplay* Brev::GetMainDisplay()
+{
+    return Services().GetMainDisplay();
+}
+
+std::string Brev::GetRendererName()
+{
+    return Services().GetRendererName();
+}
+
+int Brev::GetDefaultFontId()
+{
+    return Services().GetDefaultFontId();
+}
+
+int Brev::GetMonospacedFontId()
+{
+    return Services().GetMonospacedFontId();
 }

@@ -1,8 +1,4 @@
 #pragma once
-#include "BVControl.h"
-#include "BVDocument.h"
-#include "BVEditorNetwork.h"
-#include "BVEditorView.h"
 #include "BVMessageClipboard.h"
 #include "BVSelection.h"
 
@@ -20,7 +16,11 @@
 #include <string>
 #include <vector>
 
+class BVAppServices;
 class BVControlSurfaceView;
+class BVDocument;
+class BVEditorNetwork;
+class BVEditorView;
 class BVExportNotification;
 class BVFileMenuNotification;
 class BVGroupNotification;
@@ -257,9 +257,12 @@ protected:
 
 private:
     friend class BrevHost;
+    friend class BrevServices;
     struct Handlers;
     struct Standalone;
     static Standalone& GetStandalone();
+    // The installed services, after installing the application's own on first use.
+    static BVAppServices& Services();
 
     void ProcessCommandLine();
     void ChooseRenderer();

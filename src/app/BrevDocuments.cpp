@@ -1,3 +1,4 @@
+#include "BVDocument.h"
 #include "BVExportNotification.h"
 #include "BVFileMenuNotification.h"
 #include "BVHandOffRefusedNotification.h"

@@ -1,5 +1,6 @@
 // The application's editing requests from the menu bar and the canvas's context menus: they act
 // on the current document tab, and only in editor mode.
+#include "BVDocument.h"
 #include "BVEditorDocumentView.h"
 #include "BVEditorView.h"
 #include "BVGroupNotification.h"

@@ -1,9 +1,12 @@
 #include "BrevHost.h"
 
 #include "BVCommentsDialogNotification.h"
+#include "BVControl.h"
 #include "BVControlSurfaceView.h"
 #include "BVDialogMappingOverview.h"
+#include "BVDocument.h"
 #include "BVEditorDocumentView.h"
+#include "BVEditorNetwork.h"
 #include "BVEditorView.h"
 #include "BVFileMenuNotification.h"
 #include "BVFileNotification.h"

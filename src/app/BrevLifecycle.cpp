@@ -5,9 +5,12 @@
 #include "BVConfigKeys.h"
 #include "BVConnections.h"
 #include "BVConnectionsDialogNotification.h"
+#include "BVControl.h"
 #include "BVControlSurfaceView.h"
-#include "BVEditorView.h"
+#include "BVDocument.h"
+#include "BVEditorNetwork.h"
 #include "BVEditorNetworkDialogNotification.h"
+#include "BVEditorView.h"
 #include "BVExportNotification.h"
 #include "BVFileMenuNotification.h"
 #include "BVFontViewerDialogNotification.h"
@@ -86,6 +89,8 @@ Brev::Brev() : z::App(GetIdentity())
 {
     poco_assert_msg(instance == nullptr, "only one application object may exist");
     instance = this;
+    // The lower layers reach the application through its services from here on.
+    Services();
     host = std::make_unique<BrevHost>(*this);
     logger = &Poco::Logger::get("bv");
     if (logger->information())

@@ -1,5 +1,6 @@
 #include "BVDialogFontViewer.h"
 
+#include "BVControl.h"
 #include "BVDialogLook.h"
 #include "BVFontView.h"
 #include "Brev.h"

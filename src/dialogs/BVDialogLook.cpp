@@ -1,5 +1,6 @@
 #include "BVDialogLook.h"
 
+#include "BVControl.h"
 #include "BVTranslationTable.h"
 #include "Brev.h"
 

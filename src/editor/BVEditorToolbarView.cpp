@@ -5,6 +5,7 @@
 #include "BVDocument.h"
 #include "BVEditorControlSurfaceView.h"
 #include "BVEditorDocumentView.h"
+#include "BVEditorNetwork.h"
 #include "BVEditorNetworkDialogNotification.h"
 #include "BVEditorView.h"
 #include "BVEnumTexts.h"

@@ -1,10 +1,11 @@
 #include "BVLegacyImportOptions.h"
 
-#include "Brev.h"
+#include "BVAppServices.h"
+#include "z_Config.h"
 
 BVLegacyImportOptions BVLegacyImportOptions::Read()
 {
-    const z::Config& config = Brev::GetConfig();
+    const z::Config& config = BVAppServices::Get().GetConfig();
     BVLegacyImportOptions options;
     options.classicStyle = config.Get<bool>("import.style.classic", false);
     options.ping = config.Get<bool>("import.osc.ping", false);

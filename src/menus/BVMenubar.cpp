@@ -2,10 +2,12 @@
 
 #include "BVAlignNotification.h"
 #include "BVArrangeNotification.h"
+#include "BVConfigRead.h"
 #include "BVConnectionsDialogNotification.h"
 #include "BVControl.h"
-#include "BVConfigRead.h"
 #include "BVDistributeNotification.h"
+#include "BVDocument.h"
+#include "BVEditorNetwork.h"
 #include "BVEditorNetworkDialogNotification.h"
 #include "BVExportNotification.h"
 #include "BVFileMenuNotification.h"

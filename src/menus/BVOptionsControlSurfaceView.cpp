@@ -1,5 +1,6 @@
 #include "BVOptionsControlSurfaceView.h"
 
+#include "BVControl.h"
 #include "BVControlSurfaceSettings.h"
 #include "BVOptionsPageParts.h"
 #include "BVOptionsSettings.h"

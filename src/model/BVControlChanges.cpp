@@ -2,10 +2,10 @@
 // and filing receive descriptions again.
 #include "BVControl.h"
 
+#include "BVAppServices.h"
 #include "BVMIDIMessageDesc.h"
 #include "BVOSCMessageDesc.h"
 #include "BVScript.h"
-#include "Brev.h"
 
 #include "z_MIDIMessage.h"
 
@@ -20,13 +20,13 @@ constexpr int kOnValueChanged = 3;
 
 bool IsEditorActive()
 {
-    return Brev::IsEditorActive();
+    return BVAppServices::Get().IsEditorActive();
 }
 
 // A client of the editor network gets its scripts compiled when a whole update has arrived.
 bool IsEditorNetworkClient()
 {
-    return Brev::GetEditorNetwork().GetMode() == BVEditorNetworkState::CLIENT;
+    return BVAppServices::Get().GetEditorNetworkMode() == BVEditorNetworkState::CLIENT;
 }
 
 }

@@ -1,11 +1,11 @@
 #include "BVControlDefaults.h"
 
+#include "BVAppServices.h"
 #include "BVControl.h"
 #include "BVDocument.h"
 #include "BVEnumTexts.h"
 #include "BVMIDIMessageDesc.h"
 #include "BVOSCMessageDesc.h"
-#include "Brev.h"
 
 #include "z_MIDIMessage.h"
 
@@ -94,7 +94,7 @@ Poco::AutoPtr<BVControl> CreateControl(BVControlType::Type type)
     {
         control->UpdateGrid();
     }
-    Poco::AutoPtr<BVDocument>& document = Brev::GetDocument();
+    Poco::AutoPtr<BVDocument>& document = BVAppServices::Get().GetDocument();
     control->SetName(document ? document->NextControlName(type) : ControlTypeToString(type));
     return control;
 }
@@ -233,7 +233,7 @@ std::pair<int, std::vector<size_t>> FindControlPath(const std::vector<Poco::Auto
 
 BVSelection GetPanelSelection()
 {
-    Poco::AutoPtr<BVDocument>& document = Brev::GetDocument();
+    Poco::AutoPtr<BVDocument>& document = BVAppServices::Get().GetDocument();
     if (!document)
         return BVSelection();
     const std::vector<Poco::AutoPtr<BVControl>>& selected = document->selection.GetControls();

@@ -1,13 +1,14 @@
 // Layout of grids and pagers, and the exclusive behaviour of grid cells.
 #include "BVControl.h"
 
+#include "BVAppServices.h"
 #include "BVControlDefaults.h"
 #include "BVControlSubtree.h"
 #include "BVDocument.h"
 #include "BVGamePadMessageDesc.h"
 #include "BVMIDIMessageDesc.h"
 #include "BVOSCMessageDesc.h"
-#include "Brev.h"
+#include "BVRouter.h"
 
 #include "z_EventHandler.h"
 
@@ -46,7 +47,7 @@ void CheckCell(const Poco::AutoPtr<BVControl>& cell)
 // built or read elsewhere are filed by that document when it rebuilds its routes.
 BVRouter* RouterOf(const BVControl& control)
 {
-    Poco::AutoPtr<BVDocument>& document = Brev::GetDocument();
+    Poco::AutoPtr<BVDocument>& document = BVAppServices::Get().GetDocument();
     if (!document || !document->root)
         return nullptr;
     const BVControl* top = &control;
@@ -131,7 +132,7 @@ void BVControl::LayOutGridCells()
     const z::Rectangle<float> frame = GetFrame();
     const size_t count = static_cast<size_t>(columns * rows);
 
-    BVRouter* router = Brev::IsEditorActive() ? nullptr : RouterOf(*this);
+    BVRouter* router = BVAppServices::Get().IsEditorActive() ? nullptr : RouterOf(*this);
     for (const Poco::AutoPtr<BVControl>& cell : children)
     {
         CheckCell(cell);
@@ -267,7 +268,7 @@ void BVControl::LayOutGridCells()
     for (Poco::AutoPtr<BVControl>& cell : children)
         cell->RebuildMessageRegistries();
 
-    router = Brev::IsEditorActive() ? nullptr : RouterOf(*this);
+    router = BVAppServices::Get().IsEditorActive() ? nullptr : RouterOf(*this);
     if (router)
     {
         for (const Poco::AutoPtr<BVControl>& cell : children)

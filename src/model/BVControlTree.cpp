@@ -1,10 +1,12 @@
 // Tree structure, searches, paths, placement and value queries of a control.
 #include "BVControl.h"
 
+#include "BVAppServices.h"
 #include "BVControlSubtree.h"
+#include "BVDocument.h"
 #include "BVMIDIMessageDesc.h"
 #include "BVOSCMessageDesc.h"
-#include "Brev.h"
+#include "BVRouter.h"
 
 #include "z_EventHandler.h"
 
@@ -556,7 +558,7 @@ void BVControl::FileAgain(MessageRegistry<D>& registry, const std::string& key)
         return;
     // Filing may change the registry through nested changes; work on a copy.
     const auto entries = it->second;
-    BVRouter& router = Brev::GetDocument()->GetRouter();
+    BVRouter& router = BVAppServices::Get().GetDocument()->GetRouter();
     for (const auto& entry : entries)
     {
         if constexpr (std::is_same_v<D, BVMIDIMessageDesc>)

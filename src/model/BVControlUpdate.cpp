@@ -1,11 +1,11 @@
 // The per-frame step of a control tree, the start of its scripts and the pointers scripts read.
 #include "BVControl.h"
 
+#include "BVAppServices.h"
+#include "BVControlPointers.h"
 #include "BVLua.h"
 #include "BVScript.h"
 #include "BVScriptAccess.h"
-#include "BVControlSurfaceView.h"
-#include "Brev.h"
 
 #include <Poco/Exception.h>
 
@@ -87,8 +87,8 @@ void BVControl::InitChildScripts()
 BVLuaResults BVControl::GetScriptPointers(lua_State* state) const
 {
     lua_newtable(state);
-    const BVControlSurfaceView* player = Brev::GetPlayerView();
-    const BVControlPointers* records = player ? player->FindControlPointers(this) : nullptr;
+    BVAppServices& services = BVAppServices::Get();
+    const BVControlPointers* records = services.FindControlPointers(*this);
     if (!records)
         return {1};
     std::vector<z::Pointer> all;
@@ -104,7 +104,7 @@ BVLuaResults BVControl::GetScriptPointers(lua_State* state) const
         SetNumberField(state, "x", record.x - frame.x);
         SetNumberField(state, "y", record.y - frame.y);
         SetNumberField(state, "state", ScriptPointerState(record.state));
-        SetNumberField(state, "created", player->GetPointerAssignTime(record.id));
+        SetNumberField(state, "created", services.GetPointerAssignTime(record.id));
         SetNumberField(state, "modified", record.time);
         lua_rawseti(state, -2, position++);
     }

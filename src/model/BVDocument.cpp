@@ -2,14 +2,14 @@
 
 #include "BVScript.h"
 
+#include "BVAppServices.h"
 #include "BVControl.h"
 #include "BVEnumTexts.h"
-#include "BVEditorDocumentView.h"
 #include "BVGamePadMessageDesc.h"
 #include "BVLocalMessageDesc.h"
 #include "BVMIDIMessageDesc.h"
 #include "BVOSCMessageDesc.h"
-#include "Brev.h"
+#include "z_Config.h"
 
 #include "z_Log.h"
 
@@ -66,7 +66,7 @@ BVDocument::BVDocument() : savedImage(0), logger(z::GetLogger("bv.Document"))
     z::LogDebug(logger, "CONSTRUCTOR");
     for (int type = 0; type <= kLastCountedType; ++type)
         nameCounters[type] = 0;
-    z::Config& config = Brev::GetConfig();
+    z::Config& config = BVAppServices::Get().GetConfig();
     const int width = std::max(10, config.Get<int>(kWidthKey, 640));
     const int height = std::max(10, config.Get<int>(kHeightKey, 860));
     root = new BVControl(BVControlType::GROUP,
@@ -269,20 +269,20 @@ void BVDocument::BeginTargetPick(const Poco::AutoPtr<BVControl>& control,
 {
     if (pickPending)
         EndTargetPick();
-    BVEditorView& editor = Brev::GetEditorView();
-    editor.UpdatePanel();
+    BVAppServices& services = BVAppServices::Get();
+    services.UpdateEditorPanel();
     pickPending = true;
     pickControl = control;
     pickMessage = message;
-    editor.UpdatePanel();
+    services.UpdateEditorPanel();
 }
 
 void BVDocument::CompleteTargetPick(const Poco::AutoPtr<BVControl>& picked)
 {
-    BVEditorView& editor = Brev::GetEditorView();
+    BVAppServices& services = BVAppServices::Get();
     if (!pickPending)
     {
-        editor.UpdatePanel();
+        services.UpdateEditorPanel();
         return;
     }
     if (picked)
@@ -293,13 +293,10 @@ void BVDocument::CompleteTargetPick(const Poco::AutoPtr<BVControl>& picked)
         Poco::AutoPtr<BVControl> target = picked;
         fields.SetTarget(target.get());
         fields.dstVar = picked->GetFirstValueKey();
-        if (BVEditorDocumentView* view = editor.GetDocumentView())
-        {
-            view->ChangeLocalMessage(pickControl, pickMessage, fields);
-            if (pickControl)
-                view->SelectControlByID(pickControl->GetID());
-        }
+        services.ChangeLocalMessage(pickControl, pickMessage, fields);
+        if (pickControl)
+            services.SelectControlByID(pickControl->GetID());
     }
     EndTargetPick();
-    editor.UpdatePanel();
+    services.UpdateEditorPanel();
 }

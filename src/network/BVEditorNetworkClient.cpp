@@ -1,7 +1,9 @@
 #include "BVEditorNetworkClient.h"
 
+#include "BVControl.h"
 #include "BVDocument.h"
 #include "BVDocumentLoader.h"
+#include "BVEditorNetwork.h"
 #include "BVEditorNetworkProtocol.h"
 #include "BVEditorPayloadReader.h"
 #include "BVPackControl.h"

@@ -1,5 +1,6 @@
 #include "BVEditorNetworkClientView.h"
 
+#include "BVControl.h"
 #include "BVDialogLook.h"
 #include "BVDocument.h"
 #include "BVEditorNetwork.h"

@@ -2,6 +2,7 @@
 
 #include "BVControl.h"
 #include "BVDocument.h"
+#include "BVEditorNetwork.h"
 #include "BVUAControlDelete.h"
 #include "BVUAControlGroup.h"
 #include "BVUAControlInsert.h"

@@ -1,5 +1,6 @@
 #include "BVEditorNetworkServerView.h"
 
+#include "BVControl.h"
 #include "BVDialogLook.h"
 #include "BVEditorNetwork.h"
 #include "BVEditorNetworkDialogNotification.h"

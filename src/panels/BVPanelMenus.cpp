@@ -1,6 +1,7 @@
 #include "BVPanelMenus.h"
 
 #include "BVControl.h"
+#include "BVDocument.h"
 #include "BVEditorView.h"
 #include "BVMenuProperties.h"
 #include "BVMenuValues.h"

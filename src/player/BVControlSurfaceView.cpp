@@ -1,5 +1,6 @@
 #include "BVControlSurfaceView.h"
 
+#include "BVAppServices.h"
 #include "BVControl.h"
 #include "BVControlSurfaceSettings.h"
 #include "BVControlSurfaceToggleButton.h"
@@ -8,7 +9,8 @@
 #include "BVShaderLibrary.h"
 #include "BVToggleEditorNotification.h"
 #include "BVTouchHandler.h"
-#include "Brev.h"
+#include "z_Config.h"
+#include "z_NotificationQueue.h"
 
 #include "z_EventHandler.h"
 #include "z_GUI.h"
@@ -162,9 +164,9 @@ BVControlSurfaceView::BVControlSurfaceView() : logger(z::GetLogger("bv.ControlSu
     renderTarget = new z::RenderTarget();
 
     OnDocumentChanged(nullptr, z::VoidEventArg());
-    Brev::GetDocumentChangedEvent().AddHandler(
+    BVAppServices::Get().GetDocumentChangedEvent().AddHandler(
         z::EventHandler<BVControlSurfaceView, z::VoidEventArg>(this, &BVControlSurfaceView::OnDocumentChanged));
-    notificationQueue = &Brev::GetNotificationQueue();
+    notificationQueue = &BVAppServices::Get().GetNotificationQueue();
     notificationQueue->AddHandler(z::NotificationHandler<BVControlSurfaceView, z::ConfigNotification>(
         this, &BVControlSurfaceView::OnConfigNotification));
 }
@@ -172,15 +174,15 @@ BVControlSurfaceView::BVControlSurfaceView() : logger(z::GetLogger("bv.ControlSu
 BVControlSurfaceView::~BVControlSurfaceView()
 {
     z::LogDebug(logger, "DESTRUCT");
-    Brev::GetDocumentChangedEvent().RemoveHandler(
+    BVAppServices::Get().GetDocumentChangedEvent().RemoveHandler(
         z::EventHandler<BVControlSurfaceView, z::VoidEventArg>(this, &BVControlSurfaceView::OnDocumentChanged));
     notificationQueue->RemoveHandler(z::NotificationHandler<BVControlSurfaceView, z::ConfigNotification>(
         this, &BVControlSurfaceView::OnConfigNotification));
     if (BVDocument* shown = document.Get())
         shown->sizeEvent.RemoveHandler(
             z::EventHandler<BVControlSurfaceView, z::VoidEventArg>(this, &BVControlSurfaceView::OnDocumentResized));
-    if (Brev::GetPlayerView() == this)
-        Brev::SetPlayerView(nullptr);
+    if (BVAppServices::Get().GetPlayerView() == this)
+        BVAppServices::Get().SetPlayerView(nullptr);
     delete renderTexture;
     delete renderTarget;
     for (z::Shader* shader : filterShaders)
@@ -196,7 +198,7 @@ BVControlSurfaceView::~BVControlSurfaceView()
 
 void BVControlSurfaceView::ReadPadding()
 {
-    z::Config& config = Brev::GetConfig();
+    z::Config& config = BVAppServices::Get().GetConfig();
     const float top = float(config.Get<int>("controlsurface.padding.top", 0));
     const float bottom = float(config.Get<int>("controlsurface.padding.bottom", 0));
     const float left = float(config.Get<int>("controlsurface.padding.left", 0));
@@ -208,7 +210,7 @@ void BVControlSurfaceView::ReadPadding()
 
 void BVControlSurfaceView::ReadButtonAlignment()
 {
-    z::Config& config = Brev::GetConfig();
+    z::Config& config = BVAppServices::Get().GetConfig();
     const std::string h = config.Get<std::string>("controlsurface.button.position.h", std::string());
     const std::string v = config.Get<std::string>("controlsurface.button.position.v", std::string());
     toggleButton->SetAlignment(z::GUIAlignment{ParseAlignH(h), ParseAlignV(v)});
@@ -216,7 +218,7 @@ void BVControlSurfaceView::ReadButtonAlignment()
 
 void BVControlSurfaceView::ReadOrientation()
 {
-    z::Config& config = Brev::GetConfig();
+    z::Config& config = BVAppServices::Get().GetConfig();
     orientationAuto = config.Get<bool>("controlsurface.orientation.auto", false);
     if (!orientationAuto)
         orientation = ParseOrientation(config.Get<std::string>("controlsurface.orientation", std::string()));
@@ -224,12 +226,12 @@ void BVControlSurfaceView::ReadOrientation()
 
 void BVControlSurfaceView::ReadFilter()
 {
-    filter = std::clamp(Brev::GetConfig().Get<int>("controlsurface.filter", 0), 0, 3);
+    filter = std::clamp(BVAppServices::Get().GetConfig().Get<int>("controlsurface.filter", 0), 0, 3);
 }
 
 void BVControlSurfaceView::ReadTapCount()
 {
-    toggleButton->SetTapCount(Brev::GetConfig().Get<int>("controlsurface.button.tap", 0));
+    toggleButton->SetTapCount(BVAppServices::Get().GetConfig().Get<int>("controlsurface.button.tap", 0));
 }
 
 void BVControlSurfaceView::OnConfigNotification(z::ConfigNotification* notification)
@@ -253,7 +255,7 @@ bool BVControlSurfaceView::OnDocumentChanged(const void*, const z::VoidEventArg&
 {
     const z::EventHandler<BVControlSurfaceView, z::VoidEventArg> resized(this,
                                                                         &BVControlSurfaceView::OnDocumentResized);
-    BVDocument* next = Brev::GetDocument().get();
+    BVDocument* next = BVAppServices::Get().GetDocument().get();
     if (BVDocument* shown = document.Get())
     {
         shown->sizeEvent.RemoveHandler(resized);
@@ -473,7 +475,7 @@ void BVControlSurfaceView::DrawContent(z::Graphics2D& graphics)
     const bool across = orientation == 1 || orientation == 3;
     const float u = c * (across ? oriented.extentV : oriented.extentH) / n;
     const float v = c * (across ? oriented.extentH : oriented.extentV) / n;
-    const std::string backEnd = Brev::GetRendererName();
+    const std::string backEnd = BVAppServices::Get().GetRendererName();
     const bool flipV = backEnd.rfind("GL", 0) == 0 || backEnd.rfind("ES", 0) == 0;
     const std::array<glm::vec2, 4> corners = QuadCorners(orientation, u, v, flipV);
     graphics.PushTranslation();
@@ -489,7 +491,7 @@ std::unique_ptr<Poco::Buffer<unsigned char>> BVControlSurfaceView::CaptureImage(
 {
     float dw = 0.0f;
     float dh = 0.0f;
-    z::PdrDisplay* display = Brev::GetMainDisplay();
+    z::PdrDisplay* display = BVAppServices::Get().GetMainDisplay();
     if (!DocumentSize(document.Get(), dw, dh) || !display)
     {
         z::LogError(logger, "Cannot capture the document: no document or no display.");

@@ -1,4 +1,5 @@
 #pragma once
+#include "BVControlPointers.h"
 #include "BVDamageTracker.h"
 
 #include "z_GUIView.h"
@@ -34,21 +35,6 @@ class RenderTarget;
 class Shader;
 class Texture2D;
 }
-
-// The pointer records one control received in one frame, in the control's frame space (its
-// parent's coordinates); each list newest assignment first.
-struct BVControlPointers
-{
-    enum List
-    {
-        BEGAN = 0,
-        HELD = 1,
-        ENDED = 2,
-        COUNT
-    };
-
-    std::vector<z::Pointer> lists[COUNT];
-};
 
 using BVControlPointerMap = std::unordered_map<BVControl*, BVControlPointers>;
 

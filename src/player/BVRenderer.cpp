@@ -2,12 +2,12 @@
 // shares: box, shape, rectangle and text in a frame.
 #include "BVRenderer.h"
 
+#include "BVAppServices.h"
 #include "BVControl.h"
 #include "BVControlShape.h"
 #include "BVControlType.h"
 #include "BVOutlineStyle.h"
 #include "BVRendererGeometry.h"
-#include "Brev.h"
 
 #include "z_GUILabel.h"
 #include "z_GUITextView.h"
@@ -151,7 +151,7 @@ BVRenderer::~BVRenderer() = default;
 
 int BVRenderer::FontFor(int fontProperty)
 {
-    return fontProperty == 0 ? Brev::GetDefaultFontId() : Brev::GetMonospacedFontId();
+    return fontProperty == 0 ? BVAppServices::Get().GetDefaultFontId() : BVAppServices::Get().GetMonospacedFontId();
 }
 
 float BVRenderer::OutlineWidth(float scale)

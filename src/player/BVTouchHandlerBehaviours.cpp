@@ -3,8 +3,8 @@
 // leaves the value alone: there is no position on it.
 #include "BVTouchHandler.h"
 
+#include "BVAppServices.h"
 #include "BVControl.h"
-#include "Brev.h"
 
 #include <cmath>
 
@@ -344,7 +344,8 @@ void BVTouchHandler::TouchPager(BVControl* control, const z::Pointer& record)
     }
     if (!inBar)
         return;
-    if (!Brev::IsEditorActive() && control->GetPropertyBool("tabbarDoubleTap", false) && record.clickCount != 2)
+    if (!BVAppServices::Get().IsEditorActive() && control->GetPropertyBool("tabbarDoubleTap", false) &&
+        record.clickCount != 2)
         return;
     const bool across = orientation == 1 || orientation == 3;
     const float length = across ? f.h : f.w;

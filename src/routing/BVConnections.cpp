@@ -1,11 +1,12 @@
 #include "BVConnections.h"
 
+#include "BVAppServices.h"
 #include "BVConnectionSettings.h"
 #include "BVDocument.h"
 #include "BVEnumTexts.h"
 #include "BVGamePadInputData.h"
 #include "BVRouter.h"
-#include "Brev.h"
+#include "z_Config.h"
 
 #include "z_App.h"
 #include "z_EventHandler.h"
@@ -692,7 +693,7 @@ bool BVConnections::OnReceiveOSC(const void* sender, const Poco::SharedPtr<z::OS
     const BVConnectionBits<5> mask = MaskOf<kOSCCount>(oscConnections, [sender](const BVOSCConnection& connection) {
         return connection.socket && static_cast<const void*>(connection.socket) == sender;
     });
-    Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+    Poco::AutoPtr<BVDocument> document = BVAppServices::Get().GetDocument();
     if (!IsEmpty(mask) && document)
         document->GetRouter().OnReceiveOSC(message, mask);
     ReceiveFromBridge(sender, *message);
@@ -739,7 +740,7 @@ void BVConnections::OnReceiveMIDI(const std::string& port, const Poco::SharedPtr
         logView->LogMIDIMessage(port, *message, true);
     const BVConnectionBits<5> mask = MaskOf<kMIDICount>(
         midiConnections, [&port](const BVMIDIConnection& connection) { return connection.receiveInterface == port; });
-    Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+    Poco::AutoPtr<BVDocument> document = BVAppServices::Get().GetDocument();
     if (!IsEmpty(mask) && document)
         document->GetRouter().OnReceiveMIDI(message, mask);
 }
@@ -769,7 +770,7 @@ bool BVConnections::OnReceiveGamePad(const void* sender, const z::GamePadInput::
     const BVConnectionBits<4> mask = MaskOf<kGamePadCount>(gamepadConnections, [&adapter](const BVGamePadConnection& c) {
         return c.ID == adapter.GetGUID();
     });
-    Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+    Poco::AutoPtr<BVDocument> document = BVAppServices::Get().GetDocument();
     if (!IsEmpty(mask) && document)
         document->GetRouter().OnReceiveGamepad(BVGamePadInputData{slot, input, value}, mask);
     return false;

@@ -2,7 +2,6 @@
 
 #include "BVControl.h"
 #include "BVGamePadMessageDesc.h"
-#include "Brev.h"
 
 #include "z_App.h"
 #include "z_EventHandler.h"

@@ -1,13 +1,14 @@
 #include "BVRouter.h"
 
+#include "BVAppServices.h"
 #include "BVControl.h"
+#include "BVDocument.h"
 #include "BVGamePadMessageDesc.h"
+#include "BVScript.h"
+#include "BVScriptReceiveArguments.h"
 #include "z_ExceptionGuard.h"
 #include "z_Log.h"
 #include "z_LogEscape.h"
-#include "BVScript.h"
-#include "BVScriptReceiveArguments.h"
-#include "Brev.h"
 
 #include "z_MIDIMessage.h"
 #include "z_OSCReceivedMessage.h"
@@ -164,11 +165,11 @@ bool BVRouter::CallRootScript(int callback, const BVScript::ArgumentPusher& push
 
 void BVRouter::OnReceiveOSC(const Poco::SharedPtr<z::OSCReceivedMessage>& message, const BVConnectionBits<5>& mask)
 {
-    if (Brev::IsEditorActive())
+    if (BVAppServices::Get().IsEditorActive())
         return;
     if (!message)
         throw Poco::NullPointerException("BVRouter::OnReceiveOSC");
-    if (!Brev::GetDocument())
+    if (!BVAppServices::Get().GetDocument())
         return;
     try
     {
@@ -270,11 +271,11 @@ void BVRouter::ApplyOSCProperty(BVControl& control, const BVMessagePartial& part
 
 void BVRouter::OnReceiveMIDI(const Poco::SharedPtr<z::MIDIMessage>& message, const BVConnectionBits<5>& mask)
 {
-    if (Brev::IsEditorActive())
+    if (BVAppServices::Get().IsEditorActive())
         return;
     if (!message)
         throw Poco::NullPointerException("BVRouter::OnReceiveMIDI");
-    if (!Brev::GetDocument())
+    if (!BVAppServices::Get().GetDocument())
         return;
     try
     {
@@ -325,7 +326,7 @@ void BVRouter::ReceiveMIDI(const z::MIDIMessage& message, const BVConnectionBits
 
 void BVRouter::OnReceiveGamepad(const BVGamePadInputData& input, const BVConnectionBits<4>& mask)
 {
-    if (Brev::IsEditorActive() || !Brev::GetDocument())
+    if (BVAppServices::Get().IsEditorActive() || !BVAppServices::Get().GetDocument())
         return;
     try
     {

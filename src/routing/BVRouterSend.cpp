@@ -1,10 +1,10 @@
 #include "BVRouter.h"
 
+#include "BVAppServices.h"
 #include "BVConnections.h"
 #include "BVControl.h"
 #include "BVEnumTexts.h"
 #include "BVLocalMessageDesc.h"
-#include "Brev.h"
 
 #include "z_GUILogView.h"
 #include "z_Log.h"
@@ -68,7 +68,7 @@ BVRouter::LocalLog BVRouter::LogTo(z::GUILogView* log)
 
 bool BVRouter::OnValueChanged(const void* sender, const BVValueEventData& data)
 {
-    if (Brev::IsEditorActive() || !sender)
+    if (BVAppServices::Get().IsEditorActive() || !sender)
         return true;
     BVControl& control = *const_cast<BVControl*>(static_cast<const BVControl*>(sender));
     if (data.source < 0)

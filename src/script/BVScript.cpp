@@ -1,4 +1,5 @@
 #include "BVScript.h"
+#include "BVAppServices.h"
 #include "BVControl.h"
 #include "BVLuaCompat.h"
 #include "BVLuaErrors.h"
@@ -10,7 +11,7 @@
 #include "BVScriptSandbox.h"
 #include "BVScriptScope.h"
 #include "BVScriptTimeLimit.h"
-#include "Brev.h"
+#include "z_Config.h"
 #include "z_ExceptionGuard.h"
 #include "z_Link.h"
 #include "z_Log.h"
@@ -187,7 +188,7 @@ void BVScript::Compile(bool run)
     }
     try
     {
-        BVScriptLimits::ReadTotalMemoryLimit(Brev::GetConfig());
+        BVScriptLimits::ReadTotalMemoryLimit(BVAppServices::Get().GetConfig());
         lua = MakeState();
         lua_State* state = lua->GetState();
         // Without running, nothing can see the environment: the state gets it when the chunk

@@ -1,9 +1,10 @@
 #include "BVScriptNotify.h"
+#include "BVAppServices.h"
 #include "BVControl.h"
+#include "BVDocument.h"
 #include "BVLua.h"
 #include "BVScript.h"
 #include "BVScriptLimits.h"
-#include "Brev.h"
 #include "z_Color.h"
 #include "z_Rectangle.h"
 
@@ -45,7 +46,7 @@ void Check(lua_State* sender, int index, std::vector<const void*>& path)
 // the root itself.
 Poco::AutoPtr<BVControl> FindInDocument(const std::string& ID)
 {
-    const Poco::AutoPtr<BVDocument>& document = Brev::GetDocument();
+    const Poco::AutoPtr<BVDocument>& document = BVAppServices::Get().GetDocument();
     if (!document || !document->root)
         return nullptr;
     const Poco::AutoPtr<BVControl>& root = document->root;

@@ -1,9 +1,10 @@
 #pragma once
+#include "BVAppServices.h"
 #include "BVControl.h"
 #include "BVDocument.h"
 #include "BVDocumentLoaderLegacy.h"
 #include "BVOSCMessageDesc.h"
-#include "Brev.h"
+#include "z_Config.h"
 
 #include "TemporaryDirectory.h"
 
@@ -99,7 +100,7 @@ struct Options
 
     void Apply() const
     {
-        z::Config& config = Brev::GetConfig();
+        z::Config& config = BVAppServices::Get().GetConfig();
         config.Set("import.style.classic", classic);
         config.Set("import.osc.ping", ping);
         config.Set("import.osc.accelerometer", accelerometer);
@@ -122,7 +123,7 @@ inline void RemoveOptions()
 {
     for (const char* key : {"import.style.classic", "import.osc.ping", "import.osc.accelerometer", "import.osc.touch",
                             "import.osc.visibility", "import.osc.position", "import.osc.size", "import.osc.color"})
-        Brev::GetConfig().Remove(key);
+        BVAppServices::Get().GetConfig().Remove(key);
 }
 
 inline Document LoadXML(const std::string& xml)

@@ -9,7 +9,7 @@
 #include "BVMIDIMessageDesc.h"
 #include "BVOSCMessageDesc.h"
 #include "BVRouter.h"
-#include "Brev.h"
+#include "FakeAppServices.h"
 
 #include "z_App.h"
 #include "z_GamePadEventAdapter.h"
@@ -87,8 +87,8 @@ public:
     PlayDocument()
     {
         RoutingApp();
-        Brev::SetEditorActive(false);
-        Brev::GetDocument() = new BVDocument;
+        services.editorActive = false;
+        services.document = new BVDocument;
         root = new BVControl(BVControlType::GROUP, z::Rectangle<float>(0, 0, 400, 400), z::ColorRGBA());
         root->SetProperty("name", std::string("root"));
         fader = AddControl(BVControlType::FADER, "fader1");
@@ -97,8 +97,7 @@ public:
     ~PlayDocument()
     {
         BVRouter::SetLocalLog(nullptr);
-        Brev::GetDocument() = nullptr;
-        Brev::SetEditorActive(true);
+        services.document = nullptr;
     }
 
     Poco::AutoPtr<BVControl> AddControl(BVControlType::Type type, const std::string& name)
@@ -110,10 +109,7 @@ public:
         return control;
     }
 
-    BVRouter& Router()
-    {
-        return Brev::GetDocument()->GetRouter();
-    }
+    BVRouter& Router() { return services.document->GetRouter(); }
 
     // Registers every control, the root first, as the document does when it is played.
     void Register()
@@ -124,6 +120,8 @@ public:
             Router().AddControl(child);
     }
 
+    // Declared first, so it outlives the controls that reach it.
+    FakeAppServices services;
     Poco::AutoPtr<BVControl> root;
     Poco::AutoPtr<BVControl> fader;
 };

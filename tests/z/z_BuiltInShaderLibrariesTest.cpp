@@ -1,4 +1,4 @@
-// The built-in shader libraries built from z/shaders and src/app/shaders.
+// The built-in shader libraries built from z/shaders and src/player/shaders.
 #include "z_Codec.h"
 #include "z_Resources.h"
 #include "z_ShaderResource.h"

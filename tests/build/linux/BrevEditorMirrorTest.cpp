@@ -1,6 +1,7 @@
 // Two application objects in two processes, each with its own private X server and HOME, joined
 // by the editor network on loopback: the server's edits, undos, redos and document switches
 // leave the client's packed image equal to the server's, byte for byte.
+#include "BVControl.h"
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
 #include "BVEditorNetwork.h"

@@ -1,6 +1,7 @@
 // The real application object and its editor network in this process, against python3-zmq peers
 // on loopback: the dialog's Connect, the "Connecting..." notice, the error and disconnect
 // reactions of the mode switch, and the server page's confirmation. One application per process.
+#include "BVDocument.h"
 #include "BVEditorNetwork.h"
 #include "BVEditorNetworkClient.h"
 #include "BVEditorNetworkClientView.h"

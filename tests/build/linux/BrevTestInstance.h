@@ -1,6 +1,7 @@
 #pragma once
 // One application object in this process, started as the program's entry starts it and driven
 // frame by frame as the program's loop drives it.
+#include "BVEditorNetwork.h"
 #include "BVEditorNetworkClientView.h"
 #include "BVEditorNetworkView.h"
 #include "Brev.h"

@@ -10,6 +10,7 @@
 #include "Brev.h"
 
 #include "DocumentTestSupport.h"
+#include "EditorTabs.h"
 
 #include "z_Link.h"
 
@@ -363,4 +364,44 @@ TEST(BVEditorDocumentViewSteps, DocumentEditsLeaveTheDocumentFreeToGo)
     }
     document = nullptr;
     EXPECT_EQ(watch.Get(), nullptr);
+}
+
+// A target picked on the canvas: one undoable step through the selected tab's view, which then
+// selects the message's owner on its page.
+TEST(BVEditorDocumentViewPick, APickedTargetIsOneStepAndSelectsTheOwner)
+{
+    Poco::AutoPtr<BVDocument> document = new BVDocument;
+    Brev::GetDocument() = document;
+    quorbel::test::OpenEditorTab(document);
+    Node pager = CreateControl(BVControlType::PAGER);
+    Node owner = NewControl(BVControlType::BUTTON);
+    Node page = pager->GetChildren()[1];
+    page->AddChild(owner);
+    Node picked = NewControl(BVControlType::XY);
+    document->root->AddChild(pager);
+    document->root->AddChild(picked);
+    Poco::AutoPtr<BVLocalMessageDesc> message = new BVLocalMessageDesc;
+    owner->GetLocalMessages().push_back(message);
+
+    document->BeginTargetPick(owner, message);
+    document->CompleteTargetPick(picked);
+    EXPECT_EQ(message->GetTarget(), picked);
+    EXPECT_EQ(message->dstVar, "x");
+    ASSERT_EQ(document->undoManager.GetStack().GetCount(), 1u);
+    EXPECT_EQ(document->selection.GetControls(), std::vector<Node>{owner});
+    EXPECT_EQ(document->editContainer, page);
+    EXPECT_EQ(pager->GetValueInt("page"), 1) << "the owner's page is shown";
+
+    document->undoManager.Undo();
+    EXPECT_FALSE(message->GetTarget());
+    document->undoManager.Redo();
+    EXPECT_EQ(message->GetTarget(), picked);
+
+    // Picking the same target again records nothing.
+    document->BeginTargetPick(owner, message);
+    document->CompleteTargetPick(picked);
+    EXPECT_EQ(document->undoManager.GetStack().GetCount(), 1u);
+
+    quorbel::test::CloseEditorTabs();
+    Brev::GetDocument() = nullptr;
 }

@@ -5,6 +5,7 @@
 #include "BVArrangeNotification.h"
 #include "BVConnectionsDialogNotification.h"
 #include "BVDistributeNotification.h"
+#include "BVEditorNetwork.h"
 #include "BVEditorNetworkDialogNotification.h"
 #include "BVExportNotification.h"
 #include "BVFileMenuNotification.h"

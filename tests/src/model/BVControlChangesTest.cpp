@@ -3,7 +3,7 @@
 #include "BVMIDIMessageDesc.h"
 #include "BVOSCMessageDesc.h"
 #include "BVScript.h"
-#include "Brev.h"
+#include "FakeAppServices.h"
 #include "ScriptOutput.h"
 
 #include <gtest/gtest.h>
@@ -53,28 +53,24 @@ Poco::AutoPtr<BVOSCMessageDesc> OSCAddress(std::initializer_list<BVMessagePartia
 class BVControlChangesTest : public ::testing::Test
 {
 protected:
+    // First: the controls reach it until they are gone.
+    quorbel::test::FakeAppServices services;
     void SetUp() override
     {
-        Brev::SetEditorActive(false);
-        Brev::GetDocument() = new BVDocument;
+        services.editorActive = false;
+        services.document = new BVDocument;
     }
 
     void TearDown() override
     {
-        Brev::GetDocument() = nullptr;
-        Brev::SetEditorActive(true);
-        Brev::GetEditorNetwork().SetMode(BVEditorNetworkState::OFF);
+        services.document = nullptr;
+        services.editorActive = true;
+        services.editorNetworkMode = BVEditorNetworkState::OFF;
     }
 
-    static BVOSCTree& OSCTree()
-    {
-        return Brev::GetDocument()->GetRouter().GetOSCTree();
-    }
+    BVOSCTree& OSCTree() { return services.document->GetRouter().GetOSCTree(); }
 
-    static BVMIDITree& MIDITree()
-    {
-        return Brev::GetDocument()->GetRouter().GetMIDITree();
-    }
+    BVMIDITree& MIDITree() { return services.document->GetRouter().GetMIDITree(); }
 };
 
 TEST_F(BVControlChangesTest, ValueChangeRunsScriptThenEvent)
@@ -203,8 +199,8 @@ TEST_F(BVControlChangesTest, EditorModeStoresWithoutRefiling)
     Node fader = Make(BVControlType::FADER);
     fader->GetOSCMessages().push_back(OSCAddress({BVMessagePartial(BVMessagePartial::VALUE, "x", BVProperty::STRING)}));
     fader->RebuildMessageRegistries();
-    Brev::SetEditorActive(true);
-    Brev::GetDocument() = nullptr;
+    services.editorActive = true;
+    services.document = nullptr;
     Recorder recorder;
     recorder.Attach(*fader);
     fader->SetValue("x", 0.5f, BVValueSource::SCRIPT);
@@ -212,7 +208,7 @@ TEST_F(BVControlChangesTest, EditorModeStoresWithoutRefiling)
     EXPECT_EQ(recorder.events.size(), 1u);
 
     // Play mode without a document: the registry entry has nowhere to go.
-    Brev::SetEditorActive(false);
+    services.editorActive = false;
     EXPECT_THROW(fader->SetValue("x", 0.7f, BVValueSource::SCRIPT), Poco::NullPointerException);
 }
 
@@ -251,14 +247,14 @@ TEST_F(BVControlChangesTest, ScriptPropertyByMode)
     const BVLuaState* played = script.GetLuaState();
     ASSERT_NE(played, nullptr);
 
-    Brev::SetEditorActive(true);
+    services.editorActive = true;
     fader->SetProperty("script", std::string("-- editor"));
     EXPECT_EQ(script.GetText(), "-- editor");
     EXPECT_TRUE(script.IsChanged());
     EXPECT_EQ(script.GetLuaState(), played) << "only stored";
 
-    Brev::SetEditorActive(false);
-    Brev::GetEditorNetwork().SetMode(BVEditorNetworkState::CLIENT);
+    services.editorActive = false;
+    services.editorNetworkMode = BVEditorNetworkState::CLIENT;
     fader->SetProperty("script", std::string("function init() print('client') end"));
     EXPECT_EQ(script.GetText(), "function init() print('client') end");
     EXPECT_EQ(script.GetLuaState(), played);
@@ -349,12 +345,12 @@ TEST_F(BVControlChangesTest, RegistriesFollowPropertyPaths)
     EXPECT_EQ(description->insertPath.rfind("0.9", 0), 0u) << description->insertPath;
 
     // Unchanged or unrelated properties touch nothing; nor does a change in editor mode.
-    Brev::GetDocument() = nullptr;
+    services.document = nullptr;
     group->SetProperty("color", z::ColorRGBA(0.9f, 0, 0, 1));
     group->SetProperty("tag", std::string("t"));
-    Brev::SetEditorActive(true);
+    services.editorActive = true;
     group->SetProperty("color", z::ColorRGBA(0.1f, 0, 0, 1));
-    Brev::SetEditorActive(false);
+    services.editorActive = false;
     EXPECT_THROW(group->SetProperty("color", z::ColorRGBA(0.5f, 0, 0, 1)), Poco::NullPointerException);
 
     // The entries leave the parent with the child.

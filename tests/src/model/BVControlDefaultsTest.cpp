@@ -5,7 +5,7 @@
 #include "BVDocument.h"
 #include "BVMIDIMessageDesc.h"
 #include "BVOSCMessageDesc.h"
-#include "Brev.h"
+#include "FakeAppServices.h"
 
 #include "z_MIDIMessage.h"
 
@@ -21,15 +21,11 @@ using Node = Poco::AutoPtr<BVControl>;
 class BVControlDefaultsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        Brev::GetDocument() = new BVDocument;
-    }
+    // First: the controls reach it until they are gone.
+    quorbel::test::FakeAppServices services;
+    void SetUp() override { services.document = new BVDocument; }
 
-    void TearDown() override
-    {
-        Brev::GetDocument() = nullptr;
-    }
+    void TearDown() override { services.document = nullptr; }
 };
 
 TEST_F(BVControlDefaultsTest, TypeNames)
@@ -52,7 +48,7 @@ TEST_F(BVControlDefaultsTest, NewControlsGetSizeColourAndName)
     EXPECT_EQ(CreateControl(BVControlType::GROUP)->GetPropertyString("color", ""), "404040FF");
     EXPECT_EQ(CreateControl(BVControlType::LABEL)->GetFrame(), z::Rectangle<float>(0, 0, 80, 25));
 
-    Brev::GetDocument() = nullptr;
+    services.document = nullptr;
     EXPECT_EQ(CreateControl(BVControlType::FADER)->GetName(), "FADER");
     AssignNewControlName(nullptr, fader.get());
     EXPECT_EQ(fader->GetName(), "fader1");
@@ -60,7 +56,7 @@ TEST_F(BVControlDefaultsTest, NewControlsGetSizeColourAndName)
 
 TEST_F(BVControlDefaultsTest, PagerGetsThreePages)
 {
-    BVDocument& document = *Brev::GetDocument();
+    BVDocument& document = *services.document;
     Node pager = CreateControl(BVControlType::PAGER);
     ASSERT_EQ(pager->GetChildren().size(), 3u);
     for (int i = 0; i < 3; ++i)
@@ -121,7 +117,7 @@ TEST_F(BVControlDefaultsTest, DefaultMIDIMessages)
 
 TEST_F(BVControlDefaultsTest, DefaultOSCAddresses)
 {
-    BVDocument& document = *Brev::GetDocument();
+    BVDocument& document = *services.document;
     Node top = CreateControl(BVControlType::FADER);
     top->SetName("f1");
     document.root->AddChild(top);
@@ -170,7 +166,7 @@ TEST_F(BVControlDefaultsTest, ControlPathsAndCopies)
 
 TEST_F(BVControlDefaultsTest, PanelSelectionOpensGrids)
 {
-    BVDocument& document = *Brev::GetDocument();
+    BVDocument& document = *services.document;
     Node b1 = CreateControl(BVControlType::BUTTON);
     Node b2 = CreateControl(BVControlType::BUTTON);
     document.selection.AddAll({b1, b2});
@@ -187,7 +183,7 @@ TEST_F(BVControlDefaultsTest, PanelSelectionOpensGrids)
     document.selection.AddAll({big, b1});
     EXPECT_EQ(GetPanelSelection().GetControls(), (std::vector<Node>{big, b1}));
 
-    Brev::GetDocument() = nullptr;
+    services.document = nullptr;
     EXPECT_TRUE(GetPanelSelection().GetControls().empty());
 }
 

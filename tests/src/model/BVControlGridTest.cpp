@@ -3,7 +3,7 @@
 #include "BVControlDefaults.h"
 #include "BVOSCMessageDesc.h"
 #include "BVScript.h"
-#include "Brev.h"
+#include "FakeAppServices.h"
 
 #include <gtest/gtest.h>
 
@@ -45,10 +45,9 @@ struct Recorder
 class BVControlGridTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        Brev::SetEditorActive(true);
-    }
+    // First: the controls reach it until they are gone.
+    quorbel::test::FakeAppServices services;
+    void TearDown() override { services.editorActive = true; }
 };
 
 TEST_F(BVControlGridTest, LaysOutCellsInRowsAndColumns)

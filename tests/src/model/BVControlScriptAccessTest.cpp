@@ -9,7 +9,7 @@
 #include "BVScript.h"
 #include "BVScriptAccess.h"
 #include "BVValuesProxy.h"
-#include "Brev.h"
+#include "FakeAppServices.h"
 
 #include "LuaScript.h"
 
@@ -33,9 +33,11 @@ Node Make(BVControlType::Type type, const std::string& name)
 class BVControlScriptAccessTest : public ::testing::Test
 {
 protected:
+    // First: the controls reach it until they are gone.
+    quorbel::test::FakeAppServices services;
     void SetUp() override
     {
-        Brev::SetEditorActive(true);
+        services.editorActive = true;
         lua.OpenLibraries();
         // Reports of invalid accesses go through the running script's own state.
         RunScriptText(fader->GetScriptObject(), "-- fader");

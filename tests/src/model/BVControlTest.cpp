@@ -5,7 +5,7 @@
 #include "BVMIDIMessageDesc.h"
 #include "BVOSCMessageDesc.h"
 #include "BVScript.h"
-#include "Brev.h"
+#include "FakeAppServices.h"
 
 #include "LogCapture.h"
 #include "z_Log.h"
@@ -39,15 +39,11 @@ std::string Text(const BVControl& c, const std::string& key)
 class BVControlTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        Brev::SetEditorActive(false);
-    }
+    // First: the controls reach it until they are gone.
+    quorbel::test::FakeAppServices services;
+    void SetUp() override { services.editorActive = false; }
 
-    void TearDown() override
-    {
-        Brev::SetEditorActive(true);
-    }
+    void TearDown() override { services.editorActive = true; }
 };
 
 TEST_F(BVControlTest, CommonPropertiesAndTouch)

@@ -1,6 +1,6 @@
 #include "BVControl.h"
 
-#include "Brev.h"
+#include "FakeAppServices.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +38,11 @@ std::vector<std::string> Names(const std::vector<Node>& controls)
 class BVControlTreeTest : public ::testing::Test
 {
 protected:
+    // First: the controls reach it until they are gone.
+    quorbel::test::FakeAppServices services;
     void SetUp() override
     {
-        Brev::SetEditorActive(false);
+        services.editorActive = false;
         root = Make(BVControlType::GROUP, "root");
         a = Make(BVControlType::GROUP, "a", Rect(10, 20, 100, 100));
         a1 = Make(BVControlType::FADER, "a1");
@@ -56,10 +58,7 @@ protected:
         pager->AddChild(page);
     }
 
-    void TearDown() override
-    {
-        Brev::SetEditorActive(true);
-    }
+    void TearDown() override { services.editorActive = true; }
 
     Node root, a, a1, aTarget, target, pager, page;
 };

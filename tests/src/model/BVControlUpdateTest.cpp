@@ -2,7 +2,7 @@
 
 #include "BVLua.h"
 #include "BVScript.h"
-#include "Brev.h"
+#include "FakeAppServices.h"
 #include "ScriptOutput.h"
 
 #include <gtest/gtest.h>
@@ -33,14 +33,10 @@ struct Recorder
 class BVControlUpdateTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        Brev::SetEditorActive(false);
-    }
-    void TearDown() override
-    {
-        Brev::SetEditorActive(true);
-    }
+    // First: the controls reach it until they are gone.
+    quorbel::test::FakeAppServices services;
+    void SetUp() override { services.editorActive = false; }
+    void TearDown() override { services.editorActive = true; }
 };
 
 TEST_F(BVControlUpdateTest, DefaultPullMovesAndNotifiesEachFrame)
@@ -151,7 +147,7 @@ TEST_F(BVControlUpdateTest, PointersTableIsEmptyWithoutAPlayer)
     lua.OpenLibraries();
     lua_State* L = lua.GetState();
     Node fader = Make(BVControlType::FADER);
-    ASSERT_EQ(Brev::GetPlayerView(), nullptr);
+    ASSERT_EQ(services.playerView, nullptr);
     fader->GetScriptPointers(L);
     EXPECT_EQ(lua_objlen(L, -1), 0u);
     lua_pop(L, 1);

@@ -2,14 +2,11 @@
 
 #include "BVControl.h"
 #include "BVControlDefaults.h"
-#include "BVEditorDocumentView.h"
-#include "BVEditorView.h"
 #include "BVLocalMessageDesc.h"
 #include "BVOSCMessageDesc.h"
 #include "BVScript.h"
-#include "Brev.h"
+#include "FakeAppServices.h"
 
-#include "EditorTabs.h"
 #include "LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -62,18 +59,16 @@ Node Make(BVControlType::Type type, const std::string& name)
 class BVDocumentTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        Brev::SetEditorActive(false);
-    }
+    // First: the controls reach it until they are gone.
+    quorbel::test::FakeAppServices services;
+    void SetUp() override { services.editorActive = false; }
 
     void TearDown() override
     {
-        Brev::GetDocument() = nullptr;
-        Brev::SetEditorActive(true);
-        quorbel::test::CloseEditorTabs();
-        Brev::GetConfig().Remove("editor.document.new.width");
-        Brev::GetConfig().Remove("editor.document.new.height");
+        services.document = nullptr;
+        services.editorActive = true;
+        services.GetConfig().Remove("editor.document.new.width");
+        services.GetConfig().Remove("editor.document.new.height");
     }
 };
 
@@ -93,10 +88,10 @@ TEST_F(BVDocumentTest, NewDocument)
     }
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{"CONSTRUCTOR", "DESTRUCTOR"}));
 
-    Brev::GetConfig().Set("editor.document.new.width", 4);
-    Brev::GetConfig().Set("editor.document.new.height", 1000);
+    services.GetConfig().Set("editor.document.new.width", 4);
+    services.GetConfig().Set("editor.document.new.height", 1000);
     EXPECT_EQ(Document(new BVDocument)->root->GetFrame(), z::Rectangle<float>(0, 0, 10, 1000));
-    Brev::GetConfig().Set("editor.document.new.width", std::string("300"));
+    services.GetConfig().Set("editor.document.new.width", std::string("300"));
     EXPECT_EQ(Document(new BVDocument)->root->GetFrame().w, 300.0f) << "the store converts other types";
 }
 
@@ -355,46 +350,38 @@ TEST_F(BVDocumentTest, EditorStateSetters)
     EXPECT_EQ(container.count, 4);
 }
 
-TEST_F(BVDocumentTest, TargetPick)
+TEST_F(BVDocumentTest, TargetPickHandsTheChosenFieldsToTheEditor)
 {
     Document document = new BVDocument;
-    Brev::GetDocument() = document;
-    quorbel::test::OpenEditorTab(document);
-    Node pager = CreateControl(BVControlType::PAGER);
+    services.document = document;
     Node owner = Make(BVControlType::BUTTON, "owner");
-    Node page = pager->GetChildren()[1];
-    page->AddChild(owner);
     Node picked = Make(BVControlType::XY, "picked");
-    document->root->AddChild(pager);
+    document->root->AddChild(owner);
     document->root->AddChild(picked);
     Poco::AutoPtr<BVLocalMessageDesc> message = new BVLocalMessageDesc;
     owner->GetLocalMessages().push_back(message);
 
     document->BeginTargetPick(owner, message);
     EXPECT_TRUE(document->pickPending);
+    EXPECT_EQ(services.panelUpdates, 2);
     document->CompleteTargetPick(Node());
     EXPECT_FALSE(document->pickPending);
     EXPECT_FALSE(document->pickControl);
-    EXPECT_EQ(document->undoManager.GetStack().GetCount(), 0u);
+    EXPECT_TRUE(services.changedMessages.empty()) << "a cancelled pick changes nothing";
+    EXPECT_EQ(services.panelUpdates, 3);
 
+    // The editor records the change and selects the owner; the document only hands them over.
     document->BeginTargetPick(owner, message);
     document->CompleteTargetPick(picked);
-    EXPECT_EQ(message->GetTarget(), picked);
-    EXPECT_EQ(message->dstVar, "x");
-    ASSERT_EQ(document->undoManager.GetStack().GetCount(), 1u);
-    EXPECT_EQ(document->selection.GetControls(), std::vector<Node>{owner});
-    EXPECT_EQ(document->editContainer, pager->GetChildren()[1]);
-    EXPECT_EQ(pager->GetValueInt("page"), 1) << "the owner's page is shown";
-
-    document->undoManager.Undo();
-    EXPECT_FALSE(message->GetTarget());
-    document->undoManager.Redo();
-    EXPECT_EQ(message->GetTarget(), picked);
-
-    // Picking the same target again records nothing.
-    document->BeginTargetPick(owner, message);
-    document->CompleteTargetPick(picked);
-    EXPECT_EQ(document->undoManager.GetStack().GetCount(), 1u);
+    EXPECT_FALSE(document->pickPending);
+    ASSERT_EQ(services.changedMessages.size(), 1u);
+    const quorbel::test::FakeAppServices::MessageChange& change = services.changedMessages.front();
+    EXPECT_EQ(change.control, owner);
+    EXPECT_EQ(change.message, message);
+    EXPECT_EQ(change.fields.GetTarget(), picked);
+    EXPECT_EQ(change.fields.dstVar, "x");
+    EXPECT_FALSE(message->GetTarget()) << "changed by the editor alone";
+    EXPECT_EQ(services.selectedIDs, std::vector<std::string>{owner->GetID()});
 
     document->pickPending = true;
     document->pickMessage = nullptr;
@@ -405,7 +392,7 @@ TEST_F(BVDocumentTest, TargetPick)
 TEST_F(BVDocumentTest, GridRelayoutForgetsDroppedCells)
 {
     Document document = new BVDocument;
-    Brev::GetDocument() = document;
+    services.document = document;
     Node grid = CreateControl(BVControlType::GRID);
     document->root->AddChild(grid);
     AddNewControlOSCMessages(grid);

@@ -1,6 +1,7 @@
 #include "BVEditorNetworkClientView.h"
 
 #include "../../z/GUIWidgetRootTestSupport.h"
+#include "BVDocument.h"
 #include "BVEditorNetwork.h"
 #include "BVEditorNetworkClient.h"
 #include "BVEditorNetworkDialogNotification.h"

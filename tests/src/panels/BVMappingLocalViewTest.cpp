@@ -121,7 +121,7 @@ using namespace quorbel::test;
 TEST(BVMappingLocalView, TestSetsTheTargetAndWritesTheLocalLog)
 {
     PlayDocument document;
-    Brev::SetEditorActive(true);
+    document.services.editorActive = true;
     auto label = document.AddControl(BVControlType::FADER, "label1");
     document.fader->SetValue("x", 0.75f, BVValueSource::TOUCH);
     Poco::AutoPtr<BVLocalMessageDesc> description = new BVLocalMessageDesc;

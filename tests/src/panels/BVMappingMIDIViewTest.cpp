@@ -180,7 +180,7 @@ using namespace quorbel::test;
 TEST(BVMappingMIDIView, TestReachesTheMIDIBackEndEvenWhenDisabled)
 {
     PlayDocument document;
-    Brev::SetEditorActive(true);
+    document.services.editorActive = true;
     document.fader->SetValue("x", 1.0f, BVValueSource::TOUCH);
     std::vector<BVMIDIConnection> midi(5);
     midi[0] = {true, "Quorbel Out", "Quorbel In"};

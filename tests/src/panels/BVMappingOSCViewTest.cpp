@@ -185,7 +185,7 @@ using namespace quorbel::test;
 TEST(BVMappingOSCView, TestReachesOSCPeersEvenWhenDisabled)
 {
     PlayDocument document;
-    Brev::SetEditorActive(true);
+    document.services.editorActive = true;
     document.fader->SetValue("x", 0.25f, BVValueSource::TOUCH);
     const int in = FreeUDPPort();
     const int out = FreeUDPPort();

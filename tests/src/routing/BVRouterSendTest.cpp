@@ -42,7 +42,7 @@ TEST(BVRouter, DirectSendsIgnoreFlagsTriggersAndTheEditor)
     auto label = document.AddControl(BVControlType::FADER, "label1");
     document.Register();
     document.fader->SetValue("x", 0.5f, BVValueSource::TOUCH);
-    Brev::SetEditorActive(true);
+    document.services.editorActive = true;
 
     const int in = FreeUDPPort();
     const int out = FreeUDPPort();

@@ -58,9 +58,9 @@ TEST_F(BVRouterTest, MatrixRowsEditorModeAndScriptChanges)
     matrix.SetRow(BVValueSource::TOUCH, 0);
     document.Router().SetRoutingMatrix(matrix);
     document.fader->SetValue("x", 0.25f, BVValueSource::TOUCH);
-    Brev::SetEditorActive(true);
+    document.services.editorActive = true;
     document.fader->SetValue("x", 0.75f, BVValueSource::SCRIPT);
-    Brev::SetEditorActive(false);
+    document.services.editorActive = false;
     // A script change ignores the matrix; the two changes before sent nothing.
     document.fader->SetValue("x", 0.125f, BVValueSource::SCRIPT);
     EXPECT_EQ(receiver.Next(), "/1/fader1 f0.125");
@@ -284,16 +284,16 @@ TEST_F(BVRouterTest, AFaultyMessageIsDroppedWithOneLineAndEditorOrNoDocumentIgno
     // The value part before the fault was applied; the message ended at the missing property.
     EXPECT_FLOAT_EQ(document.fader->GetValueFloat("x"), 0.5f);
 
-    Brev::SetEditorActive(true);
+    document.services.editorActive = true;
     Receive("/1/fader1", 0.0f);
-    Brev::SetEditorActive(false);
+    document.services.editorActive = false;
     EXPECT_FLOAT_EQ(document.fader->GetValueFloat("x"), 0.5f);
 
     BVRouter& router = document.Router();
-    Poco::AutoPtr<BVDocument> keep = Brev::GetDocument();
-    Brev::GetDocument() = nullptr;
+    Poco::AutoPtr<BVDocument> keep = document.services.document;
+    document.services.document = nullptr;
     router.OnReceiveOSC(Received(packet), BVConnectionBits<5>::FromString("00001"));
-    Brev::GetDocument() = keep;
+    document.services.document = keep;
     EXPECT_FLOAT_EQ(document.fader->GetValueFloat("x"), 0.5f);
 }
 

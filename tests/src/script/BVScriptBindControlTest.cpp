@@ -9,7 +9,7 @@
 #include "BVScript.h"
 #include "BVScriptInvalidAccess.h"
 #include "BVScriptScope.h"
-#include "Brev.h"
+#include "FakeAppServices.h"
 #include "LuaScript.h"
 #include "ScriptOutput.h"
 
@@ -37,11 +37,13 @@ const char* const kNilSelf = "sol: received nil for 'self' argument (use ':' for
 class BVScriptBindControlTest : public ::testing::Test
 {
 protected:
+    // First: the controls reach it until they are gone.
+    quorbel::test::FakeAppServices services;
     void SetUp() override
     {
-        Brev::SetEditorActive(false);
-        Brev::GetDocument() = new BVDocument;
-        root = Brev::GetDocument()->root;
+        services.editorActive = false;
+        services.document = new BVDocument;
+        root = services.document->root;
         a = Add(root, BVControlType::FADER, "a");
         g = Add(root, BVControlType::GROUP, "g");
         x = Add(g, BVControlType::BUTTON, "x");
@@ -62,8 +64,8 @@ protected:
     void TearDown() override
     {
         BVScriptInvalidAccess::Set(BVScriptInvalidAccess::WARN);
-        Brev::GetDocument() = nullptr;
-        Brev::SetEditorActive(true);
+        services.document = nullptr;
+        services.editorActive = true;
     }
 
     static Node Add(Node parent, BVControlType::Type type, const std::string& name,

@@ -3,7 +3,7 @@
 #include "BVControl.h"
 #include "BVLua.h"
 #include "BVScript.h"
-#include "Brev.h"
+#include "FakeAppServices.h"
 #include "ScriptOutput.h"
 #include "z_Color.h"
 
@@ -21,11 +21,13 @@ using Node = Poco::AutoPtr<BVControl>;
 class BVScriptNotifyTest : public ::testing::Test
 {
 protected:
+    // First: the controls reach it until they are gone.
+    quorbel::test::FakeAppServices services;
     void SetUp() override
     {
-        Brev::SetEditorActive(false);
-        Brev::GetDocument() = new BVDocument;
-        root = Brev::GetDocument()->root;
+        services.editorActive = false;
+        services.document = new BVDocument;
+        root = services.document->root;
         for (const char* name : {"a", "b", "c"})
         {
             Node control = new BVControl(BVControlType::FADER, z::Rectangle<float>(0, 0, 50, 50), z::ColorRGBA(1, 1, 1, 1));
@@ -35,8 +37,8 @@ protected:
     }
     void TearDown() override
     {
-        Brev::GetDocument() = nullptr;
-        Brev::SetEditorActive(true);
+        services.document = nullptr;
+        services.editorActive = true;
     }
 
     BVScript& Script(const char* name)

@@ -2,7 +2,7 @@
 
 #include "BVControl.h"
 #include "BVDocument.h"
-#include "Brev.h"
+#include "FakeAppServices.h"
 #include "ScriptOutput.h"
 
 #include "z_GUILogView.h"
@@ -16,20 +16,17 @@
 namespace
 {
 
-// Restores the editor mode, the document and the sink.
+// A document in play mode while it lives; restores the sink.
 struct ScriptLogScope
 {
+    quorbel::test::FakeAppServices services;
+
     ScriptLogScope()
     {
-        Brev::SetEditorActive(false);
-        Brev::GetDocument() = new BVDocument;
+        services.editorActive = false;
+        services.document = new BVDocument;
     }
-    ~ScriptLogScope()
-    {
-        BVScriptOutput::SetSink(nullptr);
-        Brev::GetDocument() = nullptr;
-        Brev::SetEditorActive(true);
-    }
+    ~ScriptLogScope() { BVScriptOutput::SetSink(nullptr); }
     ScriptLogScope(const ScriptLogScope&) = delete;
     ScriptLogScope& operator=(const ScriptLogScope&) = delete;
 };
@@ -39,7 +36,7 @@ struct ScriptLogScope
 TEST(BVScriptOutput, PrintReachesTheScriptLog)
 {
     ScriptLogScope scope;
-    Poco::AutoPtr<BVControl> root = Brev::GetDocument()->root;
+    Poco::AutoPtr<BVControl> root = scope.services.document->root;
     Poco::AutoPtr<BVControl> button =
         new BVControl(BVControlType::BUTTON, z::Rectangle<float>(0, 0, 50, 50), z::ColorRGBA(1, 1, 1, 1));
     button->SetProperty("name", std::string("b1"));

@@ -6,7 +6,7 @@
 #include "BVScriptLimits.h"
 #include "BVScriptScope.h"
 #include "BVScriptTimeout.h"
-#include "Brev.h"
+#include "FakeAppServices.h"
 #include "LogCapture.h"
 #include "LuaScript.h"
 #include "ScriptOutput.h"
@@ -44,19 +44,19 @@ std::int64_t StoppedClock()
 class ScopedSetting
 {
 public:
-    ScopedSetting(const std::string& key, int value) : key(key), had(Brev::GetConfig().HasKey(key))
+    ScopedSetting(const std::string& key, int value) : key(key), had(BVAppServices::Get().GetConfig().HasKey(key))
     {
         if (had)
-            old = Brev::GetConfig().Get<int>(key, 0);
-        Brev::GetConfig().Set(key, value);
+            old = BVAppServices::Get().GetConfig().Get<int>(key, 0);
+        BVAppServices::Get().GetConfig().Set(key, value);
     }
     ~ScopedSetting()
     {
         if (had)
-            Brev::GetConfig().Set(key, old);
+            BVAppServices::Get().GetConfig().Set(key, old);
         else
-            Brev::GetConfig().Remove(key);
-        BVScriptLimits::ReadTotalMemoryLimit(Brev::GetConfig());
+            BVAppServices::Get().GetConfig().Remove(key);
+        BVScriptLimits::ReadTotalMemoryLimit(BVAppServices::Get().GetConfig());
     }
     ScopedSetting(const ScopedSetting&) = delete;
     ScopedSetting& operator=(const ScopedSetting&) = delete;
@@ -71,17 +71,19 @@ private:
 class BVScriptTest : public ::testing::Test
 {
 protected:
+    // First: the controls reach it until they are gone.
+    quorbel::test::FakeAppServices services;
     void SetUp() override
     {
         savedTimeout = BVScriptTimeout::Get();
         BVScriptTimeout::Set(30);
-        Brev::SetEditorActive(false);
+        services.editorActive = false;
     }
     void TearDown() override
     {
         BVScriptTimeout::Set(savedTimeout);
         BVScriptInvalidAccess::Set(BVScriptInvalidAccess::WARN);
-        Brev::SetEditorActive(true);
+        services.editorActive = true;
     }
 
     // A control whose script is compiled and run from the text.

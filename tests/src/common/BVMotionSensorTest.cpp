@@ -1,6 +1,5 @@
 #include "BVMotionSensor.h"
 
-
 #include "z_File.h"
 
 #include <gtest/gtest.h>

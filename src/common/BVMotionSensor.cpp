@@ -7,10 +7,7 @@
 
 struct BVMotionSensorHolder
 {
-    ~BVMotionSensorHolder()
-    {
-        delete instance;
-    }
+    ~BVMotionSensorHolder() { delete instance; }
 
     Poco::Mutex mutex;
     BVMotionSensor* instance = nullptr;

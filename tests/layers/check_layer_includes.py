@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Checks that every source of src/ includes only its own layer and the layers below it.
+
+The layers are read from src/CMakeLists.txt: each quorbel_app_layer(NAME FOLDERS ... USES ...)
+may include its own folders and those of the quorbel_* libraries it uses, directly or through
+them. Prints each offending include as file:line and exits 1 when there is one.
+"""
+import os
+import re
+import sys
+
+
+def read_layers(cmake_file):
+    text = re.sub(r"#[^\n]*", "", open(cmake_file, encoding="utf-8").read())
+    layers = {}
+    for call in re.finditer(r"quorbel_app_layer\(([^)]*)\)", text):
+        words = call.group(1).split()
+        if not words or words[0] == "name":
+            continue
+        name, folders, uses, current = words[0], [], [], None
+        for word in words[1:]:
+            if word in ("FOLDERS", "USES"):
+                current = folders if word == "FOLDERS" else uses
+            elif current is not None:
+                current.append(word)
+        layers[name] = (folders, uses)
+    return layers
+
+
+def visible_folders(layers, name, seen=None):
+    seen = set() if seen is None else seen
+    if name in seen or name not in layers:
+        return set()
+    seen.add(name)
+    folders, uses = layers[name]
+    result = set(folders)
+    for used in uses:
+        result |= visible_folders(layers, used, seen)
+    return result
+
+
+def main():
+    src = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../../src"))
+    layers = read_layers(os.path.join(src, "CMakeLists.txt"))
+    if not layers:
+        print(f"no layers found in {src}/CMakeLists.txt")
+        return 1
+    owner = {folder: name for name, (folders, _) in layers.items() for folder in folders}
+    # Include lines name files only: every folder of a layer is on the include path above it.
+    folder_of = {}
+    for folder in owner:
+        for entry in os.listdir(os.path.join(src, folder)):
+            if entry.endswith((".h", ".hpp")):
+                folder_of.setdefault(entry, folder)
+    include = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+    errors = 0
+    for folder, name in sorted(owner.items()):
+        allowed = visible_folders(layers, name)
+        for entry in sorted(os.listdir(os.path.join(src, folder))):
+            if not entry.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(src, folder, entry)
+            for number, line in enumerate(open(path, encoding="utf-8", errors="replace"), 1):
+                match = include.match(line)
+                if not match:
+                    continue
+                target = folder_of.get(os.path.basename(match.group(1)))
+                if target is not None and target not in allowed:
+                    print(f"{os.path.relpath(path, os.path.dirname(src))}:{number}: includes "
+                          f"{target}/{match.group(1)}: {owner[target]} is not below {name}")
+                    errors += 1
+    if errors:
+        print(f"{errors} include(s) of a higher layer")
+        return 1
+    print(f"{len(owner)} folders in {len(layers)} layers include only their own layer and those below it")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
