@@ -6,6 +6,7 @@
 // the widgets, ImGui's render, the GL back end's drawing and the swap, timed to after glFinish;
 // 60 warm-up frames, then 600 (QUORBEL_BENCH_WARMUP / QUORBEL_BENCH_FRAMES as in the player's).
 // Reported: median and p99 ms per frame, draw calls and vertices (indices drawn) per frame.
+#include "FrameCounts.h"
 #include "PrivateXServer.h"
 
 #include <backends/imgui_impl_glfw.h>
@@ -30,14 +31,8 @@ namespace
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
 
-int FramesFrom(const char* variable, int fallback)
-{
-    const char* text = std::getenv(variable);
-    const int value = text ? std::atoi(text) : 0;
-    return value > 0 ? value : fallback;
-}
-const int kWarmUp = FramesFrom("QUORBEL_BENCH_WARMUP", 60);
-const int kFrames = FramesFrom("QUORBEL_BENCH_FRAMES", 600);
+using quorbel::bench::kFrames;
+using quorbel::bench::kWarmUp;
 
 struct Window
 {

@@ -17,6 +17,7 @@
 // one frame, flush by flush, written back into the window's Graphics2D and flushed each frame
 // with the same clips, textures and shaders, without the player, the document or the GUI.
 #include "AllocationCount.h"
+#include "FrameCounts.h"
 #include "BVBuiltInFonts.h"
 #include "BVControl.h"
 #include "BVControlSurfaceView.h"
@@ -69,16 +70,8 @@ namespace
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
-// 60 and 600 unless QUORBEL_BENCH_WARMUP / QUORBEL_BENCH_FRAMES say otherwise (a loaded
-// machine cannot afford 660 frames of 2,000 controls).
-int FramesFrom(const char* variable, int fallback)
-{
-    const char* text = std::getenv(variable);
-    const int value = text ? std::atoi(text) : 0;
-    return value > 0 ? value : fallback;
-}
-const int kWarmUp = FramesFrom("QUORBEL_BENCH_WARMUP", 60);
-const int kFrames = FramesFrom("QUORBEL_BENCH_FRAMES", 600);
+using quorbel::bench::kFrames;
+using quorbel::bench::kWarmUp;
 
 const BVControlType::Type kMix[] = {BVControlType::BUTTON,  BVControlType::LABEL, BVControlType::TEXT,
                                     BVControlType::FADER,   BVControlType::XY,    BVControlType::RADIAL,

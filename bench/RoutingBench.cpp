@@ -298,14 +298,13 @@ void BM_LibloRelay(benchmark::State& state)
     state.counters["messages/s"] = benchmark::Counter(static_cast<double>(delivered), benchmark::Counter::kIsRate);
 }
 
-// liblo's relay at one message every millisecond, as the latency case below.
-void BM_LibloRelayLatencyAt1000PerSecond(benchmark::State& state)
+// One message every millisecond through a relay that poll() runs: the time from each send to the
+// arrival of what the relay passes on, as p50 and p99.
+template <class Poll>
+void MeasureLatencyAt1000PerSecond(benchmark::State& state, Poco::Net::DatagramSocket& sender,
+                                   const Poco::Net::SocketAddress& target, Poco::Net::DatagramSocket& receiver,
+                                   Poll poll)
 {
-    Poco::Net::DatagramSocket sender(Poco::Net::SocketAddress("127.0.0.1", 0));
-    Poco::Net::DatagramSocket receiver(Poco::Net::SocketAddress("127.0.0.1", 0));
-    receiver.setBlocking(false);
-    LibloRelay relay(receiver.address().port());
-    const Poco::Net::SocketAddress target("127.0.0.1", static_cast<Poco::UInt16>(relay.GetPort()));
     z::OSCOutboundPacket packet(128);
     std::vector<double> latencies;
     int sequence = 0;
@@ -317,7 +316,7 @@ void BM_LibloRelayLatencyAt1000PerSecond(benchmark::State& state)
         sender.sendTo(packet.stream.Data(), static_cast<int>(packet.stream.Size()), target);
         while (sent.elapsed() < 1000000)
         {
-            relay.Poll(0);
+            poll();
             if (Drain(receiver) > 0)
                 break;
         }
@@ -334,37 +333,24 @@ void BM_LibloRelayLatencyAt1000PerSecond(benchmark::State& state)
     }
 }
 
+// liblo's relay at one message every millisecond, as the latency case below.
+void BM_LibloRelayLatencyAt1000PerSecond(benchmark::State& state)
+{
+    Poco::Net::DatagramSocket sender(Poco::Net::SocketAddress("127.0.0.1", 0));
+    Poco::Net::DatagramSocket receiver(Poco::Net::SocketAddress("127.0.0.1", 0));
+    receiver.setBlocking(false);
+    LibloRelay relay(receiver.address().port());
+    const Poco::Net::SocketAddress target("127.0.0.1", static_cast<Poco::UInt16>(relay.GetPort()));
+    MeasureLatencyAt1000PerSecond(state, sender, target, receiver, [&] { relay.Poll(0); });
+}
+
 // One message every millisecond; the time from its send to the arrival of the fader's message.
 void BM_RoutingLatencyAt1000PerSecond(benchmark::State& state)
 {
     Setup& setup = Setup::Get();
     const Poco::Net::SocketAddress target("127.0.0.1", static_cast<Poco::UInt16>(setup.inPort));
-    z::OSCOutboundPacket packet(128);
-    std::vector<double> latencies;
-    int sequence = 0;
-    for (auto _ : state)
-    {
-        Poco::Timestamp tick;
-        Build(packet, sequence++);
-        Poco::Timestamp sent;
-        setup.sender.sendTo(packet.stream.Data(), static_cast<int>(packet.stream.Size()), target);
-        while (sent.elapsed() < 1000000)
-        {
-            setup.app->GetEventQueue()->DispatchAll();
-            if (Drain(setup.receiver) > 0)
-                break;
-        }
-        latencies.push_back(static_cast<double>(sent.elapsed()) / 1000.0);
-        while (tick.elapsed() < 1000)
-        {
-        }
-    }
-    std::sort(latencies.begin(), latencies.end());
-    if (!latencies.empty())
-    {
-        state.counters["p50_ms"] = latencies[latencies.size() / 2];
-        state.counters["p99_ms"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
-    }
+    MeasureLatencyAt1000PerSecond(state, setup.sender, target, setup.receiver,
+                                  [&] { setup.app->GetEventQueue()->DispatchAll(); });
 }
 
 }

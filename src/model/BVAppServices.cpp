@@ -23,20 +23,8 @@ public:
     bool IsEditorActive() override { return true; }
     BVEditorNetworkState::Type GetEditorNetworkMode() override { return BVEditorNetworkState::OFF; }
 
-    z::Config& GetConfig() override
-    {
-        if (z::App* app = z::App::GetInstance())
-            return app->GetConfig();
-        return config;
-    }
-
-    z::NotificationQueue& GetNotificationQueue() override
-    {
-        if (z::App* app = z::App::GetInstance())
-            if (z::NotificationQueue* queue = app->GetNotificationQueue())
-                return *queue;
-        return queue;
-    }
+    z::Config& GetConfig() override { return AppConfigOr(config); }
+    z::NotificationQueue& GetNotificationQueue() override { return AppNotificationQueueOr(queue); }
 
     void UpdateEditorPanel() override {}
     void ChangeLocalMessage(const Poco::AutoPtr<BVControl>&, const Poco::AutoPtr<BVLocalMessageDesc>&,
@@ -94,4 +82,19 @@ BVAppServices* BVAppServices::Install(BVAppServices* services)
 BVAppServices* BVAppServices::GetInstalled()
 {
     return installed;
+}
+
+z::Config& BVAppServices::AppConfigOr(z::Config& own)
+{
+    if (z::App* app = z::App::GetInstance())
+        return app->GetConfig();
+    return own;
+}
+
+z::NotificationQueue& BVAppServices::AppNotificationQueueOr(z::NotificationQueue& own)
+{
+    if (z::App* app = z::App::GetInstance())
+        if (z::NotificationQueue* queue = app->GetNotificationQueue())
+            return *queue;
+    return own;
 }

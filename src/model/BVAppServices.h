@@ -79,4 +79,10 @@ public:
     // Ids of the fonts registered at start-up; -1 before registration.
     virtual int GetDefaultFontId() = 0;
     virtual int GetMonospacedFontId() = 0;
+
+protected:
+    // The framework application object's settings and queue when there is one, else the stores
+    // given: services without an application of their own answer this way.
+    static z::Config& AppConfigOr(z::Config& own);
+    static z::NotificationQueue& AppNotificationQueueOr(z::NotificationQueue& own);
 };

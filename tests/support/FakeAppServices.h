@@ -8,7 +8,6 @@
 #include "BVDocument.h"
 #include "BVLocalMessageDesc.h"
 
-#include "z_App.h"
 #include "z_Config.h"
 #include "z_NotificationQueue.h"
 
@@ -36,20 +35,8 @@ public:
     bool IsEditorActive() override { return editorActive; }
     BVEditorNetworkState::Type GetEditorNetworkMode() override { return editorNetworkMode; }
 
-    z::Config& GetConfig() override
-    {
-        if (z::App* app = z::App::GetInstance())
-            return app->GetConfig();
-        return config;
-    }
-
-    z::NotificationQueue& GetNotificationQueue() override
-    {
-        if (z::App* app = z::App::GetInstance())
-            if (z::NotificationQueue* appQueue = app->GetNotificationQueue())
-                return *appQueue;
-        return queue;
-    }
+    z::Config& GetConfig() override { return AppConfigOr(config); }
+    z::NotificationQueue& GetNotificationQueue() override { return AppNotificationQueueOr(queue); }
 
     void UpdateEditorPanel() override { ++panelUpdates; }
     void ChangeLocalMessage(const Poco::AutoPtr<BVControl>& control, const Poco::AutoPtr<BVLocalMessageDesc>& message,
