@@ -33,6 +33,19 @@ struct DrawnTriangles
         std::uint8_t r, g, b, a;
     };
 
+    // The point's barycentric weights in the triangle; false for a degenerate one.
+    static bool Weights(const Vertex& a, const Vertex& b, const Vertex& c, glm::vec2 p, float& wa, float& wb,
+                        float& wc)
+    {
+        const float d = (b.y - c.y) * (a.x - c.x) + (c.x - b.x) * (a.y - c.y);
+        if (d == 0.0f)
+            return false;
+        wa = ((b.y - c.y) * (p.x - c.x) + (c.x - b.x) * (p.y - c.y)) / d;
+        wb = ((c.y - a.y) * (p.x - c.x) + (a.x - c.x) * (p.y - c.y)) / d;
+        wc = 1.0f - wa - wb;
+        return true;
+    }
+
     // Every triangle covering the point, in drawing order.
     std::vector<Hit> HitsAt(glm::vec2 p) const
     {
@@ -42,14 +55,9 @@ struct DrawnTriangles
             const Vertex& a = vertices[indices[i]];
             const Vertex& b = vertices[indices[i + 1]];
             const Vertex& c = vertices[indices[i + 2]];
-            const float d = (b.y - c.y) * (a.x - c.x) + (c.x - b.x) * (a.y - c.y);
-            if (d == 0.0f)
-                continue;
-            const float wa = ((b.y - c.y) * (p.x - c.x) + (c.x - b.x) * (p.y - c.y)) / d;
-            const float wb = ((c.y - a.y) * (p.x - c.x) + (a.x - c.x) * (p.y - c.y)) / d;
-            const float wc = 1.0f - wa - wb;
+            float wa, wb, wc;
             constexpr float e = -1e-4f;
-            if (wa < e || wb < e || wc < e)
+            if (!Weights(a, b, c, p, wa, wb, wc) || wa < e || wb < e || wc < e)
                 continue;
             hits.push_back({wa * a.a + wb * b.a + wc * c.a, a.r, a.g, a.b, a.a});
         }
@@ -68,13 +76,8 @@ struct DrawnTriangles
             const Vertex& a = vertices[indices[i]];
             const Vertex& b = vertices[indices[i + 1]];
             const Vertex& c = vertices[indices[i + 2]];
-            const float d = (b.y - c.y) * (a.x - c.x) + (c.x - b.x) * (a.y - c.y);
-            if (d == 0.0f)
-                continue;
-            const float wa = ((b.y - c.y) * (p.x - c.x) + (c.x - b.x) * (p.y - c.y)) / d;
-            const float wb = ((c.y - a.y) * (p.x - c.x) + (a.x - c.x) * (p.y - c.y)) / d;
-            const float wc = 1.0f - wa - wb;
-            if (wa <= 0.0f || wb <= 0.0f || wc <= 0.0f)
+            float wa, wb, wc;
+            if (!Weights(a, b, c, p, wa, wb, wc) || wa <= 0.0f || wb <= 0.0f || wc <= 0.0f)
                 continue;
             const float alpha = (wa * a.a + wb * b.a + wc * c.a) / 255.0f;
             covered += std::clamp(alpha, 0.0f, 1.0f) * (1.0f - covered);
