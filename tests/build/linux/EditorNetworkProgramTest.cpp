@@ -129,8 +129,12 @@ protected:
             return program;
         // The menu bar is drawn: the window takes clicks.
         WaitFor([&] { return Pixel(window, 600, 12) != "#000000"; }, 60.0);
+        const std::string canvas = At(at::kDialogTitle);
         Click(at::kEditMenu);
         Click(at::kEditorNetworkItem);
+        // The dialog opens on a later frame: a click before it shows would land on the canvas.
+        WaitFor([&] { return At(at::kDialogTitle) != canvas; }, 30.0);
+        Settled(at::kDialogTitle);
         return program;
     }
 

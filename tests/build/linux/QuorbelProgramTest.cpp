@@ -684,8 +684,17 @@ TEST_F(QuorbelProgramTest, ADragInTheEditorIsSavedAsThatControlsFrameAlone)
         RunTool("import", {"-window", window, "png:" + shot});
         return FindColor(Picture::Load(shot), green);
     };
+    // The editor's first frames may still be laying out the canvas: the box counts once two looks
+    // in a row find it in the same place.
     z::Rectangle<int> box;
-    ASSERT_TRUE(WaitFor([&] { return (box = boxOnScreen()).w > 0; }, 30.0));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const z::Rectangle<int> seen = boxOnScreen();
+            const bool settled = seen.w > 0 && seen == box;
+            box = seen;
+            return settled;
+        },
+        30.0));
     const double zoom = box.w / 80.0;
     ASSERT_NEAR(box.h / 60.0, zoom, 0.05);
     const int distance = static_cast<int>(std::lround(40.0 * zoom));
