@@ -25,7 +25,7 @@ std::uint64_t CheckedSize(int count, int elementSize)
 }
 
 Buffer::Buffer(std::uint64_t byteSize, int bufferUsage, int bufferCopies)
-    : size(byteSize), usage(bufferUsage), copies(bufferCopies < 1 ? 1 : bufferCopies)
+    : size(byteSize), usedBytes(byteSize), usage(bufferUsage), copies(bufferCopies < 1 ? 1 : bufferCopies)
 {
     if (size > 0)
         data.reset(new std::uint8_t[size]());

@@ -36,6 +36,9 @@ public:
     std::uint8_t* GetData() const { return data.get(); }
 
     std::uint64_t size;
+    // The bytes from the start that hold data: an upload copies only these (at most size).
+    // Writers that fill a prefix lower it; size otherwise.
+    std::uint64_t usedBytes;
     std::int32_t usage;
     std::int32_t copies;
     bool locked = false;

@@ -156,6 +156,8 @@ void Graphics2D::Flush()
     else
     {
         context->viewport = {target.x, target.y, target.w, target.h};
+        vertexBuffer->usedBytes = vertexCount * sizeof(Vertex);
+        indexBuffer->usedBytes = indexCount * sizeof(std::uint16_t);
         for (const Batch& batch : batches)
         {
             drawState.scissor.enabled = true;

@@ -4,6 +4,8 @@
 #include "z_RenderContextMember_GL.h"
 #include "z_RenderContext_GL.h"
 
+#include <algorithm>
+
 namespace z::ZGL
 {
 using namespace gl;
@@ -24,6 +26,8 @@ void PdrBuffer::Upload(PdrRenderContext* context, Buffer* buffer, std::uint32_t 
         return;
     const bool dynamic = buffer->usage == BufferUsage::DYNAMIC;
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(size);
+    // A draw reads only what was written: the rest of a large streaming buffer stays unsent.
+    const GLsizeiptr used = static_cast<GLsizeiptr>(std::min(buffer->usedBytes, size));
     if (member::UsesBufferStorage(context->capabilities))
     {
         if (allocated && immutable && !dynamicStorage)
@@ -48,7 +52,8 @@ void PdrBuffer::Upload(PdrRenderContext* context, Buffer* buffer, std::uint32_t 
         else
         {
             member::InvalidateBufferData(name);
-            glBufferSubData(target, 0, bytes, buffer->GetData());
+            if (used > 0)
+                glBufferSubData(target, 0, used, buffer->GetData());
         }
     }
     else
@@ -56,7 +61,8 @@ void PdrBuffer::Upload(PdrRenderContext* context, Buffer* buffer, std::uint32_t 
         const GLenum hint = dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
         // Orphans the old storage, so a draw still reading it does not stall the upload.
         glBufferData(target, bytes, nullptr, hint);
-        glBufferData(target, bytes, buffer->GetData(), hint);
+        if (used > 0)
+            glBufferSubData(target, 0, used, buffer->GetData());
     }
     allocated = true;
     buffer->dirty = false;

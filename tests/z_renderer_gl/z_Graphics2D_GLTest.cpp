@@ -1,6 +1,7 @@
 // Graphics2D drawn by the member under test, read back and compared with what the shapes and
 // shaders must give: a hard rectangle edge, a circle's antialiased fringe, the colour field's
 // corners. A failing test keeps its picture beside the test output.
+#include "GLCallRecorder.h"
 #include "GLContextTestSupport.h"
 
 #include "z_Graphics2D.h"
@@ -139,4 +140,46 @@ TEST_F(Graphics2D, ColourSpaceRunsFromBlackThroughHuesToWhite)
     EXPECT_GE(PixelAt(pixels, kSize, 0, kSize / 2).r, 245);
     EXPECT_LE(PixelAt(pixels, kSize, 0, kSize / 2).b, 5);
     KeepOnFailure(pixels, "colorspace");
+}
+
+TEST_F(Graphics2D, FlushSendsOnlyTheWrittenVerticesAndIndices)
+{
+    z::RenderContext* context = CreateContext(kSize, kSize);
+    ASSERT_NE(nullptr, context);
+    Renderer r;
+    const z::ColorRGBA white{1, 1, 1, 1};
+    std::uint32_t vertices = 0;
+    std::uint32_t indices = 0;
+    auto draw = [&] {
+        r.g->FillCircle({32, 32}, white, 0, 0, 12);
+        vertices = r.g->GetVertexCount();
+        indices = r.g->GetIndexCount();
+    };
+    // Past the first use of every copy of the buffers, which allocates their storage.
+    for (int i = 0; i < 4; ++i)
+        Frame(context, *r.g, draw);
+
+    quorbel::test::GLCallRecorder recorder;
+    const std::vector<std::uint8_t> pixels = Frame(context, *r.g, draw);
+    ASSERT_GT(vertices, 0u);
+    const std::string vertexBytes = ", " + std::to_string(vertices * sizeof(z::Graphics2D::Vertex)) + ", ";
+    const std::string indexBytes = ", " + std::to_string(indices * sizeof(std::uint16_t)) + ", ";
+    int vertexUploads = 0;
+    int indexUploads = 0;
+    for (const std::string& call : recorder.Calls())
+    {
+        SCOPED_TRACE(call);
+        if (call.rfind("glBufferSubData(", 0) == 0)
+        {
+            vertexUploads += call.find(vertexBytes) != std::string::npos ? 1 : 0;
+            indexUploads += call.find(indexBytes) != std::string::npos ? 1 : 0;
+        }
+        // Whole-buffer calls may only orphan: they carry no data.
+        if (call.rfind("glBufferData(", 0) == 0)
+            EXPECT_NE(call.find(", 0, "), std::string::npos);
+    }
+    EXPECT_EQ(vertexUploads, 1);
+    EXPECT_EQ(indexUploads, 1);
+    EXPECT_GE(PixelAt(pixels, kSize, 32, 32).r, 250) << "what was sent is what is drawn";
+    KeepOnFailure(pixels, "upload");
 }
