@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 namespace z
@@ -22,13 +23,29 @@ std::size_t CodePoints(const std::string& text)
     return static_cast<std::size_t>(UTF8Length(text));
 }
 
-GUITextLine MakeLine(std::string text, bool wrapped)
+constexpr int kTabWidth = 4;
+
+// Writes line index of the list (appending when it is the next one) from bytes of text,
+// reusing the line's storage, grown to at least reserve bytes.
+void PutLine(std::vector<GUITextLine>& lines, std::size_t index, const std::string& text, std::size_t start,
+             std::size_t bytes, bool wrapped, std::size_t reserve = 0)
 {
-    GUITextLine line;
-    line.length = CodePoints(text);
-    line.text = std::move(text);
+    if (index == lines.size())
+        lines.emplace_back();
+    GUITextLine& line = lines[index];
+    line.text.reserve(reserve);
+    line.text.assign(text, start, bytes);
+    line.length = CodePoints(line.text);
     line.wrapped = wrapped;
-    return line;
+}
+
+// The bytes of the first count code points of valid UTF-8 (all of it when there are fewer).
+std::size_t CodePointBytes(const std::string& text, std::size_t count)
+{
+    auto at = text.begin();
+    for (std::size_t i = 0; i < count && at != text.end(); ++i)
+        utf8::unchecked::next(at);
+    return static_cast<std::size_t>(at - text.begin());
 }
 
 }
@@ -49,24 +66,41 @@ GUITextView::~GUITextView() = default;
 
 void GUITextView::SetText(const std::string& text)
 {
-    lines.clear();
     // Sanitised first: the wrap cuts tokens by code point and must never meet a broken sequence.
-    const std::string expanded = ExpandTabs(UTF8Sanitize(text), 4, 0);
-    std::size_t start = 0;
-    while (true)
+    // Both passes write into storage kept from call to call.
+    sanitised.clear();
+    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(sanitised), 0xFFFD);
+    expanded.clear();
+    int column = 0;
+    for (char c : sanitised)
     {
-        const std::size_t end = expanded.find('\n', start);
-        if (end == std::string::npos)
+        if (c == '\t')
         {
-            if (start < expanded.size())
-                lines.push_back(MakeLine(expanded.substr(start), false));
-            break;
+            const int spaces = kTabWidth - column % kTabWidth;
+            expanded.append(static_cast<std::size_t>(spaces), ' ');
+            column += spaces;
+            continue;
         }
-        lines.push_back(MakeLine(expanded.substr(start, end - start), false));
+        expanded.push_back(c);
+        column = c == '\n' ? 0 : column + 1;
+    }
+    // Written into the spare list, which then trades places with the lines: set and flowed
+    // lines each keep their own storage, so neither shrinks the other's from frame to frame.
+    std::size_t count = 0;
+    std::size_t start = 0;
+    while (start < expanded.size())
+    {
+        std::size_t end = expanded.find('\n', start);
+        if (end == std::string::npos)
+            end = expanded.size();
+        PutLine(flowed, count++, expanded, start, end - start, false);
         start = end + 1;
     }
-    if (lines.empty())
-        lines.push_back(GUITextLine());
+    // A trailing line feed adds no line, but every earlier one ends a line, empty or not.
+    if (count == 0)
+        PutLine(flowed, count++, expanded, 0, 0, false);
+    flowed.resize(count);
+    lines.swap(flowed);
     layoutDirty = true;
 }
 
@@ -213,23 +247,30 @@ void GUITextView::Reflow(GUITextMeasurer& textMeasurer)
         UnwrapLines(textMeasurer);
 }
 
-std::vector<std::string> GUITextView::Paragraphs() const
+std::size_t GUITextView::CollectParagraphs()
 {
-    std::vector<std::string> paragraphs;
-    std::string current;
+    std::size_t count = 0;
+    bool open = false;
     for (const GUITextLine& line : lines)
     {
-        current += line.text;
+        if (!open)
+        {
+            if (count == paragraphs.size())
+                paragraphs.emplace_back();
+            paragraphs[count].clear();
+            open = true;
+        }
+        paragraphs[count] += line.text;
         if (!line.wrapped)
         {
-            paragraphs.push_back(std::move(current));
-            current.clear();
+            ++count;
+            open = false;
         }
     }
     // Only a list that ends in a wrapped line leaves text here; it is still a paragraph.
-    if (!current.empty())
-        paragraphs.push_back(std::move(current));
-    return paragraphs;
+    if (open && !paragraphs[count].empty())
+        ++count;
+    return count;
 }
 
 void GUITextView::WrapLines(GUITextMeasurer& textMeasurer, float width)
@@ -237,37 +278,44 @@ void GUITextView::WrapLines(GUITextMeasurer& textMeasurer, float width)
     // A width that is no number wraps like no room at all: one character per line.
     if (!(width >= 0.0f))
         width = 0.0f;
-    std::vector<GUITextLine> result;
-    for (const std::string& paragraph : Paragraphs())
+    const std::size_t paragraphCount = CollectParagraphs();
+    std::size_t count = 0;
+    for (std::size_t p = 0; p < paragraphCount; ++p)
     {
+        const std::string& paragraph = paragraphs[p];
+        // Tokens are byte spans of the paragraph: a run of non-spaces or one space.
         tokens.clear();
         std::size_t start = 0;
         while (start < paragraph.size())
         {
             if (paragraph[start] == ' ')
             {
-                tokens.emplace_back(" ");
+                tokens.push_back({start, 1});
                 ++start;
                 continue;
             }
             std::size_t end = paragraph.find(' ', start);
             if (end == std::string::npos)
                 end = paragraph.size();
-            tokens.push_back(paragraph.substr(start, end - start));
+            tokens.push_back({start, end - start});
             start = end;
         }
 
-        std::string current;
+        // A line never outgrows its paragraph: storage of that size lets later wraps of text
+        // of the same length, cut elsewhere, fit.
+        current.clear();
+        current.reserve(paragraph.size());
         float used = 0.0f;
         const auto closeWrapped = [&] {
-            result.push_back(MakeLine(std::move(current), true));
+            PutLine(flowed, count++, current, 0, current.size(), true, paragraph.size());
             current.clear();
             used = 0.0f;
         };
-        for (std::string& token : tokens)
+        for (auto [at, bytes] : tokens)
         {
-            while (!token.empty())
+            while (bytes > 0)
             {
+                token.assign(paragraph, at, bytes);
                 const float d = textMeasurer.GetTextWidth(fontSize, token, fontId);
                 // Also taken for a width that is no number, so every pass consumes something.
                 if (!(d < width))
@@ -278,9 +326,10 @@ void GUITextView::WrapLines(GUITextMeasurer& textMeasurer, float width)
                         closeWrapped();
                         continue;
                     }
-                    n = std::max<std::size_t>(n, 1);
-                    current += UTF8Substring(token, 0, static_cast<std::int64_t>(n));
-                    token = UTF8Substring(token, static_cast<std::int64_t>(n), -1);
+                    const std::size_t cut = CodePointBytes(token, std::max<std::size_t>(n, 1));
+                    current.append(token, 0, cut);
+                    at += cut;
+                    bytes -= cut;
                     closeWrapped();
                     continue;
                 }
@@ -288,7 +337,7 @@ void GUITextView::WrapLines(GUITextMeasurer& textMeasurer, float width)
                 {
                     used += d;
                     current += token;
-                    token.clear();
+                    bytes = 0;
                 }
                 else
                 {
@@ -296,27 +345,30 @@ void GUITextView::WrapLines(GUITextMeasurer& textMeasurer, float width)
                 }
             }
         }
-        result.push_back(MakeLine(std::move(current), false));
+        PutLine(flowed, count++, current, 0, current.size(), false, paragraph.size());
     }
-    if (result.empty())
-        result.push_back(GUITextLine());
-    lines = std::move(result);
-    tokens.clear();
+    if (count == 0)
+        PutLine(flowed, count++, std::string(), 0, 0, false);
+    flowed.resize(count);
+    // The old lines become the next flow's storage.
+    lines.swap(flowed);
     contentSize = {textRect.w, static_cast<float>(lines.size()) * lineStep};
 }
 
 void GUITextView::UnwrapLines(GUITextMeasurer& textMeasurer)
 {
-    std::vector<GUITextLine> result;
+    const std::size_t paragraphCount = CollectParagraphs();
     float widest = 0.0f;
-    for (std::string& paragraph : Paragraphs())
+    for (std::size_t p = 0; p < paragraphCount; ++p)
     {
-        widest = std::max(widest, textMeasurer.GetTextWidth(fontSize, paragraph, fontId));
-        result.push_back(MakeLine(std::move(paragraph), false));
+        widest = std::max(widest, textMeasurer.GetTextWidth(fontSize, paragraphs[p], fontId));
+        PutLine(flowed, p, paragraphs[p], 0, paragraphs[p].size(), false);
     }
-    if (result.empty())
-        result.push_back(GUITextLine());
-    lines = std::move(result);
+    std::size_t count = paragraphCount;
+    if (count == 0)
+        PutLine(flowed, count++, std::string(), 0, 0, false);
+    flowed.resize(count);
+    lines.swap(flowed);
     contentSize = {widest, static_cast<float>(lines.size()) * lineStep};
 }
 

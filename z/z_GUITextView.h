@@ -8,6 +8,7 @@
 #include <glm/vec2.hpp>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace z
@@ -106,12 +107,22 @@ public:
 
 private:
     bool IsVertical() const { return orientation == 1 || orientation == 3; }
-    // Lines joined back into the paragraphs they were set as.
-    std::vector<std::string> Paragraphs() const;
+    // Lines joined back into the paragraphs they were set as, into the first entries of
+    // paragraphs; returns how many.
+    std::size_t CollectParagraphs();
     void DrawLines(Graphics2D& graphics, GUITextMeasurer& measurer);
 
     std::vector<GUITextLine> lines;
-    std::vector<std::string> tokens;
+    // Storage of setting and flowing text, kept so that text of a similar size set or flowed
+    // again allocates nothing: entries past the used ones keep their capacity.
+    std::vector<GUITextLine> flowed;
+    std::vector<std::string> paragraphs;
+    // The wrap's tokens as (first byte, bytes) of the paragraph, and the one being measured.
+    std::vector<std::pair<std::size_t, std::size_t>> tokens;
+    std::string token;
+    std::string sanitised;
+    std::string expanded;
+    std::string current;
     Rectangle<float> textRect;
     GUIMargins padding{4.0f, 4.0f, 4.0f, 4.0f};
     glm::vec2 contentSize{0.0f, 0.0f};

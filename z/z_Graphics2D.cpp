@@ -137,9 +137,10 @@ void Graphics2D::Reset()
     vertexCount = 0;
     indexCount = 0;
     batches.clear();
-    translationStack = {};
+    // Cleared, not replaced: a new deque allocates.
+    translationStack.clear();
     translation = {0.0f, 0.0f};
-    clipStack = {};
+    clipStack.clear();
     clipEnabled = false;
 }
 

@@ -51,6 +51,17 @@ private:
     z::Graphics2D& g;
 };
 
+// The bytes of the first count code points of valid UTF-8; all of them when count < 1.
+std::size_t CodePointBytes(const std::string& text, int count)
+{
+    if (count < 1)
+        return text.size();
+    auto at = text.begin();
+    for (int i = 0; i < count && at != text.end(); ++i)
+        utf8::unchecked::next(at);
+    return static_cast<std::size_t>(at - text.begin());
+}
+
 // Vertices of the polygon of a shape code; anything outside the known codes is a diamond.
 int PolygonVertices(int shape)
 {
@@ -329,6 +340,15 @@ void BVRenderer::DrawRect(z::Graphics2D& g2d, const z::Rectangle<float>& rect, c
     DrawRectangle(g2d, rect, fill, outline, rectScale, cornerRadius, outlineStyle);
 }
 
+const std::string& BVRenderer::ReadValueText(const BVControl& control, const std::string& key)
+{
+    const BVValueMap& values = control.GetOwnValueMap();
+    const auto it = values.find(key);
+    if (it == values.end() || !it->second.current.GetString(valueText))
+        valueText.clear();
+    return valueText;
+}
+
 void BVRenderer::DrawTextInFrame(z::Graphics2D& g2d, const z::Rectangle<float>& rect, const std::string& text, int size,
                                  int length, const z::ColorRGBA& color, float textScale,
                                  const z::GUIAlignment& alignment, int rotation, bool clip, int font)
@@ -346,9 +366,16 @@ void BVRenderer::DrawTextInFrame(z::Graphics2D& g2d, const z::Rectangle<float>& 
     label->SetFontSize(pixels);
     const float margin = 2.0f * textScale;
     label->insets = z::GUIMargins{margin, margin, margin, margin};
-    // Values arrive from the network: invalid UTF-8 is shown, not thrown at every frame.
-    const std::string shown = z::UTF8Sanitize(text);
-    label->SetText(length < 1 ? shown : z::UTF8Substring(shown, 0, length));
+    // Values arrive from the network: invalid UTF-8 is shown, not thrown at every frame. Valid
+    // text (nearly always) is cut in place, into storage kept from frame to frame.
+    if (utf8::find_invalid(text.begin(), text.end()) == text.end())
+        shownText.assign(text, 0, CodePointBytes(text, length));
+    else
+    {
+        const std::string sanitised = z::UTF8Sanitize(text);
+        shownText.assign(sanitised, 0, CodePointBytes(sanitised, length));
+    }
+    label->SetText(shownText);
     label->foregroundColor = color;
     label->textAlignment = alignment;
     label->rotation = rotation;

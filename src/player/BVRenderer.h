@@ -118,7 +118,14 @@ private:
     };
     z::GUITextView& TextViewFor(BVControl& control);
 
+    // A control's own value text, read into valueText (empty when it has none): storage reused
+    // from call to call, so reading a label's text every frame does not allocate.
+    const std::string& ReadValueText(const BVControl& control, const std::string& key);
+
     Poco::AutoPtr<z::GUILabel> label;
+    std::string valueText;
+    // What the shared label is given: the text sanitised or cut to its length.
+    std::string shownText;
     std::unordered_map<const BVControl*, TextCache> textViews;
     std::size_t textViewSweepSize = 64;
 };

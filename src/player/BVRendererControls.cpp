@@ -143,7 +143,7 @@ void BVRenderer::DrawLabel(BVControl& control, z::Graphics2D& g2d)
 {
     DrawBox(control, g2d, 0.25f);
     DrawTextInFrame(
-        g2d, Scaled(control.GetFrame(), scale), control.GetValueText("text"), control.GetPropertyInt("textSize", 0),
+        g2d, Scaled(control.GetFrame(), scale), ReadValueText(control, "text"), control.GetPropertyInt("textSize", 0),
         control.GetPropertyInt("textLength", 0), control.GetPropertyColor("textColor", kTransparent), scale,
         {control.GetPropertyInt("textAlignH", 0), control.GetPropertyInt("textAlignV", 0)}, control.GetOrientation(),
         control.GetPropertyBool("textClip", false), FontFor(control.GetPropertyInt("font", 0)));
@@ -191,11 +191,12 @@ void BVRenderer::DrawText(BVControl& control, z::Graphics2D& g2d)
     view.SetFontSize(pixels);
     if (cache.revision != control.GetRevision())
     {
-        std::string text = z::UTF8Sanitize(control.GetValueText("text"));
+        // Read into kept storage and compared as it came: the view sanitises what it is given.
+        const std::string& text = ReadValueText(control, "text");
         if (text != cache.text)
         {
             view.SetText(text);
-            cache.text = std::move(text);
+            cache.text.assign(text);
         }
         cache.revision = control.GetRevision();
     }
