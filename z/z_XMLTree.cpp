@@ -11,6 +11,7 @@
 
 #include <expat.h>
 
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -23,15 +24,24 @@ class XMLTree::Builder
 public:
     explicit Builder(XMLTree& tree) : tree(tree) {}
 
-    // Returns false when expat refused the text or it nested deeper than maxDepth.
-    bool Parse(const std::string& text, int maxDepth)
+    // Returns false when expat refused the text or it nested deeper than maxDepth, or, without
+    // namespaces, when a name asks for them.
+    bool Parse(const std::string& text, int maxDepth, bool withNamespaces)
     {
         depthLimit = static_cast<std::size_t>(maxDepth);
-        // The same set-up as the DOM's parser: triplets give each name's prefix back.
-        XML_Parser parser = XML_ParserCreateNS(nullptr, '\t');
+        namespaces = withNamespaces;
+        // Our documents spend 20 to 40 bytes per element; growing the arrays step by step
+        // would copy them again and again. Pages never written are never mapped.
+        tree.nodes.reserve(text.size() / 16);
+        tree.text.reserve(text.size() / 4);
+        // With namespaces, the same set-up as the DOM's parser: triplets give each name's
+        // prefix back. Without, expat does less per element, and a text that uses no prefix
+        // and declares no namespace reads the same either way.
+        XML_Parser parser = namespaces ? XML_ParserCreateNS(nullptr, '\t') : XML_ParserCreate(nullptr);
         if (parser == nullptr)
             return false;
-        XML_SetReturnNSTriplet(parser, 1);
+        if (namespaces)
+            XML_SetReturnNSTriplet(parser, 1);
         XML_SetUserData(parser, this);
         XML_SetElementHandler(parser, &Builder::OnStart, &Builder::OnEnd);
         XML_SetCharacterDataHandler(parser, &Builder::OnCharacters);
@@ -44,8 +54,10 @@ public:
         current = parser;
         const bool parsed = XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
         XML_ParserFree(parser);
-        return parsed && !tooDeep && !tree.nodes.empty();
+        return parsed && !tooDeep && !needsNamespaces && !tree.nodes.empty();
     }
+
+    bool NeedsNamespaces() const { return needsNamespaces; }
 
     void CopyDOM(const Poco::XML::Element& top)
     {
@@ -108,14 +120,22 @@ private:
 
     static Builder& Of(void* data) { return *static_cast<Builder*>(data); }
 
+    bool Stopped() const { return tooDeep || needsNamespaces; }
+
     static void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
     {
         Builder& builder = Of(data);
-        if (builder.tooDeep)
+        if (builder.Stopped())
             return;
         if (builder.open.size() >= builder.depthLimit)
         {
             builder.tooDeep = true;
+            XML_StopParser(builder.current, XML_FALSE);
+            return;
+        }
+        if (!builder.namespaces && AsksForNamespaces(name, attributes))
+        {
+            builder.needsNamespaces = true;
             XML_StopParser(builder.current, XML_FALSE);
             return;
         }
@@ -127,14 +147,15 @@ private:
     static void XMLCALL OnEnd(void* data, const XML_Char*)
     {
         Builder& builder = Of(data);
-        if (!builder.tooDeep)
+        // A stopped parser still ends the element whose start stopped it.
+        if (!builder.Stopped())
             builder.Close();
     }
 
     static void XMLCALL OnCharacters(void* data, const XML_Char* characters, int length)
     {
         Builder& builder = Of(data);
-        if (builder.open.empty())
+        if (builder.open.empty() || builder.Stopped())
             return;
         Open& top = builder.open.back();
         Node& node = builder.tree.nodes[top.node];
@@ -171,6 +192,19 @@ private:
     static int XMLCALL OnExternalEntity(XML_Parser, const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*)
     {
         return XML_STATUS_ERROR;
+    }
+
+    // A prefixed name or a namespace declaration.
+    static bool AsksForNamespaces(const XML_Char* name, const XML_Char** attributes)
+    {
+        if (std::strchr(name, ':') != nullptr)
+            return true;
+        for (const XML_Char** attribute = attributes; *attribute != nullptr; attribute += 2)
+        {
+            if (std::strchr(attribute[0], ':') != nullptr || std::strcmp(attribute[0], "xmlns") == 0)
+                return true;
+        }
+        return false;
     }
 
     // "uri\tlocal\tprefix" as "prefix:local", "uri\tlocal" as "local".
@@ -223,7 +257,7 @@ private:
 
     void OtherNode(const XML_Char* value)
     {
-        if (!tooDeep)
+        if (!Stopped())
             StartOtherChild(value);
     }
 
@@ -295,24 +329,90 @@ private:
     std::size_t depthLimit = 0;
     bool inCDATA = false;
     bool tooDeep = false;
+    bool namespaces = false;
+    bool needsNamespaces = false;
 };
 
 thread_local std::string XMLTree::Builder::qualified;
 
-XMLTree::XMLTree(const std::string& text, int maxDepth)
+// The arrays of the thread's last tree, kept with their room: a large document otherwise has
+// every page of its tree mapped afresh on each open, which costs more than the parse.
+struct XMLTree::Spare
 {
-    if (Builder(*this).Parse(text, maxDepth))
-        return;
-    // Refused text throws here, with the DOM parser's own message; what it reads after all
-    // is copied from its tree.
+    std::vector<Node> nodes;
+    std::vector<AttributeSlot> slots;
+    std::string text;
+    std::string strings;
+
+    // What a thread keeps at most between trees.
+    static constexpr std::size_t kMaxBytes = 64u * 1024u * 1024u;
+
+    static Spare& OfThread()
+    {
+        static thread_local Spare spare;
+        return spare;
+    }
+};
+
+void XMLTree::TakeSpare()
+{
+    Spare& spare = Spare::OfThread();
+    nodes.swap(spare.nodes);
+    slots.swap(spare.slots);
+    text.swap(spare.text);
+    strings.swap(spare.strings);
     nodes.clear();
     slots.clear();
-    names.clear();
-    this->text.clear();
+    text.clear();
     strings.clear();
+}
+
+XMLTree::~XMLTree()
+{
+    const std::size_t bytes = nodes.capacity() * sizeof(Node) + slots.capacity() * sizeof(AttributeSlot) +
+                              text.capacity() + strings.capacity();
+    if (bytes > Spare::kMaxBytes)
+        return;
+    Spare& spare = Spare::OfThread();
+    const std::size_t spareBytes = spare.nodes.capacity() * sizeof(Node) +
+                                   spare.slots.capacity() * sizeof(AttributeSlot) + spare.text.capacity() +
+                                   spare.strings.capacity();
+    // The larger set stays; a tree alive beside another finds the spare taken and leaves its own.
+    if (bytes < spareBytes)
+        return;
+    spare.nodes.swap(nodes);
+    spare.slots.swap(slots);
+    spare.text.swap(text);
+    spare.strings.swap(strings);
+}
+
+XMLTree::XMLTree(const std::string& text, int maxDepth)
+{
+    TakeSpare();
+    Builder plain(*this);
+    if (plain.Parse(text, maxDepth, false))
+        return;
+    if (plain.NeedsNamespaces())
+    {
+        Clear();
+        if (Builder(*this).Parse(text, maxDepth, true))
+            return;
+    }
+    // Refused text throws here, with the DOM parser's own message; what it reads after all
+    // is copied from its tree.
+    Clear();
     XMLParsedDocument document(text, maxDepth);
     if (const Poco::XML::Element* root = document.GetDocumentElement())
         Builder(*this).CopyDOM(*root);
+}
+
+void XMLTree::Clear()
+{
+    nodes.clear();
+    slots.clear();
+    names.clear();
+    text.clear();
+    strings.clear();
 }
 
 XMLTree::XMLTree(const Poco::XML::Element& element)

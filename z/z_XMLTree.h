@@ -34,6 +34,8 @@ public:
     // A copy of a DOM element's subtree, which becomes this tree's root.
     explicit XMLTree(const Poco::XML::Element& element);
 
+    ~XMLTree();
+
     XMLTree(const XMLTree&) = delete;
     XMLTree& operator=(const XMLTree&) = delete;
 
@@ -100,7 +102,10 @@ private:
         std::uint32_t valueEnd;
     };
 
-    XMLTree() = default;
+    struct Spare;
+    // Takes the thread's spare arrays, cleared, with their room.
+    void TakeSpare();
+    void Clear();
 
     std::vector<Node> nodes;
     std::vector<AttributeSlot> slots;
