@@ -8,7 +8,6 @@
 #include "z_File.h"
 
 #include <Poco/DigestEngine.h>
-#include <Poco/DirectoryIterator.h>
 #include <Poco/MD5Engine.h>
 #include <Poco/Path.h>
 
@@ -93,7 +92,7 @@ std::map<std::string, std::string> ExpectedDigests()
 
 }
 
-// The saved form and log of every stock layout and every seed of the loader's fuzz target, taken
+// The saved form and log of every stock layout and the seeds of the loader's fuzz target, taken
 // before the loader read through its own tree instead of Poco's DOM: a read gives the same
 // documents and the same messages as it always has.
 TEST(BVDocumentReading, StockLayoutsAndFuzzSeedsReadAsTheyAlwaysHave)
@@ -106,14 +105,14 @@ TEST(BVDocumentReading, StockLayoutsAndFuzzSeedsReadAsTheyAlwaysHave)
         actual["stock/" + name] = ReadDigest(
             z::DecompressData(reinterpret_cast<const char*>(entry.data), static_cast<std::size_t>(entry.size)), false);
     }
-    for (Poco::DirectoryIterator it(kSeedDir), end; it != end; ++it)
-    {
-        if (it->isFile())
-            actual["seed/" + it.name()] = ReadDigest(z::ReadFile(it->path()), true);
-    }
-
+    // The seeds the digests were taken from; later seeds only replay in the fuzz target's test.
     const std::map<std::string, std::string> expected = ExpectedDigests();
-    ASSERT_GT(actual.size(), 100u);
+    for (const auto& [name, digest] : expected)
+    {
+        if (name.rfind("seed/", 0) == 0)
+            actual[name] = ReadDigest(z::ReadFile(kSeedDir + "/" + name.substr(5)), true);
+    }
+    ASSERT_GT(actual.size(), 500u);
     std::ostringstream missing;
     for (const auto& [name, digest] : actual)
     {
