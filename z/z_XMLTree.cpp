@@ -52,7 +52,18 @@ public:
         XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
         XML_SetExternalEntityRefHandler(parser, &Builder::OnExternalEntity);
         current = parser;
-        const bool parsed = XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
+        // Expat copies what it is given into its own buffer: in pieces, that buffer stays small
+        // and in cache instead of taking fresh pages for the whole text.
+        constexpr std::size_t kPiece = 64 * 1024;
+        bool parsed = true;
+        std::size_t done = 0;
+        while (parsed && text.size() - done > kPiece)
+        {
+            parsed = XML_Parse(parser, text.data() + done, static_cast<int>(kPiece), 0) == XML_STATUS_OK;
+            done += kPiece;
+        }
+        if (parsed)
+            parsed = XML_Parse(parser, text.data() + done, static_cast<int>(text.size() - done), 1) == XML_STATUS_OK;
         XML_ParserFree(parser);
         return parsed && !tooDeep && !needsNamespaces && !tree.nodes.empty();
     }
