@@ -92,6 +92,12 @@ TEST(XMLTreeTest, ReadsWhatTheDOMReads)
         SCOPED_TRACE(text);
         ASSERT_EQ(Describe(z::XMLTree(text, 64)), DescribeDOM(text, 64));
     }
+    // Longer than the pieces the parser is fed, with names and text across their edges.
+    std::string large = "<r>";
+    for (int i = 0; i < 20000; ++i)
+        large += "<e n='" + std::to_string(i) + "'>text " + std::to_string(i) + "<![CDATA[<c>]]></e>";
+    large += "</r>";
+    EXPECT_EQ(Describe(z::XMLTree(large, 64)), DescribeDOM(large, 64));
     EXPECT_EQ(Describe(z::XMLTree("<a x='1'>t<b/></a>", 64)),
               "<a x=[1]> text=[t] first=[t] children\n <b> text=[] no first empty\n");
 }
@@ -125,6 +131,10 @@ TEST(XMLTreeTest, RefusesWhatTheDOMRefusesWithItsMessage)
         EXPECT_EQ(ParseError(text, 64, true), expected);
     }
     EXPECT_EQ(ParseError(deep + "</e>", 70, true), ParseError(deep + "</e>", 70, false));
+    // Past the first piece the parser is fed.
+    const std::string late = "<r>" + std::string(200000, ' ') + deep + "</r>";
+    EXPECT_EQ(ParseError(late, 64, true), ParseError(late, 64, false));
+    EXPECT_EQ(ParseError(late.substr(0, 150000), 64, true), ParseError(late.substr(0, 150000), 64, false));
 }
 
 TEST(XMLTreeTest, GettersReadAsTheDOMGettersDo)
