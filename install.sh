@@ -7,7 +7,7 @@ packages=(
   # toolchain
   build-essential curl ca-certificates cmake ninja-build pkg-config clang libclang-rt-14-dev lld git
   # libraries
-  libpoco-dev juce-modules-source zlib1g-dev
+  libpoco-dev libexpat1-dev juce-modules-source zlib1g-dev
   liblua5.1-0-dev lua-bit32-dev lua-compat53-dev lua5.1
   libglfw3-dev libfreetype-dev glslang-dev spirv-cross libspirv-cross-c-shared-dev spirv-tools
   libassimp-dev libglm-dev libstb-dev

@@ -2,6 +2,7 @@
 // per second, beside inflate + parse alone to show where the time of an open goes.
 #include "BVControl.h"
 #include "BVDocument.h"
+#include "BVDocumentLimits.h"
 #include "BVDocumentLoader.h"
 #include "BVMIDIMessageDesc.h"
 #include "BVOSCMessageDesc.h"
@@ -26,6 +27,7 @@ namespace
 {
 
 constexpr int kGroups = 25;
+constexpr std::int64_t kControlLimit = static_cast<std::int64_t>(kMaxDocumentControls);
 constexpr int kPerGroup = 100;
 constexpr BVControlType::Type kTypes[] = {BVControlType::FADER, BVControlType::BUTTON, BVControlType::XY,
                                           BVControlType::LABEL, BVControlType::RADIAL, BVControlType::ENCODER};
@@ -149,7 +151,8 @@ void BM_InflateAndLibxml2Only(benchmark::State& state)
 }
 
 // Opens of growing documents: the time per control must stay flat from 2,000 to 20,000 controls,
-// both in groups of 100 and all in one group. Light controls, so that 20,000 stay within the
+// both in groups of 100 and all in one group; the largest cases fill the document's control limit
+// with their groups and root, one more would be refused. Light controls, so that 20,000 stay within the
 // loader's text limit.
 void BM_OpenDocumentOfSize(benchmark::State& state)
 {
@@ -189,13 +192,13 @@ BENCHMARK(BM_InflateAndParseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InflateAndLibxml2Only)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDocumentOfSize)
     ->Args({2000, 100})
-    ->Args({20000, 100})
+    ->Args({kControlLimit - 200, 100})
     ->Args({2000, 2000})
-    ->Args({20000, 20000})
+    ->Args({kControlLimit - 2, kControlLimit - 2})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InflateAndParseOfSize)
     ->Args({2000, 100})
-    ->Args({20000, 100})
+    ->Args({kControlLimit - 200, 100})
     ->Args({2000, 2000})
-    ->Args({20000, 20000})
+    ->Args({kControlLimit - 2, kControlLimit - 2})
     ->Unit(benchmark::kMillisecond);

@@ -2,6 +2,8 @@
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(ZLIB REQUIRED)
+# The XML parser that Poco::XML wraps; large documents are read with it directly.
+find_package(EXPAT REQUIRED)
 find_package(Poco REQUIRED COMPONENTS Foundation Util XML JSON Net Zip)
 
 pkg_check_modules(GLFW REQUIRED IMPORTED_TARGET glfw3)

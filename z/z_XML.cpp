@@ -34,55 +34,10 @@ const std::string* FirstChildValue(const Poco::XML::Element* element)
     return &child->getNodeValue();
 }
 
-bool ParseBool(const std::string& text, bool& out)
-{
-    bool value = false;
-    if (text.empty() || !Poco::NumberParser::tryParseBool(text, value))
-        return false;
-    out = value;
-    return true;
-}
-
-bool ParseInt(const std::string& text, std::int32_t& out)
-{
-    int value = 0;
-    if (text.empty() || !Poco::NumberParser::tryParse(text, value, ','))
-        return false;
-    out = value;
-    return true;
-}
-
-bool ParseUInt(const std::string& text, std::uint32_t& out)
-{
-    unsigned value = 0;
-    if (text.empty() || !Poco::NumberParser::tryParseUnsigned(text, value, ','))
-        return false;
-    out = value;
-    return true;
-}
-
-bool ParseDouble(const std::string& text, double& out)
-{
-    double value = 0.0;
-    if (text.empty() || !Poco::NumberParser::tryParseFloat(text, value, '.', ','))
-        return false;
-    out = value;
-    return true;
-}
-
-bool ParseFloat(const std::string& text, float& out)
-{
-    double value = 0.0;
-    if (!ParseDouble(text, value))
-        return false;
-    out = NarrowToFloat(value);
-    return true;
-}
-
 bool ReadChildFloat(const Poco::XML::Element* element, const std::string& name, float& out)
 {
     const std::string* value = FirstChildValue(element->getChildElement(name));
-    return value != nullptr && ParseFloat(*value, out);
+    return value != nullptr && XMLParseFloat(*value, out);
 }
 
 // Upper-cased text of the named child, or false when there is no such child.
@@ -131,6 +86,51 @@ bool IsXMLChar(std::uint32_t cp)
 
 }
 
+bool XMLParseBool(const std::string& text, bool& out)
+{
+    bool value = false;
+    if (text.empty() || !Poco::NumberParser::tryParseBool(text, value))
+        return false;
+    out = value;
+    return true;
+}
+
+bool XMLParseInt(const std::string& text, std::int32_t& out)
+{
+    int value = 0;
+    if (text.empty() || !Poco::NumberParser::tryParse(text, value, ','))
+        return false;
+    out = value;
+    return true;
+}
+
+bool XMLParseUInt(const std::string& text, std::uint32_t& out)
+{
+    unsigned value = 0;
+    if (text.empty() || !Poco::NumberParser::tryParseUnsigned(text, value, ','))
+        return false;
+    out = value;
+    return true;
+}
+
+bool XMLParseDouble(const std::string& text, double& out)
+{
+    double value = 0.0;
+    if (text.empty() || !Poco::NumberParser::tryParseFloat(text, value, '.', ','))
+        return false;
+    out = value;
+    return true;
+}
+
+bool XMLParseFloat(const std::string& text, float& out)
+{
+    double value = 0.0;
+    if (!XMLParseDouble(text, value))
+        return false;
+    out = NarrowToFloat(value);
+    return true;
+}
+
 bool XMLGetAttribute(const Poco::XML::Element* element, const std::string& name, std::string& out)
 {
     if (element == nullptr)
@@ -144,27 +144,27 @@ bool XMLGetAttribute(const Poco::XML::Element* element, const std::string& name,
 
 bool XMLGetAttributeBool(const Poco::XML::Element* element, const std::string& name, bool& out)
 {
-    return element != nullptr && ParseBool(AttributeText(element, name), out);
+    return element != nullptr && XMLParseBool(AttributeText(element, name), out);
 }
 
 bool XMLGetAttributeInt(const Poco::XML::Element* element, const std::string& name, std::int32_t& out)
 {
-    return element != nullptr && ParseInt(AttributeText(element, name), out);
+    return element != nullptr && XMLParseInt(AttributeText(element, name), out);
 }
 
 bool XMLGetAttributeUInt(const Poco::XML::Element* element, const std::string& name, std::uint32_t& out)
 {
-    return element != nullptr && ParseUInt(AttributeText(element, name), out);
+    return element != nullptr && XMLParseUInt(AttributeText(element, name), out);
 }
 
 bool XMLGetAttributeDouble(const Poco::XML::Element* element, const std::string& name, double& out)
 {
-    return element != nullptr && ParseDouble(AttributeText(element, name), out);
+    return element != nullptr && XMLParseDouble(AttributeText(element, name), out);
 }
 
 bool XMLGetAttributeFloat(const Poco::XML::Element* element, const std::string& name, float& out)
 {
-    return element != nullptr && ParseFloat(AttributeText(element, name), out);
+    return element != nullptr && XMLParseFloat(AttributeText(element, name), out);
 }
 
 bool XMLGetText(const Poco::XML::Element* element, std::string& out)
@@ -196,31 +196,31 @@ bool XMLGetText(const Poco::XML::Element* element, std::string& out)
 bool XMLGetValueBool(const Poco::XML::Element* element, bool& out)
 {
     const std::string* value = FirstChildValue(element);
-    return value != nullptr && ParseBool(*value, out);
+    return value != nullptr && XMLParseBool(*value, out);
 }
 
 bool XMLGetValueInt(const Poco::XML::Element* element, std::int32_t& out)
 {
     const std::string* value = FirstChildValue(element);
-    return value != nullptr && ParseInt(*value, out);
+    return value != nullptr && XMLParseInt(*value, out);
 }
 
 bool XMLGetValueUInt(const Poco::XML::Element* element, std::uint32_t& out)
 {
     const std::string* value = FirstChildValue(element);
-    return value != nullptr && ParseUInt(*value, out);
+    return value != nullptr && XMLParseUInt(*value, out);
 }
 
 bool XMLGetValueDouble(const Poco::XML::Element* element, double& out)
 {
     const std::string* value = FirstChildValue(element);
-    return value != nullptr && ParseDouble(*value, out);
+    return value != nullptr && XMLParseDouble(*value, out);
 }
 
 bool XMLGetValueFloat(const Poco::XML::Element* element, float& out)
 {
     const std::string* value = FirstChildValue(element);
-    return value != nullptr && ParseFloat(*value, out);
+    return value != nullptr && XMLParseFloat(*value, out);
 }
 
 bool XMLGetColor(const Poco::XML::Element* element, ColorRGBA& color)
@@ -365,8 +365,7 @@ std::string XMLEscapeAttribute(const std::string& text)
     return out;
 }
 
-void XMLWriteElement(const std::string& name, const std::string& value, std::ostream& stream,
-                     const std::string& suffix)
+void XMLWriteElement(const std::string& name, const std::string& value, std::ostream& stream, const std::string& suffix)
 {
     stream << '<' << name << '>' << XMLEscapeText(value) << "</" << name << '>' << suffix;
 }
@@ -409,8 +408,7 @@ void XMLWriteCDATAElement(const std::string& name, const std::string& text, std:
     stream << '<' << name << '>' << XMLCDATA(text) << "</" << name << '>' << suffix;
 }
 
-void XMLWriteColor(const std::string& name, const ColorRGBA& color, std::ostream& stream,
-                   const std::string& suffix)
+void XMLWriteColor(const std::string& name, const ColorRGBA& color, std::ostream& stream, const std::string& suffix)
 {
     stream << '<' << name << '>' << suffix;
     XMLWriteElement("r", color.r, stream, suffix);

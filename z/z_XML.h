@@ -1,7 +1,7 @@
 #pragma once
 #include "z_Align.h"
-#include "z_GUIAlignment.h"
 #include "z_Color.h"
+#include "z_GUIAlignment.h"
 #include "z_GUISizeMode.h"
 
 #include <cstdint>
@@ -23,6 +23,13 @@ namespace z
 // when the element is null or the text is missing, empty or does not parse. Numbers are read
 // with Poco::NumberParser ("," as thousands separator, "." as decimal point).
 
+// Numbers and switches in text, as the getters read them; false for empty text.
+bool XMLParseBool(const std::string& text, bool& out);
+bool XMLParseInt(const std::string& text, std::int32_t& out);
+bool XMLParseUInt(const std::string& text, std::uint32_t& out);
+bool XMLParseDouble(const std::string& text, double& out);
+bool XMLParseFloat(const std::string& text, float& out);
+
 // Attributes. A missing attribute reads as empty, which counts as absent.
 bool XMLGetAttribute(const Poco::XML::Element* element, const std::string& name, std::string& out);
 bool XMLGetAttributeBool(const Poco::XML::Element* element, const std::string& name, bool& out);
@@ -43,9 +50,9 @@ bool XMLGetValueFloat(const Poco::XML::Element* element, float& out);
 
 // Records stored as child elements; each changes only the fields it could read and returns
 // true when it read at least one.
-bool XMLGetColor(const Poco::XML::Element* element, ColorRGBA& color);      // "r", "g", "b", "a"
+bool XMLGetColor(const Poco::XML::Element* element, ColorRGBA& color);            // "r", "g", "b", "a"
 bool XMLGetAlignment(const Poco::XML::Element* element, GUIAlignment& alignment); // "h", "v"
-bool XMLGetSizeMode(const Poco::XML::Element* element, GUISizeMode& sizeMode); // "h", "v", "hw", "vw"
+bool XMLGetSizeMode(const Poco::XML::Element* element, GUISizeMode& sizeMode);    // "h", "v", "hw", "vw"
 
 // The node's direct child elements named exactly name, in document order.
 std::vector<Poco::XML::Element*> XMLGetChildElements(const Poco::XML::Node* node, const std::string& name);
@@ -76,8 +83,7 @@ void XMLWriteElement(const std::string& name, float value, std::ostream& stream,
 void XMLWriteCDATAElement(const std::string& name, const std::string& text, std::ostream& stream,
                           const std::string& suffix);
 // <name> with "r", "g", "b", "a" elements, each followed by the suffix.
-void XMLWriteColor(const std::string& name, const ColorRGBA& color, std::ostream& stream,
-                   const std::string& suffix);
+void XMLWriteColor(const std::string& name, const ColorRGBA& color, std::ostream& stream, const std::string& suffix);
 // <name> with "h" and "v" words ("LEFT"/"CENTER"/"RIGHT", "TOP"/"MIDDLE"/"BOTTOM", else "NONE").
 void XMLWriteAlignment(const std::string& name, const GUIAlignment& alignment, std::ostream& stream,
                        const std::string& suffix);

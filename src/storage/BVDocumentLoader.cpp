@@ -10,11 +10,8 @@
 #include "z_Log.h"
 #include "z_LogEscape.h"
 #include "z_Platform.h"
-#include "z_XML.h"
-#include "z_XMLParsedDocument.h"
 
 #include <Poco/AutoPtr.h>
-#include <Poco/DOM/Element.h>
 #include <Poco/Exception.h>
 #include <Poco/File.h>
 #include <Poco/Format.h>
@@ -42,15 +39,9 @@ constexpr int kMaxElementDepth = 2 * kMaxControlDepth + 16;
 class DesktopDialogs : public BVDocumentLoader::Dialogs
 {
 public:
-    void ShowNewerVersionWarning(const std::string& text) override
-    {
-        z::ShowMessageBox("Warning", text);
-    }
+    void ShowNewerVersionWarning(const std::string& text) override { z::ShowMessageBox("Warning", text); }
 
-    void ShowSaveError(const std::string& text) override
-    {
-        z::ShowMessageBox("Error", text);
-    }
+    void ShowSaveError(const std::string& text) override { z::ShowMessageBox("Error", text); }
 };
 
 }
@@ -154,10 +145,10 @@ std::vector<Poco::AutoPtr<BVDocument>> BVDocumentLoader::LoadFromXMLBytes(const 
 std::vector<Poco::AutoPtr<BVDocument>> BVDocumentLoader::LoadFromXMLText(const std::string& text)
 {
     std::vector<Poco::AutoPtr<BVDocument>> documents;
-    std::unique_ptr<z::XMLParsedDocument> dom;
+    std::unique_ptr<z::XMLTree> tree;
     try
     {
-        dom = std::make_unique<z::XMLParsedDocument>(text, kMaxElementDepth);
+        tree = std::make_unique<z::XMLTree>(text, kMaxElementDepth);
     }
     catch (const Poco::XML::XMLException& e)
     {
@@ -165,21 +156,22 @@ std::vector<Poco::AutoPtr<BVDocument>> BVDocumentLoader::LoadFromXMLText(const s
         return documents;
     }
 
-    const Poco::XML::Element* root = dom->GetDocumentElement();
-    if (root == nullptr)
+    const z::XMLTree::Element root = tree->Root();
+    if (root == z::XMLTree::kNone)
         return documents;
     readingVersion = 0;
     controlsRead = 0;
-    z::XMLGetAttributeInt(root, "version", readingVersion);
+    tree->GetAttributeInt(root, "version", readingVersion);
     z::LogNotice(logger, "Loading version %?d document...", readingVersion);
     if (readingVersion > kVersion)
         GetDialogs().ShowNewerVersionWarning(kNewerVersionText);
 
     try
     {
-        for (const Poco::XML::Element* node : z::XMLGetChildElements(root, "node"))
+        for (z::XMLTree::Element node = tree->Child(root, "node"); node != z::XMLTree::kNone;
+             node = tree->NextSibling(node, "node"))
         {
-            Poco::AutoPtr<BVControl> control = ReadNode(node);
+            Poco::AutoPtr<BVControl> control = ReadNode(*tree, node);
             ResolveLocalTargets(*control);
             // Local messages reach only controls of their own document.
             idTable.clear();

@@ -1,4 +1,6 @@
 #pragma once
+#include "z_XMLTree.h"
+
 #include <Poco/AutoPtr.h>
 
 #include <cstddef>
@@ -68,6 +70,7 @@ public:
     // ClearIDTable) began, refuse the whole node (Poco::DataFormatException). Only within a load,
     // which empties the ID table afterwards.
     Poco::AutoPtr<BVControl> ReadNode(const Poco::XML::Element* element);
+    Poco::AutoPtr<BVControl> ReadNode(const z::XMLTree& tree, z::XMLTree::Element element);
     // Points the local messages of the tree at the controls their dstID names in the ID table.
     void ResolveLocalTargets(BVControl& control);
 
