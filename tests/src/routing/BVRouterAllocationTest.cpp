@@ -4,7 +4,6 @@
 #include "BVRouter.h"
 
 #include "RoutingTestSupport.h"
-#include "z_NetTestSupport.h"
 
 #include "z_EventQueue.h"
 #include "z_OSCOutboundPacket.h"
