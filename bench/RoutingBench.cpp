@@ -27,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 #include <lo/lo.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -138,24 +139,70 @@ void Build(z::OSCOutboundPacket& packet, int i)
                   << osc::EndMessage;
 }
 
-// Reads every datagram waiting; returns how many came.
+// The traffic side, the same for every relay and kept cheap so that the relays dominate: a round
+// of kBatch datagrams goes out in sendmmsg calls, and what comes back is read with recvmmsg.
+class Traffic
+{
+public:
+    Traffic() : packets(kBatch)
+    {
+        for (auto& packet : packets)
+            packet = std::make_unique<z::OSCOutboundPacket>(128);
+    }
+
+    // Sends the next kBatch messages of the sequence to target.
+    void SendRound(Poco::Net::DatagramSocket& sender, const Poco::Net::SocketAddress& target)
+    {
+        for (int i = 0; i < kBatch; ++i)
+        {
+            Build(*packets[i], sequence++);
+            parts[i] = {const_cast<char*>(packets[i]->stream.Data()), packets[i]->stream.Size()};
+            headers[i] = {};
+            headers[i].msg_hdr.msg_iov = &parts[i];
+            headers[i].msg_hdr.msg_iovlen = 1;
+            headers[i].msg_hdr.msg_name = const_cast<sockaddr*>(target.addr());
+            headers[i].msg_hdr.msg_namelen = target.length();
+        }
+        int sent = 0;
+        while (sent < kBatch)
+        {
+            const int n = sendmmsg(sender.impl()->sockfd(), headers.data() + sent, kBatch - sent, 0);
+            if (n <= 0)
+                return;
+            sent += n;
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<z::OSCOutboundPacket>> packets;
+    std::vector<mmsghdr> headers = std::vector<mmsghdr>(kBatch);
+    std::vector<iovec> parts = std::vector<iovec>(kBatch);
+    int sequence = 0;
+};
+
+// Reads every datagram waiting on a non-blocking socket; returns how many came.
 int Drain(Poco::Net::DatagramSocket& socket)
 {
-    char buffer[2048];
+    constexpr int kVector = 64;
+    static char buffers[kVector][256];
+    mmsghdr headers[kVector];
+    iovec parts[kVector];
     int count = 0;
     while (true)
     {
-        try
+        for (int i = 0; i < kVector; ++i)
         {
-            Poco::Net::SocketAddress from;
-            if (socket.receiveFrom(buffer, sizeof(buffer), from) <= 0)
-                return count;
-            ++count;
+            parts[i] = {buffers[i], sizeof(buffers[i])};
+            headers[i] = {};
+            headers[i].msg_hdr.msg_iov = &parts[i];
+            headers[i].msg_hdr.msg_iovlen = 1;
         }
-        catch (const Poco::Exception&)
-        {
+        const int n = recvmmsg(socket.impl()->sockfd(), headers, kVector, MSG_DONTWAIT, nullptr);
+        if (n <= 0)
             return count;
-        }
+        count += n;
+        if (n < kVector)
+            return count;
     }
 }
 
@@ -163,17 +210,14 @@ void BM_RoutingRoundTrip(benchmark::State& state)
 {
     Setup& setup = Setup::Get();
     const Poco::Net::SocketAddress target("127.0.0.1", static_cast<Poco::UInt16>(setup.inPort));
-    z::OSCOutboundPacket packet(128);
+    Traffic traffic;
     long long delivered = 0;
-    int sequence = 0;
     quorbel::bench::allocationCount = 0;
+    quorbel::bench::allThreadsAllocationCount = 0;
+    quorbel::bench::countAllThreads = true;
     for (auto _ : state)
     {
-        for (int i = 0; i < kBatch; ++i)
-        {
-            Build(packet, sequence++);
-            setup.sender.sendTo(packet.stream.Data(), static_cast<int>(packet.stream.Size()), target);
-        }
+        traffic.SendRound(setup.sender, target);
         int received = 0;
         Poco::Timestamp start;
         while (received < kBatch && start.elapsed() < 1000000)
@@ -185,11 +229,17 @@ void BM_RoutingRoundTrip(benchmark::State& state)
         }
         delivered += received;
     }
+    quorbel::bench::countAllThreads = false;
     state.counters["messages/s"] = benchmark::Counter(static_cast<double>(delivered), benchmark::Counter::kIsRate);
-    // Delivery, the router, the fader and the send, on the main thread.
+    // Delivery, the router, the fader and the send, on the main thread; and everything, the
+    // receive thread and the traffic side included.
     if (delivered > 0)
+    {
         state.counters["main_allocs_per_message"] =
             static_cast<double>(quorbel::bench::allocationCount) / static_cast<double>(delivered);
+        state.counters["allocs_per_message"] =
+            static_cast<double>(quorbel::bench::allThreadsAllocationCount.load()) / static_cast<double>(delivered);
+    }
 }
 
 void BM_BareRelay(benchmark::State& state)
@@ -199,17 +249,12 @@ void BM_BareRelay(benchmark::State& state)
     Poco::Net::DatagramSocket sender(Poco::Net::SocketAddress("127.0.0.1", 0));
     Poco::Net::DatagramSocket receiver(Poco::Net::SocketAddress("127.0.0.1", 0));
     receiver.setBlocking(false);
-    z::OSCOutboundPacket packet(128);
+    Traffic traffic;
     long long delivered = 0;
-    int sequence = 0;
     char buffer[2048];
     for (auto _ : state)
     {
-        for (int i = 0; i < kBatch; ++i)
-        {
-            Build(packet, sequence++);
-            sender.sendTo(packet.stream.Data(), static_cast<int>(packet.stream.Size()), relay.address());
-        }
+        traffic.SendRound(sender, relay.address());
         int received = 0;
         for (int i = 0; i < kBatch; ++i)
         {
@@ -250,11 +295,17 @@ public:
 
     int GetPort() const { return lo_server_get_port(server); }
 
-    // Handles whatever is waiting, waiting at most timeoutMs for the first datagram.
-    void Poll(int timeoutMs)
+    // Handles whatever is waiting, waiting at most timeoutMs for the first datagram; returns how
+    // many datagrams it handled.
+    int Poll(int timeoutMs)
     {
+        int handled = 0;
         while (lo_server_recv_noblock(server, timeoutMs) > 0)
+        {
+            ++handled;
             timeoutMs = 0;
+        }
+        return handled;
     }
 
 private:
@@ -276,21 +327,18 @@ void BM_LibloRelay(benchmark::State& state)
     receiver.setBlocking(false);
     LibloRelay relay(receiver.address().port());
     const Poco::Net::SocketAddress target("127.0.0.1", static_cast<Poco::UInt16>(relay.GetPort()));
-    z::OSCOutboundPacket packet(128);
+    Traffic traffic;
     long long delivered = 0;
-    int sequence = 0;
     for (auto _ : state)
     {
-        for (int i = 0; i < kBatch; ++i)
-        {
-            Build(packet, sequence++);
-            sender.sendTo(packet.stream.Data(), static_cast<int>(packet.stream.Size()), target);
-        }
+        traffic.SendRound(sender, target);
         int received = 0;
+        int handled = 0;
         Poco::Timestamp start;
         while (received < kBatch && start.elapsed() < 1000000)
         {
-            relay.Poll(1);
+            // Once the round is handled, only its output is waited for.
+            handled += relay.Poll(handled < kBatch ? 1 : 0);
             received += Drain(receiver);
         }
         delivered += received;
@@ -355,8 +403,10 @@ void BM_RoutingLatencyAt1000PerSecond(benchmark::State& state)
 
 }
 
-BENCHMARK(BM_RoutingRoundTrip)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LibloRelay)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_BareRelay)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The relays are timed alike: messages/s over wall time, the time every thread of the process
+// spent beside it (ours receives on a thread of its own, liblo on the calling one).
+BENCHMARK(BM_RoutingRoundTrip)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_LibloRelay)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_BareRelay)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_RoutingLatencyAt1000PerSecond)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LibloRelayLatencyAt1000PerSecond)->Iterations(2000)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 #include "z_EventHandler.h"
 #include "z_EventQueue.h"
 #include "z_ExceptionGuard.h"
+#include "z_SmallSnapshot.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Mutex.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -116,7 +118,7 @@ public:
         }
         Poco::Mutex::ScopedLock handlerLock(handlerMutex);
         DeliveryScope scope(*this);
-        const std::vector<AbstractEventHandler<Arg>*> current = handlers;
+        const SmallSnapshot<AbstractEventHandler<Arg>*, kInlineHandlers> current(handlers);
         for (AbstractEventHandler<Arg>* handler : current)
         {
             if (!IsRetired(handler) && handler->Invoke(sender, arg))
@@ -149,7 +151,7 @@ public:
         {
             Poco::Mutex::ScopedLock handlerLock(handlerMutex);
             DeliveryScope scope(*this);
-            const std::vector<AbstractEventHandler<Arg>*> current = handlers;
+            const SmallSnapshot<AbstractEventHandler<Arg>*, kInlineHandlers> current(handlers);
             for (const auto& item : items)
             {
                 for (AbstractEventHandler<Arg>* handler : current)
@@ -209,6 +211,9 @@ protected:
     }
 
 private:
+    // Deliveries copy at most this many handlers without allocating.
+    static constexpr std::size_t kInlineHandlers = 8;
+
     // Counts nested deliveries so that removed handlers outlive every running copy of the list.
     class DeliveryScope
     {
@@ -245,8 +250,10 @@ private:
 
     static bool InvokeGuarded(const AbstractEventHandler<Arg>& handler, const void* sender, const Arg& arg)
     {
+        // Made once: a delivery must not allocate per item.
+        static const std::string context("Event handler failed");
         bool consumed = false;
-        RunGuarded(GetFailureLogger(), "Event handler failed", [&] { consumed = handler.Invoke(sender, arg); });
+        RunGuarded(GetFailureLogger(), context, [&] { consumed = handler.Invoke(sender, arg); });
         return consumed;
     }
 

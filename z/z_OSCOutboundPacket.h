@@ -4,6 +4,7 @@
 #include <Poco/Buffer.h>
 
 #include <cstddef>
+#include <string>
 
 namespace z
 {
@@ -20,6 +21,8 @@ public:
 
     Poco::Buffer<char> buffer;
     osc::OutboundPacketStream stream;
+    // Where the address is put together; kept between messages with its capacity.
+    std::string address;
 };
 
 }

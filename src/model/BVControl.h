@@ -266,6 +266,7 @@ public:
     void WriteOSCArgument(const BVMessagePartial& part, osc::OutboundPacketStream& stream) const;
     // The text of one address part as this control would send it.
     void WritePartialText(const BVMessagePartial& part, std::ostream& stream) const;
+    void AppendPartialText(const BVMessagePartial& part, std::string& text) const;
     // The message this control sends for the description now; nothing is clamped.
     z::MIDIMessage BuildMIDIMessage(const BVMIDIMessageDesc& description) const;
 

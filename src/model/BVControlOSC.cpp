@@ -12,7 +12,6 @@
 #include <climits>
 #include <cmath>
 #include <ostream>
-#include <sstream>
 
 namespace
 {
@@ -191,10 +190,10 @@ void BVControl::BuildOSCMessage(const BVOSCMessageDesc& description, z::OSCOutbo
 {
     osc::OutboundPacketStream& stream = packet.stream;
     stream.Clear();
-    std::ostringstream address;
+    std::string& text = packet.address;
+    text.clear();
     for (const BVMessagePartial& part : description.path)
-        WritePartialText(part, address);
-    const std::string text = address.str();
+        AppendPartialText(part, text);
     if (text.empty())
         return;
     stream << osc::BeginMessage(text.c_str());
@@ -205,6 +204,34 @@ void BVControl::BuildOSCMessage(const BVOSCMessageDesc& description, z::OSCOutbo
 
 void BVControl::WriteOSCArgument(const BVMessagePartial& part, osc::OutboundPacketStream& stream) const
 {
+    // A value sent as a number is read straight from the value: no record is built.
+    if (part.type == BVMessagePartial::VALUE &&
+        (part.conversion == BVProperty::FLOAT || part.conversion == BVProperty::INTEGER))
+    {
+        auto found = values.find(part.value);
+        if (found != values.end())
+        {
+            const BVProperty& field = found->second.current;
+            if (part.conversion == BVProperty::FLOAT)
+            {
+                float x = 0.0f;
+                field.GetFloat(x);
+                stream << BVScale(x, part.scaleMin, part.scaleMax);
+                return;
+            }
+            if (field.GetType() == BVProperty::FLOAT)
+            {
+                float x = 0.0f;
+                field.GetFloat(x);
+                stream << static_cast<osc::int32>(RoundToInt(BVScale(x, part.scaleMin, part.scaleMax)));
+                return;
+            }
+            int n = 0;
+            field.GetInt(n);
+            stream << static_cast<osc::int32>(RoundToInt(BVScale(static_cast<float>(n), part.scaleMin, part.scaleMax)));
+            return;
+        }
+    }
     const BVProperty result = EvaluatePartial(part.type, part.value, part.conversion, part.scaleMin, part.scaleMax);
     // Colours and rectangles have no OSC argument of their own.
     BVVisitProperty(result, part.conversion, -1, [&stream](const auto& v) {
@@ -216,6 +243,21 @@ void BVControl::WriteOSCArgument(const BVMessagePartial& part, osc::OutboundPack
         else if constexpr (BVScalarPayload<T>)
             stream << v;
     });
+}
+
+void BVControl::AppendPartialText(const BVMessagePartial& part, std::string& text) const
+{
+    // A constant is its own text.
+    if (part.type == BVMessagePartial::CONSTANT)
+    {
+        text += part.value;
+        return;
+    }
+    const BVProperty result =
+        EvaluatePartial(part.type, part.value, AddressConversion(part), part.scaleMin, part.scaleMax);
+    std::string partText;
+    result.GetString(partText);
+    text += partText;
 }
 
 void BVControl::WritePartialText(const BVMessagePartial& part, std::ostream& stream) const

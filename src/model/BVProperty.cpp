@@ -11,6 +11,7 @@
 #include <cmath>
 #include <compare>
 #include <type_traits>
+#include <typeinfo>
 
 namespace
 {
@@ -380,6 +381,56 @@ BVProperty::BVProperty(const z::Rectangle<float>& v) : type(RECTANGLE), value(v)
 {
 }
 
+template <class T>
+void BVProperty::Store(const T& v)
+{
+    if (value.type() == typeid(T))
+        const_cast<T&>(value.extract<T>()) = v;
+    else
+        value = v;
+}
+
+BVProperty& BVProperty::operator=(const BVProperty& other)
+{
+    if (this == &other)
+        return *this;
+    floatMin = other.floatMin;
+    floatMax = other.floatMax;
+    intMin = other.intMin;
+    intMax = other.intMax;
+    if (type != other.type || value.isEmpty() || other.value.isEmpty())
+    {
+        type = other.type;
+        value = other.value;
+        return *this;
+    }
+    switch (type)
+    {
+    case BOOLEAN:
+        Store(other.value.extract<bool>());
+        break;
+    case INTEGER:
+        Store(other.value.extract<int>());
+        break;
+    case FLOAT:
+        Store(other.value.extract<float>());
+        break;
+    case STRING:
+        Store(other.value.extract<std::string>());
+        break;
+    case COLOR:
+        Store(other.value.extract<Color>());
+        break;
+    case RECTANGLE:
+        Store(other.value.extract<Rect>());
+        break;
+    default:
+        value = other.value;
+        break;
+    }
+    return *this;
+}
+
 BVProperty::Type BVProperty::GetType() const
 {
     return type;
@@ -488,7 +539,7 @@ bool BVProperty::Set(const T& v, int component)
         bool b = false;
         if (!ConvertValue(v, b, component) || b == value.extract<bool>())
             return false;
-        value = b;
+        Store(b);
         return true;
     }
     case INTEGER:
@@ -499,7 +550,7 @@ bool BVProperty::Set(const T& v, int component)
         n = std::min(intMax, std::max(intMin, n));
         if (n == value.extract<int>())
             return false;
-        value = n;
+        Store(n);
         return true;
     }
     case FLOAT:
@@ -510,7 +561,7 @@ bool BVProperty::Set(const T& v, int component)
         x = std::min(floatMax, std::max(floatMin, x));
         if (x == value.extract<float>())
             return false;
-        value = x;
+        Store(x);
         return true;
     }
     case STRING:
@@ -518,7 +569,7 @@ bool BVProperty::Set(const T& v, int component)
         std::string s;
         if (!ConvertValue(v, s, component) || s == value.extract<std::string>())
             return false;
-        value = s;
+        Store(s);
         return true;
     }
     case COLOR:
@@ -529,7 +580,7 @@ bool BVProperty::Set(const T& v, int component)
             Color k;
             if (!ConvertValue(v, k, component) || k == current)
                 return false;
-            value = k;
+            Store(k);
             return true;
         }
         float x = 0.0f;
@@ -540,7 +591,7 @@ bool BVProperty::Set(const T& v, int component)
             return false;
         Color changed = current;
         SetColorComponent(changed, component, x);
-        value = changed;
+        Store(changed);
         return true;
     }
     case RECTANGLE:
@@ -551,7 +602,7 @@ bool BVProperty::Set(const T& v, int component)
             Rect k;
             if (!ConvertValue(v, k, component) || k == current)
                 return false;
-            value = k;
+            Store(k);
             return true;
         }
         int n = 0;
@@ -562,7 +613,7 @@ bool BVProperty::Set(const T& v, int component)
             return false;
         Rect changed = current;
         SetRectComponent(changed, component, static_cast<float>(n));
-        value = changed;
+        Store(changed);
         return true;
     }
     default:

@@ -47,6 +47,11 @@ public:
     explicit BVProperty(const char* value);
     explicit BVProperty(const z::ColorRGBA& value);
     explicit BVProperty(const z::Rectangle<float>& value);
+    BVProperty(const BVProperty&) = default;
+    BVProperty(BVProperty&&) = default;
+    // Between records of one type the payload is written in place, without allocating.
+    BVProperty& operator=(const BVProperty& other);
+    BVProperty& operator=(BVProperty&&) = default;
 
     // --- type queries
     Type GetType() const;
@@ -100,6 +105,10 @@ public:
 private:
     template <class T>
     bool Read(T& out, int component) const;
+    // Writes into the payload's holder when it already holds a T, so a write of the record's
+    // own type does not allocate.
+    template <class T>
+    void Store(const T& v);
 
     Type type;
     Poco::Dynamic::Var value;

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <sstream>
 
 namespace
 {
@@ -248,10 +247,9 @@ void BVOSCTree::Insert(const Poco::AutoPtr<BVOSCMessageDesc>& filed, BVControl* 
         z::LogDebug(logger, "BVOSCTree::Insert: Trying to insert message that has insert path!");
         return;
     }
-    std::ostringstream address;
+    std::string path;
     for (const BVMessagePartial& part : description->path)
-        control->WritePartialText(part, address);
-    const std::string path = address.str();
+        control->AppendPartialText(part, path);
     if (HasWildcard(path))
     {
         z::LogInformation(logger, "BVOSCPathTree::Insert: ERROR: Path contains wildcard!");
@@ -277,8 +275,39 @@ void BVOSCTree::Remove(const Poco::AutoPtr<BVOSCMessageDesc>& filed, BVControl* 
 std::vector<BVOSCTree::Entry> BVOSCTree::Match(const std::string& address) const
 {
     std::vector<Entry> result;
+    Match(std::string_view(address), result);
+    return result;
+}
+
+void BVOSCTree::Match(std::string_view address, std::vector<Entry>& result) const
+{
+    if (address.find_first_of("*?[") == std::string_view::npos)
+    {
+        // No segment can be a pattern: one exact lookup per segment.
+        const Trie::Node* node = &trie.GetRoot();
+        bool any = false;
+        std::size_t at = 0;
+        while (at < address.size())
+        {
+            std::size_t end = address.find('/', at);
+            if (end == std::string_view::npos)
+                end = address.size();
+            if (end > at)
+            {
+                auto found = node->children.find(address.substr(at, end - at));
+                if (found == node->children.end())
+                    return;
+                node = found->second.get();
+                any = true;
+            }
+            at = end + 1;
+        }
+        if (any)
+            result.insert(result.end(), node->entries.begin(), node->entries.end());
+        return;
+    }
     std::vector<IncomingSegment> segments;
-    for (std::string& text : SplitAddress(address))
+    for (std::string& text : SplitAddress(std::string(address)))
     {
         IncomingSegment segment;
         if (HasWildcard(text))
@@ -287,9 +316,8 @@ std::vector<BVOSCTree::Entry> BVOSCTree::Match(const std::string& address) const
         segments.push_back(std::move(segment));
     }
     if (segments.empty())
-        return result;
+        return;
     Visit(trie.GetRoot(), segments, 0, result);
-    return result;
 }
 
 void BVOSCTree::Dump() const

@@ -5,7 +5,9 @@
 #include <Poco/AutoPtr.h>
 #include <Poco/RegularExpression.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,8 +17,16 @@
 class BVOSCTree
 {
 public:
+    // Segments are looked up as views into the incoming address, without copying them.
+    struct SegmentHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+
     // One level per address segment; a description's filing key is the whole address.
-    using Trie = BVReceiveTrie<std::string, BVOSCMessageDesc, &BVOSCMessageDesc::insertPath>;
+    using Trie =
+        BVReceiveTrie<std::string, BVOSCMessageDesc, &BVOSCMessageDesc::insertPath, SegmentHash, std::equal_to<>>;
     using Entry = Trie::Entry;
 
     BVOSCTree();
@@ -32,6 +42,9 @@ public:
     // Every pair filed under an address the incoming one matches, in tree order. A malformed
     // wildcard segment matches nothing; never throws for any input text.
     std::vector<Entry> Match(const std::string& address) const;
+    // The same pairs appended to result; an address without wildcards allocates nothing
+    // beyond what result must grow by.
+    void Match(std::string_view address, std::vector<Entry>& result) const;
     // Logs the tree on "z" (diagnostics).
     void Dump() const;
     // Every filed pair, depth first (diagnostics).

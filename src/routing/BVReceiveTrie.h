@@ -4,6 +4,7 @@
 #include <Poco/AutoPtr.h>
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -15,7 +16,7 @@ class BVControl;
 // made through them, so a branch goes with its last filing. Each description remembers where it
 // is filed in its filing key (Filing, a member of D with clear()); a node that dies clears the
 // filing keys of what it holds, so they can be filed again. Owned by its tree; main thread only.
-template <class Key, class D, auto Filing>
+template <class Key, class D, auto Filing, class Hash = std::hash<Key>, class Equal = std::equal_to<Key>>
 class BVReceiveTrie
 {
 public:
@@ -39,7 +40,7 @@ public:
 
         // The control pointers do not own.
         std::vector<Entry> entries;
-        std::unordered_map<Key, Poco::AutoPtr<Node>> children;
+        std::unordered_map<Key, Poco::AutoPtr<Node>, Hash, Equal> children;
         // Filings made through this node and not yet removed.
         int count = 1;
     };
@@ -60,7 +61,7 @@ public:
     void Clear()
     {
         // Swapped out first so the node destructors run on a trie that is already empty.
-        std::unordered_map<Key, Poco::AutoPtr<Node>> children;
+        std::unordered_map<Key, Poco::AutoPtr<Node>, Hash, Equal> children;
         std::vector<Entry> entries;
         children.swap(root->children);
         entries.swap(root->entries);

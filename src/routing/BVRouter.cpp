@@ -36,6 +36,13 @@ bool ReadLogControlPath()
 BVRouter::BVRouter() : packet(std::make_unique<z::OSCOutboundPacket>(51200)), logger(z::GetLogger("bv.Router"))
 {
     logControlPath = ReadLogControlPath();
+    for (int type = BVProperty::BOOLEAN; type <= BVProperty::RECTANGLE; ++type)
+    {
+        BVValue blank(static_cast<BVProperty::Type>(type));
+        blank.SetUnbounded();
+        blankReceivedValues.push_back(blank);
+    }
+    receivedValues = blankReceivedValues;
     z::App* app = z::App::GetInstance();
     if (app && app->GetQueue())
         app->GetQueue()->AddHandler(ConfigHandler(this, &BVRouter::OnConfigNotification));

@@ -4,6 +4,7 @@
 #include "BVMIDITree.h"
 #include "BVOSCTree.h"
 #include "BVRoutingMatrix.h"
+#include "BVValue.h"
 #include "BVValueEventData.h"
 
 #include "z_Link.h"
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -121,12 +123,20 @@ private:
     void ApplyOSCProperty(BVControl& control, const BVMessagePartial& part,
                           const osc::ReceivedMessageArgument& argument);
     void ApplyGamepad(BVControl& control, const BVGamePadMessageDesc& description, float value);
+    // A new unbounded record of the type, BVValue(type) with SetUnbounded, reused between
+    // messages; a type code outside 0..5 gets one made in odd.
+    BVValue& FreshReceivedValue(BVProperty::Type type, std::optional<BVValue>& odd);
 
     BVRoutingMatrix matrix;
     BVMIDITree midiTree;
     BVOSCTree oscTree;
     std::unordered_map<int, std::vector<GamePadEntry>> gamepadIndex;
     std::unique_ptr<z::OSCOutboundPacket> packet;
+    // Emptied match lists kept for the next received message.
+    std::vector<std::vector<BVOSCTree::Entry>> spareEntryLists;
+    // Per type code: an unbounded record as made, and the one handed out.
+    std::vector<BVValue> blankReceivedValues;
+    std::vector<BVValue> receivedValues;
     bool logControlPath = false;
     // Controls whose value event carries this router's handler, so none keeps it after it dies.
     std::vector<z::Link<BVControl>> subscribed;

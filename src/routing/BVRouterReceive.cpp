@@ -20,6 +20,9 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <new>
+#include <optional>
+#include <string_view>
 #include <type_traits>
 
 // Receiving: OSC, MIDI and gamepad input to the root script first, then to the controls whose
@@ -31,6 +34,42 @@ namespace
 constexpr int kOnReceiveMIDI = BVScriptCallback::ON_RECEIVE_MIDI;
 constexpr int kOnReceiveOSC = BVScriptCallback::ON_RECEIVE_OSC;
 constexpr int kOnReceiveGamepad = BVScriptCallback::ON_RECEIVE_GAMEPAD;
+
+// Takes a list from the spares, or a new one, and gives it back emptied with its capacity, so a
+// steady flow of messages reuses the same storage; nested deliveries each get their own.
+class EntryLease
+{
+public:
+    explicit EntryLease(std::vector<std::vector<BVOSCTree::Entry>>& spares) : spares(spares)
+    {
+        if (!spares.empty())
+        {
+            list = std::move(spares.back());
+            spares.pop_back();
+        }
+    }
+
+    ~EntryLease()
+    {
+        list.clear();
+        try
+        {
+            spares.push_back(std::move(list));
+        }
+        catch (const std::bad_alloc&)
+        {
+            // The list is simply not kept.
+        }
+    }
+
+    EntryLease(const EntryLease&) = delete;
+    EntryLease& operator=(const EntryLease&) = delete;
+
+    std::vector<BVOSCTree::Entry> list;
+
+private:
+    std::vector<std::vector<BVOSCTree::Entry>>& spares;
+};
 
 const BVOSCMessageDesc* receivingOSC = nullptr;
 const BVMIDIMessageDesc* receivingMIDI = nullptr;
@@ -185,11 +224,13 @@ void BVRouter::OnReceiveOSC(const Poco::SharedPtr<z::OSCReceivedMessage>& messag
 void BVRouter::ReceiveOSC(const z::OSCReceivedMessage& received, const BVConnectionBits<5>& mask)
 {
     const osc::ReceivedMessage& message = received.message;
-    const std::string address = message.AddressPattern();
     const BVScript::ArgumentPusher arguments = OSCReceiveArguments(received, mask);
     if (CallRootScript(kOnReceiveOSC, arguments))
         return;
-    const std::vector<BVOSCTree::Entry> entries = oscTree.Match(address);
+    // A copy of the matches: handlers may file descriptions again while the list is walked.
+    EntryLease lease(spareEntryLists);
+    std::vector<BVOSCTree::Entry>& entries = lease.list;
+    oscTree.Match(std::string_view(message.AddressPattern()), entries);
     for (const BVOSCTree::Entry& entry : entries)
     {
         Poco::AutoPtr<BVControl> control(entry.first, true);
@@ -225,8 +266,10 @@ void BVRouter::ApplyOSCValue(BVControl& control, const BVMessagePartial& part,
     BVProperty::Type type;
     bool scale;
     ChooseType(part.conversion, it->second.current.GetType(), type, scale);
-    BVValue received(type);
-    received.SetUnbounded();
+    // The record is only read by the write below, before any handler runs, so the router's
+    // fresh one per type serves every message.
+    std::optional<BVValue> odd;
+    BVValue& received = FreshReceivedValue(type, odd);
     if (!WriteArgument(argument, [&received](const auto& v) { received.Set(v); }))
     {
         LogIgnored(logger, argument);
@@ -235,6 +278,20 @@ void BVRouter::ApplyOSCValue(BVControl& control, const BVMessagePartial& part,
     if (scale)
         received.Set(BVUnscale(received.GetFloat(), part.scaleMin, part.scaleMax));
     control.SetValue(part.value, received, BVValueSource::OSC);
+}
+
+BVValue& BVRouter::FreshReceivedValue(BVProperty::Type type, std::optional<BVValue>& odd)
+{
+    if (type < 0 || static_cast<std::size_t>(type) >= receivedValues.size())
+    {
+        odd.emplace(type);
+        odd->SetUnbounded();
+        return *odd;
+    }
+    const std::size_t index = static_cast<std::size_t>(type);
+    // Same type on both sides: the assignment writes in place.
+    receivedValues[index] = blankReceivedValues[index];
+    return receivedValues[index];
 }
 
 void BVRouter::ApplyOSCProperty(BVControl& control, const BVMessagePartial& part,

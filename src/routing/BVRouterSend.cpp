@@ -9,6 +9,7 @@
 #include "z_GUILogView.h"
 #include "z_Log.h"
 #include "z_OSCOutboundPacket.h"
+#include "z_SmallSnapshot.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Format.h>
@@ -22,6 +23,9 @@
 
 namespace
 {
+
+// A control's descriptions are copied without allocating up to this many.
+constexpr std::size_t kInlineDescriptions = 8;
 
 int localDepth = 0;
 BVRouter::LocalLog localLog;
@@ -102,7 +106,8 @@ bool BVRouter::IsTriggered(const BVControl& control, const std::string& key,
 void BVRouter::SendMIDIMessages(BVControl& control, const BVValueEventData& data)
 {
     // A copy: sending may run scripts that change the list.
-    const auto descriptions = control.GetMIDIMessages();
+    const z::SmallSnapshot<Poco::AutoPtr<BVMIDIMessageDesc>, kInlineDescriptions> descriptions(
+        control.GetMIDIMessages());
     for (const Poco::AutoPtr<BVMIDIMessageDesc>& description : descriptions)
     {
         if (!description)
@@ -117,7 +122,7 @@ void BVRouter::SendMIDIMessages(BVControl& control, const BVValueEventData& data
 
 void BVRouter::SendOSCMessages(BVControl& control, const BVValueEventData& data)
 {
-    const auto descriptions = control.GetOSCMessages();
+    const z::SmallSnapshot<Poco::AutoPtr<BVOSCMessageDesc>, kInlineDescriptions> descriptions(control.GetOSCMessages());
     for (const Poco::AutoPtr<BVOSCMessageDesc>& description : descriptions)
     {
         if (!description)
@@ -133,7 +138,8 @@ void BVRouter::SendOSCMessages(BVControl& control, const BVValueEventData& data)
 
 void BVRouter::SendLocalMessages(BVControl& control, const BVValueEventData& data)
 {
-    const auto descriptions = control.GetLocalMessages();
+    const z::SmallSnapshot<Poco::AutoPtr<BVLocalMessageDesc>, kInlineDescriptions> descriptions(
+        control.GetLocalMessages());
     for (const Poco::AutoPtr<BVLocalMessageDesc>& description : descriptions)
     {
         if (!description)

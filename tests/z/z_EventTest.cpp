@@ -460,3 +460,64 @@ TEST(Event, WorkerThreadsHandOverToTheDispatchingThread)
 }
 
 }
+
+namespace
+{
+
+// Adds a listener to the event it listens to, once.
+class Adder
+{
+public:
+    bool OnInt(const void*, const int&)
+    {
+        if (added)
+            event->AddHandler(IntHandler(added, &Listener::OnInt));
+        added = nullptr;
+        return false;
+    }
+
+    z::Event<int>* event = nullptr;
+    Listener* added = nullptr;
+};
+
+}
+
+// Short handler lists are copied inside the delivery and long ones on the heap; either way
+// every handler runs in order and one added meanwhile waits for the next item.
+TEST(Event, ShortAndLongHandlerListsDeliverInOrder)
+{
+    for (int count : {2, 12})
+    {
+        for (bool bound : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(count) + (bound ? " bound" : " unbound"));
+            Calls calls;
+            std::vector<std::unique_ptr<Listener>> listeners;
+            z::EventQueue queue;
+            z::Event<int> event;
+            if (bound)
+                event.SetQueue(&queue);
+            Listener late("late");
+            late.calls = &calls;
+            Adder adder;
+            adder.event = &event;
+            adder.added = &late;
+            event.AddHandler(z::EventHandler<Adder, int>(&adder, &Adder::OnInt));
+            Calls expected;
+            for (int i = 0; i < count; ++i)
+            {
+                listeners.push_back(std::make_unique<Listener>("l" + std::to_string(i)));
+                listeners.back()->calls = &calls;
+                event.AddHandler(IntHandler(listeners.back().get(), &Listener::OnInt));
+                expected.push_back("l" + std::to_string(i) + ":1");
+            }
+            event.Notify(nullptr, 1);
+            queue.DispatchAll();
+            EXPECT_EQ(calls, expected);
+            event.Notify(nullptr, 2);
+            queue.DispatchAll();
+            ASSERT_EQ(calls.size(), 2 * expected.size() + 1);
+            EXPECT_EQ(calls.back(), "late:2");
+        }
+    }
+}

@@ -1,0 +1,144 @@
+// A message relayed by a fader (UDP in, the queue, the router, the fader, UDP out) allocates
+// nothing on the main thread once the path has warmed up. Counted by replacing operator new for
+// this test program; the sanitizers bring their own, so there the test is skipped.
+#include "BVRouter.h"
+
+#include "RoutingTestSupport.h"
+
+#include "z_EventQueue.h"
+#include "z_OSCOutboundPacket.h"
+
+#include <gtest/gtest.h>
+
+#include <osc/OscOutboundPacketStream.h>
+#include <osc/OscReceivedElements.h>
+
+#include <Poco/Exception.h>
+#include <Poco/Net/DatagramSocket.h>
+#include <Poco/Timespan.h>
+#include <Poco/Timestamp.h>
+
+#include <cstdlib>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORBEL_COUNTING_NEW 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORBEL_COUNTING_NEW 0
+#endif
+#endif
+#ifndef QUORBEL_COUNTING_NEW
+#define QUORBEL_COUNTING_NEW 1
+#endif
+
+namespace
+{
+
+thread_local bool counting = false;
+thread_local long counted = 0;
+
+}
+
+#if QUORBEL_COUNTING_NEW
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t size)
+{
+    if (counting)
+        ++counted;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+#endif
+
+namespace
+{
+
+using namespace quorbel::test;
+
+class BVRouterAllocationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UseUDP(in, receiver.address().port());
+        receiver.setReceiveTimeout(Poco::Timespan(0, 2000));
+        description = AddOSC(*document.fader, "/1/fader1");
+        description->feedback = true;
+        document.Register();
+    }
+
+    void TearDown() override { BVConnections::GetInstance().Stop(); }
+
+    // Sends the value to the input and delivers until the fader's message comes back; the
+    // allocations made by the deliveries on this thread are added to allocations.
+    float Relay(float value, long& allocations)
+    {
+        z::OSCOutboundPacket packet(128);
+        packet.stream << osc::BeginMessage("/1/fader1") << value << osc::EndMessage;
+        sender.sendTo(packet.stream.Data(), static_cast<int>(packet.stream.Size()),
+                      Poco::Net::SocketAddress("127.0.0.1", static_cast<Poco::UInt16>(in)));
+        Poco::Timestamp start;
+        while (start.elapsed() < 10 * Poco::Timestamp::resolution())
+        {
+            counted = 0;
+            counting = true;
+            Queue().DispatchAll();
+            counting = false;
+            allocations += counted;
+            char buffer[512];
+            try
+            {
+                Poco::Net::SocketAddress from;
+                const int n = receiver.receiveFrom(buffer, sizeof(buffer), from);
+                const osc::ReceivedMessage message(osc::ReceivedPacket(buffer, n));
+                return message.ArgumentsBegin()->AsFloat();
+            }
+            catch (const Poco::TimeoutException&)
+            {
+            }
+        }
+        ADD_FAILURE() << "nothing came back for " << value;
+        return -1.0f;
+    }
+
+    const int in = FreeUDPPort();
+    Poco::Net::DatagramSocket sender{Poco::Net::SocketAddress("127.0.0.1", 0)};
+    Poco::Net::DatagramSocket receiver{Poco::Net::SocketAddress("127.0.0.1", 0)};
+    PlayDocument document;
+    Poco::AutoPtr<BVOSCMessageDesc> description;
+};
+
+TEST_F(BVRouterAllocationTest, ARelayedMessageAllocatesNothingOnTheMainThread)
+{
+    if (!QUORBEL_COUNTING_NEW)
+        GTEST_SKIP() << "the sanitizers replace operator new";
+    long warmUp = 0;
+    // The first messages grow the lists the path keeps.
+    for (int i = 1; i <= 8; ++i)
+        ASSERT_FLOAT_EQ(Relay(static_cast<float>(i) / 100.0f, warmUp), static_cast<float>(i) / 100.0f);
+    long steady = 0;
+    for (int i = 1; i <= 32; ++i)
+    {
+        const float value = 0.5f + static_cast<float>(i) / 100.0f;
+        ASSERT_FLOAT_EQ(Relay(value, steady), value);
+        EXPECT_FLOAT_EQ(document.fader->GetValueFloat("x"), value);
+    }
+    EXPECT_EQ(steady, 0);
+}
+
+}
