@@ -37,9 +37,9 @@
 namespace
 {
 
-constexpr int kBatch = 256;
+constexpr int kRoutingBatch = 256;
 
-int FreePort()
+int FreeRoutingPort()
 {
     Poco::Net::DatagramSocket probe(Poco::Net::SocketAddress("127.0.0.1", 0));
     return probe.address().port();
@@ -83,7 +83,7 @@ public:
         return setup;
     }
 
-    int inPort = FreePort();
+    int inPort = FreeRoutingPort();
     Poco::Net::DatagramSocket receiver{Poco::Net::SocketAddress("127.0.0.1", 0)};
     Poco::Net::DatagramSocket sender{Poco::Net::SocketAddress("127.0.0.1", 0)};
     z::App* app = nullptr;
@@ -169,14 +169,14 @@ void BM_RoutingRoundTrip(benchmark::State& state)
     quorbel::bench::allocationCount = 0;
     for (auto _ : state)
     {
-        for (int i = 0; i < kBatch; ++i)
+        for (int i = 0; i < kRoutingBatch; ++i)
         {
             Build(packet, sequence++);
             setup.sender.sendTo(packet.stream.Data(), static_cast<int>(packet.stream.Size()), target);
         }
         int received = 0;
         Poco::Timestamp start;
-        while (received < kBatch && start.elapsed() < 1000000)
+        while (received < kRoutingBatch && start.elapsed() < 1000000)
         {
             quorbel::bench::countAllocations = true;
             setup.app->GetEventQueue()->DispatchAll();
@@ -205,13 +205,13 @@ void BM_BareRelay(benchmark::State& state)
     char buffer[2048];
     for (auto _ : state)
     {
-        for (int i = 0; i < kBatch; ++i)
+        for (int i = 0; i < kRoutingBatch; ++i)
         {
             Build(packet, sequence++);
             sender.sendTo(packet.stream.Data(), static_cast<int>(packet.stream.Size()), relay.address());
         }
         int received = 0;
-        for (int i = 0; i < kBatch; ++i)
+        for (int i = 0; i < kRoutingBatch; ++i)
         {
             try
             {
@@ -281,14 +281,14 @@ void BM_LibloRelay(benchmark::State& state)
     int sequence = 0;
     for (auto _ : state)
     {
-        for (int i = 0; i < kBatch; ++i)
+        for (int i = 0; i < kRoutingBatch; ++i)
         {
             Build(packet, sequence++);
             sender.sendTo(packet.stream.Data(), static_cast<int>(packet.stream.Size()), target);
         }
         int received = 0;
         Poco::Timestamp start;
-        while (received < kBatch && start.elapsed() < 1000000)
+        while (received < kRoutingBatch && start.elapsed() < 1000000)
         {
             relay.Poll(1);
             received += Drain(receiver);

@@ -45,10 +45,13 @@ void ChooseAt(z::GUIMenu& menu, int index)
 }
 
 // The current document for the test's duration; none afterwards.
-struct DocumentScope
+struct MenubarDocumentScope
 {
-    explicit DocumentScope(BVDocument* document) { Brev::SetDocument(Poco::AutoPtr<BVDocument>(document, true)); }
-    ~DocumentScope() { Brev::SetDocument(Poco::AutoPtr<BVDocument>()); }
+    explicit MenubarDocumentScope(BVDocument* document)
+    {
+        Brev::SetDocument(Poco::AutoPtr<BVDocument>(document, true));
+    }
+    ~MenubarDocumentScope() { Brev::SetDocument(Poco::AutoPtr<BVDocument>()); }
 };
 
 class NoOpStep : public z::UndoableAction
@@ -203,7 +206,7 @@ TEST(BVMenubar, EditItemsFollowSelectionUndoHistoryAndClipboard)
     for (auto* c : {&group, &pager, &fader})
         document->root->AddChild(*c);
     {
-        DocumentScope scope(document.get());
+        MenubarDocumentScope scope(document.get());
         struct Case
         {
             const char* name;
