@@ -45,7 +45,7 @@ std::string Exec(BVControl& control, const std::string& statements)
 class RawReceiver
 {
 public:
-    int SendPort() const { return receiver.Port(); }
+    int Port() const { return receiver.Port(); }
 
     // The next message, or "none" when nothing came in time.
     std::string Next(int limitMs = 3000)
