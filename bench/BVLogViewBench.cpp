@@ -35,8 +35,8 @@ using namespace quorbel::bench;
 
 constexpr int kWidth = kLogWidth;
 constexpr int kHeight = kLogHeight;
-constexpr int kWarmUp = 20;
-constexpr int kFrames = 600;
+constexpr int kLogWarmUp = 20;
+constexpr int kLogFrames = 600;
 constexpr int kLinesPerFrame = 167;
 
 struct Run
@@ -51,14 +51,14 @@ Run Measure(LogWindow& w, const std::function<void()>& lines)
 {
     std::vector<double> ms;
     double before = 0.0;
-    for (int i = 0; i < kWarmUp + kFrames; ++i)
+    for (int i = 0; i < kLogWarmUp + kLogFrames; ++i)
     {
-        if (i == kWarmUp)
+        if (i == kLogWarmUp)
             before = ResidentMiB();
         const auto start = std::chrono::steady_clock::now();
         lines();
         w.Frame();
-        if (i >= kWarmUp)
+        if (i >= kLogWarmUp)
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());

@@ -24,31 +24,32 @@
 namespace
 {
 
-constexpr int kControls = 2500;
+constexpr int kPanelControls = 2500;
 
-const BVControlType::Type kMix[] = {BVControlType::BUTTON, BVControlType::LABEL,  BVControlType::TEXT,
-                                    BVControlType::FADER,  BVControlType::XY,     BVControlType::RADIAL,
-                                    BVControlType::ENCODER, BVControlType::RADAR, BVControlType::RADIO};
+const BVControlType::Type kPanelMix[] = {BVControlType::BUTTON,  BVControlType::LABEL, BVControlType::TEXT,
+                                         BVControlType::FADER,   BVControlType::XY,    BVControlType::RADIAL,
+                                         BVControlType::ENCODER, BVControlType::RADAR, BVControlType::RADIO};
 
 // The document made current with a document view on the editor view; put back afterwards.
-struct Scene
+struct PanelScene
 {
-    Scene()
+    PanelScene()
     {
         document = new BVDocument();
         document->SetSize(40.0f * 60.0f, 63.0f * 60.0f);
-        for (int i = 0; i < kControls; ++i)
+        for (int i = 0; i < kPanelControls; ++i)
         {
-            Poco::AutoPtr<BVControl> control(new BVControl(
-                kMix[i % 9],
-                z::Rectangle<float>(static_cast<float>(i % 40) * 60.0f, static_cast<float>(i / 40) * 60.0f, 50.0f, 50.0f),
-                z::ColorRGBA(0.2f, 0.5f, 0.8f, 1.0f)));
+            Poco::AutoPtr<BVControl> control(
+                new BVControl(kPanelMix[i % 9],
+                              z::Rectangle<float>(static_cast<float>(i % 40) * 60.0f,
+                                                  static_cast<float>(i / 40) * 60.0f, 50.0f, 50.0f),
+                              z::ColorRGBA(0.2f, 0.5f, 0.8f, 1.0f)));
             document->root->AddChild(control);
         }
         Brev::SetDocument(document);
         view = quorbel::test::OpenEditorTab(document);
     }
-    ~Scene()
+    ~PanelScene()
     {
         view = nullptr;
         quorbel::test::CloseEditorTabs();
@@ -61,7 +62,7 @@ struct Scene
 
 void PlayerFullDraw(benchmark::State& state)
 {
-    Scene scene;
+    PanelScene scene;
     quorbel::bench::RecordingDrawing drawing("PANELBENCH");
     BVRenderer* renderer = BVRenderer::GetInstance();
     for (auto _ : state)
@@ -74,7 +75,7 @@ void PlayerFullDraw(benchmark::State& state)
 
 void NavigatorDraw(benchmark::State& state)
 {
-    Scene scene;
+    PanelScene scene;
     quorbel::bench::RecordingDrawing drawing("PANELBENCH");
     Poco::AutoPtr<BVEditorPanelNavigator> navigator(new BVEditorPanelNavigator());
     navigator->SetFrame({0.0f, 0.0f, 250.0f, 200.0f});
@@ -87,7 +88,7 @@ void NavigatorDraw(benchmark::State& state)
 
 void PanelUpdateAfterSelection(benchmark::State& state)
 {
-    Scene scene;
+    PanelScene scene;
     Poco::AutoPtr<BVEditorPanel> panel(new BVEditorPanel());
     const auto& controls = scene.document->root->GetChildren();
     std::size_t i = 0;
@@ -101,7 +102,7 @@ void PanelUpdateAfterSelection(benchmark::State& state)
 
 void PanelUpdateAfterUndo(benchmark::State& state)
 {
-    Scene scene;
+    PanelScene scene;
     Poco::AutoPtr<BVEditorPanel> panel(new BVEditorPanel());
     scene.document->selection.AddAll({scene.document->root->GetChildren().front()});
     bool visible = false;

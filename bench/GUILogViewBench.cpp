@@ -27,11 +27,11 @@ namespace
 
 using namespace quorbel::bench;
 
-constexpr int kWidth = kLogWidth;
-constexpr int kHeight = kLogHeight;
-constexpr int kWarmUp = 20;
-constexpr int kFrames = 150;
-constexpr int kLinesPerFrame = 167;
+constexpr int kLogViewWidth = kLogWidth;
+constexpr int kLogViewHeight = kLogHeight;
+constexpr int kLogViewWarmUp = 20;
+constexpr int kLogViewFrames = 150;
+constexpr int kLogViewLinesPerFrame = 167;
 
 // Draws the last lines of a log straight, as many as the window shows: the floor.
 class FloorView : public z::GUIView
@@ -47,7 +47,7 @@ public:
         const std::size_t first = lines.size() > visible ? lines.size() - visible : 0;
         for (std::size_t j = first; j < lines.size(); ++j)
             g.DrawText({frame.x, frame.y + log.ascent + static_cast<float>(j - first) * step}, log.fontSize,
-                       log.textColor, lines[j].text, log.fontId, static_cast<float>(kWidth), 0);
+                       log.textColor, lines[j].text, log.fontId, static_cast<float>(kLogViewWidth), 0);
     }
 
 private:
@@ -86,7 +86,7 @@ void LogView(benchmark::State& state)
     const auto traffic = MakeOSCTraffic();
 
     Poco::AutoPtr<z::GUIOSCLogView> monitor(new z::GUIOSCLogView(false));
-    monitor->SetFrame({0.0f, 0.0f, static_cast<float>(kWidth), static_cast<float>(kHeight)});
+    monitor->SetFrame({0.0f, 0.0f, static_cast<float>(kLogViewWidth), static_cast<float>(kLogViewHeight)});
     z::GUILogView& log = *monitor->GetLogView();
     log.SetFont(w.font);
     log.SetFontSize(12);
@@ -107,15 +107,15 @@ void LogView(benchmark::State& state)
         const auto run = [&](bool appendLines) {
             std::vector<double> ms;
             double before = 0.0;
-            for (int i = 0; i < kWarmUp + kFrames; ++i)
+            for (int i = 0; i < kLogViewWarmUp + kLogViewFrames; ++i)
             {
-                if (i == kWarmUp)
+                if (i == kLogViewWarmUp)
                     before = ResidentMiB();
                 const auto start = std::chrono::steady_clock::now();
                 if (appendLines)
-                    append(kLinesPerFrame);
+                    append(kLogViewLinesPerFrame);
                 w.Frame();
-                if (i >= kWarmUp)
+                if (i >= kLogViewWarmUp)
                     ms.push_back(
                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             }

@@ -35,10 +35,10 @@
 namespace
 {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 800;
-constexpr int kWarmUp = 20;
-constexpr int kFrames = 150;
+constexpr int kTextAreaWidth = 1280;
+constexpr int kTextAreaHeight = 800;
+constexpr int kTextAreaWarmUp = 20;
+constexpr int kTextAreaFrames = 150;
 
 class BenchApp : public z::App
 {
@@ -71,10 +71,10 @@ struct Window
         z::RenderDevice::GetInstance(true);
         z::Resources::GetInstance()->LoadShaderLibraryFromMemory(z::kFrameworkShaderLibrary,
                                                                  z::kFrameworkShaderLibrarySize);
-        display = app->CreateDisplay(kWidth, kHeight);
+        display = app->CreateDisplay(kTextAreaWidth, kTextAreaHeight);
         display->Show();
         gui = display->GetGUI();
-        gui->SetSize(static_cast<float>(kWidth), static_cast<float>(kHeight));
+        gui->SetSize(static_cast<float>(kTextAreaWidth), static_cast<float>(kTextAreaHeight));
         std::vector<int> fallbacks;
         font = BVBuiltInFonts::Register(fallbacks).dejaVuSansMono;
         z::Graphics2D::fallbackFonts = fallbacks;
@@ -126,33 +126,33 @@ std::string LuaText(int lines)
     return text;
 }
 
-struct Timing
+struct TextAreaTiming
 {
     double median = 0.0;
     double p99 = 0.0;
 };
 
-Timing Summarise(std::vector<double> ms)
+TextAreaTiming SummariseTextArea(std::vector<double> ms)
 {
     std::sort(ms.begin(), ms.end());
     return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, (ms.size() * 99) / 100)]};
 }
 
-// kWarmUp frames, then kFrames timed ones, each doing step before its frame.
-Timing Measure(Window& w, const std::function<void(int)>& step)
+// kTextAreaWarmUp frames, then kTextAreaFrames timed ones, each doing step before its frame.
+TextAreaTiming Measure(Window& w, const std::function<void(int)>& step)
 {
     std::vector<double> ms;
-    for (int i = 0; i < kWarmUp + kFrames; ++i)
+    for (int i = 0; i < kTextAreaWarmUp + kTextAreaFrames; ++i)
     {
         const auto start = std::chrono::steady_clock::now();
         step(i);
         w.Frame();
         const double total =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (i >= kWarmUp)
+        if (i >= kTextAreaWarmUp)
             ms.push_back(total);
     }
-    return Summarise(std::move(ms));
+    return SummariseTextArea(std::move(ms));
 }
 
 z::Display::KeyEventData Key(int key)
@@ -170,7 +170,7 @@ void TextArea(benchmark::State& state)
     Window& w = TheWindow();
     z::SyntaxHighlightingLua lua;
     auto* area = new z::GUITextArea();
-    area->SetFrame({0.0f, 0.0f, static_cast<float>(kWidth), static_cast<float>(kHeight)});
+    area->SetFrame({0.0f, 0.0f, static_cast<float>(kTextAreaWidth), static_cast<float>(kTextAreaHeight)});
     area->SetFont(w.font);
     area->SetFontSize(12);
     area->SetShowLineNumbers(true);
@@ -193,7 +193,7 @@ void TextArea(benchmark::State& state)
             area->SetCaretPosition({10, records[k]}, true);
             w.Frame();
             w.Frame();
-            const Timing t = Measure(w, [&](int i) {
+            const TextAreaTiming t = Measure(w, [&](int i) {
                 if (i % 2 == 0)
                     area->OnTextInput("x");
                 else
@@ -207,7 +207,7 @@ void TextArea(benchmark::State& state)
         area->MoveToStart();
         w.Frame();
         w.Frame();
-        Timing t = Measure(w, [&](int) { area->OnScroll(0.0f, 0.0f, 0.0f, -0.1f); });
+        TextAreaTiming t = Measure(w, [&](int) { area->OnScroll(0.0f, 0.0f, 0.0f, -0.1f); });
         state.counters["wheel_ms"] = t.median;
         state.counters["wheel_p99_ms"] = t.p99;
 
@@ -228,7 +228,8 @@ void TextArea(benchmark::State& state)
             const auto& lines = area->GetLines();
             for (std::size_t j = first; j < std::min(lines.size(), first + visible); ++j)
                 g.DrawText({area->textRect.x, area->textRect.y + ascent + static_cast<float>(j - first) * step},
-                           area->fontSize, area->textColor, lines[j].text, area->fontId, static_cast<float>(kWidth), 0);
+                           area->fontSize, area->textColor, lines[j].text, area->fontId,
+                           static_cast<float>(kTextAreaWidth), 0);
             g.Flush();
         };
         t = Measure(w, [&](int i) { first = (static_cast<std::size_t>(i) * 3) % (area->GetLines().size() - visible); });

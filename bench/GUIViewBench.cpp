@@ -32,9 +32,9 @@ public:
     void Clear(const z::ClearState&) override {}
 };
 
-struct Scene
+struct ViewScene
 {
-    Scene()
+    ViewScene()
     {
         z::RenderContext::SetCurrent(&context);
         graphics = std::make_unique<z::Graphics2D>(1920, 1080, 16384, 65536);
@@ -66,7 +66,7 @@ struct Scene
         graphics->Reset();
     }
 
-    ~Scene()
+    ~ViewScene()
     {
         root->release();
         graphics.reset();
@@ -108,7 +108,7 @@ struct BareShapes
 
 void BM_ViewTreeFrame(benchmark::State& state)
 {
-    Scene scene;
+    ViewScene scene;
     for (auto _ : state)
     {
         scene.graphics->Reset();
@@ -122,7 +122,7 @@ BENCHMARK(BM_ViewTreeFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_BareGraphicsFrame(benchmark::State& state)
 {
-    Scene scene;
+    ViewScene scene;
     const BareShapes shapes(*scene.root);
     for (auto _ : state)
     {

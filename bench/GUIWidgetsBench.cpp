@@ -25,7 +25,7 @@
 namespace
 {
 
-constexpr int kGroups = 10;
+constexpr int kWidgetGroups = 10;
 constexpr int kRowsPerGroup = 10;
 constexpr int kLabelsPerRow = 20;
 constexpr int kButtonsPerRow = 2;
@@ -41,10 +41,10 @@ struct Release
 };
 
 // The recording device, the shaders and a 1280 x 800 Graphics2D, released in order.
-class Scene
+class WidgetScene
 {
 public:
-    Scene()
+    WidgetScene()
     {
         device = quorbel::test::MakeRecordingDevice("GUIWIDGETSBENCH");
         context.reset(device->CreateRenderContext({}));
@@ -52,7 +52,7 @@ public:
                                                                  z::kFrameworkShaderLibrarySize);
         g = std::make_unique<z::Graphics2D>(1280, 800, 16384, 65536);
     }
-    ~Scene()
+    ~WidgetScene()
     {
         g.reset();
         context.reset();
@@ -89,7 +89,7 @@ std::unique_ptr<z::GUIView, Release> BuildPanel()
     root->SetLayout(new z::GUILayoutVertical());
     int label = 0;
     int icon = 0;
-    for (int group = 0; group < kGroups; ++group)
+    for (int group = 0; group < kWidgetGroups; ++group)
     {
         auto* column = Add(root.get(), new z::GUIView({0, 0, 1280, kRowHeight * kRowsPerGroup}, {0, 0, 0, 0}));
         column->SetLayout(new z::GUILayoutVertical());
@@ -197,7 +197,7 @@ void DrawBare(z::Graphics2D& g, const std::vector<BareItem>& items)
 
 void PanelOfViews(benchmark::State& state)
 {
-    Scene scene;
+    WidgetScene scene;
     auto panel = BuildPanel();
     // The first frame lays out, measures every label and fills the atlas.
     panel->UpdateLayout();
@@ -216,7 +216,7 @@ void PanelOfViews(benchmark::State& state)
 
 void SamePanelBare(benchmark::State& state)
 {
-    Scene scene;
+    WidgetScene scene;
     auto panel = BuildPanel();
     panel->UpdateLayout();
     panel->Draw(*scene.g);

@@ -68,14 +68,14 @@ bool CheckAndRegisterRenderDevice();
 namespace
 {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 800;
+constexpr int kPlayerWidth = 1280;
+constexpr int kPlayerHeight = 800;
 using quorbel::bench::kFrames;
 using quorbel::bench::kWarmUp;
 
-const BVControlType::Type kMix[] = {BVControlType::BUTTON,  BVControlType::LABEL, BVControlType::TEXT,
-                                    BVControlType::FADER,   BVControlType::XY,    BVControlType::RADIAL,
-                                    BVControlType::ENCODER, BVControlType::RADAR, BVControlType::RADIO};
+const BVControlType::Type kPlayerMix[] = {BVControlType::BUTTON,  BVControlType::LABEL, BVControlType::TEXT,
+                                          BVControlType::FADER,   BVControlType::XY,    BVControlType::RADIAL,
+                                          BVControlType::ENCODER, BVControlType::RADAR, BVControlType::RADIO};
 
 const std::string kWords = "The quick brown fox jumps over the lazy dog while the mixer fades the lights down "
                            "and the stage manager calls the next cue from the prompt corner of the theatre ";
@@ -135,7 +135,7 @@ Player& ThePlayer()
             return made;
         z::Resources::GetInstance()->LoadShaderLibraryFromMemory(z::kFrameworkShaderLibrary,
                                                                  z::kFrameworkShaderLibrarySize);
-        made.display = made.app->CreateDisplay(kWidth, kHeight);
+        made.display = made.app->CreateDisplay(kPlayerWidth, kPlayerHeight);
         if (!made.display)
             return made;
         made.display->Show();
@@ -145,7 +145,7 @@ Player& ThePlayer()
         Brev::SetMainDisplay(made.display);
         Brev::SetEditorActive(false);
         z::GUI* gui = made.display->GetGUI();
-        gui->SetSize(float(kWidth), float(kHeight));
+        gui->SetSize(float(kPlayerWidth), float(kPlayerHeight));
         gui->SetLayout(new z::GUILayoutStack());
         made.view = new BVControlSurfaceView();
         gui->AddView(made.view);
@@ -169,11 +169,11 @@ Poco::AutoPtr<BVControl> Make(BVControl& parent, BVControlType::Type type, const
 Poco::AutoPtr<BVDocument> Generate(int n, std::vector<Poco::AutoPtr<BVControl>>& moving)
 {
     Poco::AutoPtr<BVDocument> document(new BVDocument());
-    document->SetSize(float(kWidth), float(kHeight));
-    const int columns = int(std::ceil(std::sqrt(double(n) * kWidth / kHeight)));
+    document->SetSize(float(kPlayerWidth), float(kPlayerHeight));
+    const int columns = int(std::ceil(std::sqrt(double(n) * kPlayerWidth / kPlayerHeight)));
     const int rows = (n + columns - 1) / columns;
-    const float w = float(kWidth) / float(columns);
-    const float h = float(kHeight) / float(rows);
+    const float w = float(kPlayerWidth) / float(columns);
+    const float h = float(kPlayerHeight) / float(rows);
     int simple = 0;
     for (int i = 0; i < n; ++i)
     {
@@ -205,7 +205,7 @@ Poco::AutoPtr<BVDocument> Generate(int n, std::vector<Poco::AutoPtr<BVControl>>&
         }
         else
         {
-            Poco::AutoPtr<BVControl> control = Make(*document->root, kMix[simple++ % 9], frame);
+            Poco::AutoPtr<BVControl> control = Make(*document->root, kPlayerMix[simple++ % 9], frame);
             if (control->GetType() == BVControlType::TEXT)
                 control->SetValue("text", kWords.substr(0, 190), 1);
             moving.push_back(control);
@@ -270,8 +270,9 @@ void PrintSettings()
                 "  mix per 100 controls: 97 of BUTTON LABEL TEXT FADER XY RADIAL ENCODER RADAR RADIO in turn "
                 "(TEXT 200 wrapped characters), 1 GROUP of 10 buttons, 1 PAGER of 3 pages, 1 GRID 4x4 of faders\n"
                 "  frame: events, updates, RenderDocument, GUI, swap, glFinish; %d warm-up frames, then %d\n",
-                kWidth, kHeight, kWidth, kHeight, text(0x1F01), text(0x1F02), threads ? threads : "unset",
-                std::getenv("GALLIUM_DRIVER") ? std::getenv("GALLIUM_DRIVER") : "unset", allowed, kWarmUp, kFrames);
+                kPlayerWidth, kPlayerHeight, kPlayerWidth, kPlayerHeight, text(0x1F01), text(0x1F02),
+                threads ? threads : "unset", std::getenv("GALLIUM_DRIVER") ? std::getenv("GALLIUM_DRIVER") : "unset",
+                allowed, kWarmUp, kFrames);
 }
 
 void Report(benchmark::State& state, std::vector<double>& ms, std::uint64_t draws, std::uint64_t vertices,
@@ -395,7 +396,7 @@ public:
 // The player's controls of the current document drawn once, at the player's scale of 1.
 std::vector<RecordedFlush> RecordControls()
 {
-    z::Graphics2D graphics(kWidth, kHeight, z::Graphics2D::kBufferVertices, z::Graphics2D::kBufferIndices);
+    z::Graphics2D graphics(kPlayerWidth, kPlayerHeight, z::Graphics2D::kBufferVertices, z::Graphics2D::kBufferIndices);
     RecordingContext recorder(graphics);
     z::RenderContext* previous = z::RenderContext::GetCurrent();
     z::RenderContext::SetCurrent(&recorder);
@@ -413,10 +414,10 @@ void Replay(const std::vector<RecordedFlush>& flushes, z::RenderContext& context
     z::ClearState clear;
     clear.color[3] = 1.0f;
     context.Clear(clear);
-    g.SetViewport({0, 0, kWidth, kHeight});
+    g.SetViewport({0, 0, kPlayerWidth, kPlayerHeight});
     g.SetContentScale(1.0f);
     g.Reset();
-    const z::Rectangle<std::int32_t> whole(0, 0, kWidth, kHeight);
+    const z::Rectangle<std::int32_t> whole(0, 0, kPlayerWidth, kPlayerHeight);
     z::VertexBuffer* vertexBuffer = g.GetDrawState().vertexBuffers[0];
     z::IndexBuffer* indexBuffer = g.GetDrawState().indexBuffer;
     for (const RecordedFlush& flush : flushes)
@@ -553,7 +554,7 @@ void PlayerGeometry(benchmark::State& state)
         player.app->Update();
         player.app->Render();
     }
-    z::Graphics2D graphics(kWidth, kHeight, z::Graphics2D::kBufferVertices, z::Graphics2D::kBufferIndices);
+    z::Graphics2D graphics(kPlayerWidth, kPlayerHeight, z::Graphics2D::kBufferVertices, z::Graphics2D::kBufferIndices);
     NullContext nothing;
     z::RenderContext* previous = z::RenderContext::GetCurrent();
     z::RenderContext::SetCurrent(&nothing);
@@ -623,7 +624,7 @@ void PlayerVerticesPerType(benchmark::State& state)
     static const char* const kNames[] = {"BUTTON", "LABEL",   "TEXT",  "FADER", "XY",
                                          "RADIAL", "ENCODER", "RADAR", "RADIO"};
     // The 500 mix's cell: 29 columns over 1280 pixels, less the 2-pixel gap.
-    const float cell = float(kWidth) / 29.0f - 2.0f;
+    const float cell = float(kPlayerWidth) / 29.0f - 2.0f;
     for (auto _ : state)
     {
         for (const float size : {200.0f, cell})
@@ -632,11 +633,11 @@ void PlayerVerticesPerType(benchmark::State& state)
             for (int t = 0; t <= 9; ++t)
             {
                 Poco::AutoPtr<BVDocument> document(new BVDocument());
-                document->SetSize(float(kWidth), float(kHeight));
+                document->SetSize(float(kPlayerWidth), float(kPlayerHeight));
                 if (t < 9)
                 {
-                    Poco::AutoPtr<BVControl> control = Make(*document->root, kMix[t], {1, 1, size, size});
-                    if (kMix[t] == BVControlType::TEXT)
+                    Poco::AutoPtr<BVControl> control = Make(*document->root, kPlayerMix[t], {1, 1, size, size});
+                    if (kPlayerMix[t] == BVControlType::TEXT)
                         control->SetValue("text", kWords.substr(0, 190), 1);
                     control->SetValue("x", 0.4f, 1);
                     control->SetValue("y", 0.7f, 1);

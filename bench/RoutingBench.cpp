@@ -38,9 +38,9 @@
 namespace
 {
 
-constexpr int kBatch = 256;
+constexpr int kRoutingBatch = 256;
 
-int FreePort()
+int FreeRoutingPort()
 {
     Poco::Net::DatagramSocket probe(Poco::Net::SocketAddress("127.0.0.1", 0));
     return probe.address().port();
@@ -84,7 +84,7 @@ public:
         return setup;
     }
 
-    int inPort = FreePort();
+    int inPort = FreeRoutingPort();
     Poco::Net::DatagramSocket receiver{Poco::Net::SocketAddress("127.0.0.1", 0)};
     Poco::Net::DatagramSocket sender{Poco::Net::SocketAddress("127.0.0.1", 0)};
     z::App* app = nullptr;
@@ -140,20 +140,20 @@ void Build(z::OSCOutboundPacket& packet, int i)
 }
 
 // The traffic side, the same for every relay and kept cheap so that the relays dominate: a round
-// of kBatch datagrams goes out in sendmmsg calls, and what comes back is read with recvmmsg.
+// of kRoutingBatch datagrams goes out in sendmmsg calls, and what comes back is read with recvmmsg.
 class Traffic
 {
 public:
-    Traffic() : packets(kBatch)
+    Traffic() : packets(kRoutingBatch)
     {
         for (auto& packet : packets)
             packet = std::make_unique<z::OSCOutboundPacket>(128);
     }
 
-    // Sends the next kBatch messages of the sequence to target.
+    // Sends the next kRoutingBatch messages of the sequence to target.
     void SendRound(Poco::Net::DatagramSocket& sender, const Poco::Net::SocketAddress& target)
     {
-        for (int i = 0; i < kBatch; ++i)
+        for (int i = 0; i < kRoutingBatch; ++i)
         {
             Build(*packets[i], sequence++);
             parts[i] = {const_cast<char*>(packets[i]->stream.Data()), packets[i]->stream.Size()};
@@ -164,9 +164,9 @@ public:
             headers[i].msg_hdr.msg_namelen = target.length();
         }
         int sent = 0;
-        while (sent < kBatch)
+        while (sent < kRoutingBatch)
         {
-            const int n = sendmmsg(sender.impl()->sockfd(), headers.data() + sent, kBatch - sent, 0);
+            const int n = sendmmsg(sender.impl()->sockfd(), headers.data() + sent, kRoutingBatch - sent, 0);
             if (n <= 0)
                 return;
             sent += n;
@@ -175,8 +175,8 @@ public:
 
 private:
     std::vector<std::unique_ptr<z::OSCOutboundPacket>> packets;
-    std::vector<mmsghdr> headers = std::vector<mmsghdr>(kBatch);
-    std::vector<iovec> parts = std::vector<iovec>(kBatch);
+    std::vector<mmsghdr> headers = std::vector<mmsghdr>(kRoutingBatch);
+    std::vector<iovec> parts = std::vector<iovec>(kRoutingBatch);
     int sequence = 0;
 };
 
@@ -220,7 +220,7 @@ void BM_RoutingRoundTrip(benchmark::State& state)
         traffic.SendRound(setup.sender, target);
         int received = 0;
         Poco::Timestamp start;
-        while (received < kBatch && start.elapsed() < 1000000)
+        while (received < kRoutingBatch && start.elapsed() < 1000000)
         {
             quorbel::bench::countAllocations = true;
             setup.app->GetEventQueue()->DispatchAll();
@@ -256,7 +256,7 @@ void BM_BareRelay(benchmark::State& state)
     {
         traffic.SendRound(sender, relay.address());
         int received = 0;
-        for (int i = 0; i < kBatch; ++i)
+        for (int i = 0; i < kRoutingBatch; ++i)
         {
             try
             {
@@ -335,10 +335,10 @@ void BM_LibloRelay(benchmark::State& state)
         int received = 0;
         int handled = 0;
         Poco::Timestamp start;
-        while (received < kBatch && start.elapsed() < 1000000)
+        while (received < kRoutingBatch && start.elapsed() < 1000000)
         {
             // Once the round is handled, only its output is waited for.
-            handled += relay.Poll(handled < kBatch ? 1 : 0);
+            handled += relay.Poll(handled < kRoutingBatch ? 1 : 0);
             received += Drain(receiver);
         }
         delivered += received;

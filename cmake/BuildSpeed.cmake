@@ -19,4 +19,23 @@ function(quorbel_test_code target)
   if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
     target_compile_options(${target} PRIVATE -Og)
   endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${QUORBEL_UNITY_TEST_BATCH_SIZE})
 endfunction()
+
+# Our targets compile their sources in batches, one compiler run per batch: every file reaches
+# much the same standard library and Poco headers, and parsing those once per batch instead of
+# once per file is most of a clean build's time. Each file still includes what it uses, and a
+# file that cannot share a batch says why beside its SKIP_UNITY_BUILD_INCLUSION;
+# QUORBEL_UNITY_BUILD=OFF checks that every file still compiles on its own.
+option(QUORBEL_UNITY_BUILD "Compile our own targets' sources in batches" ON)
+set(QUORBEL_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch in our libraries and programs")
+set(QUORBEL_UNITY_TEST_BATCH_SIZE 16 CACHE STRING "Sources per batch in the test programs")
+
+# Turns batching on for the targets created after it in the calling folder and below it, so the
+# third-party targets created before it keep one unit per file.
+macro(quorbel_unity_build_from_here)
+  if(QUORBEL_UNITY_BUILD)
+    set(CMAKE_UNITY_BUILD ON)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QUORBEL_UNITY_BATCH_SIZE})
+  endif()
+endmacro()

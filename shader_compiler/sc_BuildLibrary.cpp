@@ -166,12 +166,13 @@ void WriteCpp(const std::string& path, const std::string& ns, const std::string&
     // "-" for the global namespace.
     if (ns != "-")
         out << "namespace " << ns << "\n{\n";
-    out << "namespace\n{\nconst unsigned char kBytes[] = {";
+    // Named after the symbol: several libraries may share one compiler run.
+    out << "namespace\n{\nconst unsigned char " << symbol << "Bytes[] = {";
     for (size_t i = 0; i < bytes.size(); ++i)
         out << (i % 16 == 0 ? "\n    " : " ") << static_cast<int>(static_cast<unsigned char>(bytes[i])) << ",";
     out << "\n    0};\n}\n\n";
     out << "extern const char* const " << symbol << ";\nextern const std::size_t " << symbol << "Size;\n";
-    out << "const char* const " << symbol << " = reinterpret_cast<const char*>(kBytes);\n";
+    out << "const char* const " << symbol << " = reinterpret_cast<const char*>(" << symbol << "Bytes);\n";
     out << "const std::size_t " << symbol << "Size = " << bytes.size() << ";\n";
     if (ns != "-")
         out << "\n}\n";

@@ -38,7 +38,7 @@ namespace z
 namespace
 {
 
-App* instance = nullptr;
+App* currentApp = nullptr;
 
 const char* const kBuildType = "Release";
 const double kMonitorRefreshInterval = 3000.0;
@@ -55,7 +55,7 @@ App::App(const AppIdentity& identity)
     : logger(z::GetLogger("z.App")), makerSite(identity.site)
 {
     LogInformation(logger, "Creating instance...");
-    instance = this;
+    currentApp = this;
     instanceID = Poco::UUIDGenerator::defaultGenerator().createOne().toString();
 
     if (!InitWindowSystem())
@@ -106,13 +106,13 @@ App::~App()
     delete eventQueue;
     eventQueue = nullptr;
     // Objects built after this one must not reach a dead application.
-    if (instance == this)
-        instance = nullptr;
+    if (currentApp == this)
+        currentApp = nullptr;
 }
 
 App* App::GetInstance()
 {
-    return instance;
+    return currentApp;
 }
 
 EventQueue* GetAppEventQueue()

@@ -14,18 +14,17 @@ std::recursive_mutex& InstanceMutex()
     return mutex;
 }
 
-std::atomic<Audio*> instance{nullptr};
-
+std::atomic<Audio*> currentAudio{nullptr};
 }
 
 std::unordered_map<std::string, Poco::Dynamic::Var> Audio::Options;
 
 Audio* Audio::GetInstance()
 {
-    if (Audio* existing = instance.load())
+    if (Audio* existing = currentAudio.load())
         return existing;
     std::lock_guard<std::recursive_mutex> lock(InstanceMutex());
-    if (instance.load() == nullptr)
+    if (currentAudio.load() == nullptr)
     {
         // The constructor may reach code that asks for the instance: it gets none.
         static bool constructing = false;
@@ -36,26 +35,26 @@ Audio* Audio::GetInstance()
                 Mark() { constructing = true; }
                 ~Mark() { constructing = false; }
             } mark;
-            instance.store(new Audio());
+            currentAudio.store(new Audio());
         }
     }
-    return instance.load();
+    return currentAudio.load();
 }
 
 Audio* Audio::GetExistingInstance()
 {
-    return instance.load();
+    return currentAudio.load();
 }
 
 void Audio::DeleteInstance()
 {
     std::lock_guard<std::recursive_mutex> lock(InstanceMutex());
-    delete instance.exchange(nullptr);
+    delete currentAudio.exchange(nullptr);
 }
 
 void Audio::Clear(Audio* expected)
 {
-    instance.compare_exchange_strong(expected, nullptr);
+    currentAudio.compare_exchange_strong(expected, nullptr);
 }
 
 }

@@ -17,7 +17,7 @@ namespace z
 namespace
 {
 
-constexpr float kCornerRadius = 3.0f;
+constexpr float kCheckboxCornerRadius = 3.0f;
 
 class checkBoxViewFactory : public FactoryBase<GUIView>
 {
@@ -99,7 +99,7 @@ void GUICheckbox::Draw(Graphics2D& graphics)
     const float h = frame.h;
     const Rectangle<float> box(frame.x, frame.y, h, h);
     if (rounded)
-        graphics.FillRoundedRect(box, boxColor, kCornerRadius);
+        graphics.FillRoundedRect(box, boxColor, kCheckboxCornerRadius);
     else
         graphics.FillRect(box, boxColor);
     if (GetFlag(GUIViewFlag::GLOSS))
@@ -120,14 +120,14 @@ void GUICheckbox::Draw(Graphics2D& graphics)
     if (GetFlag(GUIViewFlag::HIGHLIGHT))
     {
         if (rounded)
-            graphics.FillRoundedRect(frame, highlightColor, kCornerRadius);
+            graphics.FillRoundedRect(frame, highlightColor, kCheckboxCornerRadius);
         else
             graphics.FillRect(frame, highlightColor);
     }
     if (GetFlag(GUIViewFlag::HIGHLIGHT_OUTLINE))
     {
         if (rounded)
-            graphics.StrokeRoundedRect(frame, highlightOutlineColor, 1.0f, kCornerRadius);
+            graphics.StrokeRoundedRect(frame, highlightOutlineColor, 1.0f, kCheckboxCornerRadius);
         else
             graphics.StrokeRect(frame, highlightOutlineColor, 1.0f);
     }

@@ -18,7 +18,7 @@ namespace z
 namespace
 {
 
-constexpr float kCornerRadius = 3.0f;
+constexpr float kSwatchCornerRadius = 3.0f;
 
 class colorChooserViewFactory : public FactoryBase<GUIView>
 {
@@ -127,7 +127,7 @@ void GUIColorChooser::DrawContent(Graphics2D& graphics)
     const bool rounded = GetFlag(GUIViewFlag::ROUNDED);
     const auto fill = [&](const ColorRGBA& color) {
         if (rounded)
-            graphics.FillRoundedRect(frame, color, kCornerRadius);
+            graphics.FillRoundedRect(frame, color, kSwatchCornerRadius);
         else
             graphics.FillRect(frame, color);
     };
@@ -140,7 +140,7 @@ void GUIColorChooser::DrawContent(Graphics2D& graphics)
     }
     if (GetFlag(GUIViewFlag::OUTLINE) && rounded)
         graphics.StrokeRoundedRect({frame.x - 0.33f, frame.y - 0.33f, frame.w + 0.66f, frame.h + 0.66f}, outlineColor,
-                                   1.0f, kCornerRadius);
+                                   1.0f, kSwatchCornerRadius);
 }
 
 }

@@ -22,13 +22,13 @@ namespace
 {
 
 constexpr float kPi = 3.14159265358979323846f;
-constexpr float kRowHeight = 20.0f;
-constexpr float kCaptionWidth = 15.0f;
+constexpr float kChannelRowHeight = 20.0f;
+constexpr float kChannelCaptionWidth = 15.0f;
 constexpr float kFieldWidth = 35.0f;
 // The cursor is hidden while a pick follows the pointer: the marker shows where it is.
 constexpr int kHiddenCursor = 0;
 
-const ColorRGBA kClear(0.0f, 0.0f, 0.0f, 0.0f);
+const ColorRGBA kNoColor(0.0f, 0.0f, 0.0f, 0.0f);
 
 // round(255 x channel), halves away from zero, unclamped.
 std::string ChannelText(float channel)
@@ -37,7 +37,7 @@ std::string ChannelText(float channel)
     return Poco::NumberFormatter::format(static_cast<double>(std::round(255.0f * channel)) + 0.0, 0);
 }
 
-float Clamp01(float v)
+float ClampChannel(float v)
 {
     return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
 }
@@ -45,16 +45,16 @@ float Clamp01(float v)
 GUIView* MakeRow(const std::string& caption)
 {
     auto* row = new GUIView();
-    row->backgroundColor = kClear;
-    row->SetHeight(kRowHeight);
+    row->backgroundColor = kNoColor;
+    row->SetHeight(kChannelRowHeight);
     auto* layout = new GUILayoutHorizontal();
     layout->SetDefaultSizeMode(GUISizeMode{GUISizeMode::DEFAULT, GUISizeMode::FILL, 1.0f, 1.0f});
     layout->SetSpacing(3.0f, 0.0f);
     row->SetLayout(layout);
 
     auto* label = new GUILabel(caption);
-    label->backgroundColor = kClear;
-    label->SetWidth(kCaptionWidth);
+    label->backgroundColor = kNoColor;
+    label->SetWidth(kChannelCaptionWidth);
     row->AddView(label);
     label->release();
     return row;
@@ -76,7 +76,7 @@ GUIColorChooserDialog::GUIColorChooserDialog()
     SetLayout(column);
 
     colorArea = new GUIView();
-    colorArea->backgroundColor = kClear;
+    colorArea->backgroundColor = kNoColor;
     colorArea->SetSizeMode(GUISizeMode{GUISizeMode::FILL, GUISizeMode::FILL, 1.0f, 1.0f});
     AddView(colorArea);
     colorArea->release();
@@ -122,7 +122,7 @@ GUIColorChooserDialog::GUIColorChooserDialog()
     hexRow->name = "editHex";
     hexField = new GUITextField();
     hexField->SetSizeMode(GUISizeMode{GUISizeMode::FILL, GUISizeMode::FILL, 1.0f, 1.0f});
-    hexField->SetHeight(kRowHeight);
+    hexField->SetHeight(kChannelRowHeight);
     hexField->SetTextAlignment(GUIAlignment{1, 2});
     hexField->selectAllOnFocus = true;
     hexField->SetText(color.ToHexString());
@@ -131,7 +131,7 @@ GUIColorChooserDialog::GUIColorChooserDialog()
     hexField->release();
     // Ends the hexadecimal field where the sliders end.
     auto* spacer = new GUIView();
-    spacer->backgroundColor = kClear;
+    spacer->backgroundColor = kNoColor;
     spacer->SetWidth(kFieldWidth);
     hexRow->AddView(spacer);
     spacer->release();
@@ -204,8 +204,8 @@ void GUIColorChooserDialog::PickAt(const glm::vec2& point)
 {
     const Rectangle<float>& area = colorArea->frame;
     // An area without size has no position to map: its origin stands for all of it.
-    markerU = area.w > 0.0f ? Clamp01((point.x - area.x) / area.w) : 0.0f;
-    markerV = area.h > 0.0f ? Clamp01((point.y - area.y) / area.h) : 0.0f;
+    markerU = area.w > 0.0f ? ClampChannel((point.x - area.x) / area.w) : 0.0f;
+    markerV = area.h > 0.0f ? ClampChannel((point.y - area.y) / area.h) : 0.0f;
     color = ColorAt(markerU, markerV, color.a);
     UpdateControls();
     changed.Notify(this, VoidEventArg());

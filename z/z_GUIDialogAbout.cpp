@@ -11,7 +11,7 @@ namespace z
 namespace
 {
 
-GUI* CurrentRoot()
+GUI* CurrentDisplayGUI()
 {
     Display* display = Display::GetCurrent();
     return display != nullptr ? display->GetGUI() : nullptr;
@@ -71,7 +71,7 @@ GUIDialogAbout::~GUIDialogAbout() = default;
 
 void GUIDialogAbout::OnPointers(const std::vector<Pointer>&)
 {
-    GUI* root = CurrentRoot();
+    GUI* root = CurrentDisplayGUI();
     if (root != nullptr && root->GetModal() == this)
         Close();
 }
@@ -83,13 +83,13 @@ void GUIDialogAbout::DrawContent(Graphics2D& graphics)
 
 void GUIDialogAbout::Show()
 {
-    if (GUI* root = CurrentRoot())
+    if (GUI* root = CurrentDisplayGUI())
         root->ShowModal(this, true, true);
 }
 
 void GUIDialogAbout::Close()
 {
-    if (GUI* root = CurrentRoot())
+    if (GUI* root = CurrentDisplayGUI())
         root->CloseModal();
 }
 

@@ -18,13 +18,13 @@ namespace
 {
 
 using EndpointHandler = EventHandler<GUIMIDILogView, MIDIEndpoint*>;
-using MessageHandler = EventHandler<GUIMIDILogView, Poco::SharedPtr<MIDIMessage>>;
+using MIDIMessageHandler = EventHandler<GUIMIDILogView, Poco::SharedPtr<MIDIMessage>>;
 using RPNHandler = EventHandler<GUIMIDILogView, MIDIRPNMessage>;
 
 const char* const kReceive = "RECEIVE    | ";
 const char* const kSend = "SEND       | ";
-const char* const kConnect = "CONNECT    | ENDPOINT(";
-const char* const kDisconnect = "DISCONNECT | ENDPOINT(";
+const char* const kMIDIConnect = "CONNECT    | ENDPOINT(";
+const char* const kMIDIDisconnect = "DISCONNECT | ENDPOINT(";
 
 std::vector<MIDIEndpoint*> AllEndpoints(const MIDI& midi)
 {
@@ -71,7 +71,7 @@ void GUIMIDILogView::SetEnabled(bool value)
             for (MIDIEndpoint* endpoint : AllEndpoints(*midi))
             {
                 if (eventMask & 1u)
-                    AppendEndpointLine(kConnect, *endpoint);
+                    AppendEndpointLine(kMIDIConnect, *endpoint);
                 Subscribe(*endpoint);
             }
         }
@@ -82,7 +82,7 @@ void GUIMIDILogView::SetEnabled(bool value)
             for (MIDIEndpoint* endpoint : AllEndpoints(*midi))
             {
                 if (eventMask & 2u)
-                    AppendEndpointLine(kDisconnect, *endpoint);
+                    AppendEndpointLine(kMIDIDisconnect, *endpoint);
                 Unsubscribe(*endpoint);
             }
         }
@@ -97,14 +97,14 @@ void GUIMIDILogView::SetShowTimestamps(bool show)
 
 void GUIMIDILogView::Subscribe(MIDIEndpoint& endpoint)
 {
-    endpoint.messageEvent.AddHandler(MessageHandler(this, &GUIMIDILogView::OnReceiveMessage));
+    endpoint.messageEvent.AddHandler(MIDIMessageHandler(this, &GUIMIDILogView::OnReceiveMessage));
     endpoint.rpnEvent.AddHandler(RPNHandler(this, &GUIMIDILogView::OnReceiveRPN));
     endpoint.EnableRPNDetection();
 }
 
 void GUIMIDILogView::Unsubscribe(MIDIEndpoint& endpoint)
 {
-    endpoint.messageEvent.RemoveHandler(MessageHandler(this, &GUIMIDILogView::OnReceiveMessage));
+    endpoint.messageEvent.RemoveHandler(MIDIMessageHandler(this, &GUIMIDILogView::OnReceiveMessage));
     endpoint.rpnEvent.RemoveHandler(RPNHandler(this, &GUIMIDILogView::OnReceiveRPN));
 }
 
@@ -248,14 +248,14 @@ bool GUIMIDILogView::OnEndpointConnected(const void*, MIDIEndpoint* const& endpo
     if (listen)
         Subscribe(*endpoint);
     if (eventMask & 1u)
-        AppendEndpointLine(kConnect, *endpoint);
+        AppendEndpointLine(kMIDIConnect, *endpoint);
     return false;
 }
 
 bool GUIMIDILogView::OnEndpointDisconnected(const void*, MIDIEndpoint* const& endpoint)
 {
     if (endpoint != nullptr && (eventMask & 2u) && endpoint->GetDirection() == MIDIEndpoint::Direction::INPUT)
-        AppendEndpointLine(kDisconnect, *endpoint);
+        AppendEndpointLine(kMIDIDisconnect, *endpoint);
     return false;
 }
 

@@ -18,7 +18,7 @@ namespace z
 namespace
 {
 
-constexpr float kCornerRadius = 3.0f;
+constexpr float kSliderCornerRadius = 3.0f;
 
 class sliderViewFactory : public FactoryBase<GUIView>
 {
@@ -140,7 +140,7 @@ void GUISlider::DrawContent(Graphics2D& graphics)
     if (!GetFlag(GUIViewFlag::ENABLED))
         color.a *= 0.5f;
     if (GetFlag(GUIViewFlag::ROUNDED))
-        graphics.FillRoundedRect(rect, color, kCornerRadius);
+        graphics.FillRoundedRect(rect, color, kSliderCornerRadius);
     else
         graphics.FillRect(rect, color);
     graphics.FillRectGradient(rect, glossColor, glossColor, clearColor, clearColor);

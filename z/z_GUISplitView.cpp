@@ -25,7 +25,7 @@ public:
 // The splitter's thickness before scaling.
 constexpr float kSplitterSize = 9.0f;
 
-bool Inside(const Rectangle<float>& r, const glm::vec2& p)
+bool InsideRect(const Rectangle<float>& r, const glm::vec2& p)
 {
     return r.x <= p.x && p.x <= r.x + r.w && r.y <= p.y && p.y <= r.y + r.h;
 }
@@ -117,7 +117,7 @@ glm::vec2 GUISplitView::ToLocal(float x, float y) const
 
 bool GUISplitView::OnSplitter(const glm::vec2& local) const
 {
-    return Inside(splitter->frame, local);
+    return InsideRect(splitter->frame, local);
 }
 
 GUIView* GUISplitView::HitTest(const glm::vec2& point, unsigned bit)

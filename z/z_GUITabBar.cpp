@@ -17,7 +17,7 @@ namespace z
 namespace
 {
 
-using ButtonHandler = EventHandler<GUITabBar, bool>;
+using GUITabBarButtonHandler = EventHandler<GUITabBar, bool>;
 using FrameHandler = EventHandler<GUITabBar, VoidEventArg>;
 
 // Held scroll buttons start repeating after this long, then step at this interval.
@@ -44,7 +44,7 @@ GUIButton* MakeScrollButton(GUITabBar* bar, std::int32_t iconType, std::int32_t 
     button->SetWidth(30.0f);
     button->SetSizeMode(GUISizeMode{GUISizeMode::FIXED, GUISizeMode::FILL, 1.0f, 1.0f});
     button->SetAlignment(GUIAlignment{alignH, 2});
-    button->pressedEvent.AddHandler(ButtonHandler(bar, &GUITabBar::OnScrollButton));
+    button->pressedEvent.AddHandler(GUITabBarButtonHandler(bar, &GUITabBar::OnScrollButton));
     auto* icon = new GUIStandardIcon(iconType);
     icon->name = "icon";
     icon->SetSizeMode(GUISizeMode{GUISizeMode::FIXED, GUISizeMode::FIXED, 1.0f, 1.0f});
@@ -190,7 +190,7 @@ void GUITabBar::InsertTab(std::size_t index, const std::string& title)
     button->UpdateColors();
     button->foregroundOn = tabTextOn;
     button->UpdateColors();
-    button->pressedEvent.AddHandler(ButtonHandler(this, &GUITabBar::OnTabButton));
+    button->pressedEvent.AddHandler(GUITabBarButtonHandler(this, &GUITabBar::OnTabButton));
     strip->InsertView(index, button);
     button->release();
 }

@@ -25,7 +25,7 @@ public:
     GUIView* Create() override { return new GUITabPanel(); }
 };
 
-using ChosenHandler = EventHandler<GUITabPanel, unsigned long>;
+using GUITabPanelChosenHandler = EventHandler<GUITabPanel, unsigned long>;
 
 GUILayout* MakeLine(bool vertical)
 {
@@ -50,7 +50,7 @@ GUITabPanel::GUITabPanel()
 
     tabBar = new GUITabBar();
     tabBar->SetFlag(kUnusedFlag, false);
-    tabBar->tabChosenEvent.AddHandler(ChosenHandler(this, &GUITabPanel::OnTabChosen));
+    tabBar->tabChosenEvent.AddHandler(GUITabPanelChosenHandler(this, &GUITabPanel::OnTabChosen));
     AddView(tabBar);
     tabBar->release();
     tabBar->SetHeight(25.0f);

@@ -29,36 +29,10 @@ public:
 
 textAreaViewFactory textAreaFactory;
 
-// UTF-8 mode without the check: the area only holds text that was made valid on entry.
-constexpr int kRegexOptions = Poco::RegularExpression::RE_UTF8 | Poco::RegularExpression::RE_NO_UTF8_CHECK;
-
-const Poco::RegularExpression& WordPattern()
-{
-    static const Poco::RegularExpression pattern("\\w+", kRegexOptions, true);
-    return pattern;
-}
-
-const Poco::RegularExpression& WordCharOrEnd()
-{
-    static const Poco::RegularExpression pattern("\\w|$", kRegexOptions, true);
-    return pattern;
-}
-
-const Poco::RegularExpression& NonWordCharOrEnd()
-{
-    static const Poco::RegularExpression pattern("\\W|$", kRegexOptions, true);
-    return pattern;
-}
-
-std::size_t Length(const std::string& text)
-{
-    return static_cast<std::size_t>(UTF8Length(text));
-}
-
 // Characters before the byte offset.
 std::size_t CharsBefore(const std::string& text, std::size_t byteOffset)
 {
-    return Length(text.substr(0, byteOffset));
+    return UTF8Count(text.substr(0, byteOffset));
 }
 
 bool StartsWithSeparator(const std::string& text)
@@ -87,10 +61,10 @@ std::vector<std::string> SplitLines(const std::string& text)
     }
 }
 
-GUITextAreaLine MakeLine(std::string text, bool wrapped)
+GUITextAreaLine MakeAreaLine(std::string text, bool wrapped)
 {
     GUITextAreaLine line;
-    line.length = Length(text);
+    line.length = UTF8Count(text);
     line.text = std::move(text);
     line.wrapped = wrapped;
     return line;
@@ -213,7 +187,7 @@ void GUITextArea::SetText(const std::string& text)
         if (pieces.back().empty())
             pieces.pop_back();
         for (std::string& piece : pieces)
-            lines.push_back(MakeLine(std::move(piece), false));
+            lines.push_back(MakeAreaLine(std::move(piece), false));
     }
     if (lines.empty())
         lines.emplace_back();
@@ -359,7 +333,7 @@ void GUITextArea::Select()
     const std::string right = UTF8Substring(text, static_cast<std::int64_t>(caret.column), -1);
     const std::string left = UTF8Reverse(UTF8Substring(text, 0, static_cast<std::int64_t>(caret.column)));
     const Poco::RegularExpression& pattern =
-        StartsWithSeparator(right) || StartsWithSeparator(left) ? WordCharOrEnd() : NonWordCharOrEnd();
+        StartsWithSeparator(right) || StartsWithSeparator(left) ? UTF8WordCharOrEnd() : UTF8NonWordCharOrEnd();
     try
     {
         Poco::RegularExpression::Match rightMatch;
@@ -535,7 +509,7 @@ void GUITextArea::MoveWordRight()
     {
         const std::string right = UTF8Substring(lines[caret.line].text, static_cast<std::int64_t>(caret.column), -1);
         Poco::RegularExpression::Match match;
-        if (WordPattern().match(right, 0, match) > 0)
+        if (UTF8WordPattern().match(right, 0, match) > 0)
         {
             SetCaretPosition({caret.column + CharsBefore(right, match.offset + match.length), caret.line}, true);
             return;
@@ -566,7 +540,7 @@ void GUITextArea::MoveWordLeft()
             const std::string left =
                 UTF8Reverse(UTF8Substring(lines[caret.line].text, 0, static_cast<std::int64_t>(caret.column)));
             Poco::RegularExpression::Match match;
-            if (WordPattern().match(left, 0, match) > 0)
+            if (UTF8WordPattern().match(left, 0, match) > 0)
             {
                 SetCaretPosition({caret.column - CharsBefore(left, match.offset + match.length), caret.line}, true);
                 return;
@@ -756,7 +730,7 @@ void GUITextArea::InsertText(const std::string& rawText)
         UpdateCompletion();
         return;
     }
-    const std::size_t count = Length(text);
+    const std::size_t count = UTF8Count(text);
     auto* step = new GUITextUndoInsertText;
     step->textArea = this;
     step->text = text;
@@ -778,14 +752,14 @@ void GUITextArea::InsertText(const std::string& rawText)
         const std::string after = UTF8Substring(line.text, static_cast<std::int64_t>(caret.column), -1);
         const bool wrapped = line.wrapped;
         const std::size_t first = caret.line;
-        lines[first] = MakeLine(before + pieces.front(), false);
+        lines[first] = MakeAreaLine(before + pieces.front(), false);
         std::vector<GUITextAreaLine> added;
         for (std::size_t i = 1; i + 1 < pieces.size(); ++i)
-            added.push_back(MakeLine(pieces[i], false));
-        added.push_back(MakeLine(pieces.back() + after, wrapped));
+            added.push_back(MakeAreaLine(pieces[i], false));
+        added.push_back(MakeAreaLine(pieces.back() + after, wrapped));
         const std::size_t addedCount = added.size();
         InsertRecords(first + 1, std::move(added));
-        SetCaretPosition({Length(pieces.back()), first + addedCount}, false);
+        SetCaretPosition({UTF8Count(pieces.back()), first + addedCount}, false);
     }
     Finish(false);
     UpdateCompletion();
@@ -832,7 +806,7 @@ void GUITextArea::InsertNewline()
         TouchRecord(caret.line);
         GUITextAreaLine& line = lines[caret.line];
         std::vector<GUITextAreaLine> rest(
-            1, MakeLine(UTF8Substring(line.text, static_cast<std::int64_t>(caret.column), -1), line.wrapped));
+            1, MakeAreaLine(UTF8Substring(line.text, static_cast<std::int64_t>(caret.column), -1), line.wrapped));
         line.text = UTF8Substring(line.text, 0, static_cast<std::int64_t>(caret.column));
         line.length = caret.column;
         line.wrapped = false;
@@ -886,9 +860,9 @@ void GUITextArea::Delete()
         {
             const GUITextAreaLine& last = lines[r.end.line];
             GUITextAreaLine joined =
-                MakeLine(UTF8Substring(lines[r.start.line].text, 0, static_cast<std::int64_t>(r.start.column)) +
-                             UTF8Substring(last.text, static_cast<std::int64_t>(r.end.column), -1),
-                         last.wrapped);
+                MakeAreaLine(UTF8Substring(lines[r.start.line].text, 0, static_cast<std::int64_t>(r.start.column)) +
+                                 UTF8Substring(last.text, static_cast<std::int64_t>(r.end.column), -1),
+                             last.wrapped);
             // No empty record before a soft break.
             if (r.start.column == 0 && r.end.column == 0)
             {

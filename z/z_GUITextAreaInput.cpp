@@ -23,31 +23,6 @@
 namespace z
 {
 
-namespace
-{
-
-std::size_t Length(const std::string& text)
-{
-    return static_cast<std::size_t>(UTF8Length(text));
-}
-
-const Poco::RegularExpression& WordCharOrEnd()
-{
-    static const Poco::RegularExpression pattern(
-        "\\w|$", Poco::RegularExpression::RE_UTF8 | Poco::RegularExpression::RE_NO_UTF8_CHECK, true);
-    return pattern;
-}
-
-const Poco::RegularExpression& NonWordCharOrEnd()
-{
-    static const Poco::RegularExpression pattern(
-        "\\W|$", Poco::RegularExpression::RE_UTF8 | Poco::RegularExpression::RE_NO_UTF8_CHECK, true);
-    return pattern;
-}
-
-
-}
-
 // ---- Pointer ----
 
 bool GUITextArea::IsShiftDown() const
@@ -267,7 +242,7 @@ void GUITextArea::OnTextEdit(const std::string& text, int, int)
     FlagScope scope(undoing);
     const std::size_t start = PositionToIndex(GetSelection().start);
     InsertText(markedText);
-    SelectRange(start, Length(markedText));
+    SelectRange(start, UTF8Count(markedText));
 }
 
 // ---- Focus ----
@@ -322,7 +297,7 @@ void GUITextArea::Duplicate()
     const std::size_t start = PositionToIndex(GetSelection().start);
     MoveRight();
     InsertText(text);
-    const std::size_t count = Length(text);
+    const std::size_t count = UTF8Count(text);
     SelectRange(start + count, count);
 }
 
@@ -352,7 +327,7 @@ void GUITextArea::Search(const std::string& text)
     LogDebug(GetFrameworkLogger(), "Starting search for '%s'", searchText);
     ClampCaret();
     caretMoved = updateGoalX = true;
-    const std::size_t needle = Length(searchText);
+    const std::size_t needle = UTF8Count(searchText);
     bool current = false;
     for (std::size_t i = 0; i < lines.size(); ++i)
     {
@@ -363,7 +338,7 @@ void GUITextArea::Search(const std::string& text)
             const std::size_t at = haystack.find(searchText, from);
             if (at == std::string::npos)
                 break;
-            const std::size_t index = RecordStart(i) + Length(haystack.substr(0, at));
+            const std::size_t index = RecordStart(i) + UTF8Count(haystack.substr(0, at));
             if (!current && index >= searchStart)
             {
                 searchIndex = searchResults.size();
@@ -391,7 +366,7 @@ void GUITextArea::SelectSearchResult()
     }
     const std::size_t result = searchResults[searchIndex];
     SetCaretIndex(result, true);
-    SelectRange(result, Length(searchText));
+    SelectRange(result, UTF8Count(searchText));
 }
 
 void GUITextArea::FindNext()
@@ -456,7 +431,7 @@ void GUITextArea::ReplaceAll(const std::string& replacement)
     if (!markedText.empty() || searchResults.empty() || searchText.empty())
         return;
     const std::vector<std::size_t> results = searchResults;
-    const std::size_t count = Length(searchText);
+    const std::size_t count = UTF8Count(searchText);
     for (auto it = results.rbegin(); it != results.rend(); ++it)
     {
         SetCaretIndex(*it, true);
@@ -487,8 +462,8 @@ GUITextRange GUITextArea::GetWordBeforeCaret()
             separator = properties.category == Poco::Unicode::UCP_SEPARATOR;
         }
         Poco::RegularExpression::Match match;
-        if ((separator ? WordCharOrEnd() : NonWordCharOrEnd()).match(reversed, 0, match) > 0)
-            start = end - std::min(end, Length(reversed.substr(0, match.offset)));
+        if ((separator ? UTF8WordCharOrEnd() : UTF8NonWordCharOrEnd()).match(reversed, 0, match) > 0)
+            start = end - std::min(end, UTF8Count(reversed.substr(0, match.offset)));
     }
     catch (const Poco::Exception&)
     {

@@ -22,11 +22,6 @@ namespace
 
 constexpr float kBarSize = 13.0f;
 
-std::size_t Length(const std::string& text)
-{
-    return static_cast<std::size_t>(UTF8Length(text));
-}
-
 // Every maximal run of characters other than the space is one token, every space another.
 std::vector<std::string> Tokens(const std::string& text)
 {
@@ -495,7 +490,7 @@ void GUITextArea::WrapLogicalLine(GUITextMeasurer& m, const std::string& text, s
     float x = 0.0f;
     auto emit = [&](bool wrapped) {
         GUITextAreaLine line;
-        line.length = Length(current);
+        line.length = UTF8Count(current);
         line.text = std::move(current);
         line.wrapped = wrapped;
         current.clear();
@@ -595,7 +590,7 @@ void GUITextArea::FlowRange(GUITextMeasurer& m, std::size_t first, std::size_t e
         else
         {
             GUITextAreaLine line;
-            line.length = Length(text);
+            line.length = UTF8Count(text);
             line.width = m.GetTextWidth(fontSize, text, fontId);
             line.text = std::move(text);
             flowed.push_back(std::move(line));

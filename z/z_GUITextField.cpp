@@ -36,13 +36,7 @@ public:
 
 textFieldViewFactory textFieldFactory;
 
-// The field's patterns, compiled once; \w is ASCII letters, digits and underscore.
-const Poco::RegularExpression& WordPattern()
-{
-    static const Poco::RegularExpression pattern("\\w+", Poco::RegularExpression::RE_UTF8 | Poco::RegularExpression::RE_NO_UTF8_CHECK, true);
-    return pattern;
-}
-
+// The field's patterns, compiled once.
 const Poco::RegularExpression& NonWordOrEndPattern()
 {
     static const Poco::RegularExpression pattern("\\W|$", Poco::RegularExpression::RE_UTF8 | Poco::RegularExpression::RE_NO_UTF8_CHECK, true);
@@ -425,7 +419,7 @@ std::size_t GUITextField::WordRightTarget() const
 {
     const std::string after = CodePoints(text, caret.column, std::string::npos);
     std::size_t offset = 0, length = 0;
-    if (!FirstMatch(WordPattern(), after, offset, length))
+    if (!FirstMatch(UTF8WordPattern(), after, offset, length))
         return textLength;
     return caret.column + offset + length;
 }
@@ -434,7 +428,7 @@ std::size_t GUITextField::WordLeftTarget() const
 {
     const std::string before = UTF8Reverse(CodePoints(text, 0, caret.column));
     std::size_t offset = 0, length = 0;
-    if (!FirstMatch(WordPattern(), before, offset, length))
+    if (!FirstMatch(UTF8WordPattern(), before, offset, length))
         return 0;
     return caret.column - std::min(caret.column, offset + length);
 }

@@ -14,7 +14,7 @@ namespace z
 namespace
 {
 
-std::uint32_t ReadBigEndian32(const char* p)
+std::uint32_t ReadFrameSize(const char* p)
 {
     const auto* u = reinterpret_cast<const unsigned char*>(p);
     return (std::uint32_t(u[0]) << 24) | (std::uint32_t(u[1]) << 16) | (std::uint32_t(u[2]) << 8) | u[3];
@@ -31,7 +31,7 @@ void CheckBundleElements(const char* bytes, std::size_t length)
     std::size_t at = kHeader;
     while (length >= kHeader && length - at >= 4)
     {
-        const std::size_t size = ReadBigEndian32(bytes + at);
+        const std::size_t size = ReadFrameSize(bytes + at);
         at += 4;
         if (size % 4 != 0)
             return;

@@ -21,7 +21,7 @@ Poco::Mutex& DeviceMutex()
     return mutex;
 }
 
-RenderDevice* instance = nullptr;
+RenderDevice* currentDevice = nullptr;
 
 // A factory whose device cannot start (no window, say) is logged and passed over.
 RenderDevice* TryCreate(const std::string& name)
@@ -60,36 +60,36 @@ RenderDevice::~RenderDevice()
 RenderDevice* RenderDevice::GetInstance(bool create)
 {
     Poco::Mutex::ScopedLock lock(DeviceMutex());
-    if (instance != nullptr || !create)
-        return instance;
+    if (currentDevice != nullptr || !create)
+        return currentDevice;
     for (const std::string& preferred : PreferredNames)
     {
-        instance = TryCreate(preferred);
-        if (instance != nullptr)
-            return instance;
+        currentDevice = TryCreate(preferred);
+        if (currentDevice != nullptr)
+            return currentDevice;
     }
     for (const std::string& registered : FactoryBase<RenderDevice>::GetRegisteredNames())
     {
-        instance = TryCreate(registered);
-        if (instance != nullptr)
+        currentDevice = TryCreate(registered);
+        if (currentDevice != nullptr)
             break;
     }
-    return instance;
+    return currentDevice;
 }
 
 RenderDevice* RenderDevice::GetInstanceByName(const std::string& deviceName)
 {
     Poco::Mutex::ScopedLock lock(DeviceMutex());
-    if (instance == nullptr)
-        instance = TryCreate(deviceName);
-    return instance;
+    if (currentDevice == nullptr)
+        currentDevice = TryCreate(deviceName);
+    return currentDevice;
 }
 
 void RenderDevice::ReleaseInstance()
 {
     Poco::Mutex::ScopedLock lock(DeviceMutex());
-    RenderDevice* doomed = instance;
-    instance = nullptr;
+    RenderDevice* doomed = currentDevice;
+    currentDevice = nullptr;
     delete doomed;
 }
 

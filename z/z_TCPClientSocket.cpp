@@ -16,7 +16,7 @@ namespace
 
 // Reading into the buffer holds its lock, so the wait for data happens outside it; otherwise a
 // reader on another thread would block until the next bytes arrive.
-bool WaitReadable(Poco::Net::StreamSocket& connection)
+bool WaitForServerData(Poco::Net::StreamSocket& connection)
 {
     while (!connection.poll(Poco::Timespan(1, 0), Poco::Net::Socket::SELECT_READ | Poco::Net::Socket::SELECT_ERROR))
     {
@@ -149,7 +149,7 @@ void TCPClientSocket::run()
     }
     try
     {
-        while (WaitReadable(connection) && connection.receiveBytes(receiveBuffer) > 0)
+        while (WaitForServerData(connection) && connection.receiveBytes(receiveBuffer) > 0)
             receiveEvent.Notify(this, VoidEventArg());
     }
     catch (const Poco::Exception&)

@@ -16,7 +16,7 @@ namespace
 
 // Reading into the buffer holds its lock, so the wait for data happens outside it; otherwise a
 // reader on another thread would block until the next bytes arrive.
-bool WaitReadable(Poco::Net::StreamSocket& connection)
+bool WaitForClientData(Poco::Net::StreamSocket& connection)
 {
     while (!connection.poll(Poco::Timespan(1, 0), Poco::Net::Socket::SELECT_READ | Poco::Net::Socket::SELECT_ERROR))
     {
@@ -167,7 +167,7 @@ void TCPServerSocket::Serve(Poco::Net::StreamSocket& client, const Poco::Net::So
     try
     {
         connectEvent.Notify(this, address);
-        while (WaitReadable(client) && client.receiveBytes(receiveBuffer) > 0)
+        while (WaitForClientData(client) && client.receiveBytes(receiveBuffer) > 0)
             receiveEvent.Notify(this, VoidEventArg());
     }
     catch (const Poco::Exception&)

@@ -6,6 +6,7 @@
 #include <Poco/LineEndingConverter.h>
 #include <Poco/Logger.h>
 #include <Poco/NumberFormatter.h>
+#include <Poco/RegularExpression.h>
 #include <Poco/StreamCopier.h>
 #include <Poco/UnicodeConverter.h>
 
@@ -64,6 +65,34 @@ std::int64_t UTF8Length(const std::string& text)
     {
         return 0;
     }
+}
+
+std::size_t UTF8Count(const std::string& text)
+{
+    return static_cast<std::size_t>(UTF8Length(text));
+}
+
+namespace
+{
+constexpr int kWordPatternOptions = Poco::RegularExpression::RE_UTF8 | Poco::RegularExpression::RE_NO_UTF8_CHECK;
+}
+
+const Poco::RegularExpression& UTF8WordPattern()
+{
+    static const Poco::RegularExpression pattern("\\w+", kWordPatternOptions, true);
+    return pattern;
+}
+
+const Poco::RegularExpression& UTF8WordCharOrEnd()
+{
+    static const Poco::RegularExpression pattern("\\w|$", kWordPatternOptions, true);
+    return pattern;
+}
+
+const Poco::RegularExpression& UTF8NonWordCharOrEnd()
+{
+    static const Poco::RegularExpression pattern("\\W|$", kWordPatternOptions, true);
+    return pattern;
 }
 
 utf8::iterator<std::string::iterator> UTF8Begin(std::string& text)

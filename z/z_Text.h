@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+namespace Poco
+{
+class RegularExpression;
+}
+
 // UTF-8 text by code point, UTF-16 conversion, small byte-string helpers and text files.
 // Positions and counts are code points unless bytes are named. Free functions without shared
 // state, safe on any thread; those that change a text in place need the caller to own it.
@@ -19,6 +24,8 @@ namespace z
 
 // 0 when the text is not valid UTF-8.
 std::int64_t UTF8Length(const std::string& text);
+// UTF8Length as a position or size.
+std::size_t UTF8Count(const std::string& text);
 
 // Checked iterators over the whole text.
 utf8::iterator<std::string::iterator> UTF8Begin(std::string& text);
@@ -43,6 +50,14 @@ std::string UTF8ToASCII(const std::string& text);
 // Invalid UTF-8 gives the unit 0xFFFF; invalid UTF-16 gives "?".
 Poco::UTF16String UTF8ToUTF16(const std::string& text);
 std::string UTF16ToUTF8(const Poco::UTF16String& text);
+
+// ---- Word patterns of the text widgets ----
+
+// Compiled once, UTF-8 mode without the check: the widgets hold only text made valid on entry.
+// \w is ASCII letters, digits and underscore.
+const Poco::RegularExpression& UTF8WordPattern();      // \w+
+const Poco::RegularExpression& UTF8WordCharOrEnd();    // \w|$
+const Poco::RegularExpression& UTF8NonWordCharOrEnd(); // \W|$
 
 // ---- Byte strings ----
 

@@ -25,7 +25,7 @@ const std::string& InstanceID()
 }
 
 template <class Arg>
-void BindToApplication(Event<Arg>& event)
+void DeliverOnAppQueue(Event<Arg>& event)
 {
     event.SetQueue(RequireAppEventQueue());
 }
@@ -42,10 +42,10 @@ bool ZeroConfServiceInfo::IsSameService(const ZeroConfServiceInfo& other) const
 ZeroConfBrowser::ZeroConfBrowser(const std::string& type)
     : type(type), running(false), logger(GetLogger("z.ZeroConfBrowser(" + type + ")"))
 {
-    BindToApplication(foundEvent);
-    BindToApplication(updatedEvent);
-    BindToApplication(removedEvent);
-    BindToApplication(removalDoneEvent);
+    DeliverOnAppQueue(foundEvent);
+    DeliverOnAppQueue(updatedEvent);
+    DeliverOnAppQueue(removedEvent);
+    DeliverOnAppQueue(removalDoneEvent);
     removalDoneEvent.AddHandler(
         EventHandler<ZeroConfBrowser, ZeroConfServiceInfo>(this, &ZeroConfBrowser::OnRemovalDone));
     backEnd = std::make_unique<PdrZeroConfBrowser>(*this);

@@ -14,8 +14,8 @@ namespace z::ZGL
 using namespace gl;
 
 // By value: GL 2 headers name them only as the framebuffer extension's.
-constexpr GLenum kColorAttachment0 = 0x8CE0;
-constexpr GLenum kDepthAttachment = 0x8D00;
+constexpr GLenum kTargetColorAttachment0 = 0x8CE0;
+constexpr GLenum kTargetDepthAttachment = 0x8D00;
 
 namespace
 {
@@ -65,7 +65,7 @@ void PdrRenderContext::ApplyRenderTarget()
         }
         PdrTexture* texture = owner->GetTexture2D(resource);
         if (renderTarget->IsColorAttachmentEnabled(slot))
-            drawBuffers[drawBufferCount++] = kColorAttachment0 + static_cast<GLenum>(slot);
+            drawBuffers[drawBufferCount++] = kTargetColorAttachment0 + static_cast<GLenum>(slot);
         if (!texture->uploaded)
             BindOnScratchUnit(texture);
         framebuffer->AttachColorTexture(slot, texture);

@@ -33,9 +33,9 @@ const GLenum kMagFilters[] = {GL_NEAREST, GL_LINEAR};
 static_assert(std::size(kMagFilters) == 2);
 const GLenum kWraps[] = {GL_REPEAT, GL_CLAMP_TO_EDGE};
 static_assert(std::size(kWraps) == 2);
-const GLenum kCompareFunctions[] = {GL_NEVER,   GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
+const GLenum kTextureCompareFunctions[] = {GL_NEVER,   GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
                                     GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
-static_assert(std::size(kCompareFunctions) == 9);
+static_assert(std::size(kTextureCompareFunctions) == 9);
 
 enum Code
 {
@@ -65,7 +65,7 @@ GLenum CodeValue(int which, std::int32_t code)
     case WRAP_T:
         return Lookup(kWraps, code);
     default:
-        return Lookup(kCompareFunctions, code);
+        return Lookup(kTextureCompareFunctions, code);
     }
 }
 

@@ -27,7 +27,7 @@
 namespace
 {
 
-const z::ColorRGBA kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+const z::ColorRGBA kOpaqueWhite(1.0f, 1.0f, 1.0f, 1.0f);
 const z::ColorRGBA kDimWhite(1.0f, 1.0f, 1.0f, 0.65f);
 const z::ColorRGBA kShadow(0.0f, 0.0f, 0.0f, 0.85f);
 const z::ColorRGBA kTransparent(0.0f, 0.0f, 0.0f, 0.0f);
@@ -134,12 +134,12 @@ BVAboutView::BVAboutView()
         icon->SetSize(25.0f, 25.0f);
         z::GUILabel* name = Adopt(row, new z::GUILabel(app != nullptr ? app->GetAppName() : "Quorbel", 27, {1, 2}));
         name->SetHeight(33.0f);
-        name->foregroundColor = kWhite;
+        name->foregroundColor = kOpaqueWhite;
         name->backgroundColor = kTransparent;
 
         z::GUILabel* version = Adopt(left, new z::GUILabel(app != nullptr ? app->GetAppVersionString() : "", 14, {1, 2}));
         version->SetHeight(20.0f);
-        version->foregroundColor = kWhite;
+        version->foregroundColor = kOpaqueWhite;
         version->backgroundColor = kTransparent;
 
         z::GUIHyperlink* link = Adopt(left, new z::GUIHyperlink("quorbel.invalid", 13, {1, 2}));

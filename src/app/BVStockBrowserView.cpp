@@ -12,7 +12,7 @@
 namespace
 {
 
-const z::ColorRGBA kButtonOff(0.25f, 0.25f, 0.25f, 1.0f);
+const z::ColorRGBA kStockButtonOff(0.25f, 0.25f, 0.25f, 1.0f);
 // U+E924 of the icon font: a document.
 const char* const kDocumentGlyph = "\xEE\xA4\xA4";
 
@@ -23,7 +23,7 @@ BVStockBrowserView::BVStockBrowserView()
     contentView = MakeBrowserList(*this);
 
     cancelButton = new z::GUIButton();
-    cancelButton->backgroundOff = kButtonOff;
+    cancelButton->backgroundOff = kStockButtonOff;
     cancelButton->UpdateColors();
     cancelButton->SetSizeMode(z::GUISizeMode{z::GUISizeMode::FILL, z::GUISizeMode::FIXED, 1.0f, 1.0f});
     cancelButton->SetHeight(28.0f);

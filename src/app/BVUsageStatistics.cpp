@@ -23,7 +23,7 @@
 namespace
 {
 
-Poco::Logger& Log()
+Poco::Logger& UsageLog()
 {
     return Poco::Logger::get("bv.Statistics");
 }
@@ -104,7 +104,8 @@ bool BVUsageStatistics::Start(const Settings& given)
     settings.serverURL = ChooseServerURL(given.serverURL);
     if (!IsAllowedURL(settings.serverURL))
     {
-        z::LogError(Log(), "Usage statistics off: refusing the server address (only https, or http to this machine).");
+        z::LogError(UsageLog(),
+                    "Usage statistics off: refusing the server address (only https, or http to this machine).");
         return false;
     }
     try
@@ -117,7 +118,7 @@ bool BVUsageStatistics::Start(const Settings& given)
     }
     catch (const Poco::Exception& e)
     {
-        z::LogError(Log(), "Usage statistics off: %s", e.displayText());
+        z::LogError(UsageLog(), "Usage statistics off: %s", e.displayText());
         return false;
     }
     running = true;
@@ -170,7 +171,7 @@ bool BVUsageStatistics::Send(const std::string& query)
     if (result.failure != z::HTTPGetResult::Failure::NONE || result.status < 200 || result.status > 299)
     {
         // The address alone: the query carries the application key.
-        z::LogWarning(Log(), "Usage statistics: sending to '%s/i' failed (status %d).", base, result.status);
+        z::LogWarning(UsageLog(), "Usage statistics: sending to '%s/i' failed (status %d).", base, result.status);
         return false;
     }
     return true;

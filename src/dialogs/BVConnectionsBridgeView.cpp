@@ -17,7 +17,7 @@ namespace
 using ChosenHandler = z::EventHandler<BVConnectionsBridgeView, z::VoidEventArg>;
 using ServiceHandler = z::EventHandler<BVConnectionsBridgeView, z::ZeroConfServiceInfo>;
 
-void DescribeAddress(z::GUIMenu::UserData& data, const Poco::Net::SocketAddress& address)
+void DescribeBridgeAddress(z::GUIMenu::UserData& data, const Poco::Net::SocketAddress& address)
 {
     data["host"] = address.host().toString();
 }
@@ -93,7 +93,7 @@ bool BVConnectionsBridgeView::OnServicesChanged(const void*, const z::ZeroConfSe
             return address.family() != Poco::Net::SocketAddress::IPv4;
         });
     BVServiceMenu::AddServices(
-        serviceMenu, submenus, listed, [this] { return NewSubmenu(); }, DescribeAddress);
+        serviceMenu, submenus, listed, [this] { return NewSubmenu(); }, DescribeBridgeAddress);
     return true;
 }
 

@@ -18,7 +18,7 @@
 namespace
 {
 using EndpointHandler = z::EventHandler<BVConnectionsMIDIView, z::MIDIEndpoint*>;
-using ChosenHandler = z::EventHandler<BVConnectionsMIDIView, z::VoidEventArg>;
+using ConnectionsMIDIViewChosenHandler = z::EventHandler<BVConnectionsMIDIView, z::VoidEventArg>;
 } // namespace
 
 BVConnectionsMIDIView::BVConnectionsMIDIView(BVConnectionsView* owner) : dialog(owner)
@@ -36,10 +36,11 @@ BVConnectionsMIDIView::BVConnectionsMIDIView(BVConnectionsView* owner) : dialog(
 
     receiveMenu = new z::GUIMenu();
     receiveMenu->SetWidth(180.0f);
-    receiveMenu->itemChosenEvent.AddHandler(ChosenHandler(this, &BVConnectionsMIDIView::OnPortChosen));
+    receiveMenu->itemChosenEvent.AddHandler(
+        ConnectionsMIDIViewChosenHandler(this, &BVConnectionsMIDIView::OnPortChosen));
     sendMenu = new z::GUIMenu();
     sendMenu->SetWidth(180.0f);
-    sendMenu->itemChosenEvent.AddHandler(ChosenHandler(this, &BVConnectionsMIDIView::OnPortChosen));
+    sendMenu->itemChosenEvent.AddHandler(ConnectionsMIDIViewChosenHandler(this, &BVConnectionsMIDIView::OnPortChosen));
 
     UpdatePorts();
 

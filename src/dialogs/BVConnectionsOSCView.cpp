@@ -15,8 +15,8 @@
 
 namespace
 {
-using ChosenHandler = z::EventHandler<BVConnectionsOSCView, z::VoidEventArg>;
-using ServiceHandler = z::EventHandler<BVConnectionsOSCView, z::ZeroConfServiceInfo>;
+using ConnectionsOSCViewChosenHandler = z::EventHandler<BVConnectionsOSCView, z::VoidEventArg>;
+using ConnectionsOSCViewServiceHandler = z::EventHandler<BVConnectionsOSCView, z::ZeroConfServiceInfo>;
 
 void DescribeAddress(z::GUIMenu::UserData& data, const Poco::Net::SocketAddress& address)
 {
@@ -26,8 +26,8 @@ void DescribeAddress(z::GUIMenu::UserData& data, const Poco::Net::SocketAddress&
 } // namespace
 
 BVConnectionsOSCView::BVConnectionsOSCView()
-    : udpServices("_osc._udp.", ServiceHandler(this, &BVConnectionsOSCView::OnServicesChanged)),
-      tcpServices("_osc._tcp.", ServiceHandler(this, &BVConnectionsOSCView::OnServicesChanged))
+    : udpServices("_osc._udp.", ConnectionsOSCViewServiceHandler(this, &BVConnectionsOSCView::OnServicesChanged)),
+      tcpServices("_osc._tcp.", ConnectionsOSCViewServiceHandler(this, &BVConnectionsOSCView::OnServicesChanged))
 {
     BVDialogLook::BuildConnectionsPage(this);
 
@@ -47,8 +47,8 @@ BVConnectionsOSCView::BVConnectionsOSCView()
 
     tcpMenu = new z::GUIMenu();
     udpMenu = new z::GUIMenu();
-    tcpMenu->itemChosenEvent.AddHandler(ChosenHandler(this, &BVConnectionsOSCView::OnServiceChosen));
-    udpMenu->itemChosenEvent.AddHandler(ChosenHandler(this, &BVConnectionsOSCView::OnServiceChosen));
+    tcpMenu->itemChosenEvent.AddHandler(ConnectionsOSCViewChosenHandler(this, &BVConnectionsOSCView::OnServiceChosen));
+    udpMenu->itemChosenEvent.AddHandler(ConnectionsOSCViewChosenHandler(this, &BVConnectionsOSCView::OnServiceChosen));
 }
 
 BVConnectionsOSCView::~BVConnectionsOSCView()
@@ -65,7 +65,7 @@ BVConnectionsOSCView::~BVConnectionsOSCView()
 z::GUIMenu* BVConnectionsOSCView::NewSubmenu()
 {
     auto* menu = new z::GUIMenu();
-    menu->itemChosenEvent.AddHandler(ChosenHandler(this, &BVConnectionsOSCView::OnServiceChosen));
+    menu->itemChosenEvent.AddHandler(ConnectionsOSCViewChosenHandler(this, &BVConnectionsOSCView::OnServiceChosen));
     return menu;
 }
 

@@ -22,7 +22,7 @@
 namespace
 {
 constexpr const char* kIPv6Key = "general.network.info.ipv6";
-using ConfigHandler = z::NotificationHandler<BVDialogNetworkInterfaces, z::ConfigNotification>;
+using DialogNetworkInterfacesConfigHandler = z::NotificationHandler<BVDialogNetworkInterfaces, z::ConfigNotification>;
 } // namespace
 
 BVDialogNetworkInterfaces::BVDialogNetworkInterfaces()
@@ -75,12 +75,14 @@ BVDialogNetworkInterfaces::BVDialogNetworkInterfaces()
         bar->InsertViewAtFront(ipv6Checkbox);
     ipv6Checkbox->release();
 
-    Brev::GetNotificationQueue().AddHandler(ConfigHandler(this, &BVDialogNetworkInterfaces::OnConfigChanged));
+    Brev::GetNotificationQueue().AddHandler(
+        DialogNetworkInterfacesConfigHandler(this, &BVDialogNetworkInterfaces::OnConfigChanged));
 }
 
 BVDialogNetworkInterfaces::~BVDialogNetworkInterfaces()
 {
-    Brev::GetNotificationQueue().RemoveHandler(ConfigHandler(this, &BVDialogNetworkInterfaces::OnConfigChanged));
+    Brev::GetNotificationQueue().RemoveHandler(
+        DialogNetworkInterfacesConfigHandler(this, &BVDialogNetworkInterfaces::OnConfigChanged));
 }
 
 std::string BVDialogNetworkInterfaces::FormatInterfaces(const std::vector<Entry>& interfaces, bool withIPv6)

@@ -16,7 +16,7 @@
 
 namespace
 {
-using Handler = z::EventHandler<BVDialogRouting, z::VoidEventArg>;
+using DialogRoutingHandler = z::EventHandler<BVDialogRouting, z::VoidEventArg>;
 
 constexpr float kNameWidth = 65.0f;
 constexpr float kSide = kNameWidth + 3.0f + 18.0f;
@@ -97,7 +97,7 @@ BVDialogRouting::BVDialogRouting()
             box->SetSize(18.0f, 18.0f);
             if (box->icon != nullptr)
                 box->icon->type = z::GUIStandardIcon::CROSS;
-            box->clicked.AddHandler(Handler(this, &BVDialogRouting::OnCheckboxChanged));
+            box->clicked.AddHandler(DialogRoutingHandler(this, &BVDialogRouting::OnCheckboxChanged));
             row->AddView(box);
             box->release();
             checkboxes[r][slot] = box;
@@ -134,7 +134,7 @@ z::GUICheckbox* BVDialogRouting::GetCheckbox(int row, int slot) const
 
 void BVDialogRouting::Follow(const Poco::AutoPtr<BVDocument>& document)
 {
-    const Handler handler(this, &BVDialogRouting::OnRoutingChanged);
+    const DialogRoutingHandler handler(this, &BVDialogRouting::OnRoutingChanged);
     if (followed)
         followed->routingEvent.RemoveHandler(handler);
     followed = document;
@@ -145,7 +145,7 @@ void BVDialogRouting::Follow(const Poco::AutoPtr<BVDocument>& document)
 void BVDialogRouting::OnAdded()
 {
     z::GUIDialog::OnAdded();
-    Brev::GetDocumentChangedEvent().AddHandler(Handler(this, &BVDialogRouting::OnDocumentChanged));
+    Brev::GetDocumentChangedEvent().AddHandler(DialogRoutingHandler(this, &BVDialogRouting::OnDocumentChanged));
     Follow(Brev::GetDocument());
     Refresh();
 }
@@ -153,7 +153,7 @@ void BVDialogRouting::OnAdded()
 void BVDialogRouting::OnRemoved()
 {
     z::GUIDialog::OnRemoved();
-    Brev::GetDocumentChangedEvent().RemoveHandler(Handler(this, &BVDialogRouting::OnDocumentChanged));
+    Brev::GetDocumentChangedEvent().RemoveHandler(DialogRoutingHandler(this, &BVDialogRouting::OnDocumentChanged));
     Follow(Poco::AutoPtr<BVDocument>());
 }
 

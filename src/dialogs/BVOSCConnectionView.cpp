@@ -19,7 +19,7 @@
 namespace
 {
 
-using ValueHandler = z::EventHandler<BVOSCConnectionView, z::VoidEventArg>;
+using OSCConnectionViewValueHandler = z::EventHandler<BVOSCConnectionView, z::VoidEventArg>;
 using ButtonHandler = z::EventHandler<BVOSCConnectionView, bool>;
 
 z::GUIPopup* AddPopup(z::GUIView* line, const std::vector<std::string>& items, int selected)
@@ -47,7 +47,7 @@ BVOSCConnectionView::BVOSCConnectionView(unsigned long rowIndex) : index(rowInde
 {
     section = BVDialogLook::BuildConnectionRow(this);
     z::GUIView* box = section->content;
-    const ValueHandler valueHandler(this, &BVOSCConnectionView::OnValueChanged);
+    const OSCConnectionViewValueHandler valueHandler(this, &BVOSCConnectionView::OnValueChanged);
     const ButtonHandler buttonHandler(this, &BVOSCConnectionView::OnButton);
 
     z::GUIView* header = BVDialogLook::AddLine(box, 23.0f, "");

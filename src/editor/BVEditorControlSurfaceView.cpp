@@ -31,7 +31,7 @@ namespace
 {
 
 using VoidHandler = z::EventHandler<BVEditorControlSurfaceView, z::VoidEventArg>;
-using ConfigHandler = z::NotificationHandler<BVEditorControlSurfaceView, z::ConfigNotification>;
+using EditorControlSurfaceViewConfigHandler = z::NotificationHandler<BVEditorControlSurfaceView, z::ConfigNotification>;
 
 const z::ColorRGBA kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 const z::ColorRGBA kBlack(0.0f, 0.0f, 0.0f, 1.0f);
@@ -114,7 +114,7 @@ BVEditorControlSurfaceView::BVEditorControlSurfaceView(BVEditorDocumentView* own
         magnifyDisplay->magnifyEvent.AddHandler(z::EventHandler<BVEditorControlSurfaceView, z::Display::MagnifyEventData>(
             this, &BVEditorControlSurfaceView::OnMagnifyEvent));
     queue = &Brev::GetNotificationQueue();
-    queue->AddHandler(ConfigHandler(this, &BVEditorControlSurfaceView::OnConfig));
+    queue->AddHandler(EditorControlSurfaceViewConfigHandler(this, &BVEditorControlSurfaceView::OnConfig));
 }
 
 BVEditorControlSurfaceView::~BVEditorControlSurfaceView()
@@ -128,7 +128,7 @@ BVEditorControlSurfaceView::~BVEditorControlSurfaceView()
         magnifyDisplay->magnifyEvent.RemoveHandler(
             z::EventHandler<BVEditorControlSurfaceView, z::Display::MagnifyEventData>(
                 this, &BVEditorControlSurfaceView::OnMagnifyEvent));
-    queue->RemoveHandler(ConfigHandler(this, &BVEditorControlSurfaceView::OnConfig));
+    queue->RemoveHandler(EditorControlSurfaceViewConfigHandler(this, &BVEditorControlSurfaceView::OnConfig));
     if (heldCursor != 0 && cursorDisplay)
         cursorDisplay->PopCursor();
     document.Set(nullptr);

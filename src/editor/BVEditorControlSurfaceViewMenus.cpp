@@ -22,13 +22,13 @@
 namespace
 {
 
-using MenuHandler = z::EventHandler<BVEditorControlSurfaceView, z::VoidEventArg>;
+using EditorMenuHandler = z::EventHandler<BVEditorControlSurfaceView, z::VoidEventArg>;
 
 z::GUIMenu* NewMenu(const char* menuName, BVEditorControlSurfaceView* canvas)
 {
     auto* menu = new z::GUIMenu();
     menu->name = menuName;
-    menu->itemChosenEvent.AddHandler(MenuHandler(canvas, &BVEditorControlSurfaceView::OnMenuItem));
+    menu->itemChosenEvent.AddHandler(EditorMenuHandler(canvas, &BVEditorControlSurfaceView::OnMenuItem));
     return menu;
 }
 
@@ -131,7 +131,7 @@ void BVEditorControlSurfaceView::ShowContextMenu(const std::vector<z::Pointer>& 
     const bool ascend = container != shown->root.get() && container->IsGroupOrPager();
     create->SetItemVisible("ascend_sep", ascend);
     create->SetItemVisible("ascend", ascend);
-    editor.TakeCreateMenu(MenuHandler(this, &BVEditorControlSurfaceView::OnMenuItem));
+    editor.TakeCreateMenu(EditorMenuHandler(this, &BVEditorControlSurfaceView::OnMenuItem));
     if (gui)
         gui->ShowPopup(create, this, anchor, 1, false);
 }

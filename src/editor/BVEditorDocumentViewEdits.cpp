@@ -34,7 +34,7 @@
 namespace
 {
 
-Poco::Logger& Log()
+Poco::Logger& EditsLog()
 {
     return Poco::Logger::get("bv.BVEditorDocumentView");
 }
@@ -126,7 +126,7 @@ void BVEditorDocumentView::SetGridType(BVControlType::Type type)
         // A grid without cells has nothing to rebuild from; it is left alone.
         if (grid->GetChildren().empty())
         {
-            z::LogInformation(Log(), "A grid without cells keeps its cell type.");
+            z::LogInformation(EditsLog(), "A grid without cells keeps its cell type.");
             continue;
         }
         // Every cell gets a recorded delete, highest first, so undo brings back each with its
@@ -173,7 +173,7 @@ void BVEditorDocumentView::DeletePage(const Poco::AutoPtr<BVControl>& pager, siz
         return;
     if (index >= pager->GetChildren().size())
     {
-        z::LogWarning(Log(), "No page " + std::to_string(index) + " to delete.");
+        z::LogWarning(EditsLog(), "No page " + std::to_string(index) + " to delete.");
         return;
     }
     Poco::AutoPtr<BVUAControlGroup> group = MakeGroup(false);
@@ -190,7 +190,7 @@ void BVEditorDocumentView::SwapPage(const Poco::AutoPtr<BVControl>& pager, size_
     const size_t count = pager->GetChildren().size();
     if ((from >= count || to >= count) && from != to)
     {
-        z::LogWarning(Log(), "No page to move at " + std::to_string(from) + " or " + std::to_string(to) + ".");
+        z::LogWarning(EditsLog(), "No page to move at " + std::to_string(from) + " or " + std::to_string(to) + ".");
         return;
     }
     Poco::AutoPtr<BVUAControlGroup> group = MakeGroup(false);
@@ -237,7 +237,7 @@ void BVEditorDocumentView::SwapMessage(const Poco::AutoPtr<BVControl>& control, 
     const size_t count = MessageListOf<D>(control).size();
     if (from >= count || to >= count)
     {
-        z::LogWarning(Log(), "No message to move at " + std::to_string(from) + " or " + std::to_string(to) + ".");
+        z::LogWarning(EditsLog(), "No message to move at " + std::to_string(from) + " or " + std::to_string(to) + ".");
         return;
     }
     Poco::AutoPtr<BVUAControlGroup> group = MakeGroup(false);
@@ -423,7 +423,7 @@ void BVEditorDocumentView::SetValueField(const Poco::AutoPtr<BVControl>& control
     auto it = values.find(key);
     if (it == values.end())
     {
-        z::LogWarning(Log(), "Control " + control->GetID() + " has no value \"" + key + "\"; nothing changed.");
+        z::LogWarning(EditsLog(), "Control " + control->GetID() + " has no value \"" + key + "\"; nothing changed.");
         return;
     }
     const BVValue& value = it->second;

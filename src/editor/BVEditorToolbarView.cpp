@@ -28,11 +28,11 @@
 namespace
 {
 
-using VoidHandler = z::EventHandler<BVEditorToolbarView, z::VoidEventArg>;
+using EditorToolbarViewVoidHandler = z::EventHandler<BVEditorToolbarView, z::VoidEventArg>;
 using StateHandler = z::EventHandler<BVEditorToolbarView, BVEditorNetworkState::Type>;
-using ButtonHandler = z::EventHandler<BVEditorToolbarView, bool>;
+using EditorToolbarViewButtonHandler = z::EventHandler<BVEditorToolbarView, bool>;
 using UndoHandler = z::EventHandler<BVEditorToolbarView, BVUndoAction::Type>;
-using ConfigHandler = z::NotificationHandler<BVEditorToolbarView, z::ConfigNotification>;
+using EditorToolbarViewConfigHandler = z::NotificationHandler<BVEditorToolbarView, z::ConfigNotification>;
 
 // Icon font code points in UTF-8.
 const char* const kUndo = "\xEE\xA5\xA5";       // U+E965
@@ -120,10 +120,10 @@ BVEditorToolbarView::BVEditorToolbarView()
     connectionsButton = AddButton("connections", 40.0f, kConnections, icons, 0);
     networkButton = AddButton("editor_network", 40.0f, kNetwork, icons, 0);
 
-    zoomStepper->valueChangedEvent.AddHandler(VoidHandler(this, &BVEditorToolbarView::OnChange));
+    zoomStepper->valueChangedEvent.AddHandler(EditorToolbarViewVoidHandler(this, &BVEditorToolbarView::OnChange));
     viewMenu = new z::GUIMenu();
     viewMenu->name = "view";
-    viewMenu->itemChosenEvent.AddHandler(VoidHandler(this, &BVEditorToolbarView::OnChange));
+    viewMenu->itemChosenEvent.AddHandler(EditorToolbarViewVoidHandler(this, &BVEditorToolbarView::OnChange));
     z::Config& config = Brev::GetConfig();
     for (const ViewItem& item : kViewItems)
     {
@@ -133,22 +133,26 @@ BVEditorToolbarView::BVEditorToolbarView()
 
     OnDocumentChanged(nullptr, z::VoidEventArg());
     OnClipboardChanged(nullptr, z::VoidEventArg());
-    Brev::GetDocumentChangedEvent().AddHandler(VoidHandler(this, &BVEditorToolbarView::OnDocumentChanged));
-    Brev::GetClipboardChangedEvent().AddHandler(VoidHandler(this, &BVEditorToolbarView::OnClipboardChanged));
+    Brev::GetDocumentChangedEvent().AddHandler(
+        EditorToolbarViewVoidHandler(this, &BVEditorToolbarView::OnDocumentChanged));
+    Brev::GetClipboardChangedEvent().AddHandler(
+        EditorToolbarViewVoidHandler(this, &BVEditorToolbarView::OnClipboardChanged));
     Brev::GetEditorNetwork().stateEvent.AddHandler(StateHandler(this, &BVEditorToolbarView::OnEditorNetworkState));
     OnEditorNetworkState(nullptr, Brev::GetEditorNetwork().GetMode());
     queue = &Brev::GetNotificationQueue();
-    queue->AddHandler(ConfigHandler(this, &BVEditorToolbarView::OnConfig));
+    queue->AddHandler(EditorToolbarViewConfigHandler(this, &BVEditorToolbarView::OnConfig));
 }
 
 BVEditorToolbarView::~BVEditorToolbarView()
 {
-    Brev::GetDocumentChangedEvent().RemoveHandler(VoidHandler(this, &BVEditorToolbarView::OnDocumentChanged));
-    Brev::GetClipboardChangedEvent().RemoveHandler(VoidHandler(this, &BVEditorToolbarView::OnClipboardChanged));
+    Brev::GetDocumentChangedEvent().RemoveHandler(
+        EditorToolbarViewVoidHandler(this, &BVEditorToolbarView::OnDocumentChanged));
+    Brev::GetClipboardChangedEvent().RemoveHandler(
+        EditorToolbarViewVoidHandler(this, &BVEditorToolbarView::OnClipboardChanged));
     Brev::GetEditorNetwork().stateEvent.RemoveHandler(StateHandler(this, &BVEditorToolbarView::OnEditorNetworkState));
-    queue->RemoveHandler(ConfigHandler(this, &BVEditorToolbarView::OnConfig));
+    queue->RemoveHandler(EditorToolbarViewConfigHandler(this, &BVEditorToolbarView::OnConfig));
     if (BVEditorView* editor = dynamic_cast<BVEditorView*>(parent))
-        editor->ReleaseCreateMenu(VoidHandler(this, &BVEditorToolbarView::OnChange));
+        editor->ReleaseCreateMenu(EditorToolbarViewVoidHandler(this, &BVEditorToolbarView::OnChange));
     BindDocument(nullptr);
     viewMenu->release();
 }
@@ -169,7 +173,7 @@ z::GUIButton* BVEditorToolbarView::AddButton(const std::string& itemName, float 
         button->label->SetFontId(fontId);
     if (fontSize > 0)
         button->label->SetFontSize(fontSize);
-    button->pressedEvent.AddHandler(ButtonHandler(this, &BVEditorToolbarView::OnButton));
+    button->pressedEvent.AddHandler(EditorToolbarViewButtonHandler(this, &BVEditorToolbarView::OnButton));
     row->AddView(button);
     button->release();
     return button;
@@ -228,7 +232,7 @@ bool BVEditorToolbarView::OnButton(const void* sender, const bool& pressed)
         z::GUIMenu* create = editor.GetCreateMenu();
         create->SetItemVisible("ascend_sep", false);
         create->SetItemVisible("ascend", false);
-        editor.TakeCreateMenu(VoidHandler(this, &BVEditorToolbarView::OnChange));
+        editor.TakeCreateMenu(EditorToolbarViewVoidHandler(this, &BVEditorToolbarView::OnChange));
         showBelow(create, createButton);
     }
     else if (sender == enterButton || sender == exitButton)
@@ -297,15 +301,15 @@ void BVEditorToolbarView::BindDocument(BVDocument* next)
     if (BVDocument* previous = document.Get())
     {
         previous->undoManager.RemoveHandler(UndoHandler(this, &BVEditorToolbarView::OnUndoEvent));
-        previous->selection.RemoveHandler(VoidHandler(this, &BVEditorToolbarView::OnSelectionChanged));
-        previous->zoomEvent.RemoveHandler(VoidHandler(this, &BVEditorToolbarView::OnZoomChanged));
+        previous->selection.RemoveHandler(EditorToolbarViewVoidHandler(this, &BVEditorToolbarView::OnSelectionChanged));
+        previous->zoomEvent.RemoveHandler(EditorToolbarViewVoidHandler(this, &BVEditorToolbarView::OnZoomChanged));
     }
     document.Set(next);
     if (next)
     {
         next->undoManager.AddHandler(UndoHandler(this, &BVEditorToolbarView::OnUndoEvent));
-        next->selection.AddHandler(VoidHandler(this, &BVEditorToolbarView::OnSelectionChanged));
-        next->zoomEvent.AddHandler(VoidHandler(this, &BVEditorToolbarView::OnZoomChanged));
+        next->selection.AddHandler(EditorToolbarViewVoidHandler(this, &BVEditorToolbarView::OnSelectionChanged));
+        next->zoomEvent.AddHandler(EditorToolbarViewVoidHandler(this, &BVEditorToolbarView::OnZoomChanged));
     }
 }
 

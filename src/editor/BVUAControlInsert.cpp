@@ -9,7 +9,7 @@
 namespace
 {
 
-BVControl& Checked(const Poco::AutoPtr<BVControl>& parent)
+BVControl& CheckedParent(const Poco::AutoPtr<BVControl>& parent)
 {
     if (!parent)
         throw Poco::NullPointerException("insert step without a parent");
@@ -27,14 +27,14 @@ BVUAControlInsert::BVUAControlInsert(const Poco::AutoPtr<BVControl>& control, co
 bool BVUAControlInsert::Undo()
 {
     Control();
-    Checked(parent).RemoveChild(control);
+    CheckedParent(parent).RemoveChild(control);
     return true;
 }
 
 bool BVUAControlInsert::Redo()
 {
     Control();
-    BVControl& target = Checked(parent);
+    BVControl& target = CheckedParent(parent);
     size_t at = index;
     if (at > target.GetChildren().size())
     {

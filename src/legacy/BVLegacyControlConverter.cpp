@@ -30,20 +30,20 @@ using Control = Poco::AutoPtr<BVControl>;
 // Larger coordinates are no layout anybody drew; they only break the arithmetic of layouts.
 constexpr float kMaxCoordinate = 100000.0f;
 
-std::string ReadText(const Poco::XML::Element* element, const std::string& name, bool base64)
+std::string ReadLegacyText(const Poco::XML::Element* element, const std::string& name, bool base64)
 {
     std::string text;
     z::XMLGetAttribute(element, name, text);
     return base64 ? z::Base64Decode(text) : text;
 }
 
-float ReadFloat(const Poco::XML::Element* element, const std::string& name, float value)
+float ReadLegacyFloat(const Poco::XML::Element* element, const std::string& name, float value)
 {
     z::XMLGetAttributeFloat(element, name, value);
     return value;
 }
 
-bool ReadBool(const Poco::XML::Element* element, const std::string& name, bool value)
+bool ReadLegacyBool(const Poco::XML::Element* element, const std::string& name, bool value)
 {
     z::XMLGetAttributeBool(element, name, value);
     return value;
@@ -147,7 +147,7 @@ Control ReplaceGridByGroup(Control grid)
 }
 
 // Everything one element of the layout holds, read once.
-struct Element
+struct LayoutElement
 {
     const Poco::XML::Element* xml = nullptr;
     std::string name;
@@ -162,7 +162,7 @@ struct Element
 class Builder
 {
 public:
-    Builder(const Element& element, BVLegacyConversion& conversion) : e(element), c(conversion)
+    Builder(const LayoutElement& element, BVLegacyConversion& conversion) : e(element), c(conversion)
     {
     }
 
@@ -222,10 +222,10 @@ private:
             break;
         case BVLegacyType::PUSH:
         {
-            const bool press = ReadBool(e.xml, "sp", true);
-            const bool release = ReadBool(e.xml, "sr", true);
-            const bool velocity = ReadBool(e.xml, "velocity", false);
-            const bool velocityInvert = ReadBool(e.xml, "velocity_invert", false);
+            const bool press = ReadLegacyBool(e.xml, "sp", true);
+            const bool release = ReadLegacyBool(e.xml, "sr", true);
+            const bool velocity = ReadLegacyBool(e.xml, "velocity", false);
+            const bool velocityInvert = ReadLegacyBool(e.xml, "velocity_invert", false);
             control->SetProperty("buttonType", 0);
             control->SetProperty("outline", false);
             control->SetProperty("valuePosition", velocity);
@@ -270,8 +270,8 @@ private:
 
     Control Rotary()
     {
-        const bool inverted = ReadBool(e.xml, "inverted", false);
-        const bool centered = ReadBool(e.xml, "centered", false);
+        const bool inverted = ReadLegacyBool(e.xml, "inverted", false);
+        const bool centered = ReadLegacyBool(e.xml, "centered", false);
         Control control = Make(BVControlType::RADIAL);
         control->SetProperty("outline", true);
         control->SetProperty("inverted", inverted);
@@ -286,8 +286,8 @@ private:
 
     Control Fader()
     {
-        const bool inverted = ReadBool(e.xml, "inverted", false);
-        const bool centered = ReadBool(e.xml, "centered", false);
+        const bool inverted = ReadLegacyBool(e.xml, "inverted", false);
+        const bool centered = ReadLegacyBool(e.xml, "centered", false);
         Control control = Make(BVControlType::FADER);
         control->SetProperty("outline", true);
         control->SetProperty("centered", centered);
@@ -313,13 +313,13 @@ private:
     XYAttributes ReadXY() const
     {
         XYAttributes xy;
-        xy.outline = ReadBool(e.xml, "outline", true);
-        xy.background = ReadBool(e.xml, "background", true);
-        const bool invertedX = ReadBool(e.xml, "inverted_x", false);
-        const bool invertedY = ReadBool(e.xml, "inverted_y", false);
+        xy.outline = ReadLegacyBool(e.xml, "outline", true);
+        xy.background = ReadLegacyBool(e.xml, "background", true);
+        const bool invertedX = ReadLegacyBool(e.xml, "inverted_x", false);
+        const bool invertedY = ReadLegacyBool(e.xml, "inverted_y", false);
         xy.orientation = XYOrientation(c.vertical, invertedX, invertedY);
         // The rotation of a vertical layout swaps the axes.
-        xy.reverseXY = ReadBool(e.xml, "rev_xy", false) != c.vertical;
+        xy.reverseXY = ReadLegacyBool(e.xml, "rev_xy", false) != c.vertical;
         return xy;
     }
 
@@ -365,8 +365,8 @@ private:
 
     Control MultiFader()
     {
-        const bool inverted = ReadBool(e.xml, "inverted", false);
-        const bool centered = ReadBool(e.xml, "centered", false);
+        const bool inverted = ReadLegacyBool(e.xml, "inverted", false);
+        const bool centered = ReadLegacyBool(e.xml, "centered", false);
         const int number = ReadInt(e.xml, "number", 1);
         Control grid = Make(BVControlType::GRID);
         const z::Orientation::Type orientation = TypeOrientation(e.legacyType, c.vertical, inverted);
@@ -389,7 +389,7 @@ private:
         int columns = ReadInt(e.xml, "number_x", 1);
         int rows = ReadInt(e.xml, "number_y", 1);
         const bool toggle = e.legacyType == BVLegacyType::MULTITOGGLE;
-        const bool exclusiveMode = toggle && ReadBool(e.xml, "ex_mode", false);
+        const bool exclusiveMode = toggle && ReadLegacyBool(e.xml, "ex_mode", false);
         Control grid = Make(BVControlType::GRID);
         if (c.vertical)
         {
@@ -449,10 +449,10 @@ private:
 
     Control Label()
     {
-        const bool background = ReadBool(e.xml, "background", true);
-        const bool outline = ReadBool(e.xml, "outline", true);
+        const bool background = ReadLegacyBool(e.xml, "background", true);
+        const bool outline = ReadLegacyBool(e.xml, "outline", true);
         const int size = ReadInt(e.xml, "size", 13);
-        const std::string text = ReadText(e.xml, "text", c.version >= 5);
+        const std::string text = ReadLegacyText(e.xml, "text", c.version >= 5);
         Control control = Make(BVControlType::LABEL);
         control->SetProperty("background", background);
         control->SetProperty("outline", outline);
@@ -467,7 +467,7 @@ private:
         case BVLegacyType::TIMEH:
         case BVLegacyType::TIMEV:
         {
-            const bool seconds = ReadBool(e.xml, "seconds", false);
+            const bool seconds = ReadLegacyBool(e.xml, "seconds", false);
             SetDefault(*control, "text", std::string(seconds ? "00:00:00" : "00:00"));
             BVLegacyScripts::AppendScript(*control, BVLegacyScripts::TimeScript(seconds));
             break;
@@ -484,7 +484,7 @@ private:
         return control;
     }
 
-    const Element& e;
+    const LayoutElement& e;
     BVLegacyConversion& c;
 };
 
@@ -520,11 +520,11 @@ void BVLegacyControlConverter::ConvertLegacyControl(const Poco::XML::Element* xm
         return;
     }
 
-    Element e;
+    LayoutElement e;
     e.xml = xml;
-    e.name = ReadText(xml, "name", conversion.version >= 9);
-    const z::Rectangle<float> read(ReadFloat(xml, "x", 0.0f), ReadFloat(xml, "y", 0.0f), ReadFloat(xml, "w", 0.0f),
-                                   ReadFloat(xml, "h", 0.0f));
+    e.name = ReadLegacyText(xml, "name", conversion.version >= 9);
+    const z::Rectangle<float> read(ReadLegacyFloat(xml, "x", 0.0f), ReadLegacyFloat(xml, "y", 0.0f), ReadLegacyFloat(xml, "w", 0.0f),
+                                   ReadLegacyFloat(xml, "h", 0.0f));
     if (!IsSaneFrame(read))
     {
         z::LogWarning(logger, "Skipping control '%s': frame %hf, %hf, %hf, %hf out of range", z::EscapeForLog(e.name),
@@ -541,9 +541,9 @@ void BVLegacyControlConverter::ConvertLegacyControl(const Poco::XML::Element* xm
                   ? z::Rectangle<float>(read.y, conversion.rootHeight - read.x - read.w - 40.0f, read.h, read.w)
                   : read;
 
-    e.parameters.scaleFrom = ReadFloat(xml, "scalef", 0.0f);
-    e.parameters.scaleTo = ReadFloat(xml, "scalet", 1.0f);
-    e.parameters.customAddress = ReadText(xml, "osc_cs", conversion.version >= 13);
+    e.parameters.scaleFrom = ReadLegacyFloat(xml, "scalef", 0.0f);
+    e.parameters.scaleTo = ReadLegacyFloat(xml, "scalet", 1.0f);
+    e.parameters.customAddress = ReadLegacyText(xml, "osc_cs", conversion.version >= 13);
     e.parameters.vertical = conversion.vertical;
     e.map = BVLegacyMessages::ReadMIDIMap(xml, logger);
 
@@ -577,7 +577,7 @@ void BVLegacyControlConverter::ConvertLegacyControl(const Poco::XML::Element* xm
     page.AddChild(control);
     conversion.controlCount += CountControls(*control);
 
-    if (e.legacyType == BVLegacyType::PUSH && ReadBool(xml, "local_off", false))
+    if (e.legacyType == BVLegacyType::PUSH && ReadLegacyBool(xml, "local_off", false))
     {
         AddLocalFeedbackCopy(control, e.name, page);
         ++conversion.controlCount;

@@ -29,7 +29,7 @@ namespace
 
 using Control = Poco::AutoPtr<BVControl>;
 
-std::string ReadText(const Poco::XML::Element* element, const std::string& name, bool base64)
+std::string ReadPagerText(const Poco::XML::Element* element, const std::string& name, bool base64)
 {
     std::string text;
     z::XMLGetAttribute(element, name, text);
@@ -78,8 +78,8 @@ public:
 
     void AddPage(const Poco::XML::Element* page, int index)
     {
-        const std::string name = ReadText(page, "name", c.version >= 9);
-        const std::string customAddress = ReadText(page, "osc_cs", c.version >= 13);
+        const std::string name = ReadPagerText(page, "name", c.version >= 9);
+        const std::string customAddress = ReadPagerText(page, "osc_cs", c.version >= 13);
         float scale = 1.0f;
         z::XMLGetAttributeFloat(page, "scalet", scale);
 
@@ -287,7 +287,7 @@ void BVLegacyPagerConverter::ConvertLegacyPager(const Poco::XML::Document& xml, 
         page->SetProperty("tabColorOn", z::ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f));
         page->SetProperty("textColorOff", z::ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f));
         page->SetProperty("textColorOn", z::ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f));
-        page->SetName(ReadText(xmlPage, "name", c.version >= 9));
+        page->SetName(ReadPagerText(xmlPage, "name", c.version >= 9));
         pager->AddChild(page);
         ++c.controlCount;
         if (c.version >= 16)

@@ -57,7 +57,7 @@ int CallSet(lua_State* state)
     return set->Call(state, 1);
 }
 
-int Collect(lua_State* state)
+int CollectUserdata(lua_State* state)
 {
     static_cast<BVLuaHolder*>(lua_touserdata(state, 1))->~BVLuaHolder();
     // Without its metatable the block is no object of ours any more, should anything still see it.
@@ -193,7 +193,7 @@ void PushKindMetatable(lua_State* state, int record, int kind)
     lua_pop(state, 1);
     lua_createtable(state, 0, 4);
     const int metatable = lua_gettop(state);
-    lua_pushcfunction(state, Collect);
+    lua_pushcfunction(state, CollectUserdata);
     lua_setfield(state, metatable, "__gc");
     lua_pushvalue(state, record);
     lua_pushcclosure(state, Index, 1);

@@ -37,8 +37,8 @@ const char* FontSizeKey = "log.font.size";
 const char* LinesKey = "log.lines";
 const char* TimestampsKey = "log.timestamps";
 
-using ConfigHandler = z::NotificationHandler<BVLogView, z::ConfigNotification>;
-using ButtonHandler = z::EventHandler<BVLogView, bool>;
+using LogViewConfigHandler = z::NotificationHandler<BVLogView, z::ConfigNotification>;
+using LogViewButtonHandler = z::EventHandler<BVLogView, bool>;
 
 // An absent or unreadable key counts as 0; what reaches the logs is always in range.
 int ReadFontSize()
@@ -167,7 +167,7 @@ BVLogView::BVLogView() : activityClock(&z::GetMilliseconds)
             button->foregroundOn = theme->GetColor("tabPanel.header.text.on");
             button->UpdateColors();
         }
-        button->pressedEvent.AddHandler(ButtonHandler(this, &BVLogView::OnButton));
+        button->pressedEvent.AddHandler(LogViewButtonHandler(this, &BVLogView::OnButton));
         toolbar->AddView(button);
         button->release();
         return button;
@@ -178,14 +178,14 @@ BVLogView::BVLogView() : activityClock(&z::GetMilliseconds)
     clearButton = makeButton("\xEE\xA6\xAD", false);     // U+E9AD
     timestampsButton->SetOn(ReadTimestamps());
 
-    Brev::GetNotificationQueue().AddHandler(ConfigHandler(this, &BVLogView::OnConfigNotification));
+    Brev::GetNotificationQueue().AddHandler(LogViewConfigHandler(this, &BVLogView::OnConfigNotification));
     InstallSeams();
 }
 
 BVLogView::~BVLogView()
 {
     RemoveSeams();
-    Brev::GetNotificationQueue().RemoveHandler(ConfigHandler(this, &BVLogView::OnConfigNotification));
+    Brev::GetNotificationQueue().RemoveHandler(LogViewConfigHandler(this, &BVLogView::OnConfigNotification));
 }
 
 void BVLogView::InstallSeams()

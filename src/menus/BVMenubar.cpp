@@ -47,7 +47,7 @@ const char* ScriptingURL = "https://quorbel.invalid/scripting/";
 const char* ReleasesURL = "https://quorbel.invalid/releases/";
 
 using ShortcutHandler = z::EventHandler<BVMenubar, z::Shortcut>;
-using VoidHandler = z::EventHandler<BVMenubar, z::VoidEventArg>;
+using MenubarVoidHandler = z::EventHandler<BVMenubar, z::VoidEventArg>;
 
 z::Shortcut Make(bool control, bool alt, bool shift, const char* name, int fallback)
 {
@@ -173,14 +173,14 @@ BVMenubar::BVMenubar(Operations& operationsValue) : operations(operationsValue)
 
     OnDocumentChanged(nullptr, {});
     OnClipboardChanged(nullptr, {});
-    Brev::GetDocumentChangedEvent().AddHandler(VoidHandler(this, &BVMenubar::OnDocumentChanged));
-    Brev::GetClipboardChangedEvent().AddHandler(VoidHandler(this, &BVMenubar::OnClipboardChanged));
+    Brev::GetDocumentChangedEvent().AddHandler(MenubarVoidHandler(this, &BVMenubar::OnDocumentChanged));
+    Brev::GetClipboardChangedEvent().AddHandler(MenubarVoidHandler(this, &BVMenubar::OnClipboardChanged));
 }
 
 BVMenubar::~BVMenubar()
 {
-    Brev::GetDocumentChangedEvent().RemoveHandler(VoidHandler(this, &BVMenubar::OnDocumentChanged));
-    Brev::GetClipboardChangedEvent().RemoveHandler(VoidHandler(this, &BVMenubar::OnClipboardChanged));
+    Brev::GetDocumentChangedEvent().RemoveHandler(MenubarVoidHandler(this, &BVMenubar::OnDocumentChanged));
+    Brev::GetClipboardChangedEvent().RemoveHandler(MenubarVoidHandler(this, &BVMenubar::OnClipboardChanged));
     Unlink();
     // The display goes first when the application exits.
     if (display != nullptr && Brev::GetMainDisplay() == display)
@@ -204,7 +204,7 @@ void BVMenubar::BuildMenus()
     for (int i = 0; i < MENU_COUNT; ++i)
     {
         Poco::AutoPtr<z::GUIMenu> menu(new z::GUIMenu());
-        menu->itemChosenEvent.AddHandler(VoidHandler(this, &BVMenubar::OnMenuItem));
+        menu->itemChosenEvent.AddHandler(MenubarVoidHandler(this, &BVMenubar::OnMenuItem));
         if (Widths[i] > 0)
             menu->SetWidth(Widths[i]);
         menus.push_back(menu);
@@ -565,7 +565,7 @@ void BVMenubar::Unlink()
     if (BVDocument* linked = document.Get())
     {
         linked->undoManager.RemoveHandler(z::EventHandler<BVMenubar, BVUndoAction::Type>(this, &BVMenubar::OnUndoAction));
-        linked->selection.RemoveHandler(VoidHandler(this, &BVMenubar::OnSelectionChanged));
+        linked->selection.RemoveHandler(MenubarVoidHandler(this, &BVMenubar::OnSelectionChanged));
     }
     document.Set(nullptr);
 }
@@ -578,7 +578,7 @@ bool BVMenubar::OnDocumentChanged(const void*, const z::VoidEventArg&)
     if (current != nullptr)
     {
         current->undoManager.AddHandler(z::EventHandler<BVMenubar, BVUndoAction::Type>(this, &BVMenubar::OnUndoAction));
-        current->selection.AddHandler(VoidHandler(this, &BVMenubar::OnSelectionChanged));
+        current->selection.AddHandler(MenubarVoidHandler(this, &BVMenubar::OnSelectionChanged));
     }
     UpdateSelectionItems();
     UpdateUndoItems();

@@ -35,7 +35,8 @@ constexpr std::array<int, 4> kPaddingEntries = {125, 126, 127, 128};
 constexpr const char* kAlignH[] = {"LEFT", "CENTER", "RIGHT"};
 constexpr const char* kAlignV[] = {"TOP", "MIDDLE", "BOTTOM"};
 
-using ConfigHandler = z::NotificationHandler<BVOptionsControlSurfaceView, z::ConfigNotification>;
+using OptionsControlSurfaceViewConfigHandler =
+    z::NotificationHandler<BVOptionsControlSurfaceView, z::ConfigNotification>;
 
 z::GUIPopup* MakePopup(std::initializer_list<const char*> items)
 {
@@ -98,12 +99,14 @@ BVOptionsControlSurfaceView::BVOptionsControlSurfaceView()
     ReadPosition();
     position->changedEvent.AddHandler(changed);
 
-    Brev::GetNotificationQueue().AddHandler(ConfigHandler(this, &BVOptionsControlSurfaceView::OnConfigNotification));
+    Brev::GetNotificationQueue().AddHandler(
+        OptionsControlSurfaceViewConfigHandler(this, &BVOptionsControlSurfaceView::OnConfigNotification));
 }
 
 BVOptionsControlSurfaceView::~BVOptionsControlSurfaceView()
 {
-    Brev::GetNotificationQueue().RemoveHandler(ConfigHandler(this, &BVOptionsControlSurfaceView::OnConfigNotification));
+    Brev::GetNotificationQueue().RemoveHandler(
+        OptionsControlSurfaceViewConfigHandler(this, &BVOptionsControlSurfaceView::OnConfigNotification));
 }
 
 void BVOptionsControlSurfaceView::ReadOrientation()

@@ -21,7 +21,7 @@ namespace
 constexpr const char* kGridStyle = "editor.grid.style";
 constexpr const char* kGridColor = "editor.grid.color";
 
-using ConfigHandler = z::NotificationHandler<BVOptionsEditorView, z::ConfigNotification>;
+using OptionsEditorViewConfigHandler = z::NotificationHandler<BVOptionsEditorView, z::ConfigNotification>;
 
 // Its widgets wrap onto a new line when the dialog is narrow.
 z::GUIView* MakeFlow()
@@ -102,12 +102,14 @@ BVOptionsEditorView::BVOptionsEditorView()
     codeHighlight = addBox(*script->content, BVTranslate(122), "editor.script.code.highlight");
     codeComplete = addBox(*script->content, BVTranslate(121), "editor.script.code.complete");
 
-    Brev::GetNotificationQueue().AddHandler(ConfigHandler(this, &BVOptionsEditorView::OnConfigNotification));
+    Brev::GetNotificationQueue().AddHandler(
+        OptionsEditorViewConfigHandler(this, &BVOptionsEditorView::OnConfigNotification));
 }
 
 BVOptionsEditorView::~BVOptionsEditorView()
 {
-    Brev::GetNotificationQueue().RemoveHandler(ConfigHandler(this, &BVOptionsEditorView::OnConfigNotification));
+    Brev::GetNotificationQueue().RemoveHandler(
+        OptionsEditorViewConfigHandler(this, &BVOptionsEditorView::OnConfigNotification));
 }
 
 void BVOptionsEditorView::ReadGridStyle()

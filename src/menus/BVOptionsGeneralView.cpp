@@ -36,7 +36,7 @@ constexpr const char* kComments = "general.comments.show";
 constexpr const char* kUsage = "general.usage";
 constexpr const char* kDebug = "general.debug";
 
-using ConfigHandler = z::NotificationHandler<BVOptionsGeneralView, z::ConfigNotification>;
+using OptionsGeneralViewConfigHandler = z::NotificationHandler<BVOptionsGeneralView, z::ConfigNotification>;
 
 z::GUIView* MakeLinkRow()
 {
@@ -122,12 +122,14 @@ BVOptionsGeneralView::BVOptionsGeneralView()
     }
     AddOptionsView(*this, other);
 
-    Brev::GetNotificationQueue().AddHandler(ConfigHandler(this, &BVOptionsGeneralView::OnConfigNotification));
+    Brev::GetNotificationQueue().AddHandler(
+        OptionsGeneralViewConfigHandler(this, &BVOptionsGeneralView::OnConfigNotification));
 }
 
 BVOptionsGeneralView::~BVOptionsGeneralView()
 {
-    Brev::GetNotificationQueue().RemoveHandler(ConfigHandler(this, &BVOptionsGeneralView::OnConfigNotification));
+    Brev::GetNotificationQueue().RemoveHandler(
+        OptionsGeneralViewConfigHandler(this, &BVOptionsGeneralView::OnConfigNotification));
 }
 
 std::optional<double> BVOptionsGeneralView::ParseScale(const std::string& text)

@@ -14,7 +14,7 @@
 namespace
 {
 
-using ConfigHandler = z::NotificationHandler<BVOptionsImportView, z::ConfigNotification>;
+using OptionsImportViewConfigHandler = z::NotificationHandler<BVOptionsImportView, z::ConfigNotification>;
 
 struct Box
 {
@@ -70,12 +70,14 @@ BVOptionsImportView::BVOptionsImportView()
         boxes[i] = box;
     }
 
-    Brev::GetNotificationQueue().AddHandler(ConfigHandler(this, &BVOptionsImportView::OnConfigNotification));
+    Brev::GetNotificationQueue().AddHandler(
+        OptionsImportViewConfigHandler(this, &BVOptionsImportView::OnConfigNotification));
 }
 
 BVOptionsImportView::~BVOptionsImportView()
 {
-    Brev::GetNotificationQueue().RemoveHandler(ConfigHandler(this, &BVOptionsImportView::OnConfigNotification));
+    Brev::GetNotificationQueue().RemoveHandler(
+        OptionsImportViewConfigHandler(this, &BVOptionsImportView::OnConfigNotification));
 }
 
 bool BVOptionsImportView::OnCheckboxChanged(const void* sender, const z::VoidEventArg&)

@@ -23,7 +23,7 @@ constexpr const char* kTimestamps = "log.timestamps";
 constexpr const char* kControlPath = "log.control.path";
 constexpr const char* kWindow = "log.window";
 
-using ConfigHandler = z::NotificationHandler<BVOptionsLogView, z::ConfigNotification>;
+using OptionsLogViewConfigHandler = z::NotificationHandler<BVOptionsLogView, z::ConfigNotification>;
 
 void ReadStepper(z::GUIStepper<int>* stepper, const char* key)
 {
@@ -71,12 +71,13 @@ BVOptionsLogView::BVOptionsLogView()
     window = addBox("Open in separate window", kWindow);
     AddOptionsView(*this, display);
 
-    Brev::GetNotificationQueue().AddHandler(ConfigHandler(this, &BVOptionsLogView::OnConfigNotification));
+    Brev::GetNotificationQueue().AddHandler(OptionsLogViewConfigHandler(this, &BVOptionsLogView::OnConfigNotification));
 }
 
 BVOptionsLogView::~BVOptionsLogView()
 {
-    Brev::GetNotificationQueue().RemoveHandler(ConfigHandler(this, &BVOptionsLogView::OnConfigNotification));
+    Brev::GetNotificationQueue().RemoveHandler(
+        OptionsLogViewConfigHandler(this, &BVOptionsLogView::OnConfigNotification));
 }
 
 bool BVOptionsLogView::OnWidgetChanged(const void* sender, const z::VoidEventArg&)

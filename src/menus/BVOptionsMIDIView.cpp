@@ -16,8 +16,7 @@ constexpr const char* kNoteOffVelocity = "midi.note.off.velocity";
 constexpr const char* kInputCreate = "midi.input.create";
 constexpr const char* kOutputCreate = "midi.output.create";
 
-using ConfigHandler = z::NotificationHandler<BVOptionsMIDIView, z::ConfigNotification>;
-
+using OptionsMIDIViewConfigHandler = z::NotificationHandler<BVOptionsMIDIView, z::ConfigNotification>;
 }
 
 BVOptionsMIDIView::BVOptionsMIDIView()
@@ -40,12 +39,14 @@ BVOptionsMIDIView::BVOptionsMIDIView()
     createOutput = addBox(*ports, "Create MIDI output", kOutputCreate);
     AddOptionsView(*this, ports);
 
-    Brev::GetNotificationQueue().AddHandler(ConfigHandler(this, &BVOptionsMIDIView::OnConfigNotification));
+    Brev::GetNotificationQueue().AddHandler(
+        OptionsMIDIViewConfigHandler(this, &BVOptionsMIDIView::OnConfigNotification));
 }
 
 BVOptionsMIDIView::~BVOptionsMIDIView()
 {
-    Brev::GetNotificationQueue().RemoveHandler(ConfigHandler(this, &BVOptionsMIDIView::OnConfigNotification));
+    Brev::GetNotificationQueue().RemoveHandler(
+        OptionsMIDIViewConfigHandler(this, &BVOptionsMIDIView::OnConfigNotification));
 }
 
 void BVOptionsMIDIView::Read(z::GUICheckbox* box, const char* key)

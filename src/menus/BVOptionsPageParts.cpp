@@ -10,8 +10,7 @@
 namespace
 {
 
-const z::ColorRGBA kTransparent(0.0f, 0.0f, 0.0f, 0.0f);
-
+const z::ColorRGBA kTransparentFill(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
 void SetupOptionsPage(z::GUIView& page)
@@ -50,7 +49,7 @@ z::GUILabel* MakeOptionsLabel(const std::string& text, float width, float height
     auto* label = new z::GUILabel(text);
     label->SetSizeMode(z::GUISizeMode{z::GUISizeMode::FIXED, z::GUISizeMode::FIXED, 1.0f, 1.0f});
     label->SetSize(width, height);
-    label->backgroundColor = kTransparent;
+    label->backgroundColor = kTransparentFill;
     label->textAlignment = z::GUIAlignment{3, 2};
     return label;
 }

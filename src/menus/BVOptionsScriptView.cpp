@@ -19,7 +19,7 @@ namespace
 constexpr const char* kTimeout = "script.runtime.timeout";
 constexpr const char* kAccess = "script.access.invalid";
 
-using ConfigHandler = z::NotificationHandler<BVOptionsScriptView, z::ConfigNotification>;
+using OptionsScriptViewConfigHandler = z::NotificationHandler<BVOptionsScriptView, z::ConfigNotification>;
 
 // The item that stands for a stored or picked text, by the engine's own reading of it.
 std::string TimeoutItem(const std::string& text)
@@ -56,7 +56,7 @@ z::GUITextArea* MakeExplanation(const std::string& text)
     return area;
 }
 
-z::GUIPopup* MakePopup(std::initializer_list<const char*> items)
+z::GUIPopup* MakeOptionPopup(std::initializer_list<const char*> items)
 {
     auto* popup = new z::GUIPopup();
     popup->SetSizeMode(z::GUISizeMode{z::GUISizeMode::FIXED, z::GUISizeMode::FIXED, 1.0f, 1.0f});
@@ -80,7 +80,7 @@ BVOptionsScriptView::BVOptionsScriptView()
         text = AddOptionsView(*textRow, MakeExplanation(explanation));
         z::GUIView* row = AddOptionsView(*section->content, MakeOptionsRow(10.0f));
         AddOptionsView(*row, MakeOptionsLabel(label, 60.0f, 20.0f));
-        popup = AddOptionsView(*row, MakePopup(items));
+        popup = AddOptionsView(*row, MakeOptionPopup(items));
     };
     addSection("Timeout",
                "In Control Surface mode, long-running scripts will be terminated to prevent the application from "
@@ -98,12 +98,14 @@ BVOptionsScriptView::BVOptionsScriptView()
     action->selectionChangedEvent.AddHandler(changed);
     action->reselectedEvent.AddHandler(changed);
 
-    Brev::GetNotificationQueue().AddHandler(ConfigHandler(this, &BVOptionsScriptView::OnConfigNotification));
+    Brev::GetNotificationQueue().AddHandler(
+        OptionsScriptViewConfigHandler(this, &BVOptionsScriptView::OnConfigNotification));
 }
 
 BVOptionsScriptView::~BVOptionsScriptView()
 {
-    Brev::GetNotificationQueue().RemoveHandler(ConfigHandler(this, &BVOptionsScriptView::OnConfigNotification));
+    Brev::GetNotificationQueue().RemoveHandler(
+        OptionsScriptViewConfigHandler(this, &BVOptionsScriptView::OnConfigNotification));
 }
 
 void BVOptionsScriptView::ReadTimeout()

@@ -15,19 +15,19 @@ namespace
 
 const char* ControlPathKey = "log.control.path";
 
-using ConfigHandler = z::NotificationHandler<BVScriptLogView, z::ConfigNotification>;
-
+using ScriptLogViewConfigHandler = z::NotificationHandler<BVScriptLogView, z::ConfigNotification>;
 }
 
 BVScriptLogView::BVScriptLogView() : BVLogTab(std::make_unique<BVSyntaxHighlightingScriptLog>())
 {
     controlPath = ReadConfigOr<bool>(Brev::GetConfig(), ControlPathKey, false);
-    Brev::GetNotificationQueue().AddHandler(ConfigHandler(this, &BVScriptLogView::OnConfigNotification));
+    Brev::GetNotificationQueue().AddHandler(ScriptLogViewConfigHandler(this, &BVScriptLogView::OnConfigNotification));
 }
 
 BVScriptLogView::~BVScriptLogView()
 {
-    Brev::GetNotificationQueue().RemoveHandler(ConfigHandler(this, &BVScriptLogView::OnConfigNotification));
+    Brev::GetNotificationQueue().RemoveHandler(
+        ScriptLogViewConfigHandler(this, &BVScriptLogView::OnConfigNotification));
 }
 
 void BVScriptLogView::Log(BVControl& control, const std::string& text)

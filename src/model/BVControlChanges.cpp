@@ -15,8 +15,8 @@ namespace
 {
 
 // Script callbacks.
-constexpr int kInit = 0;
-constexpr int kOnValueChanged = 3;
+constexpr int kScriptInit = 0;
+constexpr int kScriptOnValueChanged = 3;
 
 bool IsEditorActive()
 {
@@ -137,7 +137,7 @@ void BVControl::OnPropertyChanged(const std::string& key)
         else
         {
             SetScriptFromProperty(true);
-            script->Call(kInit);
+            script->Call(kScriptInit);
         }
     }
     else if (IsEditorActive())
@@ -170,7 +170,7 @@ void BVControl::SetValueOf(const std::string& key, const T& value, int source)
     // Handlers may drop the last other reference to this control or to the key's owner.
     const Poco::AutoPtr<BVControl> self(this, true);
     const std::string changedKey = key;
-    if (!script->CallWithKey(kOnValueChanged, changedKey, source))
+    if (!script->CallWithKey(kScriptOnValueChanged, changedKey, source))
         valueEvent.Notify(this, BVValueEventData{changedKey, source});
     if (!IsEditorActive())
         UpdateValueDependentMessages(changedKey);

@@ -57,7 +57,7 @@ BVRouter* RouterOf(const BVControl& control)
 }
 
 template <class D>
-void CopyMessages(const std::vector<Poco::AutoPtr<D>>& from, std::vector<Poco::AutoPtr<D>>& to)
+void CopyGridMessages(const std::vector<Poco::AutoPtr<D>>& from, std::vector<Poco::AutoPtr<D>>& to)
 {
     std::vector<Poco::AutoPtr<D>> copies;
     copies.reserve(from.size());
@@ -254,9 +254,9 @@ void BVControl::LayOutGridCells()
             cell->SetProperty("script", std::string());
             cell->SetProperty("script", scriptText);
 
-            CopyMessages(oscMessages, cell->oscMessages);
-            CopyMessages(midiMessages, cell->midiMessages);
-            CopyMessages(gamepadMessages, cell->gamepadMessages);
+            CopyGridMessages(oscMessages, cell->oscMessages);
+            CopyGridMessages(midiMessages, cell->midiMessages);
+            CopyGridMessages(gamepadMessages, cell->gamepadMessages);
         }
     }
 

@@ -17,7 +17,7 @@ namespace
 {
 
 // Evaluation never clamps: the copies it works on take the widest ranges.
-void Unbound(BVProperty& property)
+void UnboundOSC(BVProperty& property)
 {
     property.floatMin = -FLT_MAX;
     property.floatMax = FLT_MAX;
@@ -28,11 +28,11 @@ void Unbound(BVProperty& property)
 BVProperty UnboundedFloat(float value)
 {
     BVProperty result(value);
-    Unbound(result);
+    UnboundOSC(result);
     return result;
 }
 
-int RoundToInt(float value)
+int RoundFloatToInt(float value)
 {
     return z::SaturatingCast<int>(std::round(value));
 }
@@ -74,7 +74,7 @@ BVProperty EvaluateConstant(const std::string& text, BVProperty::Type conversion
 BVProperty EvaluateField(BVProperty field, int component, BVProperty::Type conversion, float scaleMin,
                          float scaleMax)
 {
-    Unbound(field);
+    UnboundOSC(field);
     const BVProperty::Type fieldType = field.GetComponentType(component);
     switch (conversion)
     {
@@ -90,11 +90,11 @@ BVProperty EvaluateField(BVProperty field, int component, BVProperty::Type conve
         {
             float x = 0.0f;
             field.GetFloat(x, component);
-            return BVProperty(RoundToInt(BVScale(x, scaleMin, scaleMax)));
+            return BVProperty(RoundFloatToInt(BVScale(x, scaleMin, scaleMax)));
         }
         int n = 0;
         field.GetInt(n, component);
-        return BVProperty(RoundToInt(BVScale(static_cast<float>(n), scaleMin, scaleMax)));
+        return BVProperty(RoundFloatToInt(BVScale(static_cast<float>(n), scaleMin, scaleMax)));
     }
     case BVProperty::BOOLEAN:
     case BVProperty::STRING:
@@ -107,7 +107,7 @@ BVProperty EvaluateField(BVProperty field, int component, BVProperty::Type conve
             field.GetFloat(x, component);
             const float scaled = BVScale(x, scaleMin, scaleMax);
             if (fieldType == BVProperty::INTEGER)
-                field.Set(RoundToInt(scaled), component);
+                field.Set(RoundFloatToInt(scaled), component);
             else
                 field.Set(scaled, component);
         }
@@ -131,7 +131,7 @@ BVProperty EvaluateIndex(int index, BVProperty::Type conversion, float scaleMin,
     const float scaled = BVScale(static_cast<float>(index), scaleMin, scaleMax);
     if (conversion == BVProperty::FLOAT)
         return UnboundedFloat(scaled);
-    const int m = RoundToInt(scaled);
+    const int m = RoundFloatToInt(scaled);
     switch (conversion)
     {
     case BVProperty::INTEGER:

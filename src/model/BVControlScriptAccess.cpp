@@ -22,7 +22,7 @@ const typename Map::value_type* EntryAt(const Map& map, int index)
     return &*std::next(map.begin(), index - 1);
 }
 
-int PushNil(lua_State* state)
+int PushNilValue(lua_State* state)
 {
     lua_pushnil(state);
     return 1;
@@ -36,7 +36,7 @@ int PushValue(lua_State* state, const BVValue& value)
         if constexpr (BVScalarPayload<std::decay_t<decltype(v)>>)
             return BVLuaPush(state, v);
         else
-            return PushNil(state);
+            return PushNilValue(state);
     });
 }
 
@@ -44,7 +44,7 @@ int PushProperty(lua_State* state, const BVProperty& property)
 {
     return BVVisitProperty(property, property.GetType(), -1, [state](const auto& v) {
         if constexpr (std::is_same_v<std::decay_t<decltype(v)>, BVNoPayload>)
-            return PushNil(state);
+            return PushNilValue(state);
         else
             return BVLuaPush(state, v);
     });
@@ -118,7 +118,7 @@ BVLuaResults BVControl::GetScriptValue(lua_State* state, const std::string& key)
     if (it == values.end())
     {
         ReportInvalidScriptAccess(Poco::format("No such value: '%s'", key));
-        return {PushNil(state)};
+        return {PushNilValue(state)};
     }
     return {PushValue(state, it->second)};
 }
@@ -129,7 +129,7 @@ BVLuaResults BVControl::GetScriptValue(lua_State* state, int index) const
     if (!entry)
     {
         ReportInvalidScriptAccess(Poco::format("No value at index: '%d'", index));
-        return {PushNil(state)};
+        return {PushNilValue(state)};
     }
     return {PushValue(state, entry->second)};
 }
@@ -189,7 +189,7 @@ BVLuaResults BVControl::GetScriptProperty(lua_State* state, const std::string& k
     if (it == properties.end())
     {
         ReportInvalidScriptAccess(Poco::format("No such property or function: '%s'", key));
-        return {PushNil(state)};
+        return {PushNilValue(state)};
     }
     return {PushProperty(state, it->second)};
 }
@@ -200,7 +200,7 @@ BVLuaResults BVControl::GetScriptProperty(lua_State* state, int index) const
     if (!entry)
     {
         ReportInvalidScriptAccess(Poco::format("No such property or function at index: '%d'", index));
-        return {PushNil(state)};
+        return {PushNilValue(state)};
     }
     return {PushProperty(state, entry->second)};
 }

@@ -19,7 +19,7 @@ constexpr int kUpdate = 1;
 constexpr int kOnValueChanged = 3;
 
 // Scripts may change the tree while it is walked; walk a copy of each children list.
-std::vector<Poco::AutoPtr<BVControl>> ChildrenOf(const BVControl& control)
+std::vector<Poco::AutoPtr<BVControl>> ChildrenSnapshot(const BVControl& control)
 {
     std::vector<Poco::AutoPtr<BVControl>> children = control.GetChildren();
     for (const Poco::AutoPtr<BVControl>& child : children)
@@ -53,7 +53,7 @@ void BVControl::Update()
         }
     }
     script->Call(kUpdate);
-    for (Poco::AutoPtr<BVControl>& child : ChildrenOf(*this))
+    for (Poco::AutoPtr<BVControl>& child : ChildrenSnapshot(*this))
         child->Update();
 }
 
@@ -62,10 +62,10 @@ void BVControl::InitScripts()
     const Poco::AutoPtr<BVControl> self(this, true);
     if (script->IsChanged())
         script->Recompile(true);
-    for (Poco::AutoPtr<BVControl>& child : ChildrenOf(*this))
+    for (Poco::AutoPtr<BVControl>& child : ChildrenSnapshot(*this))
         child->RecompileFlaggedScripts();
     script->Call(kInit);
-    for (Poco::AutoPtr<BVControl>& child : ChildrenOf(*this))
+    for (Poco::AutoPtr<BVControl>& child : ChildrenSnapshot(*this))
         child->InitChildScripts();
 }
 
@@ -73,14 +73,14 @@ void BVControl::RecompileFlaggedScripts()
 {
     if (script->IsChanged())
         script->Recompile(true);
-    for (Poco::AutoPtr<BVControl>& child : ChildrenOf(*this))
+    for (Poco::AutoPtr<BVControl>& child : ChildrenSnapshot(*this))
         child->RecompileFlaggedScripts();
 }
 
 void BVControl::InitChildScripts()
 {
     script->Call(kInit);
-    for (Poco::AutoPtr<BVControl>& child : ChildrenOf(*this))
+    for (Poco::AutoPtr<BVControl>& child : ChildrenSnapshot(*this))
         child->InitChildScripts();
 }
 

@@ -45,7 +45,7 @@ const char* const kWidthKey = "editor.document.new.width";
 const char* const kHeightKey = "editor.document.new.height";
 constexpr int kLastCountedType = 102;
 
-void CheckControl(const Poco::AutoPtr<BVControl>& control)
+void CheckDocumentControl(const Poco::AutoPtr<BVControl>& control)
 {
     if (!control)
         throw Poco::NullPointerException("null control in a document");
@@ -105,7 +105,7 @@ std::string BVDocument::GetTitle() const
 void BVDocument::Initialize()
 {
     UpdateNameCounters(root);
-    CheckControl(root);
+    CheckDocumentControl(root);
     root->Reset();
 }
 
@@ -122,7 +122,7 @@ std::string BVDocument::NextControlName(BVControlType::Type type)
 
 void BVDocument::UpdateNameCounters(const Poco::AutoPtr<BVControl>& control)
 {
-    CheckControl(control);
+    CheckDocumentControl(control);
     std::string rest = control->GetPropertyString("name", std::string());
     const std::string stem = Poco::toLower(ControlTypeToString(control->GetType()));
     for (std::size_t at = rest.find(stem); at != std::string::npos; at = rest.find(stem, at))
@@ -144,7 +144,7 @@ void BVDocument::SetRouting(const BVRoutingMatrix& matrix)
     if (matrix == router.GetRoutingMatrix())
         return;
     router.SetRoutingMatrix(matrix);
-    CheckControl(root);
+    CheckDocumentControl(root);
     root->SetProperty("routing", matrix.ToString());
     routingEvent.Notify(this, z::VoidEventArg());
 }
@@ -154,13 +154,13 @@ void BVDocument::RebuildRoutes()
     z::LogDebug(logger, "RebuildRoutes");
     router.Clear();
     AddControlRoutes(root);
-    CheckControl(root);
+    CheckDocumentControl(root);
     SetRouting(BVRoutingMatrix::Read(*root));
 }
 
 void BVDocument::AddControlRoutes(const Poco::AutoPtr<BVControl>& target)
 {
-    CheckControl(target);
+    CheckDocumentControl(target);
     Poco::AutoPtr<BVControl> control = target;
     for (Poco::AutoPtr<BVLocalMessageDesc>& message : control->GetLocalMessages())
     {
@@ -168,7 +168,7 @@ void BVDocument::AddControlRoutes(const Poco::AutoPtr<BVControl>& target)
             throw Poco::NullPointerException("null local message description");
         if (message->GetTarget() || message->dstID.empty())
             continue;
-        CheckControl(root);
+        CheckDocumentControl(root);
         message->SetTarget(root->FindByID(message->dstID, true).get());
         message->dstID.clear();
     }
@@ -191,14 +191,14 @@ void BVDocument::Clear()
     router.Clear();
     undoManager.Clear();
     selection.Clear();
-    CheckControl(root);
+    CheckDocumentControl(root);
     while (!root->GetChildren().empty())
         root->RemoveChild(root->GetChildren().back());
 }
 
 void BVDocument::Update()
 {
-    CheckControl(root);
+    CheckDocumentControl(root);
     root->Update();
 }
 
@@ -235,7 +235,7 @@ void BVDocument::SetZoom(float factor)
 
 void BVDocument::SetSize(float width, float height)
 {
-    CheckControl(root);
+    CheckDocumentControl(root);
     const z::Rectangle<float> frame = root->GetFrame();
     if (frame.w == width && frame.h == height)
         return;
@@ -245,7 +245,7 @@ void BVDocument::SetSize(float width, float height)
 
 void BVDocument::SetColor(const z::ColorRGBA& color)
 {
-    CheckControl(root);
+    CheckDocumentControl(root);
     const BVProperty current = root->GetProperty("color");
     z::ColorRGBA old(0.0f, 0.0f, 0.0f, 0.0f);
     current.GetColor(old);

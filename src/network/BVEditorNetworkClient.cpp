@@ -51,7 +51,7 @@ public:
     void InstallDocument(const Poco::AutoPtr<BVDocument>& document) override { Brev::SetDocument(document); }
 };
 
-std::string ZMQError(const char* what)
+std::string DescribeZMQError(const char* what)
 {
     return std::string(what) + ": " + zmq_strerror(zmq_errno());
 }
@@ -59,7 +59,7 @@ std::string ZMQError(const char* what)
 void SetInt(void* socket, int option, int value)
 {
     if (zmq_setsockopt(socket, option, &value, sizeof(value)) != 0)
-        throw Poco::IOException(ZMQError("zmq_setsockopt"));
+        throw Poco::IOException(DescribeZMQError("zmq_setsockopt"));
 }
 
 // One end of the inproc pipe, without a high-water mark.
@@ -67,14 +67,14 @@ void* OpenPipeEnd(void* context, bool bind)
 {
     void* socket = zmq_socket(context, ZMQ_PAIR);
     if (!socket)
-        throw Poco::IOException(ZMQError("zmq_socket"));
+        throw Poco::IOException(DescribeZMQError("zmq_socket"));
     SetInt(socket, ZMQ_LINGER, 0);
     SetInt(socket, ZMQ_SNDHWM, 0);
     SetInt(socket, ZMQ_RCVHWM, 0);
     const int rc = bind ? zmq_bind(socket, "inproc://bveditorclient") : zmq_connect(socket, "inproc://bveditorclient");
     if (rc != 0)
     {
-        const std::string text = ZMQError("inproc pipe");
+        const std::string text = DescribeZMQError("inproc pipe");
         zmq_close(socket);
         throw Poco::IOException(text);
     }
@@ -113,10 +113,10 @@ bool IsHostName(const std::string& host)
 }
 
 // Frees its frames however a message ends.
-struct Frames
+struct ClientFrames
 {
     std::vector<zmq_msg_t> frames;
-    ~Frames()
+    ~ClientFrames()
     {
         for (zmq_msg_t& frame : frames)
             zmq_msg_close(&frame);
@@ -199,7 +199,7 @@ void BVEditorClient::Connect()
     {
         context = zmq_ctx_new();
         if (!context)
-            throw Poco::IOException(ZMQError("zmq_ctx_new"));
+            throw Poco::IOException(DescribeZMQError("zmq_ctx_new"));
         zmq_ctx_set(context, ZMQ_IO_THREADS, 1);
         zmq_ctx_set(context, ZMQ_MAX_SOCKETS, 1023);
         // Both ends made here, so a command sent before the worker runs is never lost.
@@ -262,7 +262,7 @@ void BVEditorClient::SendCommand(char command)
         return;
     // No high-water mark on the pipe: this never waits.
     if (zmq_send(pipe, &command, 1, ZMQ_DONTWAIT) != 1)
-        z::LogError(logger, ZMQError("Pipe to the client thread"));
+        z::LogError(logger, DescribeZMQError("Pipe to the client thread"));
 }
 
 void BVEditorClient::SendHeartbeat()
@@ -350,26 +350,26 @@ void* BVEditorClient::OpenDealer()
 {
     void* socket = zmq_socket(context, ZMQ_DEALER);
     if (!socket)
-        throw Poco::IOException(ZMQError("zmq_socket"));
+        throw Poco::IOException(DescribeZMQError("zmq_socket"));
     try
     {
         SetInt(socket, ZMQ_LINGER, 0);
         SetInt(socket, ZMQ_IPV6, 1);
         const std::int64_t maxSize = static_cast<std::int64_t>(kMaxFrameSize);
         if (zmq_setsockopt(socket, ZMQ_MAXMSGSIZE, &maxSize, sizeof(maxSize)) != 0)
-            throw Poco::IOException(ZMQError("zmq_setsockopt"));
+            throw Poco::IOException(DescribeZMQError("zmq_setsockopt"));
         if (zmq_connect(socket, endpoint.c_str()) != 0)
-            throw Poco::IOException(ZMQError(("zmq_connect " + endpoint).c_str()));
+            throw Poco::IOException(DescribeZMQError(("zmq_connect " + endpoint).c_str()));
         // ZeroMQ closes a connection over an oversized frame without a word; the monitor tells.
         const std::string address = "inproc://bveditorclient-monitor-" + std::to_string(++monitorCount);
         if (zmq_socket_monitor(socket, address.c_str(), ZMQ_EVENT_DISCONNECTED) != 0)
-            throw Poco::IOException(ZMQError("zmq_socket_monitor"));
+            throw Poco::IOException(DescribeZMQError("zmq_socket_monitor"));
         monitor = zmq_socket(context, ZMQ_PAIR);
         if (!monitor)
-            throw Poco::IOException(ZMQError("zmq_socket"));
+            throw Poco::IOException(DescribeZMQError("zmq_socket"));
         SetInt(monitor, ZMQ_LINGER, 0);
         if (zmq_connect(monitor, address.c_str()) != 0)
-            throw Poco::IOException(ZMQError("zmq_connect monitor"));
+            throw Poco::IOException(DescribeZMQError("zmq_connect monitor"));
     }
     catch (...)
     {
@@ -390,7 +390,7 @@ void BVEditorClient::CloseDealer(void* socket)
 
 void BVEditorClient::ReadMonitor()
 {
-    Frames event;
+    ClientFrames event;
     int more = 0;
     do
     {
@@ -418,7 +418,7 @@ void BVEditorClient::SendFrames(void* socket)
 
 void BVEditorClient::ReceiveMessage(void* socket)
 {
-    Frames message;
+    ClientFrames message;
     // Only the first three frames are kept; the rest of a longer message is read and freed.
     std::size_t count = 0;
     int more = 0;
@@ -431,7 +431,7 @@ void BVEditorClient::ReceiveMessage(void* socket)
             zmq_msg_close(&frame);
             if (count == 0)
                 throw Poco::TimeoutException();
-            throw Poco::IOException(ZMQError("zmq_msg_recv"));
+            throw Poco::IOException(DescribeZMQError("zmq_msg_recv"));
         }
         ++count;
         more = zmq_msg_more(&frame);

@@ -23,8 +23,8 @@
 namespace
 {
 
-using ButtonHandler = z::EventHandler<BVEditorNetworkClientView, bool>;
-using ServiceHandler = z::EventHandler<BVEditorNetworkClientView, z::ZeroConfServiceInfo>;
+using EditorNetworkClientViewButtonHandler = z::EventHandler<BVEditorNetworkClientView, bool>;
+using EditorNetworkClientViewServiceHandler = z::EventHandler<BVEditorNetworkClientView, z::ZeroConfServiceInfo>;
 
 z::GUIView* AddRow(z::GUIView* parent, float height, bool rounded)
 {
@@ -49,7 +49,7 @@ z::GUIButton* AddButton(z::GUIView* row, const std::string& name, BVEditorNetwor
     auto* button = new z::GUIButton();
     button->name = name;
     button->SetFlag(z::GUIViewFlag::ROUNDED, true);
-    button->pressedEvent.AddHandler(ButtonHandler(page, &BVEditorNetworkClientView::OnButton));
+    button->pressedEvent.AddHandler(EditorNetworkClientViewButtonHandler(page, &BVEditorNetworkClientView::OnButton));
     row->AddView(button);
     button->release();
     return button;
@@ -164,7 +164,7 @@ BVEditorNetworkClientView::BVEditorNetworkClientView()
     section->release();
 
     browser = std::make_unique<z::ZeroConfBrowser>("_bveditor._tcp");
-    const ServiceHandler handler(this, &BVEditorNetworkClientView::OnServicesChanged);
+    const EditorNetworkClientViewServiceHandler handler(this, &BVEditorNetworkClientView::OnServicesChanged);
     browser->foundEvent.AddHandler(handler);
     browser->updatedEvent.AddHandler(handler);
     browser->removedEvent.AddHandler(handler);
@@ -173,7 +173,7 @@ BVEditorNetworkClientView::BVEditorNetworkClientView()
 BVEditorNetworkClientView::~BVEditorNetworkClientView()
 {
     browser->Stop();
-    const ServiceHandler handler(this, &BVEditorNetworkClientView::OnServicesChanged);
+    const EditorNetworkClientViewServiceHandler handler(this, &BVEditorNetworkClientView::OnServicesChanged);
     browser->foundEvent.RemoveHandler(handler);
     browser->updatedEvent.RemoveHandler(handler);
     browser->removedEvent.RemoveHandler(handler);

@@ -18,7 +18,7 @@
 
 namespace
 {
-using StateHandler = z::EventHandler<BVEditorNetworkServerView, BVEditorNetworkState::Type>;
+using EditorNetworkServerViewStateHandler = z::EventHandler<BVEditorNetworkServerView, BVEditorNetworkState::Type>;
 using AlertHandler = z::EventHandler<BVEditorNetworkServerView, z::GUIDialogButton::Type>;
 } // namespace
 
@@ -66,12 +66,14 @@ BVEditorNetworkServerView::BVEditorNetworkServerView()
     row->AddView(enabledCheckbox);
     enabledCheckbox->release();
 
-    network.stateEvent.AddHandler(StateHandler(this, &BVEditorNetworkServerView::OnStateChanged));
+    network.stateEvent.AddHandler(
+        EditorNetworkServerViewStateHandler(this, &BVEditorNetworkServerView::OnStateChanged));
 }
 
 BVEditorNetworkServerView::~BVEditorNetworkServerView()
 {
-    Brev::GetEditorNetwork().stateEvent.RemoveHandler(StateHandler(this, &BVEditorNetworkServerView::OnStateChanged));
+    Brev::GetEditorNetwork().stateEvent.RemoveHandler(
+        EditorNetworkServerViewStateHandler(this, &BVEditorNetworkServerView::OnStateChanged));
     if (confirmDialog)
         confirmDialog->buttonEvent.RemoveHandler(AlertHandler(this, &BVEditorNetworkServerView::OnConfirmDialogButton));
     if (failureDialog)

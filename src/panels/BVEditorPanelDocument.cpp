@@ -25,7 +25,7 @@
 namespace
 {
 
-const z::ColorRGBA kBlack(0.0f, 0.0f, 0.0f, 1.0f);
+const z::ColorRGBA kOpaqueBlack(0.0f, 0.0f, 0.0f, 1.0f);
 const char* const kStar = " \33cffffff77\33\xE2\x98\x85\33c\33";
 
 std::string SizeText(float value)
@@ -61,7 +61,7 @@ BVEditorPanelDocument::BVEditorPanelDocument()
     heightField->changedEvent.AddHandler(PanelHandler(this, &BVEditorPanelDocument::OnSizeEdited));
 
     colorChooser = BVPanelRows::AddColorRow(this, BVTranslate(140), false);
-    BVPanelRows::ShowColor(colorChooser, kBlack);
+    BVPanelRows::ShowColor(colorChooser, kOpaqueBlack);
     colorChooser->changed.AddHandler(PanelHandler(this, &BVEditorPanelDocument::OnColorChanged));
     colorChooser->closed.AddHandler(PanelHandler(this, &BVEditorPanelDocument::OnColorDone));
 
@@ -119,7 +119,7 @@ void BVEditorPanelDocument::Refresh()
     {
         widthField->SetText("");
         heightField->SetText("");
-        BVPanelRows::ShowColor(colorChooser, kBlack);
+        BVPanelRows::ShowColor(colorChooser, kOpaqueBlack);
         commentsButton->label->SetText("Show");
         return;
     }
@@ -127,7 +127,7 @@ void BVEditorPanelDocument::Refresh()
     const z::Rectangle<float> frame = root.GetFrame();
     widthField->SetText(SizeText(frame.w));
     heightField->SetText(SizeText(frame.h));
-    BVPanelRows::ShowColor(colorChooser, root.GetPropertyColor("color", kBlack));
+    BVPanelRows::ShowColor(colorChooser, root.GetPropertyColor("color", kOpaqueBlack));
     const bool annotated = !root.GetPropertyString("metaCreator", "").empty() ||
                            !root.GetPropertyString("metaComments", "").empty();
     commentsButton->label->SetText(annotated ? std::string("Show") + kStar : std::string("Show"));
@@ -159,7 +159,7 @@ bool BVEditorPanelDocument::OnColorChanged(const void*, const z::VoidEventArg&)
         return true;
     if (!previewing)
     {
-        colorBeforePreview = document->root->GetPropertyColor("color", kBlack);
+        colorBeforePreview = document->root->GetPropertyColor("color", kOpaqueBlack);
         previewing = true;
     }
     document->root->SetProperty("color", colorChooser->GetColor());

@@ -23,7 +23,7 @@ const z::ColorRGBA kOutline(0.0f, 0.0f, 0.0f, 1.0f);
 const z::ColorRGBA kShade(0.0f, 0.0f, 0.0f, 0.5f);
 const z::ColorRGBA kViewOutline(1.0f, 1.0f, 1.0f, 1.0f);
 
-z::ColorRGBA Darkened(const z::ColorRGBA& color)
+z::ColorRGBA DarkenedForNavigator(const z::ColorRGBA& color)
 {
     return z::ColorRGBA(color.r * 0.25f, color.g * 0.25f, color.b * 0.25f, color.a);
 }
@@ -97,9 +97,9 @@ void BVEditorPanelNavigator::DrawContent(z::Graphics2D& graphics)
     {
         const BVControl* parent = edit->GetParent();
         if (parent && parent->GetType() == BVControlType::PAGER && parent->GetPropertyBool("background", false))
-            graphics.FillRect(miniature, Darkened(parent->GetPropertyColor("color", kOutline)));
+            graphics.FillRect(miniature, DarkenedForNavigator(parent->GetPropertyColor("color", kOutline)));
         if (edit->GetPropertyBool("background", false))
-            graphics.FillRect(miniature, Darkened(edit->GetPropertyColor("color", kOutline)));
+            graphics.FillRect(miniature, DarkenedForNavigator(edit->GetPropertyColor("color", kOutline)));
     }
     graphics.StrokeRect(miniature, kOutline, 1.0f);
 

@@ -31,7 +31,7 @@
 namespace
 {
 
-using ConfigHandler = z::NotificationHandler<BVEditorPanelScript, z::ConfigNotification>;
+using EditorPanelScriptConfigHandler = z::NotificationHandler<BVEditorPanelScript, z::ConfigNotification>;
 
 int ClampFontSize(int size)
 {
@@ -156,12 +156,14 @@ BVEditorPanelScript::BVEditorPanelScript()
     AddView(resize);
     resize->release();
 
-    Brev::GetNotificationQueue().AddHandler(ConfigHandler(this, &BVEditorPanelScript::OnConfigChanged));
+    Brev::GetNotificationQueue().AddHandler(
+        EditorPanelScriptConfigHandler(this, &BVEditorPanelScript::OnConfigChanged));
 }
 
 BVEditorPanelScript::~BVEditorPanelScript()
 {
-    Brev::GetNotificationQueue().RemoveHandler(ConfigHandler(this, &BVEditorPanelScript::OnConfigChanged));
+    Brev::GetNotificationQueue().RemoveHandler(
+        EditorPanelScriptConfigHandler(this, &BVEditorPanelScript::OnConfigChanged));
     // The editor may outlive this section in the tree's teardown; it must not point at our lists.
     if (editor)
     {

@@ -17,7 +17,7 @@
 namespace
 {
 
-using Self = BVMIDIValueView;
+using MIDIValueViewSelf = BVMIDIValueView;
 
 } // namespace
 
@@ -40,16 +40,16 @@ BVMIDIValueView::BVMIDIValueView(const Poco::AutoPtr<BVControl>& control,
     AddView(kindPopup);
     kindPopup->release();
 
-    const z::EventHandler<Self, z::VoidEventArg> onChange(this, &Self::OnChange);
+    const z::EventHandler<MIDIValueViewSelf, z::VoidEventArg> onChange(this, &MIDIValueViewSelf::OnChange);
     kindPopup->selectionChangedEvent.AddHandler(onChange);
     stepper->valueChangedEvent.AddHandler(onChange);
-    keyButton->pressedEvent.AddHandler(z::EventHandler<Self, bool>(this, &Self::OnKeyButton));
+    keyButton->pressedEvent.AddHandler(z::EventHandler<MIDIValueViewSelf, bool>(this, &MIDIValueViewSelf::OnKeyButton));
     Refresh();
 }
 
 BVMIDIValueView::~BVMIDIValueView()
 {
-    BVForgetKeyMenus(z::EventHandler<Self, std::string>(this, &Self::OnKeyChosen));
+    BVForgetKeyMenus(z::EventHandler<MIDIValueViewSelf, std::string>(this, &MIDIValueViewSelf::OnKeyChosen));
 }
 
 void BVMIDIValueView::SetMessage(const Poco::AutoPtr<BVControl>& newControl,
@@ -125,7 +125,7 @@ bool BVMIDIValueView::OnKeyButton(const void*, const bool& pressed)
     if (pressed || !control || !message || index > 2)
         return true;
     BVOpenKeyMenu(message->values[index].type == BVMessagePartial::VALUE, control.get(), BVPropertyMenuSource(*control),
-                  keyButton, z::EventHandler<Self, std::string>(this, &Self::OnKeyChosen));
+                  keyButton, z::EventHandler<MIDIValueViewSelf, std::string>(this, &MIDIValueViewSelf::OnKeyChosen));
     return true;
 }
 

@@ -23,7 +23,7 @@
 namespace
 {
 
-using Self = BVMappingGamePadView;
+using MappingGamePadViewSelf = BVMappingGamePadView;
 
 constexpr int kInputCount = 21;
 
@@ -54,8 +54,8 @@ BVMappingGamePadView::BVMappingGamePadView(const Poco::AutoPtr<BVControl>& contr
 
     BVAddScaleRows(*this, *this);
 
-    const z::EventHandler<Self, z::VoidEventArg> onChange(this, &Self::OnChange);
-    const z::EventHandler<Self, bool> onButton(this, &Self::OnButton);
+    const z::EventHandler<MappingGamePadViewSelf, z::VoidEventArg> onChange(this, &MappingGamePadViewSelf::OnChange);
+    const z::EventHandler<MappingGamePadViewSelf, bool> onButton(this, &MappingGamePadViewSelf::OnButton);
     BVListenToMessageRows(*this, this);
     for (z::GUIPopup* popup : {inputPopup, targetKindPopup})
         popup->selectionChangedEvent.AddHandler(onChange);
@@ -65,7 +65,7 @@ BVMappingGamePadView::BVMappingGamePadView(const Poco::AutoPtr<BVControl>& contr
 
 BVMappingGamePadView::~BVMappingGamePadView()
 {
-    BVForgetKeyMenus(z::EventHandler<Self, std::string>(this, &Self::OnKeyChosen));
+    BVForgetKeyMenus(z::EventHandler<MappingGamePadViewSelf, std::string>(this, &MappingGamePadViewSelf::OnKeyChosen));
     message = nullptr;
     control = nullptr;
 }
@@ -135,7 +135,7 @@ bool BVMappingGamePadView::OnButton(const void* sender, const bool& pressed)
     if (sender == keyButton)
     {
         BVOpenKeyMenu(message->targetType == BVMessagePartial::VALUE, control.get(), control.get(), keyButton,
-                      z::EventHandler<Self, std::string>(this, &Self::OnKeyChosen));
+                      z::EventHandler<MappingGamePadViewSelf, std::string>(this, &MappingGamePadViewSelf::OnKeyChosen));
         Refresh();
         return true;
     }

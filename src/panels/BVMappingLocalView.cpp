@@ -27,7 +27,7 @@
 namespace
 {
 
-using Self = BVMappingLocalView;
+using MappingLocalViewSelf = BVMappingLocalView;
 
 // U+E90A, the icon font's eyedropper.
 const char* const kPickGlyph = "\xEE\xA4\x8A";
@@ -100,8 +100,8 @@ BVMappingLocalView::BVMappingLocalView(const Poco::AutoPtr<BVControl>& control,
     targetMenu->AddItem(PartialTypeToString(BVMessagePartial::VALUE), BVGetValueMenu(), "");
     targetMenu->AddItem(PartialTypeToString(BVMessagePartial::PROPERTY), BVGetPropertyMenu(), "");
 
-    const z::EventHandler<Self, bool> onButton(this, &Self::OnButton);
-    const z::EventHandler<Self, z::VoidEventArg> onChange(this, &Self::OnChange);
+    const z::EventHandler<MappingLocalViewSelf, bool> onButton(this, &MappingLocalViewSelf::OnButton);
+    const z::EventHandler<MappingLocalViewSelf, z::VoidEventArg> onChange(this, &MappingLocalViewSelf::OnChange);
     for (z::GUIButton* button : {testButton, sourceKeyButton, targetKeyButton, targetNameButton, pickButton})
         button->pressedEvent.AddHandler(onButton);
     BVListenToMessageRows(*this, this);
@@ -112,7 +112,7 @@ BVMappingLocalView::BVMappingLocalView(const Poco::AutoPtr<BVControl>& control,
 
 BVMappingLocalView::~BVMappingLocalView()
 {
-    BVForgetKeyMenus(z::EventHandler<Self, std::string>(this, &Self::OnKeyChosen));
+    BVForgetKeyMenus(z::EventHandler<MappingLocalViewSelf, std::string>(this, &MappingLocalViewSelf::OnKeyChosen));
 }
 
 void BVMappingLocalView::SetMessage(const Poco::AutoPtr<BVControl>& newControl,
@@ -182,7 +182,7 @@ bool BVMappingLocalView::OnButton(const void* sender, const bool& pressed)
     }
     if (pressed)
         return true;
-    const z::EventHandler<Self, std::string> onKey(this, &Self::OnKeyChosen);
+    const z::EventHandler<MappingLocalViewSelf, std::string> onKey(this, &MappingLocalViewSelf::OnKeyChosen);
     if (sender == testButton)
     {
         if (document)

@@ -27,7 +27,7 @@
 namespace
 {
 
-using Self = BVMappingMIDIView;
+using MappingMIDIViewSelf = BVMappingMIDIView;
 
 // The channel messages and system exclusive; the other system messages have no item.
 std::vector<std::string> TypeItems()
@@ -63,8 +63,8 @@ BVMappingMIDIView::BVMappingMIDIView(const Poco::AutoPtr<BVControl>& control,
     messageArea->parent->SetHeight(50.0f);
     messageArea->placeholder = "F0F7";
 
-    const z::EventHandler<Self, bool> onButton(this, &Self::OnButton);
-    const z::EventHandler<Self, z::VoidEventArg> onChange(this, &Self::OnChange);
+    const z::EventHandler<MappingMIDIViewSelf, bool> onButton(this, &MappingMIDIViewSelf::OnButton);
+    const z::EventHandler<MappingMIDIViewSelf, z::VoidEventArg> onChange(this, &MappingMIDIViewSelf::OnChange);
     testButton->pressedEvent.AddHandler(onButton);
     BVListenToMessageRows(*this, this);
     typePopup->selectionChangedEvent.AddHandler(onChange);

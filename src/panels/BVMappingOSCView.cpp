@@ -26,7 +26,7 @@
 namespace
 {
 
-using Self = BVMappingOSCView;
+using MappingOSCViewSelf = BVMappingOSCView;
 
 z::ColorRGBA Doubled(const z::ColorRGBA& c)
 {
@@ -141,16 +141,18 @@ BVMappingOSCView::BVMappingOSCView(const Poco::AutoPtr<BVControl>& control,
     BVAddScaleRows(*this, *this);
     GetAddMenu();
 
-    const z::EventHandler<Self, bool> onButton(this, &Self::OnButton);
-    const z::EventHandler<Self, z::VoidEventArg> onChange(this, &Self::OnChange);
+    const z::EventHandler<MappingOSCViewSelf, bool> onButton(this, &MappingOSCViewSelf::OnButton);
+    const z::EventHandler<MappingOSCViewSelf, z::VoidEventArg> onChange(this, &MappingOSCViewSelf::OnChange);
     for (z::GUIButton* button : {testButton, addressAdd, argumentAdd})
         button->pressedEvent.AddHandler(onButton);
     BVListenToMessageRows(*this, this);
     for (z::GUIBubbleView* view : {addressView, argumentView})
     {
         view->selectionEvent.AddHandler(onChange);
-        view->deleteEvent.AddHandler(z::EventHandler<Self, int>(this, &Self::OnPartDeleted));
-        view->movedEvent.AddHandler(z::EventHandler<Self, std::pair<int, int>>(this, &Self::OnPartMoved));
+        view->deleteEvent.AddHandler(
+            z::EventHandler<MappingOSCViewSelf, int>(this, &MappingOSCViewSelf::OnPartDeleted));
+        view->movedEvent.AddHandler(
+            z::EventHandler<MappingOSCViewSelf, std::pair<int, int>>(this, &MappingOSCViewSelf::OnPartMoved));
     }
     constantField->changedEvent.AddHandler(onChange);
     Refresh(true, true);
@@ -160,8 +162,9 @@ BVMappingOSCView::~BVMappingOSCView()
 {
     // The shared menus must not call an editor that is gone.
     if (z::GUIMenu* menu = AddMenu().get())
-        menu->itemChosenEvent.RemoveHandler(z::EventHandler<Self, z::VoidEventArg>(this, &Self::OnAddMenu));
-    BVForgetKeyMenus(z::EventHandler<Self, std::string>(this, &Self::OnKeyChosen));
+        menu->itemChosenEvent.RemoveHandler(
+            z::EventHandler<MappingOSCViewSelf, z::VoidEventArg>(this, &MappingOSCViewSelf::OnAddMenu));
+    BVForgetKeyMenus(z::EventHandler<MappingOSCViewSelf, std::string>(this, &MappingOSCViewSelf::OnKeyChosen));
 }
 
 void BVMappingOSCView::SetMessage(const Poco::AutoPtr<BVControl>& newControl,
@@ -247,15 +250,18 @@ bool BVMappingOSCView::OnButton(const void* sender, const bool& pressed)
         BVMenuValues* values = BVGetValueMenu();
         values->SetControl(control.get());
         values->valueChosenEvent.RemoveAllHandlers();
-        values->valueChosenEvent.AddHandler(z::EventHandler<Self, std::string>(this, &Self::OnKeyChosen));
+        values->valueChosenEvent.AddHandler(
+            z::EventHandler<MappingOSCViewSelf, std::string>(this, &MappingOSCViewSelf::OnKeyChosen));
         BVMenuProperties* properties = BVGetPropertyMenu();
         properties->SetControl(BVPropertyMenuSource(*control));
         properties->propertyChosenEvent.RemoveAllHandlers();
-        properties->propertyChosenEvent.AddHandler(z::EventHandler<Self, std::string>(this, &Self::OnKeyChosen));
+        properties->propertyChosenEvent.AddHandler(
+            z::EventHandler<MappingOSCViewSelf, std::string>(this, &MappingOSCViewSelf::OnKeyChosen));
         z::GUIMenu* menu = GetAddMenu();
         menu->name = sender == addressAdd ? "address" : "arguments";
         menu->itemChosenEvent.RemoveAllHandlers();
-        menu->itemChosenEvent.AddHandler(z::EventHandler<Self, z::VoidEventArg>(this, &Self::OnAddMenu));
+        menu->itemChosenEvent.AddHandler(
+            z::EventHandler<MappingOSCViewSelf, z::VoidEventArg>(this, &MappingOSCViewSelf::OnAddMenu));
         BVShowMenuBelow(menu, static_cast<z::GUIView*>(const_cast<void*>(sender)), false);
         return true;
     }

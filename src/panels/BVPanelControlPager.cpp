@@ -18,7 +18,7 @@
 namespace
 {
 
-z::GUIStepper<int>* MakeStepper(int min, int max)
+z::GUIStepper<int>* MakePageStepper(int min, int max)
 {
     auto* stepper = new z::GUIStepper<int>();
     stepper->min = min;
@@ -34,14 +34,14 @@ BVPanelControlPager::BVPanelControlPager()
     SetupPropertyRows();
     backgroundColor = BVPanelColors::Background;
     barBox = AddCheckboxRow("Bar");
-    barSizeStepper = MakeStepper(10, 300);
+    barSizeStepper = MakePageStepper(10, 300);
     AddPropertyRow("Bar Size", barSizeStepper);
     barSizeStepper->release();
     doubleTapBox = AddCheckboxRow("Double Tap");
     labelsBox = AddCheckboxRow("Labels");
     z::GUIView* strip = BVPanelRows::AddStripRow(this, "Text Size");
-    textSizeOffStepper = MakeStepper(8, 100);
-    textSizeOnStepper = MakeStepper(8, 100);
+    textSizeOffStepper = MakePageStepper(8, 100);
+    textSizeOnStepper = MakePageStepper(8, 100);
     for (z::GUIStepper<int>* stepper : {textSizeOffStepper, textSizeOnStepper})
     {
         strip->AddView(stepper);

@@ -61,7 +61,7 @@ z::GUIStepper<int>* MakeStepper(int min, int max)
     return stepper;
 }
 
-z::GUIPopup* MakePopup(const std::vector<std::string>& items)
+z::GUIPopup* MakeTypePopup(const std::vector<std::string>& items)
 {
     auto* popup = new z::GUIPopup();
     for (const std::string& item : items)
@@ -143,7 +143,7 @@ void BVPanelControlTypeSection::AddStepper(const std::string& label, const std::
 void BVPanelControlTypeSection::AddCheckPopup(const std::string& label, const std::string& checkKey,
                                               const std::string& popupKey, const std::vector<std::string>& items)
 {
-    z::GUIPopup* popup = MakePopup(items);
+    z::GUIPopup* popup = MakeTypePopup(items);
     z::GUICheckbox* box = BVPanelRows::AddCompoundRow(this, label, popup);
     Bind(box, Kind::CHECK, checkKey, 0);
     Bind(popup, Kind::POPUP, popupKey, -1);

@@ -16,7 +16,7 @@ const z::ColorRGBA BVTreeView::kStripeColor(0.25f, 0.25f, 0.25f, 1.0f);
 namespace
 {
 
-const z::ColorRGBA kTransparent(0.0f, 0.0f, 0.0f, 0.0f);
+const z::ColorRGBA kTransparentRow(0.0f, 0.0f, 0.0f, 0.0f);
 constexpr float kRowHeight = 20.0f;
 
 bool InRange(float value, float length)
@@ -54,7 +54,7 @@ BVTreeViewNode::BVTreeViewNode(const std::string& text)
     vertical->SetPadding(z::GUIMargins{0.0f, 0.0f, 3.0f, 0.0f});
     SetLayout(vertical);
     SetFlag(z::GUIViewFlag::FOCUSABLE, false);
-    backgroundColor = kTransparent;
+    backgroundColor = kTransparentRow;
 
     row = new z::GUIView();
     row->SetHeight(kRowHeight);
@@ -63,7 +63,7 @@ BVTreeViewNode::BVTreeViewNode(const std::string& text)
     row->SetMargins(z::GUIMargins{0.0f, 0.0f, 0.0f, -5.0f});
     row->SetFlag(z::GUIViewFlag::ROUNDED, true);
     row->SetFlag(z::GUIViewFlag::FOCUSABLE, false);
-    row->backgroundColor = kTransparent;
+    row->backgroundColor = kTransparentRow;
     auto* horizontal = new z::GUILayoutHorizontal();
     horizontal->SetDefaultAlignment(z::GUIAlignment{1, 2});
     horizontal->SetSpacing(1.0f, 0.0f);
@@ -79,8 +79,8 @@ BVTreeViewNode::BVTreeViewNode(const std::string& text)
     expandButton->layout->SetDefaultSizeMode(z::GUISizeMode{z::GUISizeMode::FIXED, z::GUISizeMode::FIXED, 1.0f, 1.0f});
     expandButton->SetFlag(z::GUIViewFlag::GLOSS, false);
     expandButton->SetFlag(z::GUIViewFlag::HOVER, false);
-    expandButton->backgroundOff = kTransparent;
-    expandButton->backgroundOn = kTransparent;
+    expandButton->backgroundOff = kTransparentRow;
+    expandButton->backgroundOn = kTransparentRow;
     expandButton->UpdateColors();
     expandButton->label->SetText("");
     expandButton->pressedEvent.AddHandler(z::EventHandler<BVTreeViewNode, bool>(this, &BVTreeViewNode::OnExpandButton));
@@ -102,7 +102,7 @@ BVTreeViewNode::BVTreeViewNode(const std::string& text)
 
     label = new z::GUILabel(text);
     label->fitWidth = true;
-    label->backgroundColor = kTransparent;
+    label->backgroundColor = kTransparentRow;
     row->AddView(label);
     label->release();
 
@@ -112,7 +112,7 @@ BVTreeViewNode::BVTreeViewNode(const std::string& text)
     children->SetMargins(z::GUIMargins{0.0f, 0.0f, 15.0f, 0.0f});
     children->SetLayout(new z::GUILayoutVertical());
     children->SetFlag(z::GUIViewFlag::FOCUSABLE, false);
-    children->backgroundColor = kTransparent;
+    children->backgroundColor = kTransparentRow;
     AddView(children);
     children->release();
 }
@@ -194,7 +194,7 @@ bool BVTreeViewNode::OnExpandButton(const void*, const bool& pressed)
 
 BVTreeView::BVTreeView()
 {
-    backgroundColor = kTransparent;
+    backgroundColor = kTransparentRow;
     SetFlag(z::GUIViewFlag::CLIP, true);
     SetFlag(z::GUIViewFlag::FOCUSABLE, false);
     auto* stack = new z::GUILayoutStack();
@@ -259,7 +259,7 @@ void BVTreeView::ClearSelection()
 {
     for (const auto& link : selection)
         if (BVTreeViewNode* node = link.Get())
-            node->row->backgroundColor = kTransparent;
+            node->row->backgroundColor = kTransparentRow;
     selection.clear();
 }
 

@@ -90,17 +90,17 @@ void Ring(z::Graphics2D& g, const glm::vec2& centre, const z::ColorRGBA& color, 
         g.StrokeCircle(centre, color, ChordCount(radius), 0, radius, width);
 }
 
-class TranslationScope
+class ControlTranslationScope
 {
 public:
-    TranslationScope(z::Graphics2D& g, float x, float y) : g(g)
+    ControlTranslationScope(z::Graphics2D& g, float x, float y) : g(g)
     {
         g.PushTranslation();
         g.Translate({x, y});
     }
-    ~TranslationScope() { g.PopTranslation(); }
-    TranslationScope(const TranslationScope&) = delete;
-    TranslationScope& operator=(const TranslationScope&) = delete;
+    ~ControlTranslationScope() { g.PopTranslation(); }
+    ControlTranslationScope(const ControlTranslationScope&) = delete;
+    ControlTranslationScope& operator=(const ControlTranslationScope&) = delete;
 
 private:
     z::Graphics2D& g;
@@ -276,7 +276,7 @@ void BVRenderer::DrawFader(BVControl& control, z::Graphics2D& g2d)
     if (control.GetPropertyBool("background", false))
         DrawRect(g2d, r, Dimmed(k, 0.25f), kTransparent, scale, cornerRadius, BVOutlineStyle::FULL);
     {
-        TranslationScope local(g2d, r.x, r.y);
+        ControlTranslationScope local(g2d, r.x, r.y);
         const z::Rectangle<float> whole{0.0f, 0.0f, w, h};
         if (bar)
         {
@@ -321,7 +321,7 @@ void BVRenderer::DrawXY(BVControl& control, z::Graphics2D& g2d)
     const float h = r.h;
     const int held = control.GetPointerCount();
     const z::ColorRGBA k = control.GetColor();
-    TranslationScope local(g2d, r.x, r.y);
+    ControlTranslationScope local(g2d, r.x, r.y);
 
     const z::ColorRGBA gridColor = control.GetPropertyColor("gridColor", kTransparent);
     const int ny = control.GetPropertyInt("gridStepsY", 0);

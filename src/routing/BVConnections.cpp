@@ -54,7 +54,7 @@ using VoidHandler = z::EventHandler<BVConnections, z::VoidEventArg>;
 using MIDIMessageHandler = z::EventHandler<BVConnections, Poco::SharedPtr<z::MIDIMessage>>;
 using MIDIEndpointHandler = z::EventHandler<BVConnections, z::MIDIEndpoint*>;
 using GamePadInputHandler = z::EventHandler<BVConnections, z::GamePadInput::Type>;
-using ConfigHandler = z::NotificationHandler<BVConnections, z::ConfigNotification>;
+using ConnectionsConfigHandler = z::NotificationHandler<BVConnections, z::ConfigNotification>;
 
 template <class Record>
 void ResetRunTimeFields(std::vector<Record>& records)
@@ -195,14 +195,14 @@ BVConnections::BVConnections() : packet(4096), logger(z::GetLogger("bv.Connectio
     LoadSettings();
 
     if (app && app->GetQueue())
-        app->GetQueue()->AddHandler(ConfigHandler(this, &BVConnections::OnConfigNotification));
+        app->GetQueue()->AddHandler(ConnectionsConfigHandler(this, &BVConnections::OnConfigNotification));
 }
 
 BVConnections::~BVConnections()
 {
     z::App* app = z::App::GetInstance();
     if (app && app->GetQueue())
-        app->GetQueue()->RemoveHandler(ConfigHandler(this, &BVConnections::OnConfigNotification));
+        app->GetQueue()->RemoveHandler(ConnectionsConfigHandler(this, &BVConnections::OnConfigNotification));
     Stop();
 }
 

@@ -45,7 +45,7 @@ BVLuaResults PushMessageList(lua_State* state, BVControl& control, int kind)
     return {1};
 }
 
-BVLuaResults PushNil(lua_State* state)
+BVLuaResults PushNilResult(lua_State* state)
 {
     lua_pushnil(state);
     return {1};
@@ -56,7 +56,7 @@ BVLuaResults GetMessages(const BVMessagesProxy& view, lua_State* state, int inde
     if (index < 1 || index > 4)
     {
         ReportInvalidScriptAccess(Poco::format("No messages at index: '%d'", index));
-        return PushNil(state);
+        return PushNilResult(state);
     }
     return PushMessageList(state, *view.GetControl(), index);
 }
@@ -70,7 +70,7 @@ BVLuaResults GetMessages(const BVMessagesProxy& view, lua_State* state, const st
             return PushMessageList(state, *view.GetControl(), i + 1);
     }
     ReportInvalidScriptAccess(Poco::format("No messages at key: '%s'", kind));
-    return PushNil(state);
+    return PushNilResult(state);
 }
 
 void BindProperties(BVLuaState& lua)

@@ -32,8 +32,8 @@ namespace
 {
 
 // The letters of BVProperty::Type 0 to 5, shared with the document file.
-constexpr char kPropertyLetters[] = {'b', 'i', 'f', 's', 'c', 'r'};
-static_assert(sizeof(kPropertyLetters) == BVProperty::RECTANGLE + 1);
+constexpr char kPackPropertyLetters[] = {'b', 'i', 'f', 's', 'c', 'r'};
+static_assert(sizeof(kPackPropertyLetters) == BVProperty::RECTANGLE + 1);
 
 // Array headers: two for each control level, and the sections below the deepest control.
 constexpr std::size_t kMaxObjectDepth = 2 * kMaxControlDepth + 16;
@@ -75,7 +75,7 @@ void PackProperty(BVPacker& pk, const std::string& key, const BVProperty& proper
     if (type < BVProperty::BOOLEAN || type > BVProperty::RECTANGLE)
         throw msgpack::type_error();
     pk.pack_array(3);
-    const char letter = kPropertyLetters[type];
+    const char letter = kPackPropertyLetters[type];
     pk.pack_str(1);
     pk.pack_str_body(&letter, 1);
     PackText(pk, key);
@@ -263,7 +263,7 @@ BVMessagePartial Partial(const msgpack::object& object)
     return partial;
 }
 
-void Partials(const msgpack::object& object, std::vector<BVMessagePartial>& partials)
+void ReadPartials(const msgpack::object& object, std::vector<BVMessagePartial>& partials)
 {
     const std::uint32_t count = SizeOf(object);
     for (std::uint32_t i = 0; i < count; ++i)
@@ -317,8 +317,8 @@ Poco::AutoPtr<BVOSCMessageDesc> UnpackOSC(const msgpack::object& object)
     const msgpack::object* items = Items(object, 8);
     Poco::AutoPtr<BVOSCMessageDesc> d(new BVOSCMessageDesc);
     UnpackRouting(items, *d);
-    Partials(items[6], d->path);
-    Partials(items[7], d->arguments);
+    ReadPartials(items[6], d->path);
+    ReadPartials(items[7], d->arguments);
     return d;
 }
 

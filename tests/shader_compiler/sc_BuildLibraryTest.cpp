@@ -28,6 +28,8 @@ TEST(BuildLibrary, KeepsVForTheTestLibraryAndWritesTheBytes)
     const quorbel::test::ToolResult result = quorbel::test::RunTool(SC_BUILD_LIBRARY, {manifest, output, "-", "kOk", "--keep-v"});
     ASSERT_EQ(0, result.status) << result.output;
     const std::string cpp = quorbel::test::ReadWholeFile(output);
-    EXPECT_NE(std::string::npos, cpp.find("const char* const kOk = reinterpret_cast<const char*>(kBytes);"));
+    // The bytes are named after the symbol, so two libraries can share one compiler run.
+    EXPECT_NE(std::string::npos, cpp.find("const unsigned char kOkBytes[] = {"));
+    EXPECT_NE(std::string::npos, cpp.find("const char* const kOk = reinterpret_cast<const char*>(kOkBytes);"));
     EXPECT_EQ(std::string::npos, cpp.find("namespace -"));
 }

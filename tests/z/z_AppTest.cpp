@@ -42,13 +42,13 @@ using quorbel::test::TemporaryDirectory;
 const char* const kName = "QuorbelTest";
 
 // Every step the frame and render steps take, in order, as text.
-using Journal = std::vector<std::string>;
+using AppJournal = std::vector<std::string>;
 
 // An application whose clock the test sets and whose hooks write to a journal.
 class TestApp : public z::App
 {
 public:
-    explicit TestApp(Journal& journal)
+    explicit TestApp(AppJournal& journal)
         : z::App({"org.quorbel.test", kName, z::Version(1, 2, 8, 194)}), journal(journal)
     {
     }
@@ -93,13 +93,13 @@ protected:
     double GetTime() const override { return now; }
 
 private:
-    Journal& journal;
+    AppJournal& journal;
 };
 
-class Probe : public z::Updateable
+class UpdateProbe : public z::Updateable
 {
 public:
-    Probe(Journal& journal, const std::string& name, double interval, bool fail = false)
+    UpdateProbe(AppJournal& journal, const std::string& name, double interval, bool fail = false)
         : journal(journal), name(name), fail(fail)
     {
         SetInterval(interval);
@@ -113,7 +113,7 @@ public:
     }
 
 private:
-    Journal& journal;
+    AppJournal& journal;
     std::string name;
     bool fail;
 };
@@ -121,7 +121,7 @@ private:
 class EventProbe
 {
 public:
-    explicit EventProbe(Journal& journal) : journal(journal) {}
+    explicit EventProbe(AppJournal& journal) : journal(journal) {}
     bool OnValue(const void*, const int& value)
     {
         journal.push_back("event " + std::to_string(value));
@@ -136,7 +136,7 @@ public:
     z::NotificationQueue* post = nullptr;
 
 private:
-    Journal& journal;
+    AppJournal& journal;
 };
 
 // A private home folder for the application, and the environment put back afterwards.
@@ -171,7 +171,7 @@ protected:
     }
 
     TemporaryDirectory dir;
-    Journal journal;
+    AppJournal journal;
     std::unique_ptr<TestApp> app;
 
 private:
@@ -250,7 +250,7 @@ TEST_F(AppTest, InitStoresTheArgumentsAndCallsOnInit)
     TestApp& app = MakeApp();
     app.Init({"quorbel", "--general.lang=1", "doc.qrbl"});
     EXPECT_EQ(app.GetArgs(), (std::vector<std::string>{"quorbel", "--general.lang=1", "doc.qrbl"}));
-    EXPECT_EQ(journal, Journal{"init"});
+    EXPECT_EQ(journal, AppJournal{"init"});
     EXPECT_NE(juce::MessageManager::getInstanceWithoutCreating(), nullptr);
     const std::string log = ReadWholeFile(ConfDir(dir.Path()) + "/app.log");
     const auto init = log.find("[N][z.App] Init...\n");
@@ -261,7 +261,7 @@ TEST_F(AppTest, InitStoresTheArgumentsAndCallsOnInit)
 TEST_F(AppTest, FrameStepRunsItsStagesInOrder)
 {
     TestApp& app = MakeApp();
-    Probe probe(journal, "probe", 0);
+    UpdateProbe probe(journal, "probe", 0);
     EventProbe eventProbe(journal);
     z::Event<int> event;
     event.SetQueue(app.GetEventQueue());
@@ -272,7 +272,7 @@ TEST_F(AppTest, FrameStepRunsItsStagesInOrder)
     event.Notify(nullptr, 7);
     app.GetConfig().Set("general.lang", 1);
     app.Update();
-    EXPECT_EQ(journal, (Journal{"probe 0", "about", "config general.lang", "event 7", "update"}));
+    EXPECT_EQ(journal, (AppJournal{"probe 0", "about", "config general.lang", "event 7", "update"}));
     app.RemoveUpdateable(&probe);
 }
 
@@ -294,15 +294,15 @@ TEST_F(AppTest, WhatAnEventPostsIsHandledBeforeTheNextEvent)
     shortcut.Notify(nullptr, 1);
     text.Notify(nullptr, 2);
     app.Update();
-    EXPECT_EQ(journal, (Journal{"event 1", "about", "event 2", "update"}));
+    EXPECT_EQ(journal, (AppJournal{"event 1", "about", "event 2", "update"}));
 }
 
 TEST_F(AppTest, UpdateablesRunWhenTheirIntervalHasPassed)
 {
     TestApp& app = MakeApp();
-    Probe everyFrame(journal, "every", 0);
-    Probe paced(journal, "paced", 100);
-    Probe first(journal, "first", -1);
+    UpdateProbe everyFrame(journal, "every", 0);
+    UpdateProbe paced(journal, "paced", 100);
+    UpdateProbe first(journal, "first", -1);
     app.AddUpdateable(&everyFrame);
     app.AddUpdateable(&paced);
     app.AddUpdateable(&everyFrame); // already listed: neither moved nor doubled
@@ -312,7 +312,7 @@ TEST_F(AppTest, UpdateablesRunWhenTheirIntervalHasPassed)
     struct Frame
     {
         double now;
-        Journal expected;
+        AppJournal expected;
     };
     const Frame frames[] = {
         {50, {"first -1", "every 0"}},
@@ -338,14 +338,14 @@ TEST_F(AppTest, UpdateablesRunWhenTheirIntervalHasPassed)
     app.RemoveUpdateable(&paced);
     journal.clear();
     app.Update();
-    EXPECT_EQ(journal, Journal{"update"});
+    EXPECT_EQ(journal, AppJournal{"update"});
 }
 
 TEST_F(AppTest, OneFailingHandlerDoesNotStopTheFrame)
 {
     TestApp& app = MakeApp();
-    Probe failing(journal, "failing", 0, true);
-    Probe after(journal, "after", 0);
+    UpdateProbe failing(journal, "failing", 0, true);
+    UpdateProbe after(journal, "after", 0);
     EventProbe eventProbe(journal);
     z::Event<int> event;
     event.SetQueue(app.GetEventQueue());
@@ -360,8 +360,7 @@ TEST_F(AppTest, OneFailingHandlerDoesNotStopTheFrame)
     event.Notify(nullptr, -1);
     event.Notify(nullptr, 2);
     EXPECT_NO_THROW(app.Update());
-    EXPECT_EQ(journal,
-              (Journal{"failing 0", "after 0", "about", "about", "event -1", "event 2", "update"}));
+    EXPECT_EQ(journal, (AppJournal{"failing 0", "after 0", "about", "about", "event -1", "event 2", "update"}));
     EXPECT_TRUE(app.GetQueue()->IsEmpty());
     app.RemoveUpdateable(&failing);
     app.RemoveUpdateable(&after);
@@ -441,7 +440,7 @@ TEST_F(AppTest, RenderBracketsEveryDisplayOnceADeviceExists)
     z::Display::SetCurrent(wide);
     factory.journal->clear();
     app.Render();
-    EXPECT_EQ(journal, (Journal{"render 300 rendering current", "render 100 rendering current"}));
+    EXPECT_EQ(journal, (AppJournal{"render 300 rendering current", "render 100 rendering current"}));
     EXPECT_EQ(*factory.journal, (quorbel::test::Journal{"device begin 2", "begin", "end", "present", "begin", "end",
                                                         "present", "device end"}));
     EXPECT_EQ(device->frameNumber, 2u);
@@ -540,7 +539,7 @@ TEST_F(AppTest, NotificationQueueReceivesPostsQuitsAndConfigChanges)
     app.GetConfig().Set("general.debug", false);
     EXPECT_TRUE(helper.IsEmpty());
     app.Update();
-    EXPECT_EQ(journal, (Journal{"config general.debug", "config general.debug", "update"}));
+    EXPECT_EQ(journal, (AppJournal{"config general.debug", "config general.debug", "update"}));
 }
 
 TEST_F(AppTest, WithoutAWindowSystemTheUserIsToldAndTheProcessEnds)

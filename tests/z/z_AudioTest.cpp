@@ -23,7 +23,7 @@ using quorbel::test::Dispatch;
 using quorbel::test::LogCollector;
 using quorbel::test::TestApplication;
 
-const char* const kChannel = "z.Audio";
+const char* const kAudioChannel = "z.Audio";
 
 class AudioTest : public ::testing::Test
 {
@@ -94,7 +94,7 @@ TEST_F(AudioTest, InitialisesFromOptionsAndLogsDevices)
 {
     z::Audio& audio = Make();
     EXPECT_EQ(&audio, z::Audio::GetInstance());
-    const auto lines = log->From(kChannel);
+    const auto lines = log->From(kAudioChannel);
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(std::string(80, '/'), lines[0]);
     EXPECT_EQ("Init...", lines[1]);
@@ -102,7 +102,7 @@ TEST_F(AudioTest, InitialisesFromOptionsAndLogsDevices)
     EXPECT_EQ("Initializing audio device... DONE!", lines[3]);
     // The device types are listed (ALSA at least), each with its outputs and inputs.
     EXPECT_EQ("[0] ALSA", lines[4]);
-    EXPECT_EQ(1u, log->Count(kChannel, "Supported formats: WAV file, AIFF file"));
+    EXPECT_EQ(1u, log->Count(kAudioChannel, "Supported formats: WAV file, AIFF file"));
     EXPECT_EQ("Init... DONE!", lines[lines.size() - 2]);
     EXPECT_EQ(std::string(80, '/'), lines.back());
 }
@@ -110,13 +110,13 @@ TEST_F(AudioTest, InitialisesFromOptionsAndLogsDevices)
 TEST_F(AudioTest, ChannelOptionsDefaultAndConvert)
 {
     Make(false);
-    EXPECT_EQ(1u, log->Count(kChannel, "Initializing audio device with i/o (2, 2) ..."));
+    EXPECT_EQ(1u, log->Count(kAudioChannel, "Initializing audio device with i/o (2, 2) ..."));
     z::Audio::DeleteInstance();
 
     z::Audio::Options["inputChannels"] = std::string("1");
     z::Audio::Options["deviceSetup"] = std::string("not xml <");
     z::Audio::GetInstance();
-    EXPECT_EQ(1u, log->Count(kChannel, "Initializing audio device with i/o (1, 2) ..."));
+    EXPECT_EQ(1u, log->Count(kAudioChannel, "Initializing audio device with i/o (1, 2) ..."));
     z::Audio::DeleteInstance();
 
     z::Audio::Options["inputChannels"] = std::string("two");
@@ -199,13 +199,13 @@ TEST_F(AudioTest, PlayFileReportsWhatCannotBePlayed)
     const std::string missing = dir.Path() + "/missing.wav";
     EXPECT_FALSE(audio.PlayFile(missing));
     EXPECT_FALSE(audio.PlayFile(dir.Path()));
-    EXPECT_EQ(1u, log->Count(kChannel, "Can't play file: '" + missing + "'. Can't read or does not exist."));
-    EXPECT_EQ(1u, log->Count(kChannel, "Can't play file: '" + dir.Path() + "'. Can't read or does not exist."));
+    EXPECT_EQ(1u, log->Count(kAudioChannel, "Can't play file: '" + missing + "'. Can't read or does not exist."));
+    EXPECT_EQ(1u, log->Count(kAudioChannel, "Can't play file: '" + dir.Path() + "'. Can't read or does not exist."));
 
     const std::string text = dir.Path() + "/notes.txt";
     std::ofstream(text) << "not a sound";
     EXPECT_FALSE(audio.PlayFile(text));
-    EXPECT_EQ(1u, log->Count(kChannel, "Can't play file: '" + text + "'. Unsupported format."));
+    EXPECT_EQ(1u, log->Count(kAudioChannel, "Can't play file: '" + text + "'. Unsupported format."));
 }
 
 TEST_F(AudioTest, PlaysAWaveFileUntilStopped)

@@ -13,7 +13,7 @@
 namespace
 {
 
-z::Resources& R()
+z::Resources& BuiltInResources()
 {
     return *z::Resources::GetInstance();
 }
@@ -58,7 +58,7 @@ const std::vector<Expected>& FrameworkShaders()
 void LoadFramework()
 {
     ASSERT_EQ('x', z::kFrameworkShaderLibrary[0]); // one zlib stream
-    R().LoadShaderLibraryFromMemory(z::kFrameworkShaderLibrary, z::kFrameworkShaderLibrarySize);
+    BuiltInResources().LoadShaderLibraryFromMemory(z::kFrameworkShaderLibrary, z::kFrameworkShaderLibrarySize);
 }
 
 }
@@ -71,7 +71,7 @@ TEST(BuiltInShaderLibraries, FrameworkLibraryHoldsEveryShaderWithItsParameters)
     for (const Expected& expected : FrameworkShaders())
     {
         SCOPED_TRACE(expected.id);
-        const z::ShaderResource* shader = R().GetShaderResource(expected.id);
+        const z::ShaderResource* shader = BuiltInResources().GetShaderResource(expected.id);
         ASSERT_NE(nullptr, shader);
         EXPECT_EQ(expected.stage, shader->stage);
         ASSERT_EQ(static_cast<int>(expected.parameters.size()), shader->GetParameterCount());
@@ -81,14 +81,14 @@ TEST(BuiltInShaderLibraries, FrameworkLibraryHoldsEveryShaderWithItsParameters)
             EXPECT_EQ(expected.parameters[i].second, shader->GetParameter(static_cast<int>(i))->type);
         }
         const bool rect = std::string(expected.id).find("CopyRect") != std::string::npos;
-        EXPECT_EQ(!rect, R().HasShaderSource(expected.id, "SPV"));
-        EXPECT_EQ(!rect, !R().GetStoredShaderSource(expected.id, "DX9").empty());
-        EXPECT_FALSE(R().HasShaderSource(expected.id, "V"));
+        EXPECT_EQ(!rect, BuiltInResources().HasShaderSource(expected.id, "SPV"));
+        EXPECT_EQ(!rect, !BuiltInResources().GetStoredShaderSource(expected.id, "DX9").empty());
+        EXPECT_FALSE(BuiltInResources().HasShaderSource(expected.id, "V"));
     }
-    EXPECT_TRUE(R().HasShaderSource("z.Internal.G2D.Shader.Fragment", "GL3-150"));
-    EXPECT_TRUE(R().HasShaderSource("z.Internal.AVPlayer.Shader.Fragment.YUV2RGB", "GL2"));
+    EXPECT_TRUE(BuiltInResources().HasShaderSource("z.Internal.G2D.Shader.Fragment", "GL3-150"));
+    EXPECT_TRUE(BuiltInResources().HasShaderSource("z.Internal.AVPlayer.Shader.Fragment.YUV2RGB", "GL2"));
     for (const char* profile : {"GL2", "GL3", "MTL"})
-        EXPECT_TRUE(R().HasShaderSource("z.Internal.TextureUtil.Shader.Fragment.CopyRect", profile));
+        EXPECT_TRUE(BuiltInResources().HasShaderSource("z.Internal.TextureUtil.Shader.Fragment.CopyRect", profile));
 }
 
 TEST(BuiltInShaderLibraries, EveryModulePassesSpirvVal)
@@ -97,7 +97,7 @@ TEST(BuiltInShaderLibraries, EveryModulePassesSpirvVal)
     quorbel::test::TemporaryDirectory dir;
     for (const Expected& expected : FrameworkShaders())
     {
-        const std::string spv = R().GetStoredShaderSource(expected.id, "SPV");
+        const std::string spv = BuiltInResources().GetStoredShaderSource(expected.id, "SPV");
         if (spv.empty())
             continue;
         SCOPED_TRACE(expected.id);
@@ -134,7 +134,7 @@ TEST(BuiltInShaderLibraries, EveryShaderResolvesForEachDeviceFamily)
             const bool rect = id.find("CopyRect") != std::string::npos;
             if (rect && std::string(d.device).rfind("ES3", 0) == 0)
                 continue; // rectangle textures: GL only (ES2 takes the GL2 text and never draws it)
-            const std::string source = R().FindShaderSource(id, "");
+            const std::string source = BuiltInResources().FindShaderSource(id, "");
             ASSERT_FALSE(source.empty());
             const bool stored = (id == "z.Internal.G2D.Shader.Fragment" && std::string(d.device) == "GL3" && d.version == 150) ||
                                 (id.find("YUV2RGB") != std::string::npos && (std::string(d.device) == "GL2" || std::string(d.device) == "ES2")) ||
@@ -147,12 +147,12 @@ TEST(BuiltInShaderLibraries, EveryShaderResolvesForEachDeviceFamily)
 
 TEST(BuiltInShaderLibraries, ApplicationAndTestLibrariesLoad)
 {
-    R().LoadShaderLibraryFromMemory(z::kTestShaderLibrary, z::kTestShaderLibrarySize);
+    BuiltInResources().LoadShaderLibraryFromMemory(z::kTestShaderLibrary, z::kTestShaderLibrarySize);
     ASSERT_EQ('<', z::kTestShaderLibrary[0]); // plain XML
-    const z::ShaderResource* vertex = R().GetShaderResource("zTEST.Shader.Vertex.Position");
+    const z::ShaderResource* vertex = BuiltInResources().GetShaderResource("zTEST.Shader.Vertex.Position");
     ASSERT_NE(nullptr, vertex);
     EXPECT_EQ(2, vertex->GetParameterCount());
-    EXPECT_EQ(0u, R().GetStoredShaderSource("zTEST.Shader.Vertex.Position", "V").find("#version 410"));
-    EXPECT_FALSE(R().GetStoredShaderSource("zTEST.Shader.Fragment.Color", "DX9").empty());
-    EXPECT_FALSE(R().HasShaderSource("zTEST.Shader.Fragment.Color", "SPV"));
+    EXPECT_EQ(0u, BuiltInResources().GetStoredShaderSource("zTEST.Shader.Vertex.Position", "V").find("#version 410"));
+    EXPECT_FALSE(BuiltInResources().GetStoredShaderSource("zTEST.Shader.Fragment.Color", "DX9").empty());
+    EXPECT_FALSE(BuiltInResources().HasShaderSource("zTEST.Shader.Fragment.Color", "SPV"));
 }

@@ -28,15 +28,15 @@ using quorbel::test::TemporaryDirectory;
 using quorbel::test::WriteWholeFile;
 
 // Records what one logger logs, for as long as it lives.
-class LogCapture
+class ConfigLogCapture
 {
 public:
-    explicit LogCapture(const std::string& loggerName)
+    explicit ConfigLogCapture(const std::string& loggerName)
         : logger(Poco::Logger::get(loggerName)), previous(logger.getChannel()), recorder(new Recorder)
     {
         logger.setChannel(recorder);
     }
-    ~LogCapture() { logger.setChannel(previous); }
+    ~ConfigLogCapture() { logger.setChannel(previous); }
 
     bool Has(Poco::Message::Priority priority, const std::string& text) const
     {
@@ -194,7 +194,7 @@ TEST(Config, BadEntryIsSkippedAndTheRestStillLoads)
                          "general.name = kept\n");
     z::Config config;
     EnterDefaults(config);
-    LogCapture capture("z.Config");
+    ConfigLogCapture capture("z.Config");
 
     config.Load(path, {});
     EXPECT_FALSE(config.Get("general.flag", true));
@@ -221,7 +221,7 @@ TEST(Config, MissingOrUnreadableFileKeepsDefaults)
     TemporaryDirectory dir;
     z::Config config;
     EnterDefaults(config);
-    LogCapture capture("z.Config");
+    ConfigLogCapture capture("z.Config");
 
     config.Load(dir.File("absent.cfg"), {});
     EXPECT_TRUE(capture.Has(Poco::Message::PRIO_NOTICE, "File does not exist... bailing!"));
@@ -278,7 +278,7 @@ TEST(Config, SaveCreatesAMissingFileAndReportsFailures)
     config.Save(path);
     EXPECT_NE(ReadWholeFile(path).find("general.count: 5\n"), std::string::npos);
 
-    LogCapture capture("z.Config");
+    ConfigLogCapture capture("z.Config");
     config.Save(dir.File("no-such-folder/app.cfg"));
     ASSERT_FALSE(capture.Lines().empty());
     EXPECT_EQ(capture.Lines().back().getPriority(), Poco::Message::PRIO_ERROR);

@@ -53,9 +53,9 @@ public:
 
 using IntHandler = z::EventHandler<Listener, int>;
 
-struct Fixture
+struct EventFixture
 {
-    Fixture() : a("a"), b("b", true), c("c")
+    EventFixture() : a("a"), b("b", true), c("c")
     {
         for (Listener* l : {&a, &b, &c})
             l->calls = &calls;
@@ -92,7 +92,7 @@ TEST(Event, EqualHandlerIsAddedOnce)
 
 TEST(Event, UnboundDeliversAtOnceUntilConsumed)
 {
-    Fixture f;
+    EventFixture f;
     z::Event<int> event;
     f.AddAll(event);
     int sender = 0;
@@ -103,7 +103,7 @@ TEST(Event, UnboundDeliversAtOnceUntilConsumed)
 
 TEST(Event, NullTargetIsSkipped)
 {
-    Fixture f;
+    EventFixture f;
     z::Event<int> event;
     event.AddHandler(IntHandler(nullptr, &Listener::OnInt));
     event.AddHandler(IntHandler(&f.a, &Listener::OnInt));
@@ -113,7 +113,7 @@ TEST(Event, NullTargetIsSkipped)
 
 TEST(Event, BoundRegistersOncePerBatchAndDeliversInOrder)
 {
-    Fixture f;
+    EventFixture f;
     z::EventQueue queue;
     z::Event<int> event;
     event.SetQueue(&queue);
@@ -141,7 +141,7 @@ TEST(Event, BoundRegistersOncePerBatchAndDeliversInOrder)
 
 TEST(Event, ConsumedItemStopsOnlyItself)
 {
-    Fixture f;
+    EventFixture f;
     z::EventQueue queue;
     z::Event<int> event;
     event.SetQueue(&queue);
@@ -154,7 +154,7 @@ TEST(Event, ConsumedItemStopsOnlyItself)
 
 TEST(Event, EventsDeliverInRegistrationOrder)
 {
-    Fixture f;
+    EventFixture f;
     z::EventQueue queue;
     z::Event<int> first, second;
     first.SetQueue(&queue);
@@ -170,7 +170,7 @@ TEST(Event, EventsDeliverInRegistrationOrder)
 
 TEST(Event, DestroyedEventIsSkipped)
 {
-    Fixture f;
+    EventFixture f;
     z::EventQueue queue;
     auto doomed = std::make_unique<z::Event<int>>();
     z::Event<int> survivor;
@@ -200,7 +200,7 @@ public:
 
 TEST(Event, EventDestroyedByAnEarlierHandlerIsSkipped)
 {
-    Fixture f;
+    EventFixture f;
     z::EventQueue queue;
     Destroyer destroyer;
     destroyer.victim = std::make_unique<z::Event<int>>();
@@ -260,7 +260,7 @@ TEST(Event, UnboundHandlerRaisingAgainNests)
 TEST(Event, QueuedHandlerFailuresAreLoggedAndDeliveryGoesOn)
 {
     quorbel::test::LogCapture log("z");
-    Fixture f;
+    EventFixture f;
     z::EventQueue queue;
     z::Event<int> event;
     event.SetQueue(&queue);
@@ -282,7 +282,7 @@ TEST(Event, QueuedHandlerFailuresAreLoggedAndDeliveryGoesOn)
 
 TEST(Event, UnboundHandlerFailureReachesTheRaiser)
 {
-    Fixture f;
+    EventFixture f;
     z::Event<int> event;
     event.AddHandler(IntHandler(&f.a, &Listener::OnThrowPoco));
     event.AddHandler(IntHandler(&f.c, &Listener::OnInt));
@@ -313,7 +313,7 @@ TEST(Event, HandlerRemovedDuringDeliveryIsNotCalled)
     for (bool bound : {false, true})
     {
         SCOPED_TRACE(bound ? "bound" : "unbound");
-        Fixture f;
+        EventFixture f;
         z::EventQueue queue;
         z::Event<int> event;
         if (bound)
@@ -347,7 +347,7 @@ public:
 
 TEST(Event, RemoveAllHandlersLeavesOnlyLaterAdditions)
 {
-    Fixture f;
+    EventFixture f;
     z::Event<int> event;
     Clearer clearer;
     clearer.event = &event;
@@ -367,7 +367,7 @@ TEST(Event, RemoveAllHandlersLeavesOnlyLaterAdditions)
 
 TEST(Event, DisabledEventKeepsItsItemsUntilEnabled)
 {
-    Fixture f;
+    EventFixture f;
     z::EventQueue queue;
     z::Event<int> event;
     event.SetQueue(&queue);
@@ -392,7 +392,7 @@ TEST(Event, DisabledEventKeepsItsItemsUntilEnabled)
 
 TEST(Event, UnbindingMakesDeliveryImmediate)
 {
-    Fixture f;
+    EventFixture f;
     z::EventQueue queue;
     z::Event<int> event;
     event.SetQueue(&queue);
@@ -405,7 +405,7 @@ TEST(Event, UnbindingMakesDeliveryImmediate)
 }
 
 // Collects the values that reach the main thread.
-class Collector
+class EventCollector
 {
 public:
     bool OnInt(const void* sender, const int& value)
@@ -422,8 +422,8 @@ TEST(Event, WorkerThreadsHandOverToTheDispatchingThread)
     z::EventQueue queue;
     z::Event<int> event;
     event.SetQueue(&queue);
-    Collector collector;
-    event.AddHandler(z::EventHandler<Collector, int>(&collector, &Collector::OnInt));
+    EventCollector collector;
+    event.AddHandler(z::EventHandler<EventCollector, int>(&collector, &EventCollector::OnInt));
 
     constexpr int kThreads = 4;
     constexpr int kItems = 500;

@@ -1,5 +1,6 @@
 #include "z_GUIAnimator.h"
 
+#include "ReleaseView.h"
 #include "z_App.h"
 #include "z_GUIClock.h"
 #include "z_GUIView.h"
@@ -22,11 +23,7 @@ namespace
 
 using Rect = z::Rectangle<float>;
 
-struct Release
-{
-    void operator()(z::GUIView* view) const { view->release(); }
-};
-using ViewPtr = std::unique_ptr<z::GUIView, Release>;
+using ViewPtr = std::unique_ptr<z::GUIView, quorbel::test::ReleaseView>;
 
 // Runs a function on every frame change of a view and keeps the frames it saw.
 class FrameWatcher
@@ -53,11 +50,11 @@ public:
 };
 
 // A view that reports its destruction.
-class TrackedView : public z::GUIView
+class AnimatedView : public z::GUIView
 {
 public:
-    explicit TrackedView(bool& destroyed) : destroyed(destroyed) { destroyed = false; }
-    ~TrackedView() override { destroyed = true; }
+    explicit AnimatedView(bool& destroyed) : destroyed(destroyed) { destroyed = false; }
+    ~AnimatedView() override { destroyed = true; }
     bool& destroyed;
 };
 
@@ -262,7 +259,7 @@ TEST_F(GUIAnimator, ViewRemovedMidAnimationLivesUntilItsEntryGoes)
 {
     ViewPtr parent(new z::GUIView());
     bool destroyed = false;
-    auto* child = new TrackedView(destroyed);
+    auto* child = new AnimatedView(destroyed);
     parent->AddView(child);
     child->release();
     bool aliveInCompletion = false;

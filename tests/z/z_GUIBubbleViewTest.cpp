@@ -21,23 +21,26 @@ using z::GUIViewFlag;
 using Texts = std::vector<std::string>;
 
 // Writes the view's three events into one journal, in order.
-class Journal
+class BubbleJournal
 {
 public:
-    explicit Journal(z::GUIBubbleView& view) : view(view)
+    explicit BubbleJournal(z::GUIBubbleView& view) : view(view)
     {
-        view.selectionEvent.AddHandler(z::EventHandler<Journal, z::VoidEventArg>(this, &Journal::OnSelection));
-        view.deleteEvent.AddHandler(z::EventHandler<Journal, int>(this, &Journal::OnDelete));
-        view.movedEvent.AddHandler(z::EventHandler<Journal, std::pair<int, int>>(this, &Journal::OnMoved));
+        view.selectionEvent.AddHandler(
+            z::EventHandler<BubbleJournal, z::VoidEventArg>(this, &BubbleJournal::OnSelection));
+        view.deleteEvent.AddHandler(z::EventHandler<BubbleJournal, int>(this, &BubbleJournal::OnDelete));
+        view.movedEvent.AddHandler(z::EventHandler<BubbleJournal, std::pair<int, int>>(this, &BubbleJournal::OnMoved));
     }
-    ~Journal()
+    ~BubbleJournal()
     {
-        view.selectionEvent.RemoveHandler(z::EventHandler<Journal, z::VoidEventArg>(this, &Journal::OnSelection));
-        view.deleteEvent.RemoveHandler(z::EventHandler<Journal, int>(this, &Journal::OnDelete));
-        view.movedEvent.RemoveHandler(z::EventHandler<Journal, std::pair<int, int>>(this, &Journal::OnMoved));
+        view.selectionEvent.RemoveHandler(
+            z::EventHandler<BubbleJournal, z::VoidEventArg>(this, &BubbleJournal::OnSelection));
+        view.deleteEvent.RemoveHandler(z::EventHandler<BubbleJournal, int>(this, &BubbleJournal::OnDelete));
+        view.movedEvent.RemoveHandler(
+            z::EventHandler<BubbleJournal, std::pair<int, int>>(this, &BubbleJournal::OnMoved));
     }
-    Journal(const Journal&) = delete;
-    Journal& operator=(const Journal&) = delete;
+    BubbleJournal(const BubbleJournal&) = delete;
+    BubbleJournal& operator=(const BubbleJournal&) = delete;
 
     bool OnSelection(const void*, const z::VoidEventArg&)
     {
@@ -133,7 +136,7 @@ TEST_F(GUIBubbleView, BuildsBubblesTheLayoutAndTheContextMenu)
 
 TEST_F(GUIBubbleView, PressesSelectAndFireOnlyOnAChange)
 {
-    Journal journal(*view);
+    BubbleJournal journal(*view);
     Click(At(1));
     EXPECT_EQ(1, view->selectedIndex);
     EXPECT_EQ(z::ColorRGBA(1, 1, 0, 1), view->children[1]->backgroundColor);
@@ -149,7 +152,7 @@ TEST_F(GUIBubbleView, PressesSelectAndFireOnlyOnAChange)
 TEST_F(GUIBubbleView, DraggingReordersAndReportsTheMoveThenTheSelection)
 {
     view->dragReordering = true;
-    Journal journal(*view);
+    BubbleJournal journal(*view);
     // Press and release without a move: no move reported.
     Click(At(0));
     EXPECT_EQ((Texts{"selected 0"}), journal.Take());
@@ -188,7 +191,7 @@ TEST_F(GUIBubbleView, DraggingReordersAndReportsTheMoveThenTheSelection)
 
 TEST_F(GUIBubbleView, RightClickOpensTheMenuBelowTheBubbleAndOkAsksToDelete)
 {
-    Journal journal(*view);
+    BubbleJournal journal(*view);
     Click(At(1), 2);
     const auto& popups = root.gui->GetPopups();
     ASSERT_EQ(1u, popups.size());
@@ -213,7 +216,7 @@ TEST_F(GUIBubbleView, RightClickOpensTheMenuBelowTheBubbleAndOkAsksToDelete)
 
 TEST_F(GUIBubbleView, DeleteAndBackspaceAskOnTheirReleaseOnly)
 {
-    Journal journal(*view);
+    BubbleJournal journal(*view);
     EXPECT_FALSE(view->OnKey({261, 0, 0, 0})); // nothing selected
     view->SelectBubble(2);
     EXPECT_FALSE(view->OnKey({261, 2, 0, 0}));
@@ -231,7 +234,7 @@ TEST_F(GUIBubbleView, DeleteAndBackspaceAskOnTheirReleaseOnly)
 
 TEST_F(GUIBubbleView, SetBubblesKeepsColoursAndClearsASelectionPastTheEnd)
 {
-    Journal journal(*view);
+    BubbleJournal journal(*view);
     view->SetBubbleColor(0, z::ColorRGBA(0, 0, 1, 1));
     view->SetBubbleTextColor(0, z::ColorRGBA(1, 1, 1, 1));
     view->SetBubbles({"X", "Y"});

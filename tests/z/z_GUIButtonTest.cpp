@@ -1,5 +1,6 @@
 #include "z_GUIButton.h"
 
+#include "ReleaseView.h"
 #include "z_Factory.h"
 #include "z_GUILabel.h"
 #include "z_GUITheme.h"
@@ -11,11 +12,6 @@
 
 namespace
 {
-
-struct Release
-{
-    void operator()(z::GUIView* view) const { view->release(); }
-};
 
 // Writes down every notification of a button's pressed event.
 class PressRecorder
@@ -69,7 +65,7 @@ protected:
         EXPECT_EQ(button->foregroundOn, button->label->foregroundColor);
     }
 
-    std::unique_ptr<z::GUIView, Release> parent;
+    std::unique_ptr<z::GUIView, quorbel::test::ReleaseView> parent;
     z::GUIButton* button = nullptr;
 };
 
@@ -99,7 +95,7 @@ TEST_F(GUIButton, ConstructionBuildsTheCaptionAndFlags)
 
     z::FactoryBase<z::GUIView>* factory = z::FactoryBase<z::GUIView>::FindFactory("button");
     ASSERT_NE(nullptr, factory);
-    std::unique_ptr<z::GUIView, Release> made(factory->Create());
+    std::unique_ptr<z::GUIView, quorbel::test::ReleaseView> made(factory->Create());
     EXPECT_NE(nullptr, dynamic_cast<z::GUIButton*>(made.get()));
 }
 

@@ -18,7 +18,7 @@ namespace
 using quorbel::test::Collector;
 using z::ColorRGBA;
 
-constexpr int kEnter = 257;
+constexpr int kChooserEnter = 257;
 constexpr int kBackspace = 259;
 
 // A 180 x 225 dialog at (20, 10) on the root: its colour area spans root (25, 15) to (195, 105),
@@ -47,8 +47,8 @@ protected:
         Key(kBackspace, 0);
         if (!text.empty())
             Type(text);
-        Key(kEnter, 2);
-        Key(kEnter, 0);
+        Key(kChooserEnter, 2);
+        Key(kChooserEnter, 0);
     }
 
     std::vector<std::string> FieldTexts() const

@@ -19,21 +19,22 @@ namespace
 using z::ColorRGBA;
 
 // Writes the swatch's notifications into one journal, in order.
-class Journal
+class ChooserJournal
 {
 public:
-    explicit Journal(z::GUIColorChooser& swatch) : swatch(swatch)
+    explicit ChooserJournal(z::GUIColorChooser& swatch) : swatch(swatch)
     {
-        swatch.changed.AddHandler(z::EventHandler<Journal, z::VoidEventArg>(this, &Journal::OnChanged));
-        swatch.closed.AddHandler(z::EventHandler<Journal, z::VoidEventArg>(this, &Journal::OnClosed));
+        swatch.changed.AddHandler(z::EventHandler<ChooserJournal, z::VoidEventArg>(this, &ChooserJournal::OnChanged));
+        swatch.closed.AddHandler(z::EventHandler<ChooserJournal, z::VoidEventArg>(this, &ChooserJournal::OnClosed));
     }
-    ~Journal()
+    ~ChooserJournal()
     {
-        swatch.changed.RemoveHandler(z::EventHandler<Journal, z::VoidEventArg>(this, &Journal::OnChanged));
-        swatch.closed.RemoveHandler(z::EventHandler<Journal, z::VoidEventArg>(this, &Journal::OnClosed));
+        swatch.changed.RemoveHandler(
+            z::EventHandler<ChooserJournal, z::VoidEventArg>(this, &ChooserJournal::OnChanged));
+        swatch.closed.RemoveHandler(z::EventHandler<ChooserJournal, z::VoidEventArg>(this, &ChooserJournal::OnClosed));
     }
-    Journal(const Journal&) = delete;
-    Journal& operator=(const Journal&) = delete;
+    ChooserJournal(const ChooserJournal&) = delete;
+    ChooserJournal& operator=(const ChooserJournal&) = delete;
 
     bool OnChanged(const void* sender, const z::VoidEventArg&)
     {
@@ -87,7 +88,7 @@ TEST_F(GUIColorChooser, StartsRedWithItsDialogInStep)
     EXPECT_EQ(225.0f, swatch->dialog->frame.h);
     EXPECT_EQ(0.0f, swatch->dialog->greenSlider->GetValue());
 
-    Journal journal(*swatch);
+    ChooserJournal journal(*swatch);
     swatch->SetColor({0, 0, 1, 0.5f});
     EXPECT_EQ(ColorRGBA(0, 0, 1, 0.5f), swatch->backgroundColor);
     EXPECT_EQ(ColorRGBA(0, 0, 1, 0.5f), swatch->dialog->color);
@@ -99,7 +100,7 @@ TEST_F(GUIColorChooser, StartsRedWithItsDialogInStep)
 
 TEST_F(GUIColorChooser, PressOpensTheDialogBelowAndClosingWithoutAChangeOnlyCloses)
 {
-    Journal journal(*swatch);
+    ChooserJournal journal(*swatch);
     Down(60, 55);
     ASSERT_EQ(1u, gui->GetPopups().size());
     EXPECT_EQ(swatch->dialog, gui->GetPopups()[0]);
@@ -113,7 +114,7 @@ TEST_F(GUIColorChooser, PressOpensTheDialogBelowAndClosingWithoutAChangeOnlyClos
 
 TEST_F(GUIColorChooser, FollowsTheDialogAndReportsChangesThenTheClose)
 {
-    Journal journal(*swatch);
+    ChooserJournal journal(*swatch);
     Click(60, 55);
     swatch->dialog->PickAt({5, 5}); // white
     EXPECT_EQ(ColorRGBA(1, 1, 1, 1), swatch->backgroundColor);

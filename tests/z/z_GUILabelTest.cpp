@@ -1,5 +1,6 @@
 #include "z_GUILabel.h"
 
+#include "ReleaseView.h"
 #include "z_Factory.h"
 #include "z_GUIDefaultFont.h"
 #include "z_GUITheme.h"
@@ -15,14 +16,9 @@ namespace
 
 // Font 1, the framework's own font, as every label gets it by default.
 constexpr int kFont = 1;
-const std::string ESC = "\x1B";
+const std::string kLabelEsc = "\x1B";
 
-struct Release
-{
-    void operator()(z::GUIView* view) const { view->release(); }
-};
-using LabelPtr = std::unique_ptr<z::GUILabel, Release>;
-
+using LabelPtr = std::unique_ptr<z::GUILabel, quorbel::test::ReleaseView>;
 }
 
 class GUILabel : public ::testing::Test
@@ -222,7 +218,7 @@ TEST_F(GUILabel, ScalingRescalesFontAndInsetsAndMeasuresAgain)
 TEST_F(GUILabel, HugeInlineSizeDrawsAtTheClampedSize)
 {
     z::Graphics2DResources* resources = drawing.g->GetResources();
-    LabelPtr label = Make("H" + ESC + "s+100000" + ESC + "H", {0, 0, 400, 40});
+    LabelPtr label = Make("H" + kLabelEsc + "s+100000" + kLabelEsc + "H", {0, 0, 400, 40});
     const quorbel::test::DrawnTriangles drawn = Draw(*label);
     ASSERT_EQ(8u, drawn.vertices.size());
     const z::Graphics2DGlyph* big =

@@ -18,7 +18,7 @@ namespace
 {
 
 // The log's entries, one per line.
-std::vector<std::string> Lines(const z::GUIMIDILogView& view)
+std::vector<std::string> MIDILines(const z::GUIMIDILogView& view)
 {
     std::vector<std::string> lines;
     for (const z::GUITextLine& line : view.GetLogView()->GetLines())
@@ -109,7 +109,7 @@ TEST(GUIMIDILogView, LinesOfEveryType)
         view->LogMessage(c.received ? "Keys" : "Out", c.message, c.received);
         expected.push_back(c.line);
     }
-    EXPECT_EQ(expected, Lines(*view));
+    EXPECT_EQ(expected, MIDILines(*view));
 }
 
 TEST(GUIMIDILogView, LongNamesEndWithAnEllipsis)
@@ -126,7 +126,7 @@ TEST(GUIMIDILogView, FiltersDropMessagesBeforeAnyLine)
     using T = z::MIDIMessageType;
     Poco::AutoPtr<z::GUIMIDILogView> view(new z::GUIMIDILogView(false));
     view->LogMessage("A", Message(T::NOTE_ON, 0, 1, 1), true);
-    EXPECT_TRUE(Lines(*view).empty()) << "a disabled monitor logs nothing";
+    EXPECT_TRUE(MIDILines(*view).empty()) << "a disabled monitor logs nothing";
 
     view->SetEnabled(true);
     view->SetChannelFilter(0, false);
@@ -151,7 +151,7 @@ TEST(GUIMIDILogView, FiltersDropMessagesBeforeAnyLine)
                   "SEND       | ENDPOINT(A) TYPE(NOTE_ON) CHANNEL(2) DATA1(2) DATA2(3)",
                   "SEND       | ENDPOINT(A) TYPE(NOTE_ON) CHANNEL(21) DATA1(2) DATA2(3)",
               }),
-              Lines(*view));
+              MIDILines(*view));
 }
 
 TEST(GUIMIDILogView, EnabledEventFiresOncePerChange)
@@ -224,7 +224,7 @@ TEST(GUIMIDILogView, EndpointHandlersAndParameterChanges)
                   "RECEIVE    | ENDPOINT(Owner) TYPE(NOTE_ON) CHANNEL(2) DATA1(1) DATA2(1)",
                   "DISCONNECT | ENDPOINT(Pad)",
               }),
-              Lines(*view));
+              MIDILines(*view));
     view->SetEventFilter(2, true);
     EXPECT_THROW(view->OnReceiveMessage(&input, Poco::SharedPtr<z::MIDIMessage>()), Poco::NullPointerException);
 }

@@ -29,7 +29,7 @@ namespace
 
 using quorbel::test::NetTestApp;
 
-std::vector<std::string> Lines(const z::GUIOSCLogView& view)
+std::vector<std::string> OSCLines(const z::GUIOSCLogView& view)
 {
     std::vector<std::string> lines;
     for (const z::GUITextLine& line : view.GetLogView()->GetLines())
@@ -60,7 +60,7 @@ struct Packet
 bool WaitForLine(const z::GUIOSCLogView& view, const std::function<bool(const std::string&)>& match)
 {
     return quorbel::test::PumpUntil([&] {
-        for (const std::string& line : Lines(view))
+        for (const std::string& line : OSCLines(view))
             if (match(line))
                 return true;
         return false;
@@ -138,7 +138,7 @@ TEST(GUIOSCLogView, DirectionBitsAndTheEnabledStateGateLines)
     const Poco::Net::SocketAddress peer("127.0.0.1", 9000);
     view->LogMessage(*packet.Received(peer), true);
     view->LogPacket(peer, packet.packet, false);
-    EXPECT_TRUE(Lines(*view).empty());
+    EXPECT_TRUE(OSCLines(*view).empty());
 
     struct Recorder
     {
@@ -166,7 +166,7 @@ TEST(GUIOSCLogView, DirectionBitsAndTheEnabledStateGateLines)
                   "SEND       | ENDPOINT(127.0.0.1:9000) ADDRESS(/fader1) FLOAT(0.5)",
                   "RECEIVE    | ENDPOINT(127.0.0.1:9000) ADDRESS(/fader1) FLOAT(0.5)",
               }),
-              Lines(*view));
+              OSCLines(*view));
     EXPECT_EQ((std::vector<bool>{true}), recorder.seen);
     // The log is the only child, coloured by the monitor's own highlighter.
     ASSERT_EQ(1u, view->children.size());
@@ -190,7 +190,7 @@ TEST(GUIOSCLogView, WatchedSocketsLogWhatArrives)
 
     Poco::AutoPtr<z::GUIOSCLogView> view(new z::GUIOSCLogView(false));
     view->AddSocket(&socket);
-    EXPECT_TRUE(Lines(*view).empty()) << "a disabled monitor only remembers the socket";
+    EXPECT_TRUE(OSCLines(*view).empty()) << "a disabled monitor only remembers the socket";
     view->SetEventFilter(0, false); // socket lines are written whatever the mask holds
     view->SetEnabled(true);
     EXPECT_EQ(Oscsend(port, "/f", "f", {"0.25"}), "");
@@ -198,7 +198,7 @@ TEST(GUIOSCLogView, WatchedSocketsLogWhatArrives)
     view->AddSocket(&socket);
     view->SetEnabled(false);
 
-    std::vector<std::string> lines = Lines(*view);
+    std::vector<std::string> lines = OSCLines(*view);
     ASSERT_EQ(7u, lines.size());
     EXPECT_EQ("CONNECT    | ENDPOINT(" + address + ")", lines[0]);
     // The sender's port is oscsend's own.
@@ -216,12 +216,12 @@ TEST(GUIOSCLogView, WatchedSocketsLogWhatArrives)
     EXPECT_EQ(0u, socket.receiveEvent.GetHandlerCount());
     EXPECT_EQ(Oscsend(port, "/g", "i", {"1"}), "");
     quorbel::test::PumpUntil([] { return false; }, std::chrono::milliseconds(200));
-    EXPECT_EQ(7u, Lines(*view).size());
+    EXPECT_EQ(7u, OSCLines(*view).size());
 
     view->RemoveSocket(&socket);
     view->RemoveAllSockets();
     view->SetEnabled(true);
-    EXPECT_EQ(7u, Lines(*view).size()) << "no socket left to connect";
+    EXPECT_EQ(7u, OSCLines(*view).size()) << "no socket left to connect";
 }
 
 TEST(GUIOSCLogView, ListenModeOwnsASocketOnItsPort)
@@ -241,7 +241,7 @@ TEST(GUIOSCLogView, ListenModeOwnsASocketOnItsPort)
     view->SetPort(next);
     view->SetPort(0);
     EXPECT_EQ(nullptr, view->GetOwnSocket());
-    std::vector<std::string> lines = Lines(*view);
+    std::vector<std::string> lines = OSCLines(*view);
     ASSERT_EQ(5u, lines.size());
     EXPECT_EQ("CONNECT    | ENDPOINT(" + own + ")", lines[0]);
     EXPECT_TRUE(StartsWith(lines[1], "RECEIVE    | ENDPOINT(127.0.0.1:")) << lines[1];
@@ -262,11 +262,11 @@ TEST(GUIOSCLogView, ListenPortThatCannotBeBoundIsAnError)
     view->SetEnabled(true);
     ASSERT_NE(nullptr, view->GetOwnSocket());
     EXPECT_FALSE(view->GetOwnSocket()->IsOpen());
-    EXPECT_TRUE(Lines(*view).empty()) << "no CONNECT line for a socket that is not open";
+    EXPECT_TRUE(OSCLines(*view).empty()) << "no CONNECT line for a socket that is not open";
     EXPECT_EQ((std::vector<std::string>{"OSC monitor: cannot listen on UDP port " + std::to_string(port)}),
               capture.Texts(Poco::Message::PRIO_ERROR));
     view->SetEnabled(false);
-    EXPECT_TRUE(Lines(*view).empty()) << "nor a DISCONNECT line";
+    EXPECT_TRUE(OSCLines(*view).empty()) << "nor a DISCONNECT line";
 }
 
 // Advertising the own socket, seen by avahi-browse in a private D-Bus and avahi namespace.

@@ -1,5 +1,6 @@
 #include "z_GUIScrollPanel.h"
 
+#include "ReleaseView.h"
 #include "z_Factory.h"
 #include "z_GUIScrollbar.h"
 #include "z_GUITheme.h"
@@ -11,12 +12,6 @@
 
 namespace
 {
-
-struct Release
-{
-    void operator()(z::GUIView* view) const { view->release(); }
-};
-
 }
 
 // A 200 x 100 panel at (50, 40) inside a root view; documents are plain views.
@@ -53,7 +48,7 @@ protected:
     z::GUIScrollbar* V() const { return panel->GetScrollbarV(); }
     z::GUIScrollbar* H() const { return panel->GetScrollbarH(); }
 
-    std::unique_ptr<z::GUIView, Release> root;
+    std::unique_ptr<z::GUIView, quorbel::test::ReleaseView> root;
     z::GUIScrollPanel* panel = nullptr;
 };
 
@@ -78,7 +73,7 @@ TEST_F(GUIScrollPanel, ConstructionBuildsFourNamedChildren)
 
     z::FactoryBase<z::GUIView>* factory = z::FactoryBase<z::GUIView>::FindFactory("scrollPanel");
     ASSERT_NE(nullptr, factory);
-    std::unique_ptr<z::GUIView, Release> made(factory->Create());
+    std::unique_ptr<z::GUIView, quorbel::test::ReleaseView> made(factory->Create());
     EXPECT_NE(nullptr, dynamic_cast<z::GUIScrollPanel*>(made.get()));
 }
 

@@ -1,5 +1,6 @@
 #include "z_GUIScrollbar.h"
 
+#include "ReleaseView.h"
 #include "z_Factory.h"
 #include "z_GUITheme.h"
 
@@ -11,11 +12,6 @@
 
 namespace
 {
-
-struct Release
-{
-    void operator()(z::GUIView* view) const { view->release(); }
-};
 
 class ChangeCounter
 {
@@ -65,7 +61,7 @@ protected:
         bar->OnPointerMove(0, p.x, p.y, 0);
     }
 
-    std::unique_ptr<z::GUIView, Release> parent;
+    std::unique_ptr<z::GUIView, quorbel::test::ReleaseView> parent;
     z::GUIScrollbar* bar = nullptr;
 };
 
@@ -84,7 +80,7 @@ TEST_F(GUIScrollbar, ConstructionSetsDefaultsFlagsAndThemeColours)
 
     z::FactoryBase<z::GUIView>* factory = z::FactoryBase<z::GUIView>::FindFactory("scrollbar");
     ASSERT_NE(nullptr, factory);
-    std::unique_ptr<z::GUIView, Release> made(factory->Create());
+    std::unique_ptr<z::GUIView, quorbel::test::ReleaseView> made(factory->Create());
     EXPECT_NE(nullptr, dynamic_cast<z::GUIScrollbar*>(made.get()));
 }
 

@@ -16,7 +16,7 @@ namespace
 
 using quorbel::test::Collector;
 
-constexpr int kEnter = 257;
+constexpr int kSliderEnter = 257;
 
 // A 200 x 20 slider input at (10, 10) on the root: the slider spans x 10..174, the field
 // 175..210.
@@ -38,8 +38,8 @@ protected:
         Click(190, 20);
         input->textField->SelectAll();
         Type(text);
-        Key(kEnter, 2);
-        Key(kEnter, 0);
+        Key(kSliderEnter, 2);
+        Key(kSliderEnter, 0);
     }
 
     z::GUISliderInput* input = nullptr;

@@ -1,5 +1,6 @@
 #include "z_GUIStandardIcon.h"
 
+#include "ReleaseView.h"
 #include "z_Factory.h"
 #include "z_GUIClock.h"
 #include "z_GUITheme.h"
@@ -13,11 +14,7 @@
 namespace
 {
 
-struct Release
-{
-    void operator()(z::GUIView* view) const { view->release(); }
-};
-using IconPtr = std::unique_ptr<z::GUIStandardIcon, Release>;
+using IconPtr = std::unique_ptr<z::GUIStandardIcon, quorbel::test::ReleaseView>;
 
 using P = glm::vec2;
 

@@ -21,7 +21,7 @@ namespace
 
 using quorbel::test::Collector;
 
-constexpr int kEnter = 257;
+constexpr int kStepperEnter = 257;
 
 // Root positions of a 150 x 20 stepper at (10, 10): down button 10..35, field 35..135, up
 // button 135..160.
@@ -273,8 +273,8 @@ TEST_F(GUIStepper, TypedNumbersAreClampedAndShownBare)
         Collector<z::VoidEventArg> changes(stepper->valueChangedEvent);
         stepper->textField->SelectAll();
         Type(c.typed);
-        Key(kEnter, 2);
-        Key(kEnter, 0);
+        Key(kStepperEnter, 2);
+        Key(kStepperEnter, 0);
         EXPECT_EQ(c.value, stepper->value);
         EXPECT_EQ(c.shown, Text());
         EXPECT_EQ(c.fired, changes.items.size());
@@ -298,7 +298,7 @@ TEST_F(GUIStepperFloat, TypedFloatsUseTheThousandsSeparator)
     Collector<z::VoidEventArg> changes(stepper->valueChangedEvent);
     stepper->textField->SelectAll();
     Type("1,000.5");
-    Key(kEnter, 2);
+    Key(kStepperEnter, 2);
     EXPECT_EQ(1000.5f, stepper->value);
     EXPECT_EQ("1000.5", Text());
     EXPECT_EQ(1u, changes.items.size());

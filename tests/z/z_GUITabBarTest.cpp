@@ -1,5 +1,6 @@
 #include "z_GUITabBar.h"
 
+#include "ReleaseView.h"
 #include "z_EventHandler.h"
 #include "z_GUIAnimator.h"
 #include "z_GUIButton.h"
@@ -17,11 +18,6 @@
 
 namespace
 {
-
-struct Release
-{
-    void operator()(z::GUIView* view) const { view->release(); }
-};
 
 class ChosenRecorder
 {
@@ -87,7 +83,7 @@ protected:
     }
 
     z::GUIClock::Scope clock{1000};
-    std::unique_ptr<z::GUIView, Release> root;
+    std::unique_ptr<z::GUIView, quorbel::test::ReleaseView> root;
     z::GUITabBar* bar = nullptr;
     static constexpr float kStep = 110.0f / 205.0f * 0.75f;
 };

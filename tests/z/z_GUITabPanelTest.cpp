@@ -1,5 +1,6 @@
 #include "z_GUITabPanel.h"
 
+#include "ReleaseView.h"
 #include "z_EventHandler.h"
 #include "z_Factory.h"
 #include "z_GUIButton.h"
@@ -19,11 +20,6 @@
 
 namespace
 {
-
-struct Release
-{
-    void operator()(z::GUIView* view) const { view->release(); }
-};
 
 // A later handler of the bar's event: never reached while the panel consumes it.
 class LateBarHandler
@@ -98,7 +94,7 @@ protected:
     }
 
     z::GUIClock::Scope clock{0};
-    std::unique_ptr<z::GUIView, Release> root;
+    std::unique_ptr<z::GUIView, quorbel::test::ReleaseView> root;
     z::GUITabPanel* panel = nullptr;
 };
 

@@ -12,7 +12,7 @@
 namespace
 {
 
-constexpr int kFont = 1;
+constexpr int kDrawingFont = 1;
 
 using quorbel::test::DrawnTriangles;
 
@@ -28,7 +28,7 @@ public:
     Poco::AutoPtr<z::GUITextArea> Make(const std::string& text, const z::Rectangle<float>& frame)
     {
         Poco::AutoPtr<z::GUITextArea> area(new z::GUITextArea);
-        area->SetFont(kFont);
+        area->SetFont(kDrawingFont);
         area->SetFrame(frame);
         area->OnLayout();
         area->SetText(text);

@@ -17,7 +17,7 @@
 namespace
 {
 
-class FixedMeasurer : public z::GUITextMeasurer
+class InputMeasurer : public z::GUITextMeasurer
 {
 public:
     float GetTextWidth(int, const std::string& text, int) override
@@ -39,7 +39,7 @@ public:
     }
 };
 
-class TestArea : public z::GUITextArea
+class InputArea : public z::GUITextArea
 {
 public:
     bool shift = false;
@@ -48,11 +48,11 @@ protected:
     bool IsShiftDown() const override { return shift; }
 };
 
-constexpr int kShift = 1;
-constexpr int kControl = 2;
+constexpr int kShiftModifier = 1;
+constexpr int kControlModifier = 2;
 
 // The text with "|" at the caret and "^" at the anchor of a selection; "~" ends a wrapped record.
-std::string Show(TestArea& area)
+std::string ShowInput(InputArea& area)
 {
     std::string out;
     const z::GUITextPosition caret = area.GetCaretPosition();
@@ -76,9 +76,9 @@ std::string Show(TestArea& area)
     return out;
 }
 
-struct Fixture
+struct InputFixture
 {
-    Fixture(const std::string& text, float width = 400.0f)
+    InputFixture(const std::string& text, float width = 400.0f)
     {
         area->SetMeasurer(&measurer);
         area->SetPadding({0.0f, 0.0f, 0.0f, 0.0f});
@@ -112,8 +112,8 @@ struct Fixture
         Pointer(z::PointerState::UP, x, y, clicks);
     }
 
-    FixedMeasurer measurer;
-    Poco::AutoPtr<TestArea> area{new TestArea};
+    InputMeasurer measurer;
+    Poco::AutoPtr<InputArea> area{new InputArea};
 };
 
 }
@@ -131,31 +131,31 @@ TEST(GUITextArea, KeysRunTheirCommands)
     const Case cases[] = {
         {"ab", 1, 257, 0, "a\n|b\n"},
         {"ab", 1, 258, 0, "a   |b\n"},
-        {"    ab", 6, 258, kShift, "ab|\n"},
-        {"foo bar", 7, 259, kControl, "foo |\n"},
-        {"foo bar", 0, 261, kControl, "| bar\n"},
-        {"foo bar", 0, 262, kControl, "foo| bar\n"},
-        {"foo bar", 0, 262, kControl | kShift, "^foo| bar\n"},
-        {"ab\ncd", 4, 268, kControl, "|ab\ncd\n"},
-        {"ab\ncd", 0, 269, kControl | kShift, "^ab\ncd|\n"},
+        {"    ab", 6, 258, kShiftModifier, "ab|\n"},
+        {"foo bar", 7, 259, kControlModifier, "foo |\n"},
+        {"foo bar", 0, 261, kControlModifier, "| bar\n"},
+        {"foo bar", 0, 262, kControlModifier, "foo| bar\n"},
+        {"foo bar", 0, 262, kControlModifier | kShiftModifier, "^foo| bar\n"},
+        {"ab\ncd", 4, 268, kControlModifier, "|ab\ncd\n"},
+        {"ab\ncd", 0, 269, kControlModifier | kShiftModifier, "^ab\ncd|\n"},
         {"ab\ncd", 0, 264, 0, "ab\n|cd\n"},
-        {"ab", 2, 47, kControl, "//ab|\n"},
-        {"ab", 1, 68, kControl, "ab\na|b\n"},
+        {"ab", 2, 47, kControlModifier, "//ab|\n"},
+        {"ab", 1, 68, kControlModifier, "ab\na|b\n"},
         // A key without a binding, and a released key, change nothing.
-        {"ab", 1, 65, kControl, "a|b\n"},
+        {"ab", 1, 65, kControlModifier, "a|b\n"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.text) + " key " + std::to_string(c.key));
-        Fixture f(c.text);
+        InputFixture f(c.text);
         f.area->commentShortcut = true;
         f.area->duplicateShortcut = true;
         f.area->SetCaretIndex(c.caret, false);
         f.Key(c.key, c.modifiers);
-        EXPECT_EQ(Show(*f.area), c.shown);
+        EXPECT_EQ(ShowInput(*f.area), c.shown);
     }
     // Read-only: keys do nothing but are still handled.
-    Fixture f("ab");
+    InputFixture f("ab");
     f.area->editable = false;
     z::Display::KeyEventData data;
     data.key = 259;
@@ -166,41 +166,41 @@ TEST(GUITextArea, KeysRunTheirCommands)
 
 TEST(GUITextArea, PointerPlacesSelectsAndExtends)
 {
-    Fixture f("hello world\nsecond line");
+    InputFixture f("hello world\nsecond line");
     f.Click(32.0f, 20.0f);
-    EXPECT_EQ(Show(*f.area), "hello world\nsec|ond line\n");
+    EXPECT_EQ(ShowInput(*f.area), "hello world\nsec|ond line\n");
     // A drag selects from the press to the pointer.
     f.Pointer(z::PointerState::DOWN, 0.0f, 4.0f);
     f.Pointer(z::PointerState::MOVE, 52.0f, 4.0f);
     f.Pointer(z::PointerState::UP, 52.0f, 4.0f);
-    EXPECT_EQ(Show(*f.area), "^hello| world\nsecond line\n");
+    EXPECT_EQ(ShowInput(*f.area), "^hello| world\nsecond line\n");
     // Shift+click inside the selection moves its nearer end.
     f.area->shift = true;
     f.Click(12.0f, 4.0f);
-    EXPECT_EQ(Show(*f.area), "h|ello^ world\nsecond line\n");
+    EXPECT_EQ(ShowInput(*f.area), "h|ello^ world\nsecond line\n");
     f.area->shift = false;
     // A double click selects the word, a triple click the logical line.
     f.Click(72.0f, 4.0f, 2);
-    EXPECT_EQ(Show(*f.area), "hello ^world|\nsecond line\n");
+    EXPECT_EQ(ShowInput(*f.area), "hello ^world|\nsecond line\n");
     f.Click(12.0f, 20.0f, 3);
-    EXPECT_EQ(Show(*f.area), "hello world\n^second line|\n");
+    EXPECT_EQ(ShowInput(*f.area), "hello world\n^second line|\n");
 }
 
 TEST(GUITextArea, TripleClickSelectsEveryVisualLineOfAWrappedLine)
 {
-    Fixture f("aaa bbb ccc\nx", 45.0f);
-    EXPECT_EQ(Show(*f.area), "|aaa ~bbb ~ccc\nx\n");
+    InputFixture f("aaa bbb ccc\nx", 45.0f);
+    EXPECT_EQ(ShowInput(*f.area), "|aaa ~bbb ~ccc\nx\n");
     f.Click(12.0f, 20.0f, 3);
-    EXPECT_EQ(Show(*f.area), "^aaa ~bbb ~ccc|\nx\n");
+    EXPECT_EQ(ShowInput(*f.area), "^aaa ~bbb ~ccc|\nx\n");
 }
 
 TEST(GUITextArea, InputMethodCompositionCommitsAsOneUndoStep)
 {
-    Fixture f("ab");
+    InputFixture f("ab");
     f.area->SetCaretIndex(1, false);
     f.area->OnTextEdit("k", 1, 0);
     f.area->OnTextEdit("ka", 2, 0);
-    EXPECT_EQ(Show(*f.area), "a^ka|b\n");
+    EXPECT_EQ(ShowInput(*f.area), "a^ka|b\n");
     EXPECT_EQ(f.area->GetMarkedText(), "ka");
     // Keys and pointers wait while composing.
     f.Key(259);
@@ -209,7 +209,7 @@ TEST(GUITextArea, InputMethodCompositionCommitsAsOneUndoStep)
     // The GUI's commit: the committed text replaces the composition, then it ends.
     f.area->OnTextInput("\xE3\x81\x8B");
     f.area->OnTextEdit("", 0, 0);
-    EXPECT_EQ(Show(*f.area), "a\xE3\x81\x8B|b\n");
+    EXPECT_EQ(ShowInput(*f.area), "a\xE3\x81\x8B|b\n");
     EXPECT_EQ(f.area->GetMarkedText(), "");
     f.area->Undo();
     EXPECT_EQ(f.area->GetText(), "ab\n");
@@ -218,7 +218,7 @@ TEST(GUITextArea, InputMethodCompositionCommitsAsOneUndoStep)
 
 TEST(GUITextArea, SearchFindsOverlappingMatchesWithoutCase)
 {
-    Fixture f("aaa Ab\nxAA");
+    InputFixture f("aaa Ab\nxAA");
     f.area->Search("aa");
     ASSERT_EQ(f.area->searchResults, (std::vector<std::size_t>{0, 1, 8}));
     EXPECT_EQ(f.area->GetSelectedText(), "aa");
@@ -243,7 +243,7 @@ TEST(GUITextArea, CompletionOffersWordsAndReplacesThePrefix)
     z::CompletionList words("test");
     for (const char* word : {"print", "pairs", "pcall", "local"})
         words.words.Insert(word);
-    Fixture f("");
+    InputFixture f("");
     f.area->completionList = &words;
     f.area->OnTextInput("p");
     ASSERT_TRUE(f.area->completionMenu->GetFlag(z::GUIViewFlag::VISIBLE));
@@ -252,7 +252,7 @@ TEST(GUITextArea, CompletionOffersWordsAndReplacesThePrefix)
     f.area->OnTextInput("r");
     EXPECT_EQ(f.area->completionMenu->GetItemCount(), 1u);
     f.Key(258); // Tab chooses
-    EXPECT_EQ(Show(*f.area), "print|\n");
+    EXPECT_EQ(ShowInput(*f.area), "print|\n");
     EXPECT_FALSE(f.area->completionMenu->GetFlag(z::GUIViewFlag::VISIBLE));
 
     // Down and Up move the highlight and stop at the ends; Escape only closes.
@@ -267,13 +267,13 @@ TEST(GUITextArea, CompletionOffersWordsAndReplacesThePrefix)
     EXPECT_EQ(f.area->completionMenu->GetHighlightedItem(), 0);
     f.Key(256);
     EXPECT_FALSE(f.area->completionMenu->GetFlag(z::GUIViewFlag::VISIBLE));
-    EXPECT_EQ(Show(*f.area), "print p|\n");
+    EXPECT_EQ(ShowInput(*f.area), "print p|\n");
     f.area->completionList = nullptr;
 }
 
 TEST(GUITextArea, FocusLossReportsAnEditedText)
 {
-    Fixture f("ab");
+    InputFixture f("ab");
     int changed = 0;
     struct Counter
     {
@@ -300,10 +300,10 @@ TEST(GUITextArea, FocusLossReportsAnEditedText)
 TEST(GUITextArea, AnEmptyInsertionLeavesNothingToUndo)
 {
     // An empty paste or typed text changes nothing: undoing it must not delete a character.
-    Fixture f("abc");
+    InputFixture f("abc");
     f.area->SetCaretIndex(2, false);
     f.area->OnTextInput("");
     EXPECT_EQ(f.area->GetUndoStack().GetIndex(), -1);
     f.area->Undo();
-    EXPECT_EQ(Show(*f.area), "ab|c\n");
+    EXPECT_EQ(ShowInput(*f.area), "ab|c\n");
 }

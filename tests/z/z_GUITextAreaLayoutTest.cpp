@@ -16,7 +16,7 @@ namespace
 {
 
 // Every code point advances 10; line height 16, ascender 12, descender -4, no gap.
-class FixedMeasurer : public z::GUITextMeasurer
+class LayoutMeasurer : public z::GUITextMeasurer
 {
 public:
     float GetTextWidth(int, const std::string& text, int) override
@@ -39,7 +39,7 @@ public:
     }
 };
 
-class TestArea : public z::GUITextArea
+class LayoutArea : public z::GUITextArea
 {
 public:
     const z::GUITextPosition& Anchor() const { return anchor; }
@@ -55,9 +55,9 @@ std::string Records(const z::GUITextArea& area)
 }
 
 // An area whose text rectangle is width wide (padding 0), measured by the fixed measurer.
-Poco::AutoPtr<TestArea> MakeArea(FixedMeasurer& measurer, float width, float height = 400.0f)
+Poco::AutoPtr<LayoutArea> MakeArea(LayoutMeasurer& measurer, float width, float height = 400.0f)
 {
-    Poco::AutoPtr<TestArea> area(new TestArea);
+    Poco::AutoPtr<LayoutArea> area(new LayoutArea);
     area->SetMeasurer(&measurer);
     area->SetPadding({0.0f, 0.0f, 0.0f, 0.0f});
     area->SetFrame({0.0f, 0.0f, width, height});
@@ -92,11 +92,11 @@ TEST(GUITextArea, WrapCutsTokensAtTheRectangleWidth)
         {50.0f, "", "\n"},
         {50.0f, "ab\n\ncd", "ab\n\ncd\n"},
     };
-    FixedMeasurer measurer;
+    LayoutMeasurer measurer;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.width));
-        Poco::AutoPtr<TestArea> area = MakeArea(measurer, c.width);
+        Poco::AutoPtr<LayoutArea> area = MakeArea(measurer, c.width);
         area->scrollbarModeV = 2;
         area->SetText(c.text);
         area->UpdateTextLayout();
@@ -108,8 +108,8 @@ TEST(GUITextArea, WrapCutsTokensAtTheRectangleWidth)
 
 TEST(GUITextArea, UnwrappedFlowJoinsRecordsAndKeepsTheWidestLine)
 {
-    FixedMeasurer measurer;
-    Poco::AutoPtr<TestArea> area = MakeArea(measurer, 35.0f);
+    LayoutMeasurer measurer;
+    Poco::AutoPtr<LayoutArea> area = MakeArea(measurer, 35.0f);
     area->SetText("abcdefgh\nxy");
     area->UpdateTextLayout();
     EXPECT_EQ(Records(*area), "abc~def~gh\nxy\n");
@@ -128,12 +128,12 @@ TEST(GUITextArea, UnwrappedFlowJoinsRecordsAndKeepsTheWidestLine)
 
 TEST(GUITextArea, IncrementalFlowEqualsAFullFlowAfterRandomEdits)
 {
-    FixedMeasurer measurer;
+    LayoutMeasurer measurer;
     std::mt19937 random(7);
     const char* pieces[] = {"a", "bc ", " ", "word ", "longerword", "x\ny", "\n", "\xC3\xA9t\xC3\xA9 "};
     for (int run = 0; run < 6; ++run)
     {
-        Poco::AutoPtr<TestArea> area = MakeArea(measurer, 60.0f + 10.0f * static_cast<float>(run % 3));
+        Poco::AutoPtr<LayoutArea> area = MakeArea(measurer, 60.0f + 10.0f * static_cast<float>(run % 3));
         area->SetWordWrap(run < 4);
         area->SetText("first line of text\nsecond\n\nthird line here is long\nend");
         area->UpdateTextLayout();
@@ -205,8 +205,8 @@ TEST(GUITextArea, IncrementalFlowEqualsAFullFlowAfterRandomEdits)
 
 TEST(GUITextArea, ScrollBarsFollowTheContent)
 {
-    FixedMeasurer measurer;
-    Poco::AutoPtr<TestArea> area = MakeArea(measurer, 200.0f, 100.0f);
+    LayoutMeasurer measurer;
+    Poco::AutoPtr<LayoutArea> area = MakeArea(measurer, 200.0f, 100.0f);
     area->SetWordWrap(false);
     std::string text;
     for (int i = 0; i < 20; ++i)
@@ -253,8 +253,8 @@ TEST(GUITextArea, ScrollBarsFollowTheContent)
 
 TEST(GUITextArea, HiddenBarStillScrollsByWheel)
 {
-    FixedMeasurer measurer;
-    Poco::AutoPtr<TestArea> area = MakeArea(measurer, 200.0f, 100.0f);
+    LayoutMeasurer measurer;
+    Poco::AutoPtr<LayoutArea> area = MakeArea(measurer, 200.0f, 100.0f);
     area->scrollbarModeV = 2;
     area->SetText(std::string(30, '\n'));
     area->UpdateTextLayout();
@@ -265,7 +265,7 @@ TEST(GUITextArea, HiddenBarStillScrollsByWheel)
     EXPECT_LT(area->scrollOffset.y, 0.0f);
 
     // Text that overflows neither way ignores the wheel.
-    Poco::AutoPtr<TestArea> small = MakeArea(measurer, 200.0f, 100.0f);
+    Poco::AutoPtr<LayoutArea> small = MakeArea(measurer, 200.0f, 100.0f);
     small->SetText("short");
     small->UpdateTextLayout();
     small->OnScroll(0.0f, 0.0f, 0.0f, -1.0f);
@@ -276,8 +276,8 @@ TEST(GUITextArea, HiddenBarStillScrollsByWheel)
 
 TEST(GUITextArea, CaretGeometryAndMetrics)
 {
-    FixedMeasurer measurer;
-    Poco::AutoPtr<TestArea> area = MakeArea(measurer, 200.0f, 100.0f);
+    LayoutMeasurer measurer;
+    Poco::AutoPtr<LayoutArea> area = MakeArea(measurer, 200.0f, 100.0f);
     area->SetLineSpacing(2.5f);
     area->SetText("abc\nde\xC3\xA9" "f");
     area->SetCaretPosition({3, 1}, false);

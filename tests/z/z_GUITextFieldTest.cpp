@@ -19,7 +19,7 @@ namespace
 {
 
 // Every code point 10 wide; a character counts once x passes 0.49 of it.
-class FixedMeasurer : public z::GUITextMeasurer
+class FieldMeasurer : public z::GUITextMeasurer
 {
 public:
     static std::size_t Count(const std::string& text)
@@ -111,7 +111,7 @@ protected:
                          kHome = z::Key::HOME, kEnd = z::Key::END;
     static constexpr int kShift = z::Modifier::SHIFT, kControl = z::Modifier::CONTROL, kSuper = z::Modifier::SUPER;
 
-    FixedMeasurer measurer;
+    FieldMeasurer measurer;
     TestField* field = new TestField();
     std::vector<std::string> events;
 };
@@ -548,7 +548,7 @@ protected:
     quorbel::test::RenderDeviceGuard guard;
     quorbel::test::TestDisplay display;
     z::GUI* gui = nullptr;
-    FixedMeasurer measurer;
+    FieldMeasurer measurer;
     z::GUITextField* fields[2] = {};
     std::vector<std::string> changes;
 };

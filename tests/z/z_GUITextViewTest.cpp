@@ -1,5 +1,6 @@
 #include "z_GUITextView.h"
 
+#include "ReleaseView.h"
 #include "z_GUIDefaultFont.h"
 #include "z_GUITextMeasurer.h"
 #include "z_GUITheme.h"
@@ -40,11 +41,7 @@ public:
     int widthCalls = 0;
 };
 
-struct Release
-{
-    void operator()(z::GUIView* view) const { view->release(); }
-};
-using TextViewPtr = std::unique_ptr<z::GUITextView, Release>;
+using TextViewPtr = std::unique_ptr<z::GUITextView, quorbel::test::ReleaseView>;
 
 struct Line
 {

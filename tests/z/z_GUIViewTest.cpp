@@ -614,9 +614,8 @@ GUIView* AddChild(GUIView& parent, const Rectangle<float>& frame, const z::Color
     return child;
 }
 
-const z::ColorRGBA kRed(1.0f, 0.0f, 0.0f, 1.0f);
-const z::ColorRGBA kBlue(0.0f, 0.0f, 1.0f, 1.0f);
-
+const z::ColorRGBA kViewRed(1.0f, 0.0f, 0.0f, 1.0f);
+const z::ColorRGBA kViewBlue(0.0f, 0.0f, 1.0f, 1.0f);
 }
 
 TEST(GUIView, HitTestFindsTheTopmostEnabledVisibleViewWithTheFlag)
@@ -677,8 +676,8 @@ TEST(GUIView, DrawsFillContentChildrenThenDecorationsInOrder)
 {
     DrawingFixture f;
     GUIView root(Rectangle<float>(0.0f, 0.0f, 800.0f, 600.0f), z::ColorRGBA());
-    GUIView* view = AddChild(root, Rectangle<float>(10.0f, 20.0f, 100.0f, 50.0f), kRed);
-    AddChild(*view, Rectangle<float>(5.0f, 5.0f, 10.0f, 10.0f), kBlue);
+    GUIView* view = AddChild(root, Rectangle<float>(10.0f, 20.0f, 100.0f, 50.0f), kViewRed);
+    AddChild(*view, Rectangle<float>(5.0f, 5.0f, 10.0f, 10.0f), kViewBlue);
     view->outlineColor = z::ColorRGBA(0.0f, 1.0f, 0.0f, 1.0f);
     view->highlightColor = z::ColorRGBA(0.2f, 0.2f, 0.2f, 0.5f);
     view->highlightOutlineColor = z::ColorRGBA(0.4f, 0.4f, 0.4f, 1.0f);
@@ -690,8 +689,8 @@ TEST(GUIView, DrawsFillContentChildrenThenDecorationsInOrder)
     const auto shapes = f.Shapes();
     ASSERT_EQ(6u, shapes.size());
     const Rectangle<float> frame(10.0f, 20.0f, 100.0f, 50.0f);
-    ExpectShape(shapes[0], kRed, frame);
-    ExpectShape(shapes[1], kBlue, Rectangle<float>(15.0f, 25.0f, 10.0f, 10.0f));
+    ExpectShape(shapes[0], kViewRed, frame);
+    ExpectShape(shapes[1], kViewBlue, Rectangle<float>(15.0f, 25.0f, 10.0f, 10.0f));
     // The gloss is bright along the top edge only.
     ExpectShape(shapes[2], GUIView::glossColor, Rectangle<float>(10.0f, 20.0f, 100.0f, 0.0f));
     ExpectShape(shapes[3], view->outlineColor, frame);
@@ -758,8 +757,8 @@ TEST(GUIView, ClipCutsContentAndChildrenButNotTheDecorations)
 {
     DrawingFixture f;
     GUIView root(Rectangle<float>(100.0f, 100.0f, 600.0f, 400.0f), z::ColorRGBA());
-    GUIView* view = AddChild(root, Rectangle<float>(10.5f, 20.7f, 50.9f, 40.2f), kRed);
-    AddChild(*view, Rectangle<float>(40.0f, 30.0f, 100.0f, 100.0f), kBlue);
+    GUIView* view = AddChild(root, Rectangle<float>(10.5f, 20.7f, 50.9f, 40.2f), kViewRed);
+    AddChild(*view, Rectangle<float>(40.0f, 30.0f, 100.0f, 100.0f), kViewBlue);
     view->SetFlag(GUIViewFlag::CLIP, true);
     view->SetFlag(GUIViewFlag::OUTLINE, true);
 
@@ -778,7 +777,7 @@ TEST(GUIView, DrawAppliesAnInvalidLayoutAndHiddenViewsDrawNothing)
     DrawingFixture f;
     std::vector<std::string> journal;
     RecordingView view(&journal, "v");
-    view.backgroundColor = kRed;
+    view.backgroundColor = kViewRed;
     view.Draw(*f.graphics);
     EXPECT_EQ(std::vector<std::string>{"v layout"}, journal);
     f.graphics->Reset();

@@ -19,7 +19,7 @@ namespace
 using quorbel::test::GamePadFakeJoysticks;
 
 // The joysticks behind the process's one back end; installed before anything creates it.
-GamePadFakeJoysticks& Fake()
+GamePadFakeJoysticks& FakeJoysticks()
 {
     static GamePadFakeJoysticks fake;
     static const bool installed = [] {
@@ -38,21 +38,26 @@ std::string Format(float value)
 }
 
 // Writes every event of one adapter as a line, with the value the handler could read.
-class Recorder
+class GamePadRecorder
 {
 public:
-    explicit Recorder(z::GamePadEventAdapter& adapter) : adapter(adapter)
+    explicit GamePadRecorder(z::GamePadEventAdapter& adapter) : adapter(adapter)
     {
-        adapter.connectedEvent.AddHandler(z::EventHandler<Recorder, z::VoidEventArg>(this, &Recorder::OnConnected));
-        adapter.disconnectedEvent.AddHandler(z::EventHandler<Recorder, z::VoidEventArg>(this, &Recorder::OnDisconnected));
-        adapter.inputEvent.AddHandler(z::EventHandler<Recorder, z::GamePadInput::Type>(this, &Recorder::OnInput));
+        adapter.connectedEvent.AddHandler(
+            z::EventHandler<GamePadRecorder, z::VoidEventArg>(this, &GamePadRecorder::OnConnected));
+        adapter.disconnectedEvent.AddHandler(
+            z::EventHandler<GamePadRecorder, z::VoidEventArg>(this, &GamePadRecorder::OnDisconnected));
+        adapter.inputEvent.AddHandler(
+            z::EventHandler<GamePadRecorder, z::GamePadInput::Type>(this, &GamePadRecorder::OnInput));
     }
 
-    Recorder(z::GamePadRawEventAdapter& adapter) : Recorder(static_cast<z::GamePadEventAdapter&>(adapter))
+    GamePadRecorder(z::GamePadRawEventAdapter& adapter) : GamePadRecorder(static_cast<z::GamePadEventAdapter&>(adapter))
     {
         raw = &adapter;
-        adapter.rawAxisEvent.AddHandler(z::EventHandler<Recorder, unsigned long>(this, &Recorder::OnRawAxis));
-        adapter.rawButtonEvent.AddHandler(z::EventHandler<Recorder, unsigned long>(this, &Recorder::OnRawButton));
+        adapter.rawAxisEvent.AddHandler(
+            z::EventHandler<GamePadRecorder, unsigned long>(this, &GamePadRecorder::OnRawAxis));
+        adapter.rawButtonEvent.AddHandler(
+            z::EventHandler<GamePadRecorder, unsigned long>(this, &GamePadRecorder::OnRawButton));
     }
 
     bool OnConnected(const void* sender, const z::VoidEventArg&)
@@ -113,7 +118,7 @@ protected:
     void SetUp() override
     {
         quorbel::test::GamePadTestApp();
-        Fake().Clear();
+        FakeJoysticks().Clear();
         pads = z::PdrGamePads::GetInstance();
         // Empty every slot a previous test left behind.
         pads->Update(0.0);
@@ -127,7 +132,7 @@ protected:
         (adapters.Update(0.0), ...);
     }
 
-    GamePadFakeJoysticks& fake = Fake();
+    GamePadFakeJoysticks& fake = FakeJoysticks();
     z::PdrGamePads* pads = nullptr;
 };
 
@@ -142,7 +147,7 @@ TEST_F(GamePadEventAdapterTest, PadPresentAtCreationConnectsOnFirstUpdateThenFir
     pads->Update(0.0);
 
     z::GamePadEventAdapter adapter(1);
-    Recorder recorder(adapter);
+    GamePadRecorder recorder(adapter);
     EXPECT_FALSE(adapter.IsConnected());
     EXPECT_EQ(adapter.GetGamePad(), pads->GetGamePad(1));
     EXPECT_EQ(adapter.GetName(), "Pad One");
@@ -159,7 +164,7 @@ TEST_F(GamePadEventAdapterTest, PadPresentAtCreationConnectsOnFirstUpdateThenFir
 TEST_F(GamePadEventAdapterTest, DisconnectKeepsTheLastStateAndReconnectFiresOnlyWhatChanged)
 {
     z::GamePadEventAdapter adapter(0);
-    Recorder recorder(adapter);
+    GamePadRecorder recorder(adapter);
     Frame(adapter);
     EXPECT_TRUE(recorder.Take().empty());
 
@@ -195,7 +200,7 @@ TEST_F(GamePadEventAdapterTest, EverySmallestDriftFiresAndDisabledEventsStillSto
     fake[2].present = true;
     fake[2].state.axes[GLFW_GAMEPAD_AXIS_RIGHT_X] = 0.25f;
     z::GamePadEventAdapter adapter(2);
-    Recorder recorder(adapter);
+    GamePadRecorder recorder(adapter);
     Frame(adapter);
     recorder.Take();
 
@@ -226,7 +231,7 @@ TEST_F(GamePadEventAdapterTest, JoystickWithoutMappingConnectsWithoutInputs)
     fake[3].gamepad = false;
     fake[3].state.buttons[GLFW_GAMEPAD_BUTTON_A] = GLFW_PRESS;
     z::GamePadEventAdapter adapter(3);
-    Recorder recorder(adapter);
+    GamePadRecorder recorder(adapter);
     Frame(adapter);
     EXPECT_EQ(recorder.Take(), (Lines{"connected Fake Pad"}));
     EXPECT_FALSE(adapter.GetGamePad()->hasMapping);
@@ -244,7 +249,7 @@ TEST_F(GamePadEventAdapterTest, RawValuesStartAFrameAfterTheConnectAndFireOnceWh
     fake[1].axes = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f};
     fake[1].buttons = {0, 1, 0};
     z::GamePadRawEventAdapter adapter(1);
-    Recorder recorder(adapter);
+    GamePadRecorder recorder(adapter);
 
     Frame(adapter);
     EXPECT_EQ(recorder.Take(), (Lines{"connected Fake Pad"}));
@@ -285,7 +290,7 @@ TEST_F(GamePadEventAdapterTest, RawAxisThatIsNotANumberIsSkippedWithOneWarning)
     fake[0].axes = {std::numeric_limits<float>::quiet_NaN(), 0.5f};
     fake[0].buttons = {7};
     z::GamePadRawEventAdapter adapter(0);
-    Recorder recorder(adapter);
+    GamePadRecorder recorder(adapter);
     Frame(adapter);
     recorder.Take();
     Frame(adapter);
@@ -310,7 +315,7 @@ TEST_F(GamePadEventAdapterTest, InOneApplicationFrameTheBackEndPollsBeforeTheAda
 {
     {
         z::GamePadEventAdapter adapter(0);
-        Recorder recorder(adapter);
+        GamePadRecorder recorder(adapter);
         fake[0].present = true;
         fake[0].state.buttons[GLFW_GAMEPAD_BUTTON_Y] = GLFW_PRESS;
         quorbel::test::GamePadTestApp().Update();

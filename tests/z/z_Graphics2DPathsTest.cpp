@@ -7,7 +7,7 @@
 namespace
 {
 
-const z::ColorRGBA kRed{1.0f, 0.0f, 0.0f, 1.0f};
+const z::ColorRGBA kPathRed{1.0f, 0.0f, 0.0f, 1.0f};
 
 template <typename Appended>
 quorbel::test::DrawnTriangles Drawn(const Appended& appended)
@@ -48,15 +48,15 @@ TEST_F(Graphics2D, RoundedRectOfChordsCoversWhatTheRoundedRectCovers)
         SCOPED_TRACE(radius);
         const int chords = QuarterPixelChords(radius);
         g->Reset();
-        const Appended fewer = Append([&] { g->FillRoundedRectChords(rect, kRed, radius, chords); });
+        const Appended fewer = Append([&] { g->FillRoundedRectChords(rect, kPathRed, radius, chords); });
         EXPECT_EQ(std::size_t(8 * (chords + 1)), fewer.vertices.size());
         EXPECT_EQ(std::size_t(36 * chords + 30), fewer.indices.size());
         g->Reset();
-        const Appended pies = Append([&] { g->FillRoundedRect(rect, kRed, radius); });
+        const Appended pies = Append([&] { g->FillRoundedRect(rect, kPathRed, radius); });
         EXPECT_GT(pies.indices.size(), fewer.indices.size());
         EXPECT_LE(LargestDifference(Drawn(fewer), Drawn(pies), {8, 18, 65, 35}), 0.3f);
     }
     // A radius of 0 is the plain rectangle.
     g->Reset();
-    EXPECT_EQ(4u, Append([&] { g->FillRoundedRectChords(rect, kRed, 0.0f, 3); }).vertices.size());
+    EXPECT_EQ(4u, Append([&] { g->FillRoundedRectChords(rect, kPathRed, 0.0f, 3); }).vertices.size());
 }

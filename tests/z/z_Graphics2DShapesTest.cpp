@@ -8,8 +8,8 @@
 namespace
 {
 
-const z::ColorRGBA kRed{1.0f, 0.0f, 0.0f, 1.0f};
-const z::ColorRGBA kBlue{0.0f, 0.0f, 1.0f, 1.0f};
+const z::ColorRGBA kShapeRed{1.0f, 0.0f, 0.0f, 1.0f};
+const z::ColorRGBA kShapeBlue{0.0f, 0.0f, 1.0f, 1.0f};
 
 float Distance(glm::vec2 a, glm::vec2 b)
 {
@@ -38,52 +38,52 @@ TEST_F(Graphics2D, ShapesAppendTheirVertexAndIndexCounts)
     const std::size_t halfV = 15;
     const std::size_t halfI = 54;
     const Case cases[] = {
-        {"FillRect", [](auto& g) { g.FillRect({0, 0, 10, 10}, kRed); }, 4, 6},
-        {"StrokeRect", [](auto& g) { g.StrokeRect({0, 0, 10, 10}, kRed, 1); }, 16, 24},
-        {"FillQuad", [](auto& g) { g.FillQuad({0, 0}, {10, 0}, {10, 10}, {0, 10}, kRed); }, 4, 6},
-        {"FillTriangle", [](auto& g) { g.FillTriangle({0, 0}, {10, 0}, {0, 10}, kRed); }, 6, 21},
-        {"circle radius 25", [](auto& g) { g.FillCircle({50, 50}, kRed, 0, 0, 25); }, 101, 450},
-        {"filled ellipse radius 10", [](auto& g) { g.FillEllipse({0, 0, 20, 8}, kRed, 0, 0); }, 63, 279},
-        {"stroked ellipse radius 10", [](auto& g) { g.StrokeEllipse({0, 0, 8, 20}, kRed, 0, 0, 2); }, 128, 576},
-        {"stroked circle radius 100", [](auto& g) { g.StrokeCircle({0, 0}, kRed, 0, 0, 100, 2); }, 400, 1800},
-        {"zero ellipse filled", [](auto& g) { g.FillEllipse({5, 5, 0, 0}, kRed, 0, 0); }, 1, 0},
-        {"zero ellipse stroked", [](auto& g) { g.StrokeEllipse({5, 5, 0, 0}, kRed, 0, 0, 1); }, 0, 0},
-        {"pie radius 5", [](auto& g) { g.FillPie({0, 0}, kRed, kRed, 5, 0, 90); }, 13, 45},
-        {"pie radius 25", [](auto& g) { g.FillPie({0, 0}, kRed, kRed, 25, 0, 90); }, 25, 99},
-        {"pie of radius 0", [](auto& g) { g.FillPie({0, 0}, kRed, kRed, 0, 0, 90); }, 13, 45},
-        {"solid pie of radius 0", [](auto& g) { g.FillPieSolid({0, 0}, kRed, 0, 0, 90); }, 0, 0},
-        {"arc radius 5", [](auto& g) { g.DrawArc({0, 0}, kRed, false, 5, 1, 0, 90); }, 20, 72},
-        {"arc radius 5 with caps", [](auto& g) { g.DrawArc({0, 0}, kRed, true, 5, 1, 0, 90); }, 28, 108},
-        {"arc of 3 chords", [](auto& g) { g.DrawArc({0, 0}, kRed, false, 50, 1, 0, 90, 3); }, 16, 54},
+        {"FillRect", [](auto& g) { g.FillRect({0, 0, 10, 10}, kShapeRed); }, 4, 6},
+        {"StrokeRect", [](auto& g) { g.StrokeRect({0, 0, 10, 10}, kShapeRed, 1); }, 16, 24},
+        {"FillQuad", [](auto& g) { g.FillQuad({0, 0}, {10, 0}, {10, 10}, {0, 10}, kShapeRed); }, 4, 6},
+        {"FillTriangle", [](auto& g) { g.FillTriangle({0, 0}, {10, 0}, {0, 10}, kShapeRed); }, 6, 21},
+        {"circle radius 25", [](auto& g) { g.FillCircle({50, 50}, kShapeRed, 0, 0, 25); }, 101, 450},
+        {"filled ellipse radius 10", [](auto& g) { g.FillEllipse({0, 0, 20, 8}, kShapeRed, 0, 0); }, 63, 279},
+        {"stroked ellipse radius 10", [](auto& g) { g.StrokeEllipse({0, 0, 8, 20}, kShapeRed, 0, 0, 2); }, 128, 576},
+        {"stroked circle radius 100", [](auto& g) { g.StrokeCircle({0, 0}, kShapeRed, 0, 0, 100, 2); }, 400, 1800},
+        {"zero ellipse filled", [](auto& g) { g.FillEllipse({5, 5, 0, 0}, kShapeRed, 0, 0); }, 1, 0},
+        {"zero ellipse stroked", [](auto& g) { g.StrokeEllipse({5, 5, 0, 0}, kShapeRed, 0, 0, 1); }, 0, 0},
+        {"pie radius 5", [](auto& g) { g.FillPie({0, 0}, kShapeRed, kShapeRed, 5, 0, 90); }, 13, 45},
+        {"pie radius 25", [](auto& g) { g.FillPie({0, 0}, kShapeRed, kShapeRed, 25, 0, 90); }, 25, 99},
+        {"pie of radius 0", [](auto& g) { g.FillPie({0, 0}, kShapeRed, kShapeRed, 0, 0, 90); }, 13, 45},
+        {"solid pie of radius 0", [](auto& g) { g.FillPieSolid({0, 0}, kShapeRed, 0, 0, 90); }, 0, 0},
+        {"arc radius 5", [](auto& g) { g.DrawArc({0, 0}, kShapeRed, false, 5, 1, 0, 90); }, 20, 72},
+        {"arc radius 5 with caps", [](auto& g) { g.DrawArc({0, 0}, kShapeRed, true, 5, 1, 0, 90); }, 28, 108},
+        {"arc of 3 chords", [](auto& g) { g.DrawArc({0, 0}, kShapeRed, false, 50, 1, 0, 90, 3); }, 16, 54},
         {"hairline circle of 10 chords",
-         [](auto& g) { g.StrokeCircleHairline({0, 0}, kRed, 10, 0, 20, 0.1f); }, 30, 120},
-        {"hairline circle of radius 0", [](auto& g) { g.StrokeCircleHairline({0, 0}, kRed, 0, 0, 0, 0.1f); }, 0, 0},
-        {"hairline", [](auto& g) { g.DrawHairline({0, 0}, {10, 0}, kRed, 0.1f); }, 10, 30},
-        {"line flat", [](auto& g) { g.DrawLine({0, 0}, {10, 0}, kRed, 0, 2); }, 8, 18},
-        {"line feathered", [](auto& g) { g.DrawLine({0, 0}, {10, 0}, kRed, 1, 2); }, 12, 42},
-        {"line round", [](auto& g) { g.DrawLine({0, 0}, {10, 0}, kRed, 2, 4); }, 8 + 2 * halfV, 18 + 2 * halfI},
-        {"thin round line feathers", [](auto& g) { g.DrawLine({0, 0}, {10, 0}, kRed, 2, 0.2f); }, 12, 42},
-        {"zero-width round line", [](auto& g) { g.DrawLine({0, 0}, {10, 0}, kRed, 2, 0); }, 12, 42},
-        {"unknown cap style", [](auto& g) { g.DrawLine({0, 0}, {10, 0}, kRed, 3, 2); }, 0, 0},
-        {"round joint", [](auto& g) { g.DrawPolylineJoint({0, 0}, {50, 0}, {50, 50}, kRed, 0, 4, 0, 2); },
+         [](auto& g) { g.StrokeCircleHairline({0, 0}, kShapeRed, 10, 0, 20, 0.1f); }, 30, 120},
+        {"hairline circle of radius 0", [](auto& g) { g.StrokeCircleHairline({0, 0}, kShapeRed, 0, 0, 0, 0.1f); }, 0, 0},
+        {"hairline", [](auto& g) { g.DrawHairline({0, 0}, {10, 0}, kShapeRed, 0.1f); }, 10, 30},
+        {"line flat", [](auto& g) { g.DrawLine({0, 0}, {10, 0}, kShapeRed, 0, 2); }, 8, 18},
+        {"line feathered", [](auto& g) { g.DrawLine({0, 0}, {10, 0}, kShapeRed, 1, 2); }, 12, 42},
+        {"line round", [](auto& g) { g.DrawLine({0, 0}, {10, 0}, kShapeRed, 2, 4); }, 8 + 2 * halfV, 18 + 2 * halfI},
+        {"thin round line feathers", [](auto& g) { g.DrawLine({0, 0}, {10, 0}, kShapeRed, 2, 0.2f); }, 12, 42},
+        {"zero-width round line", [](auto& g) { g.DrawLine({0, 0}, {10, 0}, kShapeRed, 2, 0); }, 12, 42},
+        {"unknown cap style", [](auto& g) { g.DrawLine({0, 0}, {10, 0}, kShapeRed, 3, 2); }, 0, 0},
+        {"round joint", [](auto& g) { g.DrawPolylineJoint({0, 0}, {50, 0}, {50, 50}, kShapeRed, 0, 4, 0, 2); },
          15 + pieV, 42 + pieI},
-        {"mitre joint", [](auto& g) { g.DrawPolylineJoint({0, 0}, {50, 0}, {50, 50}, kRed, 0, 4, 0, 0); }, 16, 54},
-        {"bevel joint", [](auto& g) { g.DrawPolylineJoint({0, 0}, {50, 0}, {50, 50}, kRed, 0, 4, 0, 1); }, 17, 51},
+        {"mitre joint", [](auto& g) { g.DrawPolylineJoint({0, 0}, {50, 0}, {50, 50}, kShapeRed, 0, 4, 0, 0); }, 16, 54},
+        {"bevel joint", [](auto& g) { g.DrawPolylineJoint({0, 0}, {50, 0}, {50, 50}, kShapeRed, 0, 4, 0, 1); }, 17, 51},
         {"bevel joint, feathered caps",
-         [](auto& g) { g.DrawPolylineJoint({0, 0}, {50, 0}, {50, 50}, kRed, 1, 4, 1, 1); }, 21, 75},
-        {"polyline of two points", [&](auto& g) { g.DrawPolylineStyled(two, kRed, 0, 1, 4); }, 8, 18},
-        {"polyline of three points", [&](auto& g) { g.DrawPolylineStyled(three, kRed, 1, 1, 4); }, 21, 75},
-        {"polyline of five points", [&](auto& g) { g.DrawPolylineStyled(five, kRed, 0, 0, 4); }, 48, 162},
-        {"polyline of one point", [](auto& g) { g.DrawPolylineStyled({{1, 1}}, kRed, 0, 0, 4); }, 0, 0},
-        {"round polyline", [&](auto& g) { g.DrawPolyline(three, kRed, 4); }, 15 + pieV + 2 * halfV, 42 + pieI + 2 * halfI},
-        {"bezier of one point", [](auto& g) { g.DrawBezier({5, 5}, {5, 5}, {5, 5}, {5, 5}, kRed, 2, 0); },
+         [](auto& g) { g.DrawPolylineJoint({0, 0}, {50, 0}, {50, 50}, kShapeRed, 1, 4, 1, 1); }, 21, 75},
+        {"polyline of two points", [&](auto& g) { g.DrawPolylineStyled(two, kShapeRed, 0, 1, 4); }, 8, 18},
+        {"polyline of three points", [&](auto& g) { g.DrawPolylineStyled(three, kShapeRed, 1, 1, 4); }, 21, 75},
+        {"polyline of five points", [&](auto& g) { g.DrawPolylineStyled(five, kShapeRed, 0, 0, 4); }, 48, 162},
+        {"polyline of one point", [](auto& g) { g.DrawPolylineStyled({{1, 1}}, kShapeRed, 0, 0, 4); }, 0, 0},
+        {"round polyline", [&](auto& g) { g.DrawPolyline(three, kShapeRed, 4); }, 15 + pieV + 2 * halfV, 42 + pieI + 2 * halfI},
+        {"bezier of one point", [](auto& g) { g.DrawBezier({5, 5}, {5, 5}, {5, 5}, {5, 5}, kShapeRed, 2, 0); },
          15 * 17, 15 * 51},
-        {"rounded rect radius 0", [](auto& g) { g.FillRoundedRect({0, 0, 50, 50}, kRed, 0); }, 4, 6},
-        {"rounded rect radius -2", [](auto& g) { g.FillRoundedRect({0, 0, 50, 50}, kRed, -2); }, 20, 42},
-        {"rounded rect radius 5", [](auto& g) { g.FillRoundedRect({0, 0, 50, 50}, kRed, 5); },
+        {"rounded rect radius 0", [](auto& g) { g.FillRoundedRect({0, 0, 50, 50}, kShapeRed, 0); }, 4, 6},
+        {"rounded rect radius -2", [](auto& g) { g.FillRoundedRect({0, 0, 50, 50}, kShapeRed, -2); }, 20, 42},
+        {"rounded rect radius 5", [](auto& g) { g.FillRoundedRect({0, 0, 50, 50}, kShapeRed, 5); },
          20 + 4 * pieV, 42 + 4 * pieI},
         {"shadow of size 0", [](auto& g) { g.DrawShadow({0, 0, 50, 50}, 0); }, 16, 24},
-        {"corner marks", [](auto& g) { g.DrawCornerMarks({0, 0, 50, 50}, kRed, 2, 8); }, 32, 48},
+        {"corner marks", [](auto& g) { g.DrawCornerMarks({0, 0, 50, 50}, kShapeRed, 2, 8); }, 32, 48},
     };
     for (const Case& c : cases)
     {
@@ -114,7 +114,7 @@ TEST_F(Graphics2D, GradientRectanglesAndStripsHaveHardEdges)
     EXPECT_EQ((std::vector<std::uint16_t>{0, 1, 2, 2, 1, 3}), fill.indices);
 
     g->Reset();
-    const Appended stroke = Append([&] { g->StrokeRect({0, 0, 100, 50}, kRed, 4); });
+    const Appended stroke = Append([&] { g->StrokeRect({0, 0, 100, 50}, kShapeRed, 4); });
     ASSERT_EQ(16u, stroke.vertices.size());
     // left, right, top, bottom: top-left and bottom-right corner of each strip.
     const glm::vec2 strips[4][2] = {{{0, 0}, {4, 50}}, {{96, 0}, {100, 50}}, {{4, 0}, {96, 4}}, {{4, 46}, {96, 50}}};
@@ -133,7 +133,7 @@ TEST_F(Graphics2D, EllipseRimsStartWhereTheStartCodeSaysAndRunClockwise)
         SCOPED_TRACE(code);
         g->Reset();
         const int start = code;
-        const Appended out = Append([&] { g->FillEllipse({0, 0, 40, 20}, kRed, 4, start); });
+        const Appended out = Append([&] { g->FillEllipse({0, 0, 40, 20}, kShapeRed, 4, start); });
         const glm::vec2 centre{20, 10};
         EXPECT_EQ(centre, Position(out.vertices[0]));
         const glm::vec2 rim = Position(out.vertices[1]);
@@ -146,7 +146,7 @@ TEST_F(Graphics2D, EllipseRimsStartWhereTheStartCodeSaysAndRunClockwise)
     }
 
     g->Reset();
-    const Appended ring = Append([&] { g->StrokeEllipse({0, 0, 20, 20}, kRed, 8, 1, 4); });
+    const Appended ring = Append([&] { g->StrokeEllipse({0, 0, 20, 20}, kShapeRed, 8, 1, 4); });
     // Radii along the first direction: inner fade, inner edge, outer edge, outer fade.
     const float radii[4] = {7, 8, 10, 11};
     const std::uint8_t alpha[4] = {0, 255, 255, 0};
@@ -159,7 +159,7 @@ TEST_F(Graphics2D, EllipseRimsStartWhereTheStartCodeSaysAndRunClockwise)
 
 TEST_F(Graphics2D, PiesAndArcsSpanTheirSweep)
 {
-    const Appended pie = Append([&] { g->FillPie({100, 100}, kRed, kBlue, 25, 90, 90); });
+    const Appended pie = Append([&] { g->FillPie({100, 100}, kShapeRed, kShapeBlue, 25, 90, 90); });
     ASSERT_EQ(25u, pie.vertices.size());
     EXPECT_EQ(255, pie.vertices[0].r);
     EXPECT_EQ(255, pie.vertices[1].b);
@@ -172,7 +172,7 @@ TEST_F(Graphics2D, PiesAndArcsSpanTheirSweep)
     EXPECT_EQ(0, pie.vertices[24].a);
 
     g->Reset();
-    const Appended arc = Append([&] { g->DrawArc({0, 0}, kRed, true, 5, 2, 0, 90); });
+    const Appended arc = Append([&] { g->DrawArc({0, 0}, kShapeRed, true, 5, 2, 0, 90); });
     ASSERT_EQ(28u, arc.vertices.size());
     // Ring of the first point (right), after the four cap vertices: radii 3, 4, 5, 6.
     const float radii[4] = {3, 4, 5, 6};
@@ -192,7 +192,7 @@ TEST_F(Graphics2D, PiesAndArcsSpanTheirSweep)
 
 TEST_F(Graphics2D, LinesHaveABodyAFringeAndTheirCaps)
 {
-    const Appended line = Append([&] { g->DrawLine({10, 10}, {30, 10}, kRed, 1, 4); });
+    const Appended line = Append([&] { g->DrawLine({10, 10}, {30, 10}, kShapeRed, 1, 4); });
     // The normal of a line to the right is (0, -1): vertex 0 lies below, 3 above.
     EXPECT_NEAR(13, line.vertices[0].y, 1e-2);
     EXPECT_NEAR(12, line.vertices[1].y, 1e-2);
@@ -205,7 +205,7 @@ TEST_F(Graphics2D, LinesHaveABodyAFringeAndTheirCaps)
     EXPECT_NEAR(31, line.vertices[10].x, 1e-2);
 
     g->Reset();
-    const Appended round = Append([&] { g->DrawLine({10, 10}, {30, 10}, kRed, 2, 4); });
+    const Appended round = Append([&] { g->DrawLine({10, 10}, {30, 10}, kShapeRed, 2, 4); });
     // Half discs of radius 2 centred on the end points, reaching beyond them.
     ASSERT_EQ(8u + 30u, round.vertices.size());
     EXPECT_EQ(glm::vec2(10, 10), Position(round.vertices[8]));
@@ -224,7 +224,7 @@ TEST_F(Graphics2D, LinesHaveABodyAFringeAndTheirCaps)
 TEST_F(Graphics2D, PolylineJointsMeetAtTheMidpointsOfInnerSegments)
 {
     const std::vector<glm::vec2> five = {{0, 0}, {40, 0}, {40, 40}, {80, 40}, {80, 80}};
-    const Appended out = Append([&] { g->DrawPolylineStyled(five, kRed, 0, 0, 4); });
+    const Appended out = Append([&] { g->DrawPolylineStyled(five, kShapeRed, 0, 0, 4); });
     ASSERT_EQ(48u, out.vertices.size());
     // Vertices 0 and 1 of each joint straddle its P; 5 and 6 straddle its R.
     auto mid = [&](int joint, int a, int b) {
@@ -243,7 +243,7 @@ TEST_F(Graphics2D, PolylineJointsMeetAtTheMidpointsOfInnerSegments)
 
 TEST_F(Graphics2D, TriangleFringeLiesOutsideByOneFringe)
 {
-    const Appended out = Append([&] { g->FillTriangle({0, 0}, {10, 0}, {0, 10}, kRed); });
+    const Appended out = Append([&] { g->FillTriangle({0, 0}, {10, 0}, {0, 10}, kShapeRed); });
     // Outer corners: p1 (10, 0) -> 3, p2 (0, 10) -> 4, p0 (0, 0) -> 5.
     EXPECT_LT(Distance({-1, -1}, Position(out.vertices[5])), 1e-4f);
     EXPECT_EQ(-1.0f, out.vertices[3].y);
@@ -256,7 +256,7 @@ TEST_F(Graphics2D, TriangleFringeLiesOutsideByOneFringe)
 
 TEST_F(Graphics2D, RoundedCornerMarksOfRadiusZeroHaveArmsOfSix)
 {
-    const Appended out = Append([&] { g->DrawRoundedCornerMarks({0, 0, 100, 100}, kRed, 2, 0, 20); });
+    const Appended out = Append([&] { g->DrawRoundedCornerMarks({0, 0, 100, 100}, kShapeRed, 2, 0, 20); });
     ASSERT_EQ(32u, out.vertices.size());
     // The first mark: (x, y, t, 6).
     EXPECT_EQ(glm::vec2(0, 0), Position(out.vertices[0]));
@@ -264,10 +264,10 @@ TEST_F(Graphics2D, RoundedCornerMarksOfRadiusZeroHaveArmsOfSix)
 
     g->Reset();
     // Radius below the arm: eight straight arms and four uncapped arcs; at or above: capped arcs only.
-    const std::size_t withArms = Append([&] { g->DrawRoundedCornerMarks({0, 0, 100, 100}, kRed, 2, 4, 10); })
+    const std::size_t withArms = Append([&] { g->DrawRoundedCornerMarks({0, 0, 100, 100}, kShapeRed, 2, 4, 10); })
                                      .vertices.size();
     g->Reset();
-    const std::size_t capped = Append([&] { g->DrawRoundedCornerMarks({0, 0, 100, 100}, kRed, 2, 10, 10); })
+    const std::size_t capped = Append([&] { g->DrawRoundedCornerMarks({0, 0, 100, 100}, kShapeRed, 2, 10, 10); })
                                    .vertices.size();
     EXPECT_EQ(8u * 8u + 4u * 20u, withArms); // arcs of radius 4.5: five rim points
     EXPECT_EQ(4u * 40u, capped);             // radius 10.5: eight rim points and two caps
@@ -277,7 +277,7 @@ TEST_F(Graphics2D, DashesFollowTheClock)
 {
     // 250 ms: t = 0.5, frac 0.5, phase 0: the first dashes start at the corner.
     g->dashClock = [] { return 250.0; };
-    const Appended out = Append([&] { g->StrokeRectDashed({10, 10, 20, 12}, kRed, kBlue, 1); });
+    const Appended out = Append([&] { g->StrokeRectDashed({10, 10, 20, 12}, kShapeRed, kShapeBlue, 1); });
     // Outline (16 vertices), then along the width dashes at 0 and 10, each top and bottom, then
     // along the height at 0 and 10 (the last one 2 long), each left and right.
     ASSERT_EQ(16u + 16u + 16u, out.vertices.size());
@@ -291,7 +291,7 @@ TEST_F(Graphics2D, DashesFollowTheClock)
     // 0 ms: phase -5, the first dash is empty and the others shift back by 5.
     g->Reset();
     g->dashClock = [] { return 0.0; };
-    const Appended early = Append([&] { g->StrokeRectDashed({0, 0, 20, 20}, kRed, kBlue, 1); });
+    const Appended early = Append([&] { g->StrokeRectDashed({0, 0, 20, 20}, kShapeRed, kShapeBlue, 1); });
     EXPECT_EQ(glm::vec2(0, 0), Position(early.vertices[16]));
     EXPECT_EQ(glm::vec2(0, 1), Position(early.vertices[19]));
     EXPECT_EQ(glm::vec2(5, 0), Position(early.vertices[24]));
@@ -302,19 +302,19 @@ TEST_F(Graphics2D, CulledShapesSkipButLinesAndPiesRelyOnTheScissor)
     g->PushClipRectAbsolute({100, 100, 100, 100});
     const z::Rectangle<float> left{0, 120, 50, 50};
     const std::pair<const char*, std::function<void()>> culled[] = {
-        {"FillRect", [&] { g->FillRect(left, kRed); }},
-        {"StrokeRect", [&] { g->StrokeRect(left, kRed, 1); }},
-        {"FillEllipse", [&] { g->FillEllipse(left, kRed, 0, 0); }},
-        {"StrokeEllipse", [&] { g->StrokeEllipse(left, kRed, 0, 0, 1); }},
-        {"StrokeEllipseDashes", [&] { g->StrokeEllipseDashes(left, kRed, 0, 0, 1, 1); }},
-        {"StrokeEllipseTicks", [&] { g->StrokeEllipseTicks(left, kRed, 0, 0, 1, 1); }},
-        {"FillRoundedRect", [&] { g->FillRoundedRect(left, kRed, 4); }},
-        {"StrokeRoundedRect", [&] { g->StrokeRoundedRect(left, kRed, 1, 4); }},
-        {"DrawRoundedCornerMarks", [&] { g->DrawRoundedCornerMarks(left, kRed, 1, 4, 8); }},
+        {"FillRect", [&] { g->FillRect(left, kShapeRed); }},
+        {"StrokeRect", [&] { g->StrokeRect(left, kShapeRed, 1); }},
+        {"FillEllipse", [&] { g->FillEllipse(left, kShapeRed, 0, 0); }},
+        {"StrokeEllipse", [&] { g->StrokeEllipse(left, kShapeRed, 0, 0, 1); }},
+        {"StrokeEllipseDashes", [&] { g->StrokeEllipseDashes(left, kShapeRed, 0, 0, 1, 1); }},
+        {"StrokeEllipseTicks", [&] { g->StrokeEllipseTicks(left, kShapeRed, 0, 0, 1, 1); }},
+        {"FillRoundedRect", [&] { g->FillRoundedRect(left, kShapeRed, 4); }},
+        {"StrokeRoundedRect", [&] { g->StrokeRoundedRect(left, kShapeRed, 1, 4); }},
+        {"DrawRoundedCornerMarks", [&] { g->DrawRoundedCornerMarks(left, kShapeRed, 1, 4, 8); }},
         // The translation moves the shape into the clip's reach only when added.
         {"translated away", [&] {
              g->Translate({-200, 0});
-             g->FillRect({150, 120, 10, 10}, kRed);
+             g->FillRect({150, 120, 10, 10}, kShapeRed);
              g->Translate({200, 0});
          }},
     };
@@ -323,9 +323,9 @@ TEST_F(Graphics2D, CulledShapesSkipButLinesAndPiesRelyOnTheScissor)
         draw();
         EXPECT_EQ(0u, g->GetVertexCount()) << name;
     }
-    g->DrawLine({0, 0}, {10, 0}, kRed, 0, 1);
-    g->FillPie({0, 0}, kRed, kRed, 5, 0, 90);
-    g->DrawArc({0, 0}, kRed, false, 5, 1, 0, 90);
+    g->DrawLine({0, 0}, {10, 0}, kShapeRed, 0, 1);
+    g->FillPie({0, 0}, kShapeRed, kShapeRed, 5, 0, 90);
+    g->DrawArc({0, 0}, kShapeRed, false, 5, 1, 0, 90);
     EXPECT_EQ(8u + 13u + 20u, g->GetVertexCount());
 }
 
@@ -334,18 +334,18 @@ TEST_F(Graphics2D, HugeSegmentCountsAreClampedToFitTheBuffers)
 {
     quorbel::test::LogCapture log("z.Graphics2D");
     const std::pair<const char*, std::function<void()>> cases[] = {
-        {"FillEllipse", [&] { g->FillEllipse({0, 0, 100, 100}, kRed, 1000000, 0); }},
-        {"FillEllipse by size", [&] { g->FillEllipse({0, 0, 1e12f, 1e12f}, kRed, 0, 0); }},
-        {"StrokeEllipse", [&] { g->StrokeEllipse({0, 0, 100, 100}, kRed, 1 << 30, 0, 2); }},
-        {"FillPie", [&] { g->FillPie({0, 0}, kRed, kRed, 1e15f, 0, 360); }},
-        {"DrawArc", [&] { g->DrawArc({0, 0}, kRed, true, 1e15f, 2, 0, 360); }},
-        {"FillPie by sweep", [&] { g->FillPie({0, 0}, kRed, kRed, 100, 0, 1e9f); }},
+        {"FillEllipse", [&] { g->FillEllipse({0, 0, 100, 100}, kShapeRed, 1000000, 0); }},
+        {"FillEllipse by size", [&] { g->FillEllipse({0, 0, 1e12f, 1e12f}, kShapeRed, 0, 0); }},
+        {"StrokeEllipse", [&] { g->StrokeEllipse({0, 0, 100, 100}, kShapeRed, 1 << 30, 0, 2); }},
+        {"FillPie", [&] { g->FillPie({0, 0}, kShapeRed, kShapeRed, 1e15f, 0, 360); }},
+        {"DrawArc", [&] { g->DrawArc({0, 0}, kShapeRed, true, 1e15f, 2, 0, 360); }},
+        {"FillPie by sweep", [&] { g->FillPie({0, 0}, kShapeRed, kShapeRed, 100, 0, 1e9f); }},
     };
     for (const auto& [name, draw] : cases)
     {
         SCOPED_TRACE(name);
         g->Reset();
-        g->FillRect({0, 0, 1, 1}, kRed); // something queued: the clamped call may flush it first
+        g->FillRect({0, 0, 1, 1}, kShapeRed); // something queued: the clamped call may flush it first
         const std::size_t lines = log.Lines().size();
         draw();
         EXPECT_EQ(lines + 1, log.Lines().size());
@@ -360,14 +360,14 @@ TEST_F(Graphics2D, HugeSegmentCountsAreClampedToFitTheBuffers)
 
     // Point lists of curves stay bounded too; each joint still fits on its own.
     g->Reset();
-    g->DrawBezier({0, 0}, {1e9f, 0}, {0, 1e9f}, {1, 1}, kRed, 1, 0);
+    g->DrawBezier({0, 0}, {1e9f, 0}, {0, 1e9f}, {1, 1}, kShapeRed, 1, 0);
     EXPECT_TRUE(log.Contains("DrawBezier"));
 }
 
 TEST_F(Graphics2D, OneOperationFitsEvenWithSmallCapacities)
 {
     z::Graphics2D small(100, 100, 100, 300);
-    small.FillEllipse({0, 0, 50, 50}, kRed, 500, 0);
+    small.FillEllipse({0, 0, 50, 50}, kShapeRed, 500, 0);
     EXPECT_LE(small.GetVertexCount(), 99u);
     EXPECT_LE(small.GetIndexCount(), 299u);
 }

@@ -5,7 +5,7 @@
 namespace
 {
 
-struct Case
+struct IntersectionCase
 {
     const char* name;
     glm::vec2 p1, p2, p3, p4;
@@ -15,7 +15,7 @@ struct Case
     glm::vec2 segmentsOut;
 };
 
-const Case kCases[] = {
+const IntersectionCase kCases[] = {
     {"crossing", {0, 0}, {2, 0}, {1, -1}, {1, 1}, true, {1, 0}, true, {1, 0}},
     {"parallel", {0, 0}, {2, 0}, {0, 1}, {2, 1}, false, {1, 0}, false, {1, 0}},
     {"coincident", {0, 0}, {2, 0}, {1, 0}, {3, 0}, true, {1, 0}, true, {1, 0}},
@@ -28,7 +28,7 @@ const Case kCases[] = {
 
 TEST(LineIntersection, LinesAndSegments)
 {
-    for (const Case& c : kCases)
+    for (const IntersectionCase& c : kCases)
     {
         SCOPED_TRACE(c.name);
         glm::vec2 out(-99, -99);

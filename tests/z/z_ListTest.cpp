@@ -28,7 +28,7 @@ private:
 };
 
 // Walks forwards and backwards and checks that both agree and every owner is the list.
-std::string Names(const z::ListBase& list)
+std::string ItemNames(const z::ListBase& list)
 {
     std::string forward;
     for (auto* e = static_cast<Item*>(list.GetFirstElement()); e; e = e->GetNext())
@@ -53,18 +53,18 @@ TEST(List, InsertsAndRemovesKeepBothDirectionsInStep)
     list.Append(&d);
     list.InsertBefore(&c, &d);
     list.InsertAfter(&e, &d);
-    EXPECT_EQ(Names(list), "abcde");
+    EXPECT_EQ(ItemNames(list), "abcde");
 
     list.Remove(&a);
     list.Remove(&e);
     list.Remove(&c);
-    EXPECT_EQ(Names(list), "bd");
+    EXPECT_EQ(ItemNames(list), "bd");
     EXPECT_EQ(a.GetOwner(), nullptr);
     EXPECT_EQ(a.GetNextElement(), nullptr);
 
     // Re-appending an element moves it rather than linking it twice.
     list.Append(&b);
-    EXPECT_EQ(Names(list), "db");
+    EXPECT_EQ(ItemNames(list), "db");
     list.DetachAll();
 }
 
@@ -75,7 +75,7 @@ TEST(List, NullPositionsMeanTheEnds)
     list.Append(&b);
     list.InsertBefore(&c, nullptr);
     list.InsertAfter(&a, nullptr);
-    EXPECT_EQ(Names(list), "abc");
+    EXPECT_EQ(ItemNames(list), "abc");
     list.DetachAll();
 }
 
@@ -99,8 +99,8 @@ TEST(List, ElementMovesBetweenLists)
     first.Append(&b);
     first.Append(&c);
     second.Append(&b);
-    EXPECT_EQ(Names(first), "ac");
-    EXPECT_EQ(Names(second), "b");
+    EXPECT_EQ(ItemNames(first), "ac");
+    EXPECT_EQ(ItemNames(second), "b");
     first.DetachAll();
     second.DetachAll();
 }
@@ -114,14 +114,14 @@ TEST(List, ElementDestructorAndUnlinkLeaveTheList)
         Item b('b');
         list.Append(&b);
         list.Append(&c);
-        EXPECT_EQ(Names(list), "abc");
+        EXPECT_EQ(ItemNames(list), "abc");
     }
-    EXPECT_EQ(Names(list), "ac");
+    EXPECT_EQ(ItemNames(list), "ac");
     a.Unlink();
-    EXPECT_EQ(Names(list), "c");
+    EXPECT_EQ(ItemNames(list), "c");
     EXPECT_EQ(a.GetOwner(), nullptr);
     list.DetachAll();
-    EXPECT_EQ(Names(list), "");
+    EXPECT_EQ(ItemNames(list), "");
     EXPECT_EQ(c.GetOwner(), nullptr);
 }
 

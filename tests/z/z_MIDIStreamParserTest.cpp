@@ -9,21 +9,20 @@
 namespace
 {
 
-struct Collected
+struct CollectedMessages
 {
     std::vector<std::string> messages;
     std::vector<std::string> drops;
     std::size_t droppedBytes = 0;
 };
 
-class Collector
+class MessageCollector
 {
 public:
-    Collector()
-        : parser([this](const unsigned char* b, std::size_t n)
-                 { out.messages.emplace_back(reinterpret_cast<const char*>(b), n); },
-                 [this](const std::string& reason, std::size_t count)
-                 {
+    MessageCollector()
+        : parser([this](const unsigned char* b,
+                        std::size_t n) { out.messages.emplace_back(reinterpret_cast<const char*>(b), n); },
+                 [this](const std::string& reason, std::size_t count) {
                      out.drops.push_back(reason);
                      out.droppedBytes += count;
                  })
@@ -35,7 +34,7 @@ public:
         parser.Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     }
 
-    Collected out;
+    CollectedMessages out;
     z::MIDIStreamParser parser;
 };
 
@@ -74,7 +73,7 @@ TEST(MIDIStreamParser, CutsStreamsIntoMessages)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Collector collector;
+        MessageCollector collector;
         collector.Feed(c.input);
         EXPECT_EQ(c.expected, collector.out.messages);
         EXPECT_EQ(c.droppedBytes, collector.out.droppedBytes);
@@ -83,7 +82,7 @@ TEST(MIDIStreamParser, CutsStreamsIntoMessages)
 
 TEST(MIDIStreamParser, KeepsStateAcrossFeeds)
 {
-    Collector collector;
+    MessageCollector collector;
     collector.Feed(B({0x90, 0x3C}));
     collector.Feed(B({0x7F, 0x3D}));
     collector.Feed(B({0x00, 0xF0, 0x01}));
@@ -100,7 +99,7 @@ TEST(MIDIStreamParser, KeepsStateAcrossFeeds)
 
 TEST(MIDIStreamParser, SysExOverTheLimitIsDroppedWhole)
 {
-    Collector collector;
+    MessageCollector collector;
     const std::size_t limit = z::MIDIMessage::MaxSysExLength;
 
     // Exactly at the limit it passes.

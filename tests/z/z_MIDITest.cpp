@@ -16,7 +16,7 @@ using quorbel::test::TestApplication;
 const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<DEVICESETUP>\n";
 const std::string kTail = "</DEVICESETUP>";
 
-std::string Line(const char* tag, const std::string& cdata)
+std::string MIDILine(const char* tag, const std::string& cdata)
 {
     return std::string("\t\t<") + tag + " active=\"0\"><![CDATA[" + cdata + "]]></" + tag + ">\n";
 }
@@ -55,14 +55,14 @@ TEST_F(MIDILayerTest, DeviceSetupNames)
     const std::vector<Case> cases = {
         {"only adjacent repeats collapse",
          "<DEVICESETUP><input>A</input><input>B</input><input>A</input><input>C</input><input>C</input></DEVICESETUP>",
-         Line("input", "A") + Line("input", "B") + Line("input", "A") + Line("input", "C")},
+         MIDILine("input", "A") + MIDILine("input", "B") + MIDILine("input", "A") + MIDILine("input", "C")},
         {"any active attribute disables; empty names and other elements are skipped",
          "<any><input active=\"1\"><![CDATA[X]]></input><input/><output>Y</output><other>Z</other>"
          "<group><input>Nested</input></group></any>",
-         Line("input", "X") + Line("output", "Y")},
+         MIDILine("input", "X") + MIDILine("output", "Y")},
         {"names with markup characters",
          "<DEVICESETUP><output><![CDATA[a & <b> \"c\" \xC3\xA9]]></output></DEVICESETUP>",
-         Line("output", "a & <b> \"c\" \xC3\xA9")},
+         MIDILine("output", "a & <b> \"c\" \xC3\xA9")},
     };
     for (const Case& c : cases)
     {
@@ -79,7 +79,7 @@ TEST_F(MIDILayerTest, NameThatEndsCDATARoundTrips)
 {
     const std::string xml = "<DEVICESETUP><input><![CDATA[odd]]]]><![CDATA[>name]]></input></DEVICESETUP>";
     const std::string written = Make(&xml).GetDeviceSetup();
-    EXPECT_EQ(kHead + Line("input", "odd]]]]><![CDATA[>name") + kTail, written);
+    EXPECT_EQ(kHead + MIDILine("input", "odd]]]]><![CDATA[>name") + kTail, written);
     EXPECT_EQ(written, Make(&written).GetDeviceSetup());
 }
 

@@ -20,7 +20,7 @@
 namespace
 {
 
-using Journal = std::vector<std::string>;
+using MonitorJournal = std::vector<std::string>;
 
 // Monitors a test plugs, unplugs and changes. Handles are made-up addresses, never read.
 class FakeMonitorSource : public z::PdrMonitorSource
@@ -103,21 +103,25 @@ std::string Describe(const z::Monitor& monitor)
 
 // Writes every list and monitor event to a journal with the monitor as the handler saw it, and
 // follows each monitor it is told about. Must outlive the list it listens to.
-class Listener
+class MonitorListener
 {
 public:
-    explicit Listener(z::Monitors& monitors) : monitors(monitors)
+    explicit MonitorListener(z::Monitors& monitors) : monitors(monitors)
     {
-        monitors.connectedEvent.AddHandler(z::EventHandler<Listener, z::Monitor*>(this, &Listener::OnConnected));
-        monitors.disconnectedEvent.AddHandler(z::EventHandler<Listener, z::Monitor*>(this, &Listener::OnDisconnected));
+        monitors.connectedEvent.AddHandler(
+            z::EventHandler<MonitorListener, z::Monitor*>(this, &MonitorListener::OnConnected));
+        monitors.disconnectedEvent.AddHandler(
+            z::EventHandler<MonitorListener, z::Monitor*>(this, &MonitorListener::OnDisconnected));
     }
 
     bool OnConnected(const void* sender, z::Monitor* const& monitor)
     {
         EXPECT_EQ(sender, &monitors);
         journal.push_back("connected " + Describe(*monitor));
-        monitor->nameEvent.AddHandler(z::EventHandler<Listener, z::VoidEventArg>(this, &Listener::OnName));
-        monitor->rectEvent.AddHandler(z::EventHandler<Listener, z::VoidEventArg>(this, &Listener::OnRect));
+        monitor->nameEvent.AddHandler(
+            z::EventHandler<MonitorListener, z::VoidEventArg>(this, &MonitorListener::OnName));
+        monitor->rectEvent.AddHandler(
+            z::EventHandler<MonitorListener, z::VoidEventArg>(this, &MonitorListener::OnRect));
         return false;
     }
 
@@ -141,14 +145,14 @@ public:
     }
 
     // What came since the last call.
-    Journal Take() { return std::exchange(journal, {}); }
+    MonitorJournal Take() { return std::exchange(journal, {}); }
 
 private:
     z::Monitors& monitors;
-    Journal journal;
+    MonitorJournal journal;
 };
 
-std::vector<std::string> Names(const z::Monitors& monitors)
+std::vector<std::string> MonitorNames(const z::Monitors& monitors)
 {
     std::vector<std::string> names;
     for (const z::Monitor* monitor : monitors.GetMonitorList())
@@ -198,7 +202,7 @@ TEST_F(PdrMonitorsTest, XvfbMonitorRaisesConnectedNameAndRectangleAtTheNextDispa
     MakeApp();
     z::PdrGLFWMonitorSource source;
     z::PdrMonitors monitors(source);
-    Listener listener(monitors);
+    MonitorListener listener(monitors);
 
     const std::vector<z::Monitor*> list = monitors.GetMonitorList();
     ASSERT_EQ(list.size(), 1u);
@@ -210,7 +214,7 @@ TEST_F(PdrMonitorsTest, XvfbMonitorRaisesConnectedNameAndRectangleAtTheNextDispa
     Dispatch();
     // Xvfb's screen 0 of the private server is 1280x1024.
     const std::string filled = name + " 0 0 1280x1024";
-    EXPECT_EQ(listener.Take(), (Journal{"connected " + filled, "name " + name, "rect " + filled}));
+    EXPECT_EQ(listener.Take(), (MonitorJournal{"connected " + filled, "name " + name, "rect " + filled}));
     EXPECT_TRUE(monitors.IsOnAnyMonitor({100, 100, 800, 600}));
     EXPECT_FALSE(monitors.IsOnAnyMonitor({1280, 0, 800, 600}));
 
@@ -244,7 +248,8 @@ TEST_F(PdrMonitorsTest, GetInstanceMakesTheListOnceOverTheInjectedSource)
             source.Plug(kLeft);
             source.Plug(kRight);
             z::PdrMonitors::SetInstanceSource(&source);
-            std::exit(Names(*z::Monitors::GetInstance(true)) == std::vector<std::string>{"Left", "Right"} ? 0 : 2);
+            std::exit(MonitorNames(*z::Monitors::GetInstance(true)) == std::vector<std::string>{"Left", "Right"} ? 0
+                                                                                                                 : 2);
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -255,17 +260,18 @@ TEST_F(PdrMonitorsTest, PluggedMonitorIsAppendedAndAnnouncedFilledIn)
     FakeMonitorSource source;
     source.Plug(kLeft);
     z::PdrMonitors monitors(source);
-    Listener listener(monitors);
+    MonitorListener listener(monitors);
     Dispatch();
-    EXPECT_EQ(listener.Take(), (Journal{"connected Left 0 0 1920x1080", "name Left", "rect Left 0 0 1920x1080"}));
+    EXPECT_EQ(listener.Take(),
+              (MonitorJournal{"connected Left 0 0 1920x1080", "name Left", "rect Left 0 0 1920x1080"}));
 
     source.Plug(kRight);
     monitors.Update();
-    EXPECT_EQ(Names(monitors), (std::vector<std::string>{"Left", "Right"}));
+    EXPECT_EQ(MonitorNames(monitors), (std::vector<std::string>{"Left", "Right"}));
     EXPECT_TRUE(listener.Take().empty());
     Dispatch();
     EXPECT_EQ(listener.Take(),
-              (Journal{"connected Right 1920 0 1280x1024", "name Right", "rect Right 1920 0 1280x1024"}));
+              (MonitorJournal{"connected Right 1920 0 1280x1024", "name Right", "rect Right 1920 0 1280x1024"}));
 }
 
 TEST_F(PdrMonitorsTest, UnpluggedMonitorIsSeenAliveByDisconnectHandlersThenDeleted)
@@ -275,7 +281,7 @@ TEST_F(PdrMonitorsTest, UnpluggedMonitorIsSeenAliveByDisconnectHandlersThenDelet
     GLFWmonitor* left = source.Plug(kLeft);
     source.Plug(kRight);
     z::PdrMonitors monitors(source);
-    Listener listener(monitors);
+    MonitorListener listener(monitors);
     Dispatch();
     listener.Take();
     const z::Link<z::AbstractEvent> gone = Watch(monitors.GetMonitorList()[0]);
@@ -283,19 +289,20 @@ TEST_F(PdrMonitorsTest, UnpluggedMonitorIsSeenAliveByDisconnectHandlersThenDelet
     source.Unplug(left);
     monitors.Update();
     // Off the list at once; deleted only when the events are delivered.
-    EXPECT_EQ(Names(monitors), (std::vector<std::string>{"Right"}));
+    EXPECT_EQ(MonitorNames(monitors), (std::vector<std::string>{"Right"}));
     EXPECT_FALSE(monitors.IsOnAnyMonitor({0, 0, 800, 600}));
     EXPECT_NE(gone.Get(), nullptr);
     Dispatch();
-    EXPECT_EQ(listener.Take(), (Journal{"disconnected Left 0 0 1920x1080"}));
+    EXPECT_EQ(listener.Take(), (MonitorJournal{"disconnected Left 0 0 1920x1080"}));
     EXPECT_EQ(gone.Get(), nullptr);
 
     // Back under the same handle: a new monitor all the same.
     source.Plug(left, kLeft);
     monitors.Update();
     Dispatch();
-    EXPECT_EQ(listener.Take(), (Journal{"connected Left 0 0 1920x1080", "name Left", "rect Left 0 0 1920x1080"}));
-    EXPECT_EQ(Names(monitors), (std::vector<std::string>{"Right", "Left"}));
+    EXPECT_EQ(listener.Take(),
+              (MonitorJournal{"connected Left 0 0 1920x1080", "name Left", "rect Left 0 0 1920x1080"}));
+    EXPECT_EQ(MonitorNames(monitors), (std::vector<std::string>{"Right", "Left"}));
 }
 
 TEST_F(PdrMonitorsTest, ChangesRaiseOnlyTheirOwnEventOnTheNextRefresh)
@@ -305,7 +312,7 @@ TEST_F(PdrMonitorsTest, ChangesRaiseOnlyTheirOwnEventOnTheNextRefresh)
     GLFWmonitor* left = source.Plug(kLeft);
     source.Plug(kRight);
     z::PdrMonitors monitors(source);
-    Listener listener(monitors);
+    MonitorListener listener(monitors);
     Dispatch();
     listener.Take();
 
@@ -313,7 +320,7 @@ TEST_F(PdrMonitorsTest, ChangesRaiseOnlyTheirOwnEventOnTheNextRefresh)
     {
         const char* what;
         void (*change)(FakeMonitorSource::Screen&);
-        Journal expected;
+        MonitorJournal expected;
     };
     const Step steps[] = {
         {"nothing", [](FakeMonitorSource::Screen&) {}, {}},
@@ -345,24 +352,24 @@ TEST_F(PdrMonitorsTest, MonitorWithoutVideoModeKeepsSizeZero)
     bare.hasName = false;
     GLFWmonitor* right = source.Plug(bare);
     z::PdrMonitors monitors(source);
-    Listener listener(monitors);
+    MonitorListener listener(monitors);
     Dispatch();
     // Its position is still read; without a name it keeps the placeholder.
-    EXPECT_EQ(listener.Take(), (Journal{"connected Unknown 1920 0 0x0", "rect Unknown 1920 0 0x0"}));
+    EXPECT_EQ(listener.Take(), (MonitorJournal{"connected Unknown 1920 0 0x0", "rect Unknown 1920 0 0x0"}));
     EXPECT_FALSE(monitors.IsOnAnyMonitor({1900, -10, 100, 100}));
     EXPECT_FALSE(monitors.ContainsPoint(1920, 0));
 
     source[right].hasMode = true;
     monitors.Update();
     Dispatch();
-    EXPECT_EQ(listener.Take(), (Journal{"rect Unknown 1920 0 1280x1024"}));
+    EXPECT_EQ(listener.Take(), (MonitorJournal{"rect Unknown 1920 0 1280x1024"}));
     EXPECT_TRUE(monitors.ContainsPoint(1920, 0));
 
     // A mode that goes away takes the size with it, rather than leaving a stale one.
     source[right].hasMode = false;
     monitors.Update();
     Dispatch();
-    EXPECT_EQ(listener.Take(), (Journal{"rect Unknown 1920 0 0x0"}));
+    EXPECT_EQ(listener.Take(), (MonitorJournal{"rect Unknown 1920 0 0x0"}));
     EXPECT_FALSE(monitors.ContainsPoint(1920, 0));
 }
 
@@ -391,17 +398,17 @@ TEST_F(PdrMonitorsTest, WithoutApplicationEventsRunInsideTheRefresh)
     ASSERT_EQ(z::GetAppEventQueue(), nullptr);
     FakeMonitorSource source;
     z::PdrMonitors monitors(source);
-    Listener listener(monitors);
+    MonitorListener listener(monitors);
 
     GLFWmonitor* left = source.Plug(kLeft);
     monitors.Update();
     // The connected handlers run before the refresh has read the new monitor.
-    EXPECT_EQ(listener.Take(), (Journal{"connected Unknown 0 0 0x0", "name Left", "rect Left 0 0 1920x1080"}));
+    EXPECT_EQ(listener.Take(), (MonitorJournal{"connected Unknown 0 0 0x0", "name Left", "rect Left 0 0 1920x1080"}));
 
     const z::Link<z::AbstractEvent> gone = Watch(monitors.GetMonitorList()[0]);
     source.Unplug(left);
     monitors.Update();
-    EXPECT_EQ(listener.Take(), (Journal{"disconnected Left 0 0 1920x1080"}));
+    EXPECT_EQ(listener.Take(), (MonitorJournal{"disconnected Left 0 0 1920x1080"}));
     EXPECT_EQ(gone.Get(), nullptr);
     EXPECT_TRUE(monitors.GetMonitorList().empty());
 }
@@ -479,10 +486,10 @@ TEST_F(MonitorsTest, EmptyListHoldsNothing)
 TEST_F(MonitorsTest, AnnounceAllRaisesConnectedInListOrder)
 {
     z::PdrMonitors monitors(source);
-    Listener listener(monitors);
+    MonitorListener listener(monitors);
     monitors.AnnounceAll();
-    EXPECT_EQ(listener.Take(), (Journal{"connected Left 0 0 1920x1080", "connected Right 1920 0 1280x1024",
-                                        "connected Bare 5000 5000 0x0"}));
+    EXPECT_EQ(listener.Take(), (MonitorJournal{"connected Left 0 0 1920x1080", "connected Right 1920 0 1280x1024",
+                                               "connected Bare 5000 5000 0x0"}));
 }
 
 }

@@ -13,7 +13,7 @@
 namespace
 {
 
-Poco::Message Line(const std::string& text)
+Poco::Message ChannelLine(const std::string& text)
 {
     return Poco::Message("z.Test", text, Poco::Message::PRIO_INFORMATION);
 }
@@ -26,8 +26,8 @@ TEST(NetworkChannelTest, SendsEachLineWithALineFeed)
     Poco::AutoPtr<z::NetworkChannel> channel(new z::NetworkChannel("127.0.0.1", server.address().port()));
     Poco::Net::StreamSocket peer = server.acceptConnection();
     peer.setReceiveTimeout(Poco::Timespan(5, 0));
-    channel->log(Line("first"));
-    channel->log(Line("second"));
+    channel->log(ChannelLine("first"));
+    channel->log(ChannelLine("second"));
     std::string got;
     char buffer[64];
     while (got.size() < 13)
@@ -42,7 +42,7 @@ TEST(NetworkChannelTest, SendsEachLineWithALineFeed)
 TEST(NetworkChannelTest, UnconnectedChannelDropsLines)
 {
     Poco::AutoPtr<z::NetworkChannel> refused(new z::NetworkChannel("127.0.0.1", quorbel::test::FreeTCPPort()));
-    EXPECT_NO_THROW(refused->log(Line("dropped")));
+    EXPECT_NO_THROW(refused->log(ChannelLine("dropped")));
     Poco::AutoPtr<z::NetworkChannel> unresolved(new z::NetworkChannel("no-such-host.invalid", 9));
-    EXPECT_NO_THROW(unresolved->log(Line("dropped")));
+    EXPECT_NO_THROW(unresolved->log(ChannelLine("dropped")));
 }

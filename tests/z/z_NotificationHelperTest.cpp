@@ -27,7 +27,7 @@ public:
 
 // Records which operation each notification reached, and keeps a quit flag the way the
 // program's main loop does.
-class Recorder : public z::NotificationHelper
+class HelperRecorder : public z::NotificationHelper
 {
 public:
     void OnAbout(z::AboutNotification*) override { seen.push_back("About"); }
@@ -68,7 +68,7 @@ public:
 
 TEST(NotificationHelper, EachStandardNotificationReachesItsOperation)
 {
-    Recorder helper;
+    HelperRecorder helper;
     z::NotificationQueue& queue = *helper.GetQueue();
     EXPECT_EQ(queue.GetHandlerCount(), 14u);
     queue.Enqueue(new z::AboutNotification);
@@ -93,7 +93,7 @@ TEST(NotificationHelper, EachStandardNotificationReachesItsOperation)
 
 TEST(NotificationHelper, DerivedTypesAndOwnHandlers)
 {
-    Recorder helper;
+    HelperRecorder helper;
     z::NotificationQueue& queue = *helper.GetQueue();
     queue.Enqueue(new OpenRecentNotification);
     queue.Enqueue(new CustomNotification);
@@ -101,7 +101,7 @@ TEST(NotificationHelper, DerivedTypesAndOwnHandlers)
     // Outside the fourteen, nothing answers until the derived class adds a handler.
     EXPECT_EQ(helper.seen, (Names{"File 1 recent.surface"}));
 
-    queue.AddHandler(z::NotificationHandler<Recorder, CustomNotification>(&helper, &Recorder::OnCustom));
+    queue.AddHandler(z::NotificationHandler<HelperRecorder, CustomNotification>(&helper, &HelperRecorder::OnCustom));
     queue.Enqueue(new CustomNotification);
     queue.Dispatch();
     EXPECT_EQ(helper.seen, (Names{"File 1 recent.surface", "Custom"}));
@@ -109,7 +109,7 @@ TEST(NotificationHelper, DerivedTypesAndOwnHandlers)
 
 TEST(NotificationHelper, LastQuitRequestWins)
 {
-    Recorder helper;
+    HelperRecorder helper;
     helper.GetQueue()->Enqueue(new z::QuitNotification(1));
     helper.GetQueue()->Enqueue(new z::QuitNotification(0));
     helper.GetQueue()->Dispatch();

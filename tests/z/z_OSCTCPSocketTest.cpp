@@ -19,10 +19,10 @@ namespace
 {
 
 using MessagePtr = Poco::SharedPtr<z::OSCReceivedMessage>;
-const Poco::Net::SocketAddress kSender("127.0.0.1", 5000);
+const Poco::Net::SocketAddress kTCPSender("127.0.0.1", 5000);
 
 // Collects what an OSC TCP socket raises, delivered by the test's queue.
-class Listener
+class TCPListener
 {
 public:
     template <class Socket>
@@ -31,8 +31,8 @@ public:
         socket.receiveEvent.SetQueue(&queue);
         socket.disconnectEvent.SetQueue(&queue);
         socket.connectEvent.SetQueue(&queue);
-        socket.receiveEvent.AddHandler(z::EventHandler<Listener, MessagePtr>(this, &Listener::OnMessage));
-        socket.disconnectEvent.AddHandler(z::EventHandler<Listener, z::VoidEventArg>(this, &Listener::OnDisconnect));
+        socket.receiveEvent.AddHandler(z::EventHandler<TCPListener, MessagePtr>(this, &TCPListener::OnMessage));
+        socket.disconnectEvent.AddHandler(z::EventHandler<TCPListener, z::VoidEventArg>(this, &TCPListener::OnDisconnect));
     }
 
     bool OnMessage(const void*, const MessagePtr& m)
@@ -117,7 +117,7 @@ TEST(OSCTCPSocketTest, ClientReceivesSplitFramesAndReconnects)
     {
         z::EventQueue queue;
         const int port = FreeTCPPort();
-        Listener listener;
+        TCPListener listener;
         z::OSCTCPClientSocket socket(1, framing);
         listener.Attach(socket, queue);
         auto peer = StartPeer({"tcp-serve-send", std::to_string(port), FramingName(framing), "2", "40", "7"});
@@ -168,7 +168,7 @@ TEST(OSCTCPSocketTest, ServerReceivesSendsAndServesTheNextClient)
     {
         z::EventQueue queue;
         const int port = FreeTCPPort();
-        Listener listener;
+        TCPListener listener;
         z::OSCTCPServerSocket server(port, 1, framing);
         listener.Attach(server, queue);
         std::vector<Poco::Net::SocketAddress> clients;
@@ -211,7 +211,7 @@ TEST(OSCTCPSocketTest, BundleElementsThatDoNotFitAreDroppedAndTheStreamGoesOn)
         SCOPED_TRACE(FramingName(framing));
         z::EventQueue queue;
         const int port = FreeTCPPort();
-        Listener listener;
+        TCPListener listener;
         LogCapture log;
         {
             z::OSCTCPServerSocket server(port, 1, framing);
@@ -244,7 +244,7 @@ TEST(OSCTCPSocketTest, BadLengthPrefixEmptiesTheBufferAndKeepsTheConnection)
         SCOPED_TRACE(c.prefix);
         z::EventQueue queue;
         const int port = FreeTCPPort();
-        Listener listener;
+        TCPListener listener;
         LogCapture log;
         z::OSCTCPServerSocket server(port, 1, 0);
         listener.Attach(server, queue);
@@ -281,7 +281,7 @@ TEST(OSCTCPSocketTest, AReceiveThreadThatCannotStopIsLoggedAndLeftBehind)
     z::EventQueue queue;
     LogCapture log;
     const int port = FreeTCPPort();
-    Listener listener;
+    TCPListener listener;
     auto server = std::make_unique<StuckServer>(port, 1, 0);
     listener.Attach(*server, queue);
     z::OSCOutboundPacket bundle(64);
@@ -307,7 +307,7 @@ TEST(OSCTCPSocketTest, AReceiveThreadThatCannotStopIsLoggedAndLeftBehind)
 TEST(OSCTCPSocketTest, LengthPrefixDecodingRules)
 {
     z::EventQueue queue;
-    Listener listener;
+    TCPListener listener;
     z::OSCTCPClientSocket socket(1, 0);
     listener.Attach(socket, queue);
     Poco::FIFOBuffer fifo(65536, false);
@@ -318,34 +318,34 @@ TEST(OSCTCPSocketTest, LengthPrefixDecodingRules)
     // 16 bytes in two reads of 8: raised after the second.
     const std::string frame = Prefix(12) + a;
     Write(fifo, frame.substr(0, 8));
-    socket.OnReceiveEvent(fifo, kSender);
+    socket.OnReceiveEvent(fifo, kTCPSender);
     queue.DispatchAll();
     EXPECT_TRUE(listener.lines.empty());
     Write(fifo, frame.substr(8));
-    socket.OnReceiveEvent(fifo, kSender);
+    socket.OnReceiveEvent(fifo, kTCPSender);
     queue.DispatchAll();
     EXPECT_EQ(listener.lines, std::vector<std::string>{"/a i 1"});
     EXPECT_EQ(fifo.used(), 0u);
 
     // A zero length waits for 8 bytes, then takes everything buffered with it.
     Write(fifo, Prefix(0));
-    socket.OnReceiveEvent(fifo, kSender);
+    socket.OnReceiveEvent(fifo, kTCPSender);
     EXPECT_EQ(fifo.used(), 4u);
     Write(fifo, frame);
-    socket.OnReceiveEvent(fifo, kSender);
+    socket.OnReceiveEvent(fifo, kTCPSender);
     EXPECT_EQ(fifo.used(), 0u);
     EXPECT_TRUE(log.Contains("zero length elements not permitted"));
 
     // A length not a multiple of four discards that many bytes; the next frame still arrives.
     Write(fifo, Prefix(5) + "abcde" + frame);
-    socket.OnReceiveEvent(fifo, kSender);
+    socket.OnReceiveEvent(fifo, kTCPSender);
     queue.DispatchAll();
     EXPECT_TRUE(log.Contains("element size must be multiple of four"));
     EXPECT_EQ(listener.lines.size(), 2u);
 
     // Coalesced frames are all taken in one go.
     Write(fifo, frame + frame + frame.substr(0, 5));
-    socket.OnReceiveEvent(fifo, kSender);
+    socket.OnReceiveEvent(fifo, kTCPSender);
     queue.DispatchAll();
     EXPECT_EQ(listener.lines.size(), 4u);
     EXPECT_EQ(fifo.used(), 5u);
@@ -356,10 +356,10 @@ TEST(OSCTCPSocketTest, LengthPrefixDecodingRules)
     for (const std::int32_t bad : {-1, 65533})
     {
         Write(fifo, Prefix(bad) + a);
-        socket.OnReceiveEvent(fifo, kSender);
+        socket.OnReceiveEvent(fifo, kTCPSender);
         EXPECT_EQ(fifo.used(), 0u) << bad;
         Write(fifo, frame);
-        socket.OnReceiveEvent(fifo, kSender);
+        socket.OnReceiveEvent(fifo, kTCPSender);
     }
     queue.DispatchAll();
     EXPECT_EQ(listener.lines.size(), 6u);
@@ -370,7 +370,7 @@ TEST(OSCTCPSocketTest, LengthPrefixDecodingRules)
 TEST(OSCTCPSocketTest, SLIPDecodingThroughTheSocket)
 {
     z::EventQueue queue;
-    Listener listener;
+    TCPListener listener;
     z::OSCTCPClientSocket socket(1, 1);
     listener.Attach(socket, queue);
     Poco::FIFOBuffer fifo(65536, false);
@@ -379,14 +379,14 @@ TEST(OSCTCPSocketTest, SLIPDecodingThroughTheSocket)
     z::OSCFraming::EncodeSLIP(Message("/a").data(), 12, encoded);
     const std::string a(encoded.begin(), encoded.end());
     Write(fifo, a + a + std::string("\xC0" "abcdef\xC0", 8) + a.substr(0, 7));
-    socket.OnReceiveEvent(fifo, kSender);
+    socket.OnReceiveEvent(fifo, kTCPSender);
     queue.DispatchAll();
     EXPECT_EQ(listener.lines.size(), 2u);
     EXPECT_TRUE(log.Contains("z::OSCTCPSocket::OnReceiveEvent: Exception: 'element size must be multiple of four'"));
     // Everything was consumed; the unfinished frame lives on in the decoder.
     EXPECT_EQ(fifo.used(), 0u);
     Write(fifo, a.substr(7));
-    socket.OnReceiveEvent(fifo, kSender);
+    socket.OnReceiveEvent(fifo, kTCPSender);
     queue.DispatchAll();
     EXPECT_EQ(listener.lines.size(), 3u);
     for (const std::string& line : listener.lines)

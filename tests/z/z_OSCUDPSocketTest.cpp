@@ -18,13 +18,13 @@ namespace
 
 using MessagePtr = Poco::SharedPtr<z::OSCReceivedMessage>;
 
-class Listener
+class UDPListener
 {
 public:
-    Listener(z::OSCSocket& socket, z::EventQueue& queue)
+    UDPListener(z::OSCSocket& socket, z::EventQueue& queue)
     {
         socket.receiveEvent.SetQueue(&queue);
-        socket.receiveEvent.AddHandler(z::EventHandler<Listener, MessagePtr>(this, &Listener::OnReceive));
+        socket.receiveEvent.AddHandler(z::EventHandler<UDPListener, MessagePtr>(this, &UDPListener::OnReceive));
     }
 
     bool OnReceive(const void* sender, const MessagePtr& message)
@@ -44,7 +44,7 @@ public:
     std::vector<MessagePtr> messages;
 };
 
-const Poco::Net::SocketAddress kSender("10.1.2.3", 4567);
+const Poco::Net::SocketAddress kUDPSender("10.1.2.3", 4567);
 
 std::string Msg(const char* address, int value)
 {
@@ -69,7 +69,7 @@ std::string Bundle(const std::vector<std::string>& elements, std::uint64_t timeT
 
 void Deliver(z::OSCUDPSocket& socket, const std::string& bytes)
 {
-    socket.OnReceiveEvent(nullptr, new z::UDPReceivedPacket(bytes.data(), bytes.size(), kSender));
+    socket.OnReceiveEvent(nullptr, new z::UDPReceivedPacket(bytes.data(), bytes.size(), kUDPSender));
 }
 
 }
@@ -105,13 +105,13 @@ TEST(OSCUDPSocketTest, DispatchesMessagesAndBundles)
     {
         z::EventQueue queue;
         z::OSCUDPSocket socket(-1, 1);
-        Listener listener(socket, queue);
+        UDPListener listener(socket, queue);
         LogCapture log;
         Deliver(socket, t.datagram);
         queue.DispatchAll();
         EXPECT_EQ(listener.Addresses(), t.addresses) << t.name;
         for (const MessagePtr& m : listener.messages)
-            EXPECT_EQ(m->sender, kSender) << t.name;
+            EXPECT_EQ(m->sender, kUDPSender) << t.name;
         if (t.log.empty())
         {
             EXPECT_TRUE(log.Lines().empty()) << t.name;
@@ -129,7 +129,7 @@ TEST(OSCUDPSocketTest, NestingIsCapped)
 {
     z::EventQueue queue;
     z::OSCUDPSocket socket(-1, 1);
-    Listener listener(socket, queue);
+    UDPListener listener(socket, queue);
     LogCapture log;
     std::string nested = Msg("/deep", 1);
     for (int depth = 0; depth < z::OSCSocket::kMaxBundleDepth; ++depth)
@@ -156,11 +156,11 @@ TEST(OSCUDPSocketTest, TimeStamps)
 {
     z::EventQueue queue;
     z::OSCUDPSocket socket(-1, 1);
-    Listener listener(socket, queue);
+    UDPListener listener(socket, queue);
     const std::string lone = Msg("/a", 1);
-    Poco::SharedPtr<z::UDPReceivedPacket> datagram(new z::UDPReceivedPacket(lone.data(), lone.size(), kSender));
+    Poco::SharedPtr<z::UDPReceivedPacket> datagram(new z::UDPReceivedPacket(lone.data(), lone.size(), kUDPSender));
     const std::string bundle = Bundle({lone});
-    Poco::SharedPtr<z::UDPReceivedPacket> bundled(new z::UDPReceivedPacket(bundle.data(), bundle.size(), kSender));
+    Poco::SharedPtr<z::UDPReceivedPacket> bundled(new z::UDPReceivedPacket(bundle.data(), bundle.size(), kUDPSender));
     // Built earlier than the message records, so a record stamped at build time is later.
     Poco::Thread::sleep(2);
     socket.OnReceiveEvent(nullptr, datagram);
@@ -174,10 +174,10 @@ TEST(OSCUDPSocketTest, TimeStamps)
 TEST(OSCUDPSocketTest, QueuedMessagesOfADestroyedSocketAreNotDelivered)
 {
     z::EventQueue queue;
-    Listener* listener = nullptr;
+    UDPListener* listener = nullptr;
     {
         z::OSCUDPSocket socket(-1, 1);
-        listener = new Listener(socket, queue);
+        listener = new UDPListener(socket, queue);
         Deliver(socket, Msg("/a", 1));
     }
     queue.DispatchAll();
@@ -190,7 +190,7 @@ TEST(OSCUDPSocketTest, ReceivesEveryTypeFromOscsend)
     z::EventQueue queue;
     const int port = FreeUDPPort();
     z::OSCUDPSocket socket(port, 1);
-    Listener listener(socket, queue);
+    UDPListener listener(socket, queue);
     ChildProcess send("/usr/bin/oscsend", {"127.0.0.1", std::to_string(port), "/all/types", "ihfdsScmTFN", "-7",
                                            "123456789012", "1.5", "2.25", "hello", "sym", "x", "01020304"});
     ASSERT_EQ(send.WaitForExit(), 0);
@@ -218,7 +218,7 @@ TEST(OSCUDPSocketTest, ReceivesNestedBundlesFromAPeerAndGoesOnAfterGarbage)
     z::EventQueue queue;
     const int port = FreeUDPPort();
     z::OSCUDPSocket socket(port, 1);
-    Listener listener(socket, queue);
+    UDPListener listener(socket, queue);
     LogCapture log;
     z::UDPSocket garbage(-1, 0);
     garbage.SendTo("127.0.0.1", port, "#bundle\0\0\0", 10);
@@ -240,7 +240,7 @@ TEST(OSCUDPSocketTest, BundleElementsThatDoNotFitAreDroppedAndInputGoesOn)
     LogCapture log;
     {
         z::OSCUDPSocket socket(port, 1);
-        Listener listener(socket, queue);
+        UDPListener listener(socket, queue);
         ASSERT_EQ(quorbel::test::StartPeer({"udp-hostile", std::to_string(port)})->WaitForExit(), 0);
         ASSERT_TRUE(PumpUntil(queue, [&] { return listener.messages.size() == 4; }));
         EXPECT_EQ(listener.Addresses(), (std::vector<std::string>{"/after", "/after", "/first", "/after"}));
@@ -271,7 +271,7 @@ TEST(OSCUDPSocketTest, AReceiveThreadThatCannotStopIsLoggedAndLeftBehind)
     LogCapture log;
     const int port = FreeUDPPort();
     auto socket = std::make_unique<StuckSocket>(port, 1);
-    Listener listener(*socket, queue);
+    UDPListener listener(*socket, queue);
     const std::string bundle = Bundle({Msg("/a", 1)});
     z::UDPSocket(-1, 0).SendTo("127.0.0.1", port, bundle.data(), static_cast<unsigned>(bundle.size()));
     ASSERT_TRUE(entered.tryWait(5000));

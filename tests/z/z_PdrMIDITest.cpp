@@ -29,7 +29,7 @@ using Strings = std::vector<std::string>;
 
 const char* const kChannel = "z.juce.PdrMIDI";
 
-std::string B(std::initializer_list<int> bytes)
+std::string MIDIBytes(std::initializer_list<int> bytes)
 {
     std::string s;
     for (int b : bytes)
@@ -209,7 +209,7 @@ TEST_F(PdrMIDITest, InputKeepsFlowingWhileScansOpenAndClosePorts)
         [&]
         {
             while (!stop.load())
-                loopback->Play("Loop", B({0x90, 0x3C, 0x7F}));
+                loopback->Play("Loop", MIDIBytes({0x90, 0x3C, 0x7F}));
         });
     for (int i = 0; i < 200; ++i)
     {
@@ -220,7 +220,7 @@ TEST_F(PdrMIDITest, InputKeepsFlowingWhileScansOpenAndClosePorts)
     stop.store(true);
     player.join();
     // The port ends enabled: one more message must arrive, however the threads were scheduled.
-    loopback->Play("Loop", B({0x90, 0x3C, 0x7F}));
+    loopback->Play("Loop", MIDIBytes({0x90, 0x3C, 0x7F}));
     loopback->Flush();
     Dispatch();
     EXPECT_FALSE(input.messages.empty());
@@ -245,7 +245,8 @@ TEST_F(PdrMIDITest, SendPutsWireBytesOnTheOutputAndLoopsBack)
     midi->Send(midi->GetInput("Loop"), z::MIDIMessage(0, z::MIDIMessageType::CLOCK, 0, 0));
     midi->Send(nullptr, z::MIDIMessage(0, z::MIDIMessageType::CLOCK, 0, 0));
 
-    EXPECT_EQ((Strings{B({0x91, 0x3C, 0x64}), B({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}), B({0xF2, 0x2C, 0x02}), B({0xF8})}),
+    EXPECT_EQ((Strings{MIDIBytes({0x91, 0x3C, 0x64}), MIDIBytes({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}),
+                       MIDIBytes({0xF2, 0x2C, 0x02}), MIDIBytes({0xF8})}),
               loopback->TakeSent("Loop"));
     loopback->Flush();
     Dispatch();
@@ -262,10 +263,10 @@ TEST_F(PdrMIDITest, SendPutsWireBytesOnTheOutputAndLoopsBack)
     midi->SendToAll(std::vector<z::MIDIMessage>{z::MIDIMessage(0, z::MIDIMessageType::STOP, 0, 0)});
     const Strings sent = loopback->TakeSent("Loop");
     ASSERT_EQ(7u, sent.size());
-    EXPECT_EQ(B({0xB0, 101, 0}), sent[0]);
-    EXPECT_EQ(B({0xB0, 6, 1}), sent[2]);
-    EXPECT_EQ(B({0xB0, 38, 1}), sent[3]);
-    EXPECT_EQ(B({0xFC}), sent[6]);
+    EXPECT_EQ(MIDIBytes({0xB0, 101, 0}), sent[0]);
+    EXPECT_EQ(MIDIBytes({0xB0, 6, 1}), sent[2]);
+    EXPECT_EQ(MIDIBytes({0xB0, 38, 1}), sent[3]);
+    EXPECT_EQ(MIDIBytes({0xFC}), sent[6]);
 }
 
 TEST_F(PdrMIDITest, InputPathParsesOnlyWhileSomeoneListens)
@@ -275,17 +276,17 @@ TEST_F(PdrMIDITest, InputPathParsesOnlyWhileSomeoneListens)
     z::MIDIEndpoint* loop = midi->GetInput("Loop");
     loop->EnableRPNDetection();
     // Not even unknown bytes are looked at without a handler.
-    loopback->PlayMessage("Loop", B({0xF4}));
+    loopback->PlayMessage("Loop", MIDIBytes({0xF4}));
     loopback->Flush();
     EXPECT_EQ(0u, log->Count(kChannel, "Received unknown/unimplemented message type"));
 
     InputRecorder input(loop);
     // Running status is expanded by the port system; what reaches the back end whole but does
     // not parse is logged and dropped.
-    loopback->Play("Loop", B({0x90, 0x3C, 0x7F, 0x3D, 0x00, 0x3E}));
-    loopback->PlayMessage("Loop", B({0xF4}));
-    loopback->PlayMessage("Loop", B({0x90, 0x3C}));
-    loopback->PlayMessage("Loop", B({0xF0, 0x01, 0x02}));
+    loopback->Play("Loop", MIDIBytes({0x90, 0x3C, 0x7F, 0x3D, 0x00, 0x3E}));
+    loopback->PlayMessage("Loop", MIDIBytes({0xF4}));
+    loopback->PlayMessage("Loop", MIDIBytes({0x90, 0x3C}));
+    loopback->PlayMessage("Loop", MIDIBytes({0xF0, 0x01, 0x02}));
     std::string huge(1, '\xF0');
     huge.append(z::MIDIMessage::MaxSysExLength, '\x01');
     huge.push_back('\xF7');
@@ -354,13 +355,13 @@ TEST_F(PdrMIDITest, VirtualPorts)
 
     // What others play into the virtual input arrives; what is sent to the virtual output leaves.
     InputRecorder input(midi->GetInput("Ours In"));
-    loopback->Play("Ours In", B({0xC0, 0x07}));
+    loopback->Play("Ours In", MIDIBytes({0xC0, 0x07}));
     midi->Send(midi->GetOutput("Ours"), z::MIDIMessage(0, z::MIDIMessageType::START, 0, 0));
     loopback->Flush();
     Dispatch();
     ASSERT_EQ(1u, input.messages.size());
     EXPECT_EQ(z::MIDIMessageType::PROGRAMCHANGE, input.messages[0].type);
-    EXPECT_EQ(Strings{B({0xFA})}, loopback->TakeSent("Ours"));
+    EXPECT_EQ(Strings{MIDIBytes({0xFA})}, loopback->TakeSent("Ours"));
 
     midi->DestroyInput("Ours In");
     midi->DestroyOutput("Ours");

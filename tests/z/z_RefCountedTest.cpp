@@ -9,17 +9,12 @@
 namespace
 {
 
-class Tracked : public z::RefCounted
+class TrackedObject : public z::RefCounted
 {
 public:
-    explicit Tracked(int& destroyed) : destroyed(&destroyed)
-    {
-    }
+    explicit TrackedObject(int& destroyed) : destroyed(&destroyed) {}
 
-    ~Tracked() override
-    {
-        ++*destroyed;
-    }
+    ~TrackedObject() override { ++*destroyed; }
 
 private:
     int* destroyed;
@@ -28,7 +23,7 @@ private:
 TEST(RefCounted, LastReleaseDeletesThroughVirtualDestructor)
 {
     int destroyed = 0;
-    Tracked* object = new Tracked(destroyed);
+    TrackedObject* object = new TrackedObject(destroyed);
     EXPECT_EQ(object->GetReferenceCount(), 1);
     object->duplicate();
     EXPECT_EQ(object->release(), 1);
@@ -41,9 +36,9 @@ TEST(RefCounted, AutoPtrTakesOverTheCreatorsReference)
 {
     int destroyed = 0;
     {
-        Poco::AutoPtr<Tracked> first(new Tracked(destroyed));
+        Poco::AutoPtr<TrackedObject> first(new TrackedObject(destroyed));
         EXPECT_EQ(first->GetReferenceCount(), 1);
-        Poco::AutoPtr<Tracked> second = first;
+        Poco::AutoPtr<TrackedObject> second = first;
         EXPECT_EQ(first->GetReferenceCount(), 2);
     }
     EXPECT_EQ(destroyed, 1);
@@ -52,9 +47,9 @@ TEST(RefCounted, AutoPtrTakesOverTheCreatorsReference)
 TEST(RefCounted, CopyStartsWithItsOwnReference)
 {
     int destroyed = 0;
-    Poco::AutoPtr<Tracked> original(new Tracked(destroyed));
-    Poco::AutoPtr<Tracked> extra = original;
-    Poco::AutoPtr<Tracked> copy(new Tracked(*original));
+    Poco::AutoPtr<TrackedObject> original(new TrackedObject(destroyed));
+    Poco::AutoPtr<TrackedObject> extra = original;
+    Poco::AutoPtr<TrackedObject> copy(new TrackedObject(*original));
     EXPECT_EQ(copy->GetReferenceCount(), 1);
     *copy = *original;
     EXPECT_EQ(copy->GetReferenceCount(), 1);
@@ -64,7 +59,7 @@ TEST(RefCounted, CopyStartsWithItsOwnReference)
 TEST(RefCounted, CountIsExactUnderConcurrentUse)
 {
     int destroyed = 0;
-    Tracked* object = new Tracked(destroyed);
+    TrackedObject* object = new TrackedObject(destroyed);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
     {

@@ -12,7 +12,7 @@
 namespace
 {
 
-std::unique_ptr<z::Texture2D> MakeTexture(const std::string& id, int width, int height)
+std::unique_ptr<z::Texture2D> MakeTargetTexture(const std::string& id, int width, int height)
 {
     z::Resources::GetInstance()->CreateTextureResource(id, 0, z::TextureFormat::RGBA8, width, height, 4, 0, false, 0);
     return std::unique_ptr<z::Texture2D>(z::Resources::GetInstance()->GetTexture2D(id));
@@ -22,9 +22,9 @@ std::unique_ptr<z::Texture2D> MakeTexture(const std::string& id, int width, int 
 
 TEST(RenderTarget, SizeIsTheSmallestOverEveryAttachment)
 {
-    auto wide = MakeTexture("rt.wide", 256, 128);
-    auto tall = MakeTexture("rt.tall", 128, 256);
-    auto depth = MakeTexture("rt.depth", 64, 32);
+    auto wide = MakeTargetTexture("rt.wide", 256, 128);
+    auto tall = MakeTargetTexture("rt.tall", 128, 256);
+    auto depth = MakeTargetTexture("rt.depth", 64, 32);
     z::RenderTarget target;
     EXPECT_EQ((z::RenderTarget::Size{0, 0}), target.GetSize());
     target.SetColorAttachment(0, wide.get(), true);
@@ -40,7 +40,7 @@ TEST(RenderTarget, SizeIsTheSmallestOverEveryAttachment)
 
 TEST(RenderTarget, AttachmentFlagsAreKeptPerSlot)
 {
-    auto texture = MakeTexture("rt.flags", 4, 4);
+    auto texture = MakeTargetTexture("rt.flags", 4, 4);
     z::RenderTarget target;
     target.SetColorAttachment(5, texture.get(), false);
     EXPECT_TRUE(target.HasColorAttachment()); // held though disabled

@@ -7,11 +7,11 @@
 namespace
 {
 
-const std::string ESC = "\x1B";
+const std::string kMIDIEsc = "\x1B";
 
-std::string Wrap(const std::string& colour, const std::string& text)
+std::string WrapMIDI(const std::string& colour, const std::string& text)
 {
-    return ESC + "c" + colour + ESC + text + ESC + "c" + ESC;
+    return kMIDIEsc + "c" + colour + kMIDIEsc + text + kMIDIEsc + "c" + kMIDIEsc;
 }
 
 }
@@ -28,20 +28,22 @@ TEST(SyntaxHighlightingMIDILog, ColoursTheWordsOfALine)
     };
     const Case cases[] = {
         {"RECEIVE    | ENDPOINT(Keys) TYPE(NOTE_ON) CHANNEL(1) DATA1(60) DATA2(100)",
-         Wrap(G, "RECEIVE") + "    | " + Wrap(B, "ENDPOINT") + Wrap(W, "(") + "Keys" + Wrap(W, ")") + " " +
-             Wrap(B, "TYPE") + Wrap(W, "(") + Wrap(P, "NOTE_ON") + Wrap(W, ")") + " " + Wrap(B, "CHANNEL") +
-             Wrap(W, "(") + "1" + Wrap(W, ")") + " " + Wrap(B, "DATA1") + Wrap(W, "(") + "60" + Wrap(W, ")") + " " +
-             Wrap(B, "DATA2") + Wrap(W, "(") + "100" + Wrap(W, ")")},
-        {"CONNECT    | ENDPOINT(CLOCK)",
-         Wrap(Y, "CONNECT") + "    | " + Wrap(B, "ENDPOINT") + Wrap(W, "(") + Wrap(P, "CLOCK") + Wrap(W, ")")},
-        {"DISCONNECT | x", Wrap(Y, "DISCONNECT") + " | x"},
+         WrapMIDI(G, "RECEIVE") + "    | " + WrapMIDI(B, "ENDPOINT") + WrapMIDI(W, "(") + "Keys" + WrapMIDI(W, ")") +
+             " " + WrapMIDI(B, "TYPE") + WrapMIDI(W, "(") + WrapMIDI(P, "NOTE_ON") + WrapMIDI(W, ")") + " " +
+             WrapMIDI(B, "CHANNEL") + WrapMIDI(W, "(") + "1" + WrapMIDI(W, ")") + " " + WrapMIDI(B, "DATA1") +
+             WrapMIDI(W, "(") + "60" + WrapMIDI(W, ")") + " " + WrapMIDI(B, "DATA2") + WrapMIDI(W, "(") + "100" +
+             WrapMIDI(W, ")")},
+        {"CONNECT    | ENDPOINT(CLOCK)", WrapMIDI(Y, "CONNECT") + "    | " + WrapMIDI(B, "ENDPOINT") +
+                                             WrapMIDI(W, "(") + WrapMIDI(P, "CLOCK") + WrapMIDI(W, ")")},
+        {"DISCONNECT | x", WrapMIDI(Y, "DISCONNECT") + " | x"},
         {"WARNING    | Discarding message: DISCARDED",
-         Wrap(P, "WARNING") + "    | Discarding message: " + Wrap(P, "DISCARDED")},
+         WrapMIDI(P, "WARNING") + "    | Discarding message: " + WrapMIDI(P, "DISCARDED")},
         {"SEND TYPE(NRPN) PARAMETER(1) VALUE(2) DATA(3)",
-         Wrap(G, "SEND") + " " + Wrap(B, "TYPE") + Wrap(W, "(") + Wrap(P, "NRPN") + Wrap(W, ")") + " " +
-             Wrap(B, "PARAMETER") + Wrap(W, "(") + "1" + Wrap(W, ")") + " " + Wrap(B, "VALUE") + Wrap(W, "(") + "2" +
-             Wrap(W, ")") + " " + Wrap(B, "DATA") + Wrap(W, "(") + "3" + Wrap(W, ")")},
-        {"MARKER", Wrap(W, "MARKER")},
+         WrapMIDI(G, "SEND") + " " + WrapMIDI(B, "TYPE") + WrapMIDI(W, "(") + WrapMIDI(P, "NRPN") + WrapMIDI(W, ")") +
+             " " + WrapMIDI(B, "PARAMETER") + WrapMIDI(W, "(") + "1" + WrapMIDI(W, ")") + " " + WrapMIDI(B, "VALUE") +
+             WrapMIDI(W, "(") + "2" + WrapMIDI(W, ")") + " " + WrapMIDI(B, "DATA") + WrapMIDI(W, "(") + "3" +
+             WrapMIDI(W, ")")},
+        {"MARKER", WrapMIDI(W, "MARKER")},
         {"RECEIVED STOPPED NOTE_ONE", "RECEIVED STOPPED NOTE_ONE"},
     };
     for (const Case& c : cases)

@@ -7,11 +7,11 @@
 namespace
 {
 
-const std::string ESC = "\x1B";
+const std::string kOSCEsc = "\x1B";
 
 std::string Wrap(const std::string& colour, const std::string& text)
 {
-    return ESC + "c" + colour + ESC + text + ESC + "c" + ESC;
+    return kOSCEsc + "c" + colour + kOSCEsc + text + kOSCEsc + "c" + kOSCEsc;
 }
 
 }

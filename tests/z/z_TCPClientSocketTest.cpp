@@ -15,18 +15,18 @@ namespace
 {
 
 // Records the socket's events in the order raised, on whatever thread raises them.
-class Recorder
+class ClientRecorder
 {
 public:
     // Declared before the socket, so that it outlives the socket's last event.
     void Attach(z::TCPClientSocket& socket)
     {
-        using Handler = z::EventHandler<Recorder, z::VoidEventArg>;
+        using Handler = z::EventHandler<ClientRecorder, z::VoidEventArg>;
         socket.connectEvent.SetQueue(nullptr);
         socket.disconnectEvent.SetQueue(nullptr);
         socket.receiveEvent.SetQueue(nullptr);
-        socket.connectEvent.AddHandler(Handler(this, &Recorder::OnConnect));
-        socket.disconnectEvent.AddHandler(Handler(this, &Recorder::OnDisconnect));
+        socket.connectEvent.AddHandler(Handler(this, &ClientRecorder::OnConnect));
+        socket.disconnectEvent.AddHandler(Handler(this, &ClientRecorder::OnDisconnect));
     }
 
     bool OnConnect(const void*, const z::VoidEventArg&)
@@ -81,7 +81,7 @@ TEST(TCPClientSocketTest, FailedConnectsRaiseDisconnect)
     };
     for (const Case& c : std::vector<Case>{{1, "127.0.0.1"}, {1, "no-such-host.invalid"}, {0, "::1"}})
     {
-        Recorder recorder;
+        ClientRecorder recorder;
         z::TCPClientSocket socket(c.family);
         recorder.Attach(socket);
         socket.Connect(c.host, closedPort);
@@ -98,7 +98,7 @@ TEST(TCPClientSocketTest, FailedConnectsRaiseDisconnect)
 TEST(TCPClientSocketTest, ConnectsIPv4TargetMappedAndReceives)
 {
     Poco::Net::ServerSocket server(Poco::Net::SocketAddress("127.0.0.1", 0));
-    Recorder recorder;
+    ClientRecorder recorder;
     z::TCPClientSocket socket(1);
     recorder.Attach(socket);
     socket.Connect(Poco::Net::SocketAddress("127.0.0.1", server.address().port()));
@@ -126,7 +126,7 @@ TEST(TCPClientSocketTest, ReconnectingWhileConnectedEndsTheOldConnectionFirst)
 {
     Poco::Net::ServerSocket server(Poco::Net::SocketAddress("127.0.0.1", 0));
     const Poco::Net::SocketAddress address("127.0.0.1", server.address().port());
-    Recorder recorder;
+    ClientRecorder recorder;
     z::TCPClientSocket socket(0);
     recorder.Attach(socket);
     socket.Connect(address);
@@ -148,7 +148,7 @@ TEST(TCPClientSocketTest, ReconnectingWhileConnectedEndsTheOldConnectionFirst)
 TEST(TCPClientSocketTest, FullBufferEndsTheConnectionAndLeftoversAreCleared)
 {
     Poco::Net::ServerSocket server(Poco::Net::SocketAddress("127.0.0.1", 0));
-    Recorder recorder;
+    ClientRecorder recorder;
     z::TCPClientSocket socket(1);
     recorder.Attach(socket);
     socket.Connect(Poco::Net::SocketAddress("127.0.0.1", server.address().port()));
@@ -173,7 +173,7 @@ TEST(TCPClientSocketTest, FullBufferEndsTheConnectionAndLeftoversAreCleared)
 TEST(TCPClientSocketTest, DestroyingAConnectedSocketRaisesOneDisconnect)
 {
     Poco::Net::ServerSocket server(Poco::Net::SocketAddress("127.0.0.1", 0));
-    Recorder recorder;
+    ClientRecorder recorder;
     auto socket = std::make_unique<z::TCPClientSocket>(1);
     recorder.Attach(*socket);
     socket->Connect("localhost", server.address().port());
@@ -212,7 +212,7 @@ TEST(TCPClientSocketTest, AFailedReconnectAfterAnEndedConnectionLeavesASocketTha
 {
     auto server = std::make_unique<Poco::Net::ServerSocket>(Poco::Net::SocketAddress("127.0.0.1", 0));
     const Poco::Net::SocketAddress address("127.0.0.1", server->address().port());
-    Recorder recorder;
+    ClientRecorder recorder;
     auto socket = std::make_unique<z::TCPClientSocket>(1);
     recorder.Attach(*socket);
     socket->Connect(address);

@@ -15,18 +15,20 @@ using quorbel::test::PumpUntil;
 namespace
 {
 
-class Recorder
+class ServerRecorder
 {
 public:
-    Recorder(z::TCPServerSocket& socket, z::EventQueue& queue) : socket(socket)
+    ServerRecorder(z::TCPServerSocket& socket, z::EventQueue& queue) : socket(socket)
     {
         socket.connectEvent.SetQueue(&queue);
         socket.disconnectEvent.SetQueue(&queue);
         socket.receiveEvent.SetQueue(&queue);
         socket.connectEvent.AddHandler(
-            z::EventHandler<Recorder, Poco::Net::SocketAddress>(this, &Recorder::OnConnect));
-        socket.disconnectEvent.AddHandler(z::EventHandler<Recorder, z::VoidEventArg>(this, &Recorder::OnDisconnect));
-        socket.receiveEvent.AddHandler(z::EventHandler<Recorder, z::VoidEventArg>(this, &Recorder::OnReceive));
+            z::EventHandler<ServerRecorder, Poco::Net::SocketAddress>(this, &ServerRecorder::OnConnect));
+        socket.disconnectEvent.AddHandler(
+            z::EventHandler<ServerRecorder, z::VoidEventArg>(this, &ServerRecorder::OnDisconnect));
+        socket.receiveEvent.AddHandler(
+            z::EventHandler<ServerRecorder, z::VoidEventArg>(this, &ServerRecorder::OnReceive));
     }
 
     bool OnConnect(const void*, const Poco::Net::SocketAddress& address)
@@ -73,7 +75,7 @@ TEST(TCPServerSocketTest, ServesIPv4ClientsOnAnIPv6PortOneAtATime)
     z::EventQueue queue;
     const int port = FreeTCPPort();
     z::TCPServerSocket server(port, 1);
-    Recorder recorder(server, queue);
+    ServerRecorder recorder(server, queue);
     Poco::Net::StreamSocket first = ConnectTo(port);
     ASSERT_TRUE(PumpUntil(queue, [&] { return recorder.clients.size() == 1; }));
     EXPECT_EQ(recorder.clients[0], Poco::Net::SocketAddress(Poco::Net::IPAddress("::ffff:127.0.0.1"), first.address().port()));
@@ -101,7 +103,7 @@ TEST(TCPServerSocketTest, PortTakenLeavesAnInertSocket)
     const int port = other.address().port();
     z::EventQueue queue;
     z::TCPServerSocket server(port, 0);
-    Recorder recorder(server, queue);
+    ServerRecorder recorder(server, queue);
     Poco::Net::StreamSocket client = ConnectTo(port);
     server.Send("x", 1);
     quorbel::test::PumpFor(queue, 100);
@@ -114,7 +116,7 @@ TEST(TCPServerSocketTest, FullBufferEndsTheClientAndLeftoversAreCleared)
     z::EventQueue queue;
     const int port = FreeTCPPort();
     z::TCPServerSocket server(port, 0);
-    Recorder recorder(server, queue);
+    ServerRecorder recorder(server, queue);
     recorder.keep = true;
     Poco::Net::StreamSocket client = ConnectTo(port);
     const std::string bulk(70000, 'x');

@@ -26,7 +26,7 @@ TEST(TextUtilities, CountLeadingCharsCountsOnlyTheLeadingRun)
 }
 
 // Reference arithmetic written out independently of the implementation's loop.
-std::uint32_t Step(std::uint32_t h, std::uint32_t factor, int byte)
+std::uint32_t HashStep(std::uint32_t h, std::uint32_t factor, int byte)
 {
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(h) * factor + static_cast<std::uint32_t>(byte));
 }
@@ -42,8 +42,8 @@ TEST(TextUtilities, HashesOfKnownTexts)
     std::uint32_t djb = 5381, sdbm = 0;
     for (const char c : std::string("Quorbel control surface"))
     {
-        djb = Step(djb, 33, c);
-        sdbm = Step(sdbm, 65599, c);
+        djb = HashStep(djb, 33, c);
+        sdbm = HashStep(sdbm, 65599, c);
     }
     EXPECT_EQ(z::HashDJB2("Quorbel control surface"), djb);
     EXPECT_EQ(z::HashSDBM("Quorbel control surface"), sdbm);
@@ -53,10 +53,10 @@ TEST(TextUtilities, HighBytesEnterSignExtended)
 {
     // "é" is C3 A9: -61 and -87 as signed chars.
     const char* text = "\xC3\xA9";
-    EXPECT_EQ(z::HashDJB2(text), Step(Step(5381, 33, -61), 33, -87));
-    EXPECT_NE(z::HashDJB2(text), Step(Step(5381, 33, 0xC3), 33, 0xA9));
-    EXPECT_EQ(z::HashSDBM(text), Step(Step(0, 65599, -61), 65599, -87));
-    EXPECT_NE(z::HashSDBM(text), Step(Step(0, 65599, 0xC3), 65599, 0xA9));
+    EXPECT_EQ(z::HashDJB2(text), HashStep(HashStep(5381, 33, -61), 33, -87));
+    EXPECT_NE(z::HashDJB2(text), HashStep(HashStep(5381, 33, 0xC3), 33, 0xA9));
+    EXPECT_EQ(z::HashSDBM(text), HashStep(HashStep(0, 65599, -61), 65599, -87));
+    EXPECT_NE(z::HashSDBM(text), HashStep(HashStep(0, 65599, 0xC3), 65599, 0xA9));
 }
 
 }

@@ -14,7 +14,7 @@
 namespace
 {
 
-const std::string kTextures = std::string(QUORBEL_TEST_DATA_DIR) + "/textures/";
+const std::string kTextureDir = std::string(QUORBEL_TEST_DATA_DIR) + "/textures/";
 
 // A recording device with a current context for the uploads.
 struct Uploads
@@ -29,7 +29,7 @@ struct Uploads
 
 TEST(TextureResource, FileIsDecodedForTheUploadAndFreedAfter)
 {
-    const std::string path = kTextures + "rgba.png";
+    const std::string path = kTextureDir + "rgba.png";
     z::TextureResource* resource = z::Resources::GetInstance()->GetTextureResource(path);
     ASSERT_NE(nullptr, resource);
     const z::TextureResource::Block block = resource->LoadData();
@@ -47,7 +47,7 @@ TEST(TextureResource, FileIsDecodedForTheUploadAndFreedAfter)
 
 TEST(TextureResource, RGBCanBeDecodedToFourChannels)
 {
-    const std::string path = kTextures + "rgb.png";
+    const std::string path = kTextureDir + "rgb.png";
     z::TextureResource* resource = z::Resources::GetInstance()->GetTextureResource(path);
     ASSERT_NE(nullptr, resource);
     EXPECT_EQ(3 * 2 * 4, resource->LoadData(true).size);
@@ -62,7 +62,7 @@ TEST(TextureResource, RGBCanBeDecodedToFourChannels)
 TEST(TextureResource, TruncatedFileDecodesToNothingOnce)
 {
     quorbel::test::LogCapture log("z.Resources", Poco::Message::PRIO_ERROR);
-    const std::string path = kTextures + "truncated.png";
+    const std::string path = kTextureDir + "truncated.png";
     z::TextureResource* resource = z::Resources::GetInstance()->GetTextureResource(path);
     ASSERT_NE(nullptr, resource); // its header is whole
     const z::TextureResource::Block block = resource->LoadData();
@@ -80,7 +80,7 @@ TEST(TextureResource, FileGoneOrChangedSinceRegistrationGivesNoPixels)
     quorbel::test::LogCapture framework("z", Poco::Message::PRIO_DEBUG);
     quorbel::test::TemporaryDirectory dir;
     const std::string path = dir.File("image.png");
-    Poco::File(kTextures + "rgb.png").copyTo(path);
+    Poco::File(kTextureDir + "rgb.png").copyTo(path);
     z::TextureResource* resource = z::Resources::GetInstance()->GetTextureResource(path);
     ASSERT_NE(nullptr, resource);
     Poco::File(path).remove();
@@ -89,7 +89,7 @@ TEST(TextureResource, FileGoneOrChangedSinceRegistrationGivesNoPixels)
     EXPECT_TRUE(framework.Contains("z::TextureResource::LoadData: Cannot open file!"));
 
     // A different image under the same path would not match the registered size.
-    Poco::File(kTextures + "rgba.png").copyTo(path);
+    Poco::File(kTextureDir + "rgba.png").copyTo(path);
     EXPECT_EQ(nullptr, resource->LoadData().data);
     z::Resources::GetInstance()->ReleaseResource(path);
 }

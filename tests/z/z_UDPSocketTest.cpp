@@ -17,7 +17,7 @@ namespace
 {
 
 // Collects delivered datagrams on the thread that delivers them.
-class Receiver
+class DatagramReceiver
 {
 public:
     bool OnReceive(const void* sender, const Poco::SharedPtr<z::UDPReceivedPacket>& packet)
@@ -29,11 +29,11 @@ public:
     std::vector<Poco::SharedPtr<z::UDPReceivedPacket>> packets;
 };
 
-void Listen(z::UDPSocket& socket, z::EventQueue& queue, Receiver& receiver)
+void Listen(z::UDPSocket& socket, z::EventQueue& queue, DatagramReceiver& receiver)
 {
     socket.receiveEvent.SetQueue(&queue);
     socket.receiveEvent.AddHandler(
-        z::EventHandler<Receiver, Poco::SharedPtr<z::UDPReceivedPacket>>(&receiver, &Receiver::OnReceive));
+        z::EventHandler<DatagramReceiver, Poco::SharedPtr<z::UDPReceivedPacket>>(&receiver, &DatagramReceiver::OnReceive));
 }
 
 void SendFromPeer(int port, const std::string& bytes)
@@ -69,7 +69,7 @@ TEST(UDPSocketTest, OutboundPacketOfCapacityZeroHasNoStorage)
 TEST(UDPSocketTest, ReceivesDatagramsOnTheQueueAndSkipsEmptyOnes)
 {
     z::EventQueue queue;
-    Receiver receiver;
+    DatagramReceiver receiver;
     const int port = FreeUDPPort();
     for (int family : {0, 1})
     {
@@ -108,8 +108,8 @@ TEST(UDPSocketTest, SendsFromASendOnlySocketToAddressOrHost)
 TEST(UDPSocketTest, SecondSocketOnTheSamePortBindsToo)
 {
     z::EventQueue queue;
-    Receiver first;
-    Receiver second;
+    DatagramReceiver first;
+    DatagramReceiver second;
     const int port = FreeUDPPort();
     auto a = std::make_unique<z::UDPSocket>(port, 1);
     z::UDPSocket b(port, 1);
@@ -163,7 +163,7 @@ TEST(UDPSocketTest, QueuedItemsAreCappedAndTheDropIsLogged)
 TEST(UDPSocketTest, FloodWhileTheMainThreadIsBusyStaysBounded)
 {
     z::EventQueue queue;
-    Receiver receiver;
+    DatagramReceiver receiver;
     const int port = FreeUDPPort();
     z::UDPSocket socket(port, 1);
     Listen(socket, queue, receiver);

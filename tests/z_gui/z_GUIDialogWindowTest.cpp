@@ -18,7 +18,7 @@ using z::ColorRGBA;
 using z::GUIDialogButton;
 using Types = std::vector<GUIDialogButton::Type>;
 
-const ColorRGBA kRoot(0.1f, 0.1f, 0.1f, 1.0f);
+const ColorRGBA kDialogRoot(0.1f, 0.1f, 0.1f, 1.0f);
 
 class GUIDialogWindow : public quorbel::test::GUIWindowTest
 {
@@ -29,7 +29,7 @@ protected:
         // The pointer position comes from the X server, where xdotool puts it.
         z::PdrDisplay::SetWindowCalls(nullptr);
         z::Display::SetCurrent(display);
-        gui->backgroundColor = kRoot;
+        gui->backgroundColor = kDialogRoot;
         window = WindowID(display->title);
         ASSERT_FALSE(window.empty());
         ASSERT_TRUE(XDoTool({"windowfocus", "--sync", window}));
@@ -104,7 +104,7 @@ TEST_F(GUIDialogWindow, PressHalfOutsideClickAndEnterDoNothingAndEscapeCancelsOn
     const glm::vec2 content =
         dialog->content->ConvertToRoot({dialog->content->frame.x + 5, dialog->content->frame.y + 5});
     EXPECT_TRUE(Near(shown.At(int(content.x), int(content.y)), ColorRGBA(0.3f, 0.3f, 0.3f, 1), 0.02f));
-    EXPECT_TRUE(Near(shown.At(2, 2), Over(z::GUI::modalDimColor, kRoot), 0.02f));
+    EXPECT_TRUE(Near(shown.At(2, 2), Over(z::GUI::modalDimColor, kDialogRoot), 0.02f));
 
     const std::vector<std::string> ok = At(dialog->okButton);
     ASSERT_TRUE(Mouse(ok, {"mousedown", "1"}));

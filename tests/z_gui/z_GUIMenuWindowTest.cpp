@@ -25,9 +25,9 @@ using quorbel::test::Picture;
 using z::ColorRGBA;
 
 // Unlike every stock colour the probes look for.
-const ColorRGBA kRoot(0.6f, 0.3f, 0.3f, 1.0f);
+const ColorRGBA kMenuRoot(0.6f, 0.3f, 0.3f, 1.0f);
 
-std::string Text(const ColorRGBA& c)
+std::string ColorText(const ColorRGBA& c)
 {
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
 }
@@ -58,7 +58,7 @@ protected:
     {
         GUIWindowTest::SetUp();
         z::PdrDisplay::SetWindowCalls(nullptr);
-        gui->backgroundColor = kRoot;
+        gui->backgroundColor = kMenuRoot;
         window = WindowID(display->title);
         ASSERT_FALSE(window.empty());
         ASSERT_TRUE(XDoTool({"windowfocus", "--sync", window}));
@@ -150,12 +150,12 @@ TEST_F(GUIMenubarWindow, ReleaseOnTheBarKeepsTheMenuAndAPressOnEmptyBarSpaceClos
     EXPECT_EQ(Open(), file.get());
     const Picture picture = Capture();
     // The open menu is drawn below its title, over the root.
-    EXPECT_FALSE(Near(picture.At(int(fileTitle.x), 60), kRoot, 0.02f));
+    EXPECT_FALSE(Near(picture.At(int(fileTitle.x), 60), kMenuRoot, 0.02f));
 
     ASSERT_TRUE(MouseTo(300, 12));
     ASSERT_TRUE(XDoTool({"click", "1"}));
     EXPECT_TRUE(gui->GetPopups().empty());
-    EXPECT_TRUE(Near(Capture().At(int(fileTitle.x), 60), kRoot, 0.02f));
+    EXPECT_TRUE(Near(Capture().At(int(fileTitle.x), 60), kMenuRoot, 0.02f));
 }
 
 // ---- Menus placed and fitted in the window ----
@@ -195,7 +195,7 @@ TEST_F(GUIMenuWindow, SubmenuOpensBesideItsRowOrLeftWithoutRoomOnTheRight)
         EXPECT_EQ(submenu->frame.x, c.submenuX);
         EXPECT_EQ(submenu->frame.y, 65.0f);
         const Picture picture = Capture();
-        EXPECT_FALSE(Near(picture.At(int(c.submenuX + 75), 77), kRoot, 0.02f));
+        EXPECT_FALSE(Near(picture.At(int(c.submenuX + 75), 77), kMenuRoot, 0.02f));
         gui->CloseAllPopups();
     }
 }
@@ -225,7 +225,7 @@ TEST_F(GUIMenuWindow, MenuTallerThanTheWindowScrollsAndFitsOnceRefilled)
     EXPECT_FALSE(menu->IsScrollable());
     EXPECT_EQ(menu->frame, z::Rectangle<float>(10, 10, 150, 75));
     EXPECT_FALSE(menu->GetScrollbarV()->GetFlag(z::GUIViewFlag::VISIBLE));
-    EXPECT_TRUE(Near(Capture().At(80, 120), kRoot, 0.02f)) << "nothing drawn below the fitted menu";
+    EXPECT_TRUE(Near(Capture().At(80, 120), kMenuRoot, 0.02f)) << "nothing drawn below the fitted menu";
 }
 
 // ---- Popup selector ----
@@ -310,7 +310,7 @@ protected:
     void SetUp() override
     {
         GUIWindowTest::SetUp();
-        gui->backgroundColor = kRoot;
+        gui->backgroundColor = kMenuRoot;
     }
 };
 
@@ -352,21 +352,21 @@ TEST_F(GUILabelWindow, LabelButtonAndIconsDrawTheirColoursIntoTheWindow)
     for (int x = 12; x < 68 && !textInside; ++x)
         textInside = Near(picture.At(x, 20), white, 0.3f);
     EXPECT_TRUE(textInside);
-    EXPECT_TRUE(Near(picture.At(75, 20), kRoot, 0.02f)) << Text(picture.At(75, 20));
-    EXPECT_TRUE(Near(picture.At(11, 11), blue, 0.02f)) << Text(picture.At(11, 11));
+    EXPECT_TRUE(Near(picture.At(75, 20), kMenuRoot, 0.02f)) << ColorText(picture.At(75, 20));
+    EXPECT_TRUE(Near(picture.At(11, 11), blue, 0.02f)) << ColorText(picture.At(11, 11));
 
-    EXPECT_TRUE(Near(picture.At(50, 78), button->backgroundOff, 0.02f)) << Text(picture.At(50, 78));
+    EXPECT_TRUE(Near(picture.At(50, 78), button->backgroundOff, 0.02f)) << ColorText(picture.At(50, 78));
     EXPECT_TRUE(Near(picture.At(136, 26), square->foregroundColor, 0.02f));
-    EXPECT_TRUE(Near(picture.At(176, 26), kRoot, 0.02f)) << "the ring's middle stays empty";
+    EXPECT_TRUE(Near(picture.At(176, 26), kMenuRoot, 0.02f)) << "the ring's middle stays empty";
     bool ringTop = false;
     for (int y = 10; y < 17 && !ringTop; ++y)
         ringTop = Near(picture.At(176, y), square->foregroundColor, 0.1f);
     EXPECT_TRUE(ringTop);
-    EXPECT_TRUE(Near(picture.At(216, 26), Over(ColorRGBA(1, 1, 1, 0.5f), kRoot), 0.03f)) << "disabled: half alpha";
+    EXPECT_TRUE(Near(picture.At(216, 26), Over(ColorRGBA(1, 1, 1, 0.5f), kMenuRoot), 0.03f)) << "disabled: half alpha";
 
     button->SetOn(true);
     picture = Capture();
-    EXPECT_TRUE(Near(picture.At(50, 78), button->backgroundOn, 0.02f)) << Text(picture.At(50, 78));
+    EXPECT_TRUE(Near(picture.At(50, 78), button->backgroundOn, 0.02f)) << ColorText(picture.At(50, 78));
 }
 
 }

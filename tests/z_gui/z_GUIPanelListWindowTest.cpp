@@ -11,8 +11,8 @@ namespace
 
 using z::ColorRGBA;
 
-const ColorRGBA kGreen(0.0f, 1.0f, 0.0f, 1.0f);
-const ColorRGBA kBlue(0.0f, 0.0f, 1.0f, 1.0f);
+const ColorRGBA kPanelGreen(0.0f, 1.0f, 0.0f, 1.0f);
+const ColorRGBA kPanelBlue(0.0f, 0.0f, 1.0f, 1.0f);
 
 class GUIPanelListWindow : public quorbel::test::GUIWindowTest
 {
@@ -24,7 +24,7 @@ protected:
         list->SetFrame({0, 0, float(kWidth), float(kHeight)});
         gui->AddView(list);
         list->release();
-        const std::pair<const char*, ColorRGBA> panels[] = {{"green", kGreen}, {"blue", kBlue}};
+        const std::pair<const char*, ColorRGBA> panels[] = {{"green", kPanelGreen}, {"blue", kPanelBlue}};
         for (const auto& [title, colour] : panels)
         {
             auto* content = new z::GUIView(z::Rectangle<float>(0, 0, 100, 60), colour);
@@ -56,7 +56,7 @@ TEST_F(GUIPanelListWindow, HeaderClickClosesThePanelOverItsAnimation)
 {
     z::GUIClock::Scope clock(1000);
     // Green content under its header (0..25), then the blue panel's header and content.
-    EXPECT_TRUE(Near(Capture().At(100, 70), kGreen, 0.02f));
+    EXPECT_TRUE(Near(Capture().At(100, 70), kPanelGreen, 0.02f));
     Click(100, 12);
     EXPECT_EQ(1, toggles);
     EXPECT_FALSE(list->IsPanelExpanded(0));
@@ -69,7 +69,7 @@ TEST_F(GUIPanelListWindow, HeaderClickClosesThePanelOverItsAnimation)
     clock.Advance(30);
     Frame(3);
     EXPECT_EQ(25.0f, list->GetPanelContainer()->children[0]->frame.h);
-    EXPECT_TRUE(Near(Capture().At(100, 70), kBlue, 0.02f));
+    EXPECT_TRUE(Near(Capture().At(100, 70), kPanelBlue, 0.02f));
     EXPECT_EQ(1, toggles);
 }
 

@@ -19,8 +19,8 @@ namespace
 using quorbel::test::ExpectNear;
 using quorbel::test::PixelAt;
 
-constexpr int kWidth = 96;
-constexpr int kHeight = 64;
+constexpr int kSceneWidth = 96;
+constexpr int kSceneHeight = 64;
 constexpr int kTarget = 32;
 
 std::string ReferencePath()
@@ -35,7 +35,7 @@ using PdrRenderContext = quorbel::test::GLContextFixture;
 
 TEST_F(PdrRenderContext, DrawsTheReferenceScene)
 {
-    z::RenderContext* context = CreateContext(kWidth, kHeight);
+    z::RenderContext* context = CreateContext(kSceneWidth, kSceneHeight);
     ASSERT_NE(nullptr, context);
     quorbel::test::G2DQuads quads;
 
@@ -85,14 +85,14 @@ TEST_F(PdrRenderContext, DrawsTheReferenceScene)
 
     // The window: a clear, untextured red, the image, a blended and a scissored quad, and the
     // target's copy.
-    context->viewport = {0, 0, kWidth, kHeight};
+    context->viewport = {0, 0, kSceneWidth, kSceneHeight};
     z::ClearState windowClear;
     windowClear.color[0] = 0.1f;
     windowClear.color[1] = 0.2f;
     windowClear.color[2] = 0.4f;
     windowClear.depthMask = true;
     context->Clear(windowClear);
-    state = quads.State(kWidth, kHeight);
+    state = quads.State(kSceneWidth, kSceneHeight);
     context->Draw(z::PrimitiveType::TRIANGLES, 0, 6, state, 1);
     quads.imageShader->SetTexture("texture0", image);
     state.shaders[z::DrawState::FRAGMENT] = quads.imageShader.get();
@@ -108,22 +108,22 @@ TEST_F(PdrRenderContext, DrawsTheReferenceScene)
     state.shaders[z::DrawState::FRAGMENT] = quads.imageShader.get();
     context->Draw(z::PrimitiveType::TRIANGLES, 4 * 6, 6, state, 1);
 
-    const std::vector<std::uint8_t> window = ReadWindow(kWidth, kHeight);
+    const std::vector<std::uint8_t> window = ReadWindow(kSceneWidth, kSceneHeight);
     const auto read = context->ReadTexture(targetColor);
     context->EndFrame();
     context->Present();
 
     EXPECT_EQ(context->drawCount, 10u) << "two clears, the copy and seven draws";
-    ExpectNear(PixelAt(window, kWidth, 2, 2), {26, 51, 102, 255}, 2, "clear");
-    ExpectNear(PixelAt(window, kWidth, 16, 16), {255, 0, 0, 255}, 2, "untextured through the white block");
-    ExpectNear(PixelAt(window, kWidth, 42, 10), {255, 0, 0, 255}, 2, "image, top left texel");
-    ExpectNear(PixelAt(window, kWidth, 54, 10), {0, 255, 0, 255}, 2, "image, top right texel");
-    ExpectNear(PixelAt(window, kWidth, 42, 22), {0, 0, 255, 255}, 2, "image, bottom left texel");
-    ExpectNear(PixelAt(window, kWidth, 16, 48), {13, 153, 51, 255}, 3, "blended");
-    ExpectNear(PixelAt(window, kWidth, 48, 48), {255, 255, 0, 255}, 2, "inside the scissor");
-    ExpectNear(PixelAt(window, kWidth, 36, 36), {26, 51, 102, 255}, 2, "outside the scissor");
-    ExpectNear(PixelAt(window, kWidth, 70, 38), {0, 255, 255, 255}, 2, "target copied back, cyan corner");
-    ExpectNear(PixelAt(window, kWidth, 90, 58), {255, 0, 255, 255}, 2, "target copied back, cleared part");
+    ExpectNear(PixelAt(window, kSceneWidth, 2, 2), {26, 51, 102, 255}, 2, "clear");
+    ExpectNear(PixelAt(window, kSceneWidth, 16, 16), {255, 0, 0, 255}, 2, "untextured through the white block");
+    ExpectNear(PixelAt(window, kSceneWidth, 42, 10), {255, 0, 0, 255}, 2, "image, top left texel");
+    ExpectNear(PixelAt(window, kSceneWidth, 54, 10), {0, 255, 0, 255}, 2, "image, top right texel");
+    ExpectNear(PixelAt(window, kSceneWidth, 42, 22), {0, 0, 255, 255}, 2, "image, bottom left texel");
+    ExpectNear(PixelAt(window, kSceneWidth, 16, 48), {13, 153, 51, 255}, 3, "blended");
+    ExpectNear(PixelAt(window, kSceneWidth, 48, 48), {255, 255, 0, 255}, 2, "inside the scissor");
+    ExpectNear(PixelAt(window, kSceneWidth, 36, 36), {26, 51, 102, 255}, 2, "outside the scissor");
+    ExpectNear(PixelAt(window, kSceneWidth, 70, 38), {0, 255, 255, 255}, 2, "target copied back, cyan corner");
+    ExpectNear(PixelAt(window, kSceneWidth, 90, 58), {255, 0, 255, 255}, 2, "target copied back, cleared part");
 
     if (!quorbel::test::IsES())
     {
@@ -140,7 +140,7 @@ TEST_F(PdrRenderContext, DrawsTheReferenceScene)
     // The whole picture against the reference, which every member must match within a fuzz.
     int width = 0, height = 0, channels = 0;
     stbi_uc* reference = stbi_load(ReferencePath().c_str(), &width, &height, &channels, 4);
-    bool same = reference != nullptr && width == kWidth && height == kHeight;
+    bool same = reference != nullptr && width == kSceneWidth && height == kSceneHeight;
     int worst = 0;
     for (std::size_t i = 0; same && i < window.size(); ++i)
         worst = std::max(worst, std::abs(int(window[i]) - int(reference[i])));
@@ -149,7 +149,7 @@ TEST_F(PdrRenderContext, DrawsTheReferenceScene)
     if (!same || worst > 4)
     {
         // Kept beside the test output for a look.
-        const auto png = z::EncodePNG(window.data(), kWidth, kHeight, 4);
+        const auto png = z::EncodePNG(window.data(), kSceneWidth, kSceneHeight, 4);
         const std::string path = std::string("PdrRenderContext_scene_") + z::ZGL::member::kChannelName + ".png";
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(png->begin()), static_cast<std::streamsize>(png->size()));

@@ -23,7 +23,7 @@ namespace
 
 constexpr int kFFTOrder = 9;
 constexpr int kFFTSize = 1 << kFFTOrder;
-const std::string kSlashes(80, '/');
+const std::string kAudioLogRule(80, '/');
 
 Poco::Logger& AudioLogger()
 {
@@ -128,7 +128,7 @@ AudioEngine::AudioEngine(Audio& owner_)
       player(std::make_unique<juce::AudioSourcePlayer>()), transport(std::make_unique<juce::AudioTransportSource>())
 {
     Poco::Logger& logger = AudioLogger();
-    LogNotice(logger, kSlashes);
+    LogNotice(logger, kAudioLogRule);
     LogNotice(logger, "Init...");
 
     owner.deviceChangedEvent.SetQueue(RequireAppEventQueue());
@@ -176,7 +176,7 @@ AudioEngine::AudioEngine(Audio& owner_)
     bufferingThread = std::make_unique<juce::TimeSliceThread>("Audio Buffering Thread");
 
     LogNotice(logger, "Init... DONE!");
-    LogNotice(logger, kSlashes);
+    LogNotice(logger, kAudioLogRule);
 }
 
 AudioEngine::~AudioEngine()

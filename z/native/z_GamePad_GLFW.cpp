@@ -71,7 +71,7 @@ struct Holder
     Poco::Mutex mutex;
 };
 
-Holder& GetHolder()
+Holder& GamePadHolder()
 {
     static Holder holder;
     return holder;
@@ -125,7 +125,7 @@ int PdrGLFWJoysticks::UpdateGamepadMappings(const char* text)
 
 PdrGamePads* PdrGamePads::GetInstance()
 {
-    Holder& holder = GetHolder();
+    Holder& holder = GamePadHolder();
     Poco::Mutex::ScopedLock lock(holder.mutex);
     if (!holder.instance)
         holder.instance = new PdrGamePads(holder.joysticks ? *holder.joysticks : holder.glfw);
@@ -134,7 +134,7 @@ PdrGamePads* PdrGamePads::GetInstance()
 
 void PdrGamePads::SetInstanceJoysticks(PdrJoysticks* joysticks)
 {
-    Holder& holder = GetHolder();
+    Holder& holder = GamePadHolder();
     Poco::Mutex::ScopedLock lock(holder.mutex);
     holder.joysticks = joysticks;
 }

@@ -21,7 +21,7 @@ namespace
 const std::string kVirtualIdentifier = "VIRTUAL";
 const std::string kSlashes(80, '/');
 
-MIDIEndpoint* FindByName(const std::vector<MIDIEndpoint*>& list, const std::string& name)
+MIDIEndpoint* FindEndpointByName(const std::vector<MIDIEndpoint*>& list, const std::string& name)
 {
     auto it = std::find_if(list.begin(), list.end(), [&name](const MIDIEndpoint* e) { return e->GetName() == name; });
     return it == list.end() ? nullptr : *it;
@@ -142,7 +142,7 @@ void PdrMIDI::ScanDirection(int direction)
             Erase(stale, *known);
             continue;
         }
-        if (FindByName(mirrored, device.name))
+        if (FindEndpointByName(mirrored, device.name))
             continue;
         auto* endpoint = new MIDIEndpoint(direction, device.name, device.identifier, false);
         auto disabled = std::find(disabledNames.begin(), disabledNames.end(), device.name);

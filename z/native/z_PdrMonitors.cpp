@@ -11,7 +11,7 @@ namespace z
 namespace
 {
 
-Monitors* instance = nullptr;
+Monitors* currentMonitors = nullptr;
 PdrMonitorSource* instanceSource = nullptr;
 
 PdrMonitorSource& GetGLFWSource()
@@ -57,9 +57,9 @@ bool PdrGLFWMonitorSource::GetVideoModeSize(GLFWmonitor* monitor, int& width, in
 
 Monitors* Monitors::GetInstance(bool create)
 {
-    if (instance == nullptr && create)
-        instance = new PdrMonitors(instanceSource != nullptr ? *instanceSource : GetGLFWSource());
-    return instance;
+    if (currentMonitors == nullptr && create)
+        currentMonitors = new PdrMonitors(instanceSource != nullptr ? *instanceSource : GetGLFWSource());
+    return currentMonitors;
 }
 
 // ---- PdrMonitors ----

@@ -22,7 +22,7 @@ using quorbel::test::RoutingApp;
 namespace
 {
 
-class FakeHost : public BVApplicationModes::Host
+class FakeModesHost : public BVApplicationModes::Host
 {
 public:
     void CloseModalAndPopups() override { ++modalCloses; }
@@ -73,7 +73,7 @@ protected:
 
     TimeoutGuard timeoutGuard;
     z::Config config;
-    FakeHost host;
+    FakeModesHost host;
     BVApplicationModes modes;
 };
 

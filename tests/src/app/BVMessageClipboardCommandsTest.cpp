@@ -39,7 +39,7 @@ struct ClipboardScope
     ~ClipboardScope() { Brev::GetMessageClipboard().Clear(); }
 };
 
-Poco::AutoPtr<BVControl> AddControl(BVDocument& document, std::vector<int> ids)
+Poco::AutoPtr<BVControl> AddClipboardControl(BVDocument& document, std::vector<int> ids)
 {
     Poco::AutoPtr<BVControl> control = quorbel::test::NewControl(BVControlType::FADER);
     control->GetMIDIMessages().clear();
@@ -56,9 +56,9 @@ TEST(BVMessageClipboard, CopiedInChildOrderPastedAfterTheTargetsOwnAsOneStep)
     ClipboardScope scope;
     Poco::AutoPtr<BVDocument> document(new BVDocument());
     // a1 = 1, a2 = 2, b1 = 3, x1 = 9
-    Poco::AutoPtr<BVControl> a = AddControl(*document, {1, 2});
-    Poco::AutoPtr<BVControl> b = AddControl(*document, {3});
-    Poco::AutoPtr<BVControl> x = AddControl(*document, {9});
+    Poco::AutoPtr<BVControl> a = AddClipboardControl(*document, {1, 2});
+    Poco::AutoPtr<BVControl> b = AddClipboardControl(*document, {3});
+    Poco::AutoPtr<BVControl> x = AddClipboardControl(*document, {9});
     a->GetOSCMessages().push_back(Poco::AutoPtr<BVOSCMessageDesc>(new BVOSCMessageDesc()));
     Poco::AutoPtr<BVEditorDocumentView> view(new BVEditorDocumentView(document, BVEditorDocumentView::Headless()));
     BVMessageClipboard& clipboard = Brev::GetMessageClipboard();

@@ -23,7 +23,7 @@ namespace
 {
 
 // Records what the documents ask of the application; answers from plain fields.
-class FakeHost : public BVOpenDocuments::Host
+class FakeDocumentsHost : public BVOpenDocuments::Host
 {
 public:
     void AddDocumentTab(const Poco::AutoPtr<BVDocument>& document) override { tabs.push_back(document); }
@@ -146,7 +146,7 @@ protected:
     }
 
     TemporaryDirectory folder;
-    FakeHost host;
+    FakeDocumentsHost host;
     LoaderDialogs loaderDialogs;
     BVOpenDocuments documents;
 };

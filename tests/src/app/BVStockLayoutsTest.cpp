@@ -25,13 +25,10 @@
 namespace
 {
 
-struct TimeoutGuard
+struct StockTimeoutGuard
 {
     int saved = BVScriptTimeout::Get();
-    ~TimeoutGuard()
-    {
-        BVScriptTimeout::Set(saved);
-    }
+    ~StockTimeoutGuard() { BVScriptTimeout::Set(saved); }
 };
 
 std::string Inflate(const std::string& fileName)
@@ -149,7 +146,7 @@ TEST(BVStockLayouts, StreamsAreSingleZlibStreamsOfVersionTwoOrThreeDocuments)
 TEST(BVStockLayouts, EveryLayoutLoadsAndRunsItsScriptsCleanlyInPlayMode)
 {
     quorbel::test::RecordingDialogs dialogs;
-    TimeoutGuard timeout;
+    StockTimeoutGuard timeout;
     BVScriptTimeout::Set(BVScriptTimeout::kShort);
     for (const std::string& name : BVStockLayouts::GetFileNames())
     {

@@ -9,13 +9,10 @@ namespace
 {
 
 // Restores the interface language a test changes.
-struct LanguageGuard
+struct TableLanguageGuard
 {
     std::int32_t saved = BVLanguage;
-    ~LanguageGuard()
-    {
-        BVLanguage = saved;
-    }
+    ~TableLanguageGuard() { BVLanguage = saved; }
 };
 
 // The printf conversions of a text, in order ("%%" is no placeholder).
@@ -98,7 +95,7 @@ TEST(BVTranslationTable, FixedRowsKeepTheirIndexAndText)
 
 TEST(BVTranslationTable, LanguageSettingTakesOnlyZeroAndOne)
 {
-    LanguageGuard guard;
+    TableLanguageGuard guard;
     const struct
     {
         std::int64_t setting;

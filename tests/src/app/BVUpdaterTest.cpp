@@ -72,17 +72,17 @@ std::time_t FakeClock()
 
 // Points the feed base at the test server, and puts back the settings, the language and the
 // dialog texts a test changes.
-class Scope
+class UpdaterScope
 {
 public:
-    explicit Scope(const std::string& kind)
+    explicit UpdaterScope(const std::string& kind)
     {
         NetTestApp();
         for (const char* key : kKeys)
             Brev::GetConfig().Remove(key);
         Brev::GetConfig().Set<std::string>("general.update.url", Server().Base(kind));
     }
-    ~Scope()
+    ~UpdaterScope()
     {
         for (const char* key : kKeys)
             Brev::GetConfig().Remove(key);
@@ -131,7 +131,7 @@ TEST(BVUpdater, AutomaticCheckRunsOnlyWhenMoreThanTheIntervalHasPassed)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Scope scope("same");
+        UpdaterScope scope("same");
         if (!c.update)
             Brev::GetConfig().Set<bool>("general.update", false);
         if (c.last >= 0)
@@ -158,7 +158,7 @@ TEST(BVUpdater, AutomaticCheckRunsOnlyWhenMoreThanTheIntervalHasPassed)
 
 TEST(BVUpdater, WithoutAServerNoCheckRunsAndNothingIsLogged)
 {
-    Scope scope("same");
+    UpdaterScope scope("same");
     Brev::GetConfig().Set<std::string>("general.update.url", "");
     quorbel::test::LogCapture capture("z.Updater", Poco::Message::PRIO_DEBUG);
     fakeNow = 1'700'000'000;
@@ -177,7 +177,7 @@ TEST(BVUpdater, FeedIsStableOrBetaAndANewerVersionIsReported)
     for (bool beta : {false, true})
     {
         SCOPED_TRACE(beta);
-        Scope scope("newer");
+        UpdaterScope scope("newer");
         Brev::GetConfig().Set<bool>("general.update", false);
         Brev::GetConfig().Set<bool>("general.update.beta", beta);
         BVUpdater updater;
@@ -204,7 +204,7 @@ TEST(BVUpdater, DialogTextsFollowTheInterfaceLanguage)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.language);
-        Scope scope("same");
+        UpdaterScope scope("same");
         Brev::GetConfig().Set<bool>("general.update", false);
         BVLanguage = c.language;
         BVUpdater updater;
@@ -220,7 +220,7 @@ TEST(BVUpdater, DialogTextsFollowTheInterfaceLanguage)
 
 TEST(BVUpdater, QuitDuringAStalledCheckEndsWithinTheRequestLimit)
 {
-    Scope scope("stall");
+    UpdaterScope scope("stall");
     Brev::GetConfig().Set<bool>("general.update", false);
     auto updater = std::make_unique<BVUpdater>();
     Completions completions;
@@ -237,7 +237,7 @@ TEST(BVUpdater, QuitDuringAStalledCheckEndsWithinTheRequestLimit)
 
 TEST(BVUpdater, DialogMirrorsTheCheckFromSpinnerToTheFoundVersion)
 {
-    Scope scope("newer");
+    UpdaterScope scope("newer");
     Brev::GetConfig().Set<bool>("general.update", false);
     BVUpdater updater;
     EXPECT_EQ(updater.GetDialog(), nullptr);

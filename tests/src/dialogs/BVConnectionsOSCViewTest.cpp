@@ -34,7 +34,7 @@ z::ZeroConfServiceInfo Service(const std::string& type, const std::string& name,
     return info;
 }
 
-std::vector<std::string> Items(const z::GUIMenu* menu)
+std::vector<std::string> MenuItems(const z::GUIMenu* menu)
 {
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < menu->GetItemCount(); ++i)
@@ -55,7 +55,7 @@ TEST(BVConnectionsOSCView, FoundServicesFillTheBrowsedRowsHostAndSendPort)
     RoutingApp();
     Poco::AutoPtr<BVConnectionsOSCView> page(new BVConnectionsOSCView());
     page->StartBrowsing();
-    EXPECT_EQ(Items(page->GetUDPMenu()), std::vector<std::string>{"Searching..."});
+    EXPECT_EQ(MenuItems(page->GetUDPMenu()), std::vector<std::string>{"Searching..."});
     EXPECT_FALSE(page->GetUDPMenu()->IsItemEnabled(0));
     EXPECT_TRUE(page->GetUDPMenu()->IsItemChecked(0));
 
@@ -66,10 +66,11 @@ TEST(BVConnectionsOSCView, FoundServicesFillTheBrowsedRowsHostAndSendPort)
     ASSERT_TRUE(PumpUntil(Queue(), [&] { return page->GetUDPMenu()->GetItemCount() == 3; }));
     ASSERT_TRUE(PumpUntil(Queue(), [&] { return page->GetTCPMenu()->GetItemCount() == 2; }));
     // A control character from the network is never shown as is.
-    EXPECT_EQ(Items(page->GetUDPMenu()), (std::vector<std::string>{"Searching...", "Desk \xEF\xBF\xBD[31mA", "Twice"}));
+    EXPECT_EQ(MenuItems(page->GetUDPMenu()),
+              (std::vector<std::string>{"Searching...", "Desk \xEF\xBF\xBD[31mA", "Twice"}));
     z::GUIMenu* twice = page->GetUDPMenu()->GetItemSubmenu(2);
     ASSERT_NE(twice, nullptr);
-    EXPECT_EQ(Items(twice), (std::vector<std::string>{"10.0.0.8:9001", "[fd00::8]:9001"}));
+    EXPECT_EQ(MenuItems(twice), (std::vector<std::string>{"10.0.0.8:9001", "[fd00::8]:9001"}));
 
     // Browse on row 3, then on row 1: the pick fills row 1, whose mode and receive port stay.
     BVOSCConnectionView* row = page->GetRow(1);
@@ -91,7 +92,7 @@ TEST(BVConnectionsOSCView, FoundServicesFillTheBrowsedRowsHostAndSendPort)
     // Stopping forgets the services: the next start shows "Searching..." alone.
     page->StopBrowsing();
     page->StartBrowsing();
-    EXPECT_EQ(Items(page->GetUDPMenu()), std::vector<std::string>{"Searching..."});
+    EXPECT_EQ(MenuItems(page->GetUDPMenu()), std::vector<std::string>{"Searching..."});
     EXPECT_EQ(page->GetConnections().size(), 5u);
     page->StopBrowsing();
 }

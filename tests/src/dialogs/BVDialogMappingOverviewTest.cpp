@@ -66,7 +66,7 @@ Poco::AutoPtr<BVMIDIMessageDesc> AddMIDI(BVControl& control, int type, int chann
     return d;
 }
 
-Poco::AutoPtr<BVOSCMessageDesc> AddOSC(BVControl& control, const std::string& address, const std::string& argument)
+Poco::AutoPtr<BVOSCMessageDesc> AddOverviewOSC(BVControl& control, const std::string& address, const std::string& argument)
 {
     Poco::AutoPtr<BVOSCMessageDesc> d(new BVOSCMessageDesc());
     d->path.push_back(BVMessagePartial(BVMessagePartial::CONSTANT, address, BVProperty::STRING));
@@ -112,7 +112,7 @@ TEST(BVDialogMappingOverview, CellTextsOfEveryKindAndPath)
     AddMIDI(*fader, 0xB0, 0, 0, 0)->values[1] = BVMIDIValue(BVMessagePartial::INDEX, "");
     Poco::AutoPtr<BVControl> group = Add(root, BVControlType::GROUP, "group1");
     Poco::AutoPtr<BVControl> inner = Add(*group, BVControlType::BUTTON, "button1");
-    auto osc = AddOSC(*inner, "/a", "x");
+    auto osc = AddOverviewOSC(*inner, "/a", "x");
     osc->path.push_back(BVMessagePartial(BVMessagePartial::INDEX, ""));
     osc->connections = BVConnectionBits<5>::FromString("10000");
     Poco::AutoPtr<BVLocalMessageDesc> local(new BVLocalMessageDesc());
@@ -158,8 +158,8 @@ TEST(BVDialogMappingOverview, CSVOfTheSelectedTabQuotesOnlyWhatWouldBreakTheTabl
     EXPECT_EQ(dialog->GetCSV(), "Control;Trg.;\xE2\x8A\x99\xE2\x86\x92;Target;\xE2\x86\x92\xE2\x8A\x99");
 
     Poco::AutoPtr<BVControl> label = Add(*scope.document->root, BVControlType::LABEL, "a;b");
-    AddOSC(*label, "/say \"hi\"", "line\r\nbreak")->connections = BVConnectionBits<5>::FromString("00011");
-    AddOSC(*Add(*scope.document->root, BVControlType::LABEL, "b"), "/plain", "v");
+    AddOverviewOSC(*label, "/say \"hi\"", "line\r\nbreak")->connections = BVConnectionBits<5>::FromString("00011");
+    AddOverviewOSC(*Add(*scope.document->root, BVControlType::LABEL, "b"), "/plain", "v");
     dialog->Refresh();
     dialog->tabPanel->SelectTab(1);
     EXPECT_EQ(dialog->GetCSV(), "Control;Trg.;Address;Arguments;Con.\n"
@@ -205,7 +205,7 @@ TEST(BVDialogMappingOverview, DoubleClickSelectsTheControlAndExportPostsItsReque
 {
     DocumentScope scope;
     Poco::AutoPtr<BVControl> fader = Add(*scope.document->root, BVControlType::FADER, "fader1");
-    AddOSC(*fader, "/f", "x");
+    AddOverviewOSC(*fader, "/f", "x");
     Poco::AutoPtr<BVDialogMappingOverview> dialog(new BVDialogMappingOverview());
     Poco::AutoPtr<z::GUIView> host(new z::GUIView());
     host->AddView(dialog);

@@ -18,16 +18,15 @@ namespace
 {
 
 // A current document with its editor view, put back to none afterwards.
-struct DocumentScope
+struct RoutingDocumentScope
 {
-    explicit DocumentScope(const std::string& routing)
-        : document(new BVDocument)
+    explicit RoutingDocumentScope(const std::string& routing) : document(new BVDocument)
     {
         document->SetRouting(BVRoutingMatrix::FromString(routing));
         Brev::GetDocument() = document;
         view = quorbel::test::OpenEditorTab(document);
     }
-    ~DocumentScope()
+    ~RoutingDocumentScope()
     {
         view = nullptr;
         quorbel::test::CloseEditorTabs();
@@ -49,7 +48,7 @@ void Click(z::GUICheckbox* box)
 TEST(BVDialogRouting, ShowsBits248KeepsBit1AndEachClickIsOneUndoStep)
 {
     // TOUCH 0100 (OSC only), MIDI 0011, OSC 1111, LOCAL 1000, GAMEPAD 0000.
-    DocumentScope scope("01000011111110000000");
+    RoutingDocumentScope scope("01000011111110000000");
     Poco::AutoPtr<BVDialogRouting> dialog(new BVDialogRouting());
     Poco::AutoPtr<z::GUIView> host(new z::GUIView());
     host->AddView(dialog);
@@ -86,7 +85,7 @@ TEST(BVDialogRouting, ShowsBits248KeepsBit1AndEachClickIsOneUndoStep)
 
 TEST(BVDialogRouting, FollowsTheDocumentItShowsAndLetsItGo)
 {
-    DocumentScope first("11111111111111111111");
+    RoutingDocumentScope first("11111111111111111111");
     Poco::AutoPtr<BVDialogRouting> dialog(new BVDialogRouting());
     Poco::AutoPtr<z::GUIView> host(new z::GUIView());
     host->AddView(dialog);

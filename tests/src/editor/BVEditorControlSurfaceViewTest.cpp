@@ -23,7 +23,7 @@ namespace
 
 using quorbel::test::AddControl;
 using quorbel::test::ConfigGuard;
-using quorbel::test::Record;
+using quorbel::test::PointerRecord;
 using Rect = z::Rectangle<float>;
 using Mode = BVEditorControlSurfaceView::Mode;
 using Node = Poco::AutoPtr<BVControl>;
@@ -69,17 +69,17 @@ protected:
     void Press(float x, float y, int modifiers = 0, int button = z::PointerButton::LEFT, int clicks = 1)
     {
         const glm::vec2 p = At(x, y);
-        canvas->OnPointers({Record(z::PointerState::DOWN, p.x, p.y, modifiers, button, clicks)});
+        canvas->OnPointers({PointerRecord(z::PointerState::DOWN, p.x, p.y, modifiers, button, clicks)});
     }
     void Move(float x, float y, int modifiers = 0)
     {
         const glm::vec2 p = At(x, y);
-        canvas->OnPointers({Record(z::PointerState::MOVE, p.x, p.y, modifiers)});
+        canvas->OnPointers({PointerRecord(z::PointerState::MOVE, p.x, p.y, modifiers)});
     }
     void Release(float x, float y, int modifiers = 0, int clicks = 1)
     {
         const glm::vec2 p = At(x, y);
-        canvas->OnPointers({Record(z::PointerState::UP, p.x, p.y, modifiers, z::PointerButton::LEFT, clicks)});
+        canvas->OnPointers({PointerRecord(z::PointerState::UP, p.x, p.y, modifiers, z::PointerButton::LEFT, clicks)});
     }
     void Drag(float x0, float y0, float x1, float y1, int modifiers = 0)
     {
@@ -425,10 +425,10 @@ TEST_F(BVEditorControlSurfaceViewTest, ContextMenuEnablingFollowsTheHitAndSelect
 
     // A locked control is no hit: the Create menu is offered, without "ascend" at the root.
     z::GUIMenu* create = Brev::GetEditorView().GetCreateMenu();
-    canvas->ShowContextMenu({Record(z::PointerState::DOWN, At(220, 30).x, At(220, 30).y)});
+    canvas->ShowContextMenu({PointerRecord(z::PointerState::DOWN, At(220, 30).x, At(220, 30).y)});
     EXPECT_FALSE(create->IsItemVisible(std::size_t(create->IndexOfItem("ascend"))));
     document->SetEditContainer(group);
-    canvas->ShowContextMenu({Record(z::PointerState::DOWN, At(40, 40).x, At(40, 40).y)});
+    canvas->ShowContextMenu({PointerRecord(z::PointerState::DOWN, At(40, 40).x, At(40, 40).y)});
     EXPECT_TRUE(create->IsItemVisible(std::size_t(create->IndexOfItem("ascend"))));
 
     // Choosing "FADER" inserts one where the menu was opened.

@@ -26,7 +26,7 @@ using Node = Poco::AutoPtr<BVControl>;
 // The packed image with every pager's "page" default set to 0 while packing. Showing a page is
 // view state, not an edit: selecting into a page shows it, and a "default follows current" page
 // drags its default along without an undo step.
-std::string PackedImage(BVDocument& document)
+std::string PackedHistoryImage(BVDocument& document)
 {
     std::vector<std::pair<BVValue*, BVProperty>> saved;
     std::function<void(BVControl&)> walk = [&](BVControl& control) {
@@ -67,7 +67,7 @@ public:
         Brev::GetControlClipboard().Clear();
         Brev::GetMessageClipboard().Clear();
         DrawFrame();
-        images.push_back(PackedImage(*document));
+        images.push_back(PackedHistoryImage(*document));
         texts.push_back(Text());
         recordedBy.push_back("start");
     }
@@ -576,7 +576,7 @@ private:
         if (count + 1 != images.size() || lastCount != count || lastIndex != Index())
         {
             images.resize(static_cast<size_t>(Index() + 1));
-            images.push_back(PackedImage(*document));
+            images.push_back(PackedHistoryImage(*document));
             texts.resize(static_cast<size_t>(Index() + 1));
             texts.push_back(Text());
             recordedBy.resize(static_cast<size_t>(Index() + 1));
@@ -627,7 +627,7 @@ private:
 
     bool Expect(const std::string& image, const std::string& what, std::string* failure = nullptr)
     {
-        if (PackedImage(*document) == image)
+        if (PackedHistoryImage(*document) == image)
             return true;
         std::string message =
             what + ": the document differs from its image at history position " + std::to_string(Index());

@@ -55,7 +55,7 @@ inline Poco::AutoPtr<BVControl> AddControl(BVControl& parent, BVControlType::Typ
     return control;
 }
 
-inline z::Pointer Record(int state, float x, float y, int modifiers = 0, int button = z::PointerButton::LEFT,
+inline z::Pointer PointerRecord(int state, float x, float y, int modifiers = 0, int button = z::PointerButton::LEFT,
                          int clickCount = 1)
 {
     z::Pointer pointer;

@@ -45,7 +45,7 @@ BVLegacyMIDIMap Map(std::initializer_list<BVLegacyMIDIMapping> mappings)
     return map;
 }
 
-Control Make(BVControlType::Type type)
+Control MakeLegacyControl(BVControlType::Type type)
 {
     return new BVControl(type, z::Rectangle<float>(0, 0, 50, 50), z::ColorRGBA(1, 1, 1, 1));
 }
@@ -80,7 +80,7 @@ TEST_F(BVLegacyMessagesTest, MIDIMapReadsChildrenOrderedByKeyLength)
 
 TEST_F(BVLegacyMessagesTest, MappingBecomesAMessageOfItsStatus)
 {
-    Control control = Make(BVControlType::FADER);
+    Control control = MakeLegacyControl(BVControlType::FADER);
     const BVLegacyMIDIMap map = Map({Mapping("x", 0, 1, 7), Mapping("y", 3, 0, 0), Mapping("p", 8, 2, 0, 0, 16383),
                                      Mapping("n", 1, 15, 60, 10, 100), Mapping("s", 9, 0, 0)});
     BVLegacyMIDIMap withSysex = map;
@@ -120,7 +120,7 @@ TEST_F(BVLegacyMessagesTest, MappingBecomesAMessageOfItsStatus)
 TEST_F(BVLegacyMessagesTest, MappingsBeyondMIDIAreSkippedWithAWarning)
 {
     quorbel::test::LogCapture log("bv.DocumentLoaderLegacy");
-    Control control = Make(BVControlType::FADER);
+    Control control = MakeLegacyControl(BVControlType::FADER);
     const BVLegacyMIDIMap map = Map({Mapping("x", 0, 16, 7), Mapping("y", 0, 0, 128), Mapping("c", 1, 99, 0)});
     EXPECT_FALSE(BVLegacyMessages::AddLegacyMIDIMessage(*control, map, "x", "x", true, true, tables));
     EXPECT_FALSE(BVLegacyMessages::AddLegacyMIDIMessage(*control, map, "y", "y", true, true, tables));
@@ -133,7 +133,7 @@ TEST_F(BVLegacyMessagesTest, MappingsBeyondMIDIAreSkippedWithAWarning)
 
 TEST_F(BVLegacyMessagesTest, ColorMappingReceivesAndScriptsTheCondition)
 {
-    Control note = Make(BVControlType::BUTTON);
+    Control note = MakeLegacyControl(BVControlType::BUTTON);
     BVLegacyMessages::AddLegacyMIDIColor(*note, Map({Mapping("c", 1, 0, 60)}), "c", tables);
     ASSERT_EQ(note->GetMIDIMessages().size(), 1u);
     const BVMIDIMessageDesc& message = *note->GetMIDIMessages().front();
@@ -145,13 +145,13 @@ TEST_F(BVLegacyMessagesTest, ColorMappingReceivesAndScriptsTheCondition)
               BVLegacyScripts::ColorMIDIScript("(msg[1] == 144 and msg[2] == 60) or (msg[1] == 128 and msg[2] == 60)",
                                                3));
 
-    Control program = Make(BVControlType::BUTTON);
+    Control program = MakeLegacyControl(BVControlType::BUTTON);
     BVLegacyMessages::AddLegacyMIDIColor(*program, Map({Mapping("c", 2, 3, 0)}), "c", tables);
     EXPECT_EQ(program->GetScript(), BVLegacyScripts::ColorMIDIScript("msg[1] == 195", 2));
     EXPECT_EQ(program->GetMIDIMessages().front()->values[1], (BVMIDIValue{BVMessagePartial::VALUE, "touch", 0, 1}));
 
     // SysEx: a message but no script; no status: nothing; absent: nothing.
-    Control other = Make(BVControlType::BUTTON);
+    Control other = MakeLegacyControl(BVControlType::BUTTON);
     BVLegacyMessages::AddLegacyMIDIColor(*other, Map({Mapping("c", 9, 0, 0), Mapping("d", 4, 0, 0)}), "c", tables);
     BVLegacyMessages::AddLegacyMIDIColor(*other, Map({Mapping("c", 4, 0, 0)}), "c", tables);
     BVLegacyMessages::AddLegacyMIDIColor(*other, Map({}), "c", tables);
@@ -203,12 +203,12 @@ TEST_F(BVLegacyMessagesTest, IrregularMapsBreakMultiControlsApart)
 
 TEST_F(BVLegacyMessagesTest, ImportMessagesFollowTheOptionsInOrder)
 {
-    Poco::AutoPtr<BVControl> page = Make(BVControlType::GROUP);
+    Poco::AutoPtr<BVControl> page = MakeLegacyControl(BVControlType::GROUP);
     page->SetName("page");
-    Control fader = Make(BVControlType::FADER);
+    Control fader = MakeLegacyControl(BVControlType::FADER);
     fader->SetName("f");
     page->AddChild(fader);
-    Control led = Make(BVControlType::BUTTON);
+    Control led = MakeLegacyControl(BVControlType::BUTTON);
     led->SetName("led");
     led->SetProperty("interactive", false);
     page->AddChild(led);
@@ -236,7 +236,7 @@ TEST_F(BVLegacyMessagesTest, ImportMessagesFollowTheOptionsInOrder)
     // A control that cannot be touched reports no touch.
     EXPECT_EQ(AddressesOf(*led).front(), "/my/led/visible");
 
-    Control none = Make(BVControlType::FADER);
+    Control none = MakeLegacyControl(BVControlType::FADER);
     BVLegacyMessages::AddImportMessages(*none, BVLegacyMessages::DefaultAddress(), BVLegacyImportOptions());
     EXPECT_TRUE(none->GetOSCMessages().empty());
     EXPECT_EQ(none->GetScript(), "");

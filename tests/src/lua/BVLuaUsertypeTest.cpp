@@ -6,7 +6,8 @@
 namespace
 {
 
-const std::string kNoMatch = "error: sol: no matching function call takes this number of arguments and the specified types";
+const std::string kUsertypeNoMatch =
+    "error: sol: no matching function call takes this number of arguments and the specified types";
 const std::string kNilSelf = std::string("error: ") + BVLuaErrors::kNilSelf;
 const std::string kReadOnly = "error: sol: cannot write to a readonly property";
 const std::string kNoNewIndex =
@@ -67,9 +68,9 @@ TEST_F(BVLuaUsertypeTest, ConstructorsFollowTheirForms)
         {"Pair(1, 2)", "(1,2)"},
         {"Pair(Pair(3, 4))", "(3,4)"},
         {"Pair.origin()", "(0,0)"},
-        {"Pair(1, 2, 3)", kNoMatch},
-        {"Pair('1')", kNoMatch},
-        {"Pair(nil)", kNoMatch},
+        {"Pair(1, 2, 3)", kUsertypeNoMatch},
+        {"Pair('1')", kUsertypeNoMatch},
+        {"Pair(nil)", kUsertypeNoMatch},
     };
     for (const auto& [expression, expected] : cases)
         EXPECT_EQ(Eval(lua, expression), expected) << expression;
@@ -84,17 +85,17 @@ TEST_F(BVLuaUsertypeTest, PropertiesReadWriteAndRefuse)
     EXPECT_EQ(Eval(lua, "(function() local p = Pair() p.sum = 1 end)()"), kReadOnly);
     EXPECT_EQ(Eval(lua, "(function() local p = Pair() p.scale = 1 end)()"), kReadOnly);
     EXPECT_EQ(Eval(lua, "(function() local p = Pair() p.unknown = 1 end)()"), kNoNewIndex);
-    EXPECT_EQ(Eval(lua, "(function() local p = Pair() p.x = 'one' end)()"), kNoMatch);
-    EXPECT_EQ(Eval(lua, "(function() local p = Pair() p.x = nil end)()"), kNoMatch);
+    EXPECT_EQ(Eval(lua, "(function() local p = Pair() p.x = 'one' end)()"), kUsertypeNoMatch);
+    EXPECT_EQ(Eval(lua, "(function() local p = Pair() p.x = nil end)()"), kUsertypeNoMatch);
 }
 
 TEST_F(BVLuaUsertypeTest, MethodsNeedTheirObject)
 {
     EXPECT_EQ(Eval(lua, "(function() local p = Pair(1, 2) p:scale(2) p:scale(1, 3) return p end)()"), "(2,12)");
     EXPECT_EQ(Eval(lua, "(function() local p = Pair(1, 2) p.scale() end)()"), kNilSelf);
-    EXPECT_EQ(Eval(lua, "(function() local p = Pair(1, 2) p.scale(2) end)()"), kNoMatch);
+    EXPECT_EQ(Eval(lua, "(function() local p = Pair(1, 2) p.scale(2) end)()"), kUsertypeNoMatch);
     EXPECT_EQ(Eval(lua, "Pair.scale(nil, 2)"), kNilSelf);
-    EXPECT_EQ(Eval(lua, "(function() local p = Pair(1, 2) p:scale('2') end)()"), kNoMatch);
+    EXPECT_EQ(Eval(lua, "(function() local p = Pair(1, 2) p:scale('2') end)()"), kUsertypeNoMatch);
 }
 
 TEST_F(BVLuaUsertypeTest, OperatorsTakeTheirForms)
@@ -116,8 +117,8 @@ TEST_F(BVLuaUsertypeTest, OperatorsTakeTheirForms)
         {"Pair(1, 2) < Pair(2, 3)", "true"},
         {"Pair(1, 2) <= Pair(1, 1)", "false"},
         {"Pair(2, 3) > Pair(1, 2)", "true"},
-        {"Pair(1, 2) + 'x'", kNoMatch},
-        {"Pair(1, 2) * Pair(1, 2)", kNoMatch},
+        {"Pair(1, 2) + 'x'", kUsertypeNoMatch},
+        {"Pair(1, 2) * Pair(1, 2)", kUsertypeNoMatch},
     };
     for (const auto& [expression, expected] : cases)
         EXPECT_EQ(Eval(lua, expression), expected) << expression;
@@ -144,12 +145,10 @@ TEST_F(BVLuaUsertypeTest, ReferencesAndValuesCompareOnlyWithTheirOwnKind)
 }
 
 // A counted class with dynamic keys, like a control whose unknown keys are its properties.
-struct Node : z::RefCounted, z::LinkTarget<Node>
+struct TreeNode : z::RefCounted, z::LinkTarget<TreeNode>
 {
-    explicit Node(std::string n, int* deaths = nullptr) : name(std::move(n)), deaths(deaths)
-    {
-    }
-    ~Node() override
+    explicit TreeNode(std::string n, int* deaths = nullptr) : name(std::move(n)), deaths(deaths) {}
+    ~TreeNode() override
     {
         if (deaths)
             ++*deaths;
@@ -158,34 +157,36 @@ struct Node : z::RefCounted, z::LinkTarget<Node>
     int* deaths;
     Pair position;
     std::map<std::string, std::string> properties;
-    std::vector<Poco::AutoPtr<Node>> children;
-    z::Link<Node> parent;
+    std::vector<Poco::AutoPtr<TreeNode>> children;
+    z::Link<TreeNode> parent;
 };
 
 void RegisterNode(BVLuaState& lua)
 {
-    BVLuaUsertype<Node>(lua, "Node")
-        .Property("name", [](const Node& n) { return n.name; })
-        .Property("position", [](Node& n) -> Pair& { return n.position; })
-        .Property("parent", [](const Node& n) { return n.parent; })
-        .Method("child", [](Node& n, int i) {
-            return i >= 1 && i <= int(n.children.size()) ? n.children[i - 1] : Poco::AutoPtr<Node>();
-        })
+    BVLuaUsertype<TreeNode>(lua, "Node")
+        .Property("name", [](const TreeNode& n) { return n.name; })
+        .Property("position", [](TreeNode& n) -> Pair& { return n.position; })
+        .Property("parent", [](const TreeNode& n) { return n.parent; })
+        .Method("child",
+                [](TreeNode& n, int i) {
+                    return i >= 1 && i <= int(n.children.size()) ? n.children[i - 1] : Poco::AutoPtr<TreeNode>();
+                })
         .Index(
-            [](const Node& n, int position) -> std::optional<std::string> {
+            [](const TreeNode& n, int position) -> std::optional<std::string> {
                 if (position < 1 || position > int(n.properties.size()))
                     return std::nullopt;
                 return std::next(n.properties.begin(), position - 1)->second;
             },
-            [](const Node& n, const std::string& key) -> std::optional<std::string> {
+            [](const TreeNode& n, const std::string& key) -> std::optional<std::string> {
                 auto found = n.properties.find(key);
                 return found == n.properties.end() ? std::nullopt : std::optional(found->second);
             })
-        .NewIndex([](Node& n, const std::string& key, bool v) { n.properties[key] = v ? "bool:true" : "bool:false"; },
-                  [](Node& n, const std::string& key, int v) { n.properties[key] = "int:" + std::to_string(v); },
-                  [](Node& n, const std::string& key, double) { n.properties[key] = "float"; },
-                  [](Node& n, const std::string& key, const std::string& v) { n.properties[key] = "text:" + v; })
-        .Operator(BVLuaOperator::TOSTRING, [](const Node&) { return "Node"; });
+        .NewIndex(
+            [](TreeNode& n, const std::string& key, bool v) { n.properties[key] = v ? "bool:true" : "bool:false"; },
+            [](TreeNode& n, const std::string& key, int v) { n.properties[key] = "int:" + std::to_string(v); },
+            [](TreeNode& n, const std::string& key, double) { n.properties[key] = "float"; },
+            [](TreeNode& n, const std::string& key, const std::string& v) { n.properties[key] = "text:" + v; })
+        .Operator(BVLuaOperator::TOSTRING, [](const TreeNode&) { return "Node"; });
 }
 
 class BVLuaNodeTest : public BVLuaUsertypeTest
@@ -195,26 +196,26 @@ protected:
     {
         BVLuaUsertypeTest::SetUp();
         RegisterNode(lua);
-        root = new Node("root", &deaths);
+        root = new TreeNode("root", &deaths);
         root->properties = {{"alpha", "a"}, {"beta", "b"}};
         lua.SetGlobal("root", root.get()); // a plain reference, like the script's own control
     }
     int deaths = 0;
-    Poco::AutoPtr<Node> root;
+    Poco::AutoPtr<TreeNode> root;
 };
 
 TEST_F(BVLuaNodeTest, UnknownKeysGoToTheFallbacksInFormOrder)
 {
     const std::pair<const char*, std::string> reads[] = {
-        {"root.name", "root"},  // a member wins
+        {"root.name", "root"}, // a member wins
         {"root.alpha", "a"},
         {"root['beta']", "b"},
         {"root[1]", "a"},
         {"root[2]", "b"},
         {"root[3]", "nil"},
         {"root.missing", "nil"},
-        {"root[1.5]", kNoMatch},
-        {"root[true]", kNoMatch},
+        {"root[1.5]", kUsertypeNoMatch},
+        {"root[true]", kUsertypeNoMatch},
         {"tostring(root)", "Node"},
     };
     for (const auto& [expression, expected] : reads)
@@ -225,14 +226,14 @@ TEST_F(BVLuaNodeTest, UnknownKeysGoToTheFallbacksInFormOrder)
     EXPECT_EQ(root->properties["b"], "int:2");
     EXPECT_EQ(root->properties["c"], "float");
     EXPECT_EQ(root->properties["d"], "text:x");
-    EXPECT_EQ(Eval(lua, "(function() root.e = nil end)()"), kNoMatch);
-    EXPECT_EQ(Eval(lua, "(function() root[1] = 'x' end)()"), kNoMatch);
+    EXPECT_EQ(Eval(lua, "(function() root.e = nil end)()"), kUsertypeNoMatch);
+    EXPECT_EQ(Eval(lua, "(function() root[1] = 'x' end)()"), kUsertypeNoMatch);
     EXPECT_EQ(Eval(lua, "(function() root.name = 'x' end)()"), kReadOnly);
 }
 
 TEST_F(BVLuaNodeTest, CountedReferencesKeepTheirObjectsAlive)
 {
-    root->children.push_back(new Node("child", &deaths));
+    root->children.push_back(new TreeNode("child", &deaths));
     ASSERT_EQ(RunScript(lua, "kept = root:child(1)"), "");
     EXPECT_EQ(root->children[0]->GetReferenceCount(), 2);
     root->children.clear();
@@ -245,8 +246,8 @@ TEST_F(BVLuaNodeTest, CountedReferencesKeepTheirObjectsAlive)
 
 TEST_F(BVLuaNodeTest, LinksReadNilSelfOnceTheirObjectIsGone)
 {
-    Poco::AutoPtr<Node> child = new Node("child", &deaths);
-    Poco::AutoPtr<Node> other = new Node("other", &deaths);
+    Poco::AutoPtr<TreeNode> child = new TreeNode("child", &deaths);
+    Poco::AutoPtr<TreeNode> other = new TreeNode("other", &deaths);
     child->parent.Set(other.get());
     lua.SetGlobal("child", child);
     ASSERT_EQ(RunScript(lua, "up = child.parent"), "");
@@ -261,7 +262,7 @@ TEST_F(BVLuaNodeTest, LinksReadNilSelfOnceTheirObjectIsGone)
 
 TEST_F(BVLuaNodeTest, MemberReferencesKeepTheirOwnerAlive)
 {
-    lua.SetGlobal("node", Poco::AutoPtr<Node>(new Node("owner", &deaths)));
+    lua.SetGlobal("node", Poco::AutoPtr<TreeNode>(new TreeNode("owner", &deaths)));
     ASSERT_EQ(RunScript(lua, "pos = node.position node = nil collectgarbage() pos.x = 3"), "");
     EXPECT_EQ(deaths, 0);
     EXPECT_EQ(Eval(lua, "pos.x"), "3");
@@ -269,8 +270,8 @@ TEST_F(BVLuaNodeTest, MemberReferencesKeepTheirOwnerAlive)
     EXPECT_EQ(deaths, 1);
 
     // Through a link the owner may die first; the member then refers to nothing.
-    Poco::AutoPtr<Node> owner = new Node("linked", &deaths);
-    Poco::AutoPtr<Node> child = new Node("child", &deaths);
+    Poco::AutoPtr<TreeNode> owner = new TreeNode("linked", &deaths);
+    Poco::AutoPtr<TreeNode> child = new TreeNode("child", &deaths);
     child->parent.Set(owner.get());
     lua.SetGlobal("child", child);
     ASSERT_EQ(RunScript(lua, "pos = child.parent.position pos.y = 4"), "");
@@ -282,7 +283,7 @@ TEST_F(BVLuaNodeTest, MemberReferencesKeepTheirOwnerAlive)
 TEST(BVLuaUsertype, ClosingTheStateReleasesItsReferences)
 {
     int deaths = 0;
-    Poco::AutoPtr<Node> node = new Node("n", &deaths);
+    Poco::AutoPtr<TreeNode> node = new TreeNode("n", &deaths);
     {
         BVLuaState lua;
         RegisterNode(lua);

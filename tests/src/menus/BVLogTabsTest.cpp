@@ -141,7 +141,7 @@ const char* Green = "78C76AFF";
 const char* Yellow = "FFFF00FF";
 const char* Pink = "EE61C9FF";
 const char* Blue = "66D9EFFF";
-const char* Dim = "FFFFFF88";
+const char* DimWhite = "FFFFFF88";
 
 struct HighlightCase
 {
@@ -166,18 +166,18 @@ TEST(BVSyntaxHighlightingScriptLog, ColoursWholeKeywordsAndBracketsExactly)
 {
     BVSyntaxHighlightingScriptLog rules;
     EXPECT_EQ(rules.GetName(), "Script");
-    CheckHighlights(rules,
-                    {
-                        {"CONTROL(b1) SYNTAX ERROR: x", C(Green, "CONTROL") + C(Dim, "(") + "b1" + C(Dim, ")") + " " +
-                                                            C(Yellow, "SYNTAX") + " " + C(Pink, "ERROR") + ": x"},
-                        {"CONTROL(ROOT) a[1]", C(Green, "CONTROL") + C(Dim, "(") + C(Blue, "ROOT") + C(Dim, ")") +
-                                                   " a" + C(Dim, "[") + "1" + C(Dim, "]")},
-                        {"ERRORS CONTROLLER SCRIPTS", "ERRORS CONTROLLER SCRIPTS"},
-                        {"MARKER", C(Dim, "MARKER")},
-                        {"FILE WARNING MEMORY UNKNOWN RUNTIME SCRIPT",
-                         C(Yellow, "FILE") + " " + C(Pink, "WARNING") + " " + C(Yellow, "MEMORY") + " " +
-                             C(Yellow, "UNKNOWN") + " " + C(Yellow, "RUNTIME") + " " + C(Green, "SCRIPT")},
-                    });
+    CheckHighlights(
+        rules, {
+                   {"CONTROL(b1) SYNTAX ERROR: x", C(Green, "CONTROL") + C(DimWhite, "(") + "b1" + C(DimWhite, ")") +
+                                                       " " + C(Yellow, "SYNTAX") + " " + C(Pink, "ERROR") + ": x"},
+                   {"CONTROL(ROOT) a[1]", C(Green, "CONTROL") + C(DimWhite, "(") + C(Blue, "ROOT") + C(DimWhite, ")") +
+                                              " a" + C(DimWhite, "[") + "1" + C(DimWhite, "]")},
+                   {"ERRORS CONTROLLER SCRIPTS", "ERRORS CONTROLLER SCRIPTS"},
+                   {"MARKER", C(DimWhite, "MARKER")},
+                   {"FILE WARNING MEMORY UNKNOWN RUNTIME SCRIPT",
+                    C(Yellow, "FILE") + " " + C(Pink, "WARNING") + " " + C(Yellow, "MEMORY") + " " +
+                        C(Yellow, "UNKNOWN") + " " + C(Yellow, "RUNTIME") + " " + C(Green, "SCRIPT")},
+               });
 }
 
 TEST(BVSyntaxHighlightingLocalLog, ColoursWordsArrowAndBracketsExactly)
@@ -189,14 +189,14 @@ TEST(BVSyntaxHighlightingLocalLog, ColoursWordsArrowAndBracketsExactly)
         rules,
         {
             {"CONTROL(a) VALUE(x) " + arrow + " CONTROL(b) PROPERTY(y) FLOAT(0.5)",
-             C(Green, "CONTROL") + C(Dim, "(") + "a" + C(Dim, ")") + " " + C(Blue, "VALUE") + C(Dim, "(") + "x" +
-                 C(Dim, ")") + " " + C(Dim, arrow) + " " + C(Green, "CONTROL") + C(Dim, "(") + "b" + C(Dim, ")") +
-                 " " + C(Blue, "PROPERTY") + C(Dim, "(") + "y" + C(Dim, ")") + " " + C(Pink, "FLOAT") + C(Dim, "(") +
-                 "0.5" + C(Dim, ")")},
+             C(Green, "CONTROL") + C(DimWhite, "(") + "a" + C(DimWhite, ")") + " " + C(Blue, "VALUE") +
+                 C(DimWhite, "(") + "x" + C(DimWhite, ")") + " " + C(DimWhite, arrow) + " " + C(Green, "CONTROL") +
+                 C(DimWhite, "(") + "b" + C(DimWhite, ")") + " " + C(Blue, "PROPERTY") + C(DimWhite, "(") + "y" +
+                 C(DimWhite, ")") + " " + C(Pink, "FLOAT") + C(DimWhite, "(") + "0.5" + C(DimWhite, ")")},
             {"COLOR RECTANGLE CONTROLS", "COLOR RECTANGLE CONTROLS"},
             {"CONNECT DISCONNECT BOOLEAN INTEGER STRING CONSTANT INDEX",
              C(Yellow, "CONNECT") + " " + C(Yellow, "DISCONNECT") + " " + C(Pink, "BOOLEAN") + " " +
                  C(Pink, "INTEGER") + " " + C(Pink, "STRING") + " " + C(Blue, "CONSTANT") + " " + C(Blue, "INDEX")},
-            {"MARKER", C(Dim, "MARKER")},
+            {"MARKER", C(DimWhite, "MARKER")},
         });
 }

@@ -42,7 +42,7 @@ std::array<z::GUILogView*, 5> Logs(const BVLogView& view)
             view.GetScriptLogView()->GetLogView()};
 }
 
-void Release(z::GUIButton* button)
+void ReleaseButton(z::GUIButton* button)
 {
     button->pressedEvent.Notify(button, true);
     button->pressedEvent.Notify(button, false);
@@ -146,7 +146,7 @@ TEST(BVLogView, PauseDropsMarkReachesAllAndClearEmptiesAll)
         EXPECT_EQ(log->GetLineCount(), 1u);
     EXPECT_EQ(LastLines(*view)[4], "CONTROL(fader1) hello");
 
-    Release(view->GetPauseButton());
+    ReleaseButton(view->GetPauseButton());
     EXPECT_TRUE(view->GetPauseButton()->IsOn());
     EXPECT_FALSE(view->GetMIDILogView()->IsEnabled());
     EXPECT_FALSE(view->GetScriptLogView()->IsEnabled());
@@ -154,11 +154,11 @@ TEST(BVLogView, PauseDropsMarkReachesAllAndClearEmptiesAll)
     for (z::GUILogView* log : Logs(*view))
         EXPECT_EQ(log->GetLineCount(), 1u);
 
-    Release(view->GetMarkButton());
+    ReleaseButton(view->GetMarkButton());
     for (const std::string& line : LastLines(*view))
         EXPECT_EQ(line, "MARKER");
 
-    Release(view->GetPauseButton());
+    ReleaseButton(view->GetPauseButton());
     EXPECT_FALSE(view->GetPauseButton()->IsOn());
     Feed(*view, *fader);
     for (z::GUILogView* log : Logs(*view))
@@ -167,7 +167,7 @@ TEST(BVLogView, PauseDropsMarkReachesAllAndClearEmptiesAll)
     // Not only the shown tab.
     view->ShowScriptTab();
     EXPECT_EQ(view->GetTabPanel()->GetSelectedTab(), 4);
-    Release(view->GetClearButton());
+    ReleaseButton(view->GetClearButton());
     for (z::GUILogView* log : Logs(*view))
         EXPECT_EQ(log->GetLineCount(), 0u);
 
@@ -191,7 +191,7 @@ TEST(BVLogView, TimestampsButtonWritesTheKeyAndEveryTabFollows)
 
     for (bool expected : {true, false})
     {
-        Release(view->GetTimestampsButton());
+        ReleaseButton(view->GetTimestampsButton());
         EXPECT_EQ(Brev::GetConfig().Get<bool>("log.timestamps", !expected), expected);
         EXPECT_EQ(view->GetTimestampsButton()->IsOn(), expected);
         for (z::GUILogView* log : Logs(*view))
@@ -211,10 +211,10 @@ TEST(BVLogView, TimestampsButtonWritesTheKeyAndEveryTabFollows)
 
 namespace
 {
-double fakeNow = 0.0;
-double FakeClock()
+double fakeLogNow = 0.0;
+double FakeLogClock()
 {
-    return fakeNow;
+    return fakeLogNow;
 }
 }
 
@@ -222,7 +222,7 @@ TEST(BVLogView, EachDotShowsForAHundredMillisecondsAfterALine)
 {
     ConfigScope scope;
     Poco::AutoPtr<BVLogView> view(new BVLogView());
-    view->activityClock = &FakeClock;
+    view->activityClock = &FakeLogClock;
     ASSERT_NE(view->GetActivityDot(4), nullptr);
     EXPECT_EQ(view->GetActivityDot(5), nullptr);
     auto shown = [&](std::size_t i) { return view->GetActivityDot(i)->GetFlag(z::GUIViewFlag::VISIBLE); };
@@ -233,7 +233,7 @@ TEST(BVLogView, EachDotShowsForAHundredMillisecondsAfterALine)
     for (auto [offset, visible] : {std::pair{0.0, true}, {99.0, true}, {100.0, false}, {5000.0, false}})
     {
         SCOPED_TRACE(offset);
-        fakeNow = appended + offset;
+        fakeLogNow = appended + offset;
         view->UpdateActivity();
         EXPECT_EQ(shown(3), visible);
         for (std::size_t i : {0u, 1u, 2u, 4u})

@@ -39,7 +39,7 @@ bool HasMatch(const z::GUILogView& log, const std::string& pattern)
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return expression.match(line); });
 }
 
-void Release(z::GUIButton* button)
+void ReleaseTrafficButton(z::GUIButton* button)
 {
     button->pressedEvent.Notify(button, true);
     button->pressedEvent.Notify(button, false);
@@ -186,7 +186,7 @@ TEST_F(BVLogViewTraffic, MIDIFromTheLoopbackIsLoggedAndPausingDropsLinesButNotTh
         << Local().GetText();
 
     // Paused: the message still moves the fader and reaches label1, and no tab gains a line.
-    Release(view->GetPauseButton());
+    ReleaseTrafficButton(view->GetPauseButton());
     const std::size_t midiLines = Lines(MIDI()).size();
     const std::size_t scriptLines = Lines(Script()).size();
     const std::size_t localLines = Lines(Local()).size();

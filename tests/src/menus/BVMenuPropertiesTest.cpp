@@ -47,7 +47,7 @@ void Choose(z::GUIMenu& menu, const std::string& text)
     menu.itemChosenEvent.Notify(&menu, {});
 }
 
-std::vector<std::string> Texts(const z::GUIMenu& menu)
+std::vector<std::string> PropertyTexts(const z::GUIMenu& menu)
 {
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < menu.GetItemCount(); ++i)
@@ -94,7 +94,7 @@ struct Tree
 TEST(BVMenuProperties, FixedEntriesAndSubmenusAreBuiltOnce)
 {
     Poco::AutoPtr<BVMenuProperties> menu(new BVMenuProperties(2));
-    EXPECT_EQ(Texts(*menu), Fixed);
+    EXPECT_EQ(PropertyTexts(*menu), Fixed);
     EXPECT_EQ(menu->frame.w, 140.0f);
     EXPECT_EQ(menu->GetItemSubmenu(0), menu->GetColorMenu());
     EXPECT_EQ(menu->GetItemSubmenu(1), menu->GetFrameMenu());
@@ -102,7 +102,7 @@ TEST(BVMenuProperties, FixedEntriesAndSubmenusAreBuiltOnce)
     EXPECT_EQ(menu->GetItemShortcut(5), "INT");
     EXPECT_EQ(menu->GetItemName(5), "cornerRadius");
     EXPECT_EQ(menu->GetFrameMenu()->frame.w, 100.0f);
-    EXPECT_EQ(Texts(*menu->GetFrameMenu()), std::vector<std::string>({"Frame", "X", "Y", "W", "H"}));
+    EXPECT_EQ(PropertyTexts(*menu->GetFrameMenu()), std::vector<std::string>({"Frame", "X", "Y", "W", "H"}));
     EXPECT_EQ(menu->GetFrameMenu()->GetItemShortcut(0), "RECT");
     EXPECT_EQ(menu->GetColorMenu()->GetItemName(4), "color.a");
 
@@ -143,24 +143,24 @@ TEST(BVMenuProperties, DynamicEntriesFollowTheControlAndNeverAccumulate)
     for (int round = 0; round < 2; ++round)
     {
         menu->SetControl(t.fader.get());
-        EXPECT_EQ(Texts(*menu), FixedAnd({"FADER"}));
+        EXPECT_EQ(PropertyTexts(*menu), FixedAnd({"FADER"}));
         EXPECT_EQ(menu->GetItemSubmenu(13), menu->GetTypeMenu(BVControlType::FADER));
         EXPECT_EQ(menu->GetItemName(13), "type");
 
         menu->SetControl(t.box.get());
-        EXPECT_EQ(Texts(*menu), FixedAnd({"PARENT", "BOX"}));
+        EXPECT_EQ(PropertyTexts(*menu), FixedAnd({"PARENT", "BOX"}));
         EXPECT_EQ(menu->GetItemSubmenu(13), parent);
-        EXPECT_EQ(Texts(*parent), Fixed) << "a group has no type entry and lies in the root";
+        EXPECT_EQ(PropertyTexts(*parent), Fixed) << "a group has no type entry and lies in the root";
 
         menu->SetControl(t.xy.get());
-        EXPECT_EQ(Texts(*menu), FixedAnd({"PARENT", "XY"}));
-        EXPECT_EQ(Texts(*parent), FixedAnd({"PARENT"}));
-        EXPECT_EQ(Texts(*grandparent), FixedAnd({"PAGER"})) << "the innermost menu has no PARENT";
+        EXPECT_EQ(PropertyTexts(*menu), FixedAnd({"PARENT", "XY"}));
+        EXPECT_EQ(PropertyTexts(*parent), FixedAnd({"PARENT"}));
+        EXPECT_EQ(PropertyTexts(*grandparent), FixedAnd({"PAGER"})) << "the innermost menu has no PARENT";
 
         menu->SetControl(t.group.get());
-        EXPECT_EQ(Texts(*menu), Fixed);
+        EXPECT_EQ(PropertyTexts(*menu), Fixed);
         menu->SetControl(nullptr);
-        EXPECT_EQ(Texts(*menu), Fixed);
+        EXPECT_EQ(PropertyTexts(*menu), Fixed);
     }
 }
 
@@ -198,14 +198,14 @@ TEST(BVMenuValues, ListsTheControlsKeysAndReportsTheChosenOne)
     menu->SetControl(t.xy.get());
     const std::vector<std::string> keys = t.xy->GetValueKeys();
     ASSERT_FALSE(keys.empty());
-    EXPECT_EQ(Texts(*menu), keys);
+    EXPECT_EQ(PropertyTexts(*menu), keys);
     EXPECT_EQ(menu->GetItemName(0), "");
     EXPECT_EQ(menu->GetItemShortcut(0), "");
     EXPECT_EQ(keys.back(), "touch");
 
     // A group has no values; null empties the menu.
     menu->SetControl(t.group.get());
-    EXPECT_EQ(Texts(*menu), t.group->GetValueKeys());
+    EXPECT_EQ(PropertyTexts(*menu), t.group->GetValueKeys());
     menu->SetControl(t.fader.get());
     menu->SetControl(nullptr);
     EXPECT_EQ(menu->GetItemCount(), 0u);
@@ -214,7 +214,7 @@ TEST(BVMenuValues, ListsTheControlsKeysAndReportsTheChosenOne)
     t.document->root->AddChild(grid);
     grid->AddChild(NewControl(BVControlType::BUTTON));
     menu->SetControl(grid.get());
-    EXPECT_EQ(Texts(*menu), grid->GetChildren()[0]->GetValueKeys());
+    EXPECT_EQ(PropertyTexts(*menu), grid->GetChildren()[0]->GetValueKeys());
 
     Opener first, second;
     Open(menu->valueChosenEvent, first);

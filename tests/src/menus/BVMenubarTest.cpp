@@ -30,7 +30,7 @@ using quorbel::test::ConfigScope;
 using quorbel::test::MenubarRecorder;
 using Texts = std::vector<std::string>;
 
-void Choose(z::GUIMenu& menu, const std::string& name)
+void ChooseMenubarItem(z::GUIMenu& menu, const std::string& name)
 {
     const int index = menu.IndexOfItem(name);
     ASSERT_GE(index, 0) << name;
@@ -45,10 +45,13 @@ void ChooseAt(z::GUIMenu& menu, int index)
 }
 
 // The current document for the test's duration; none afterwards.
-struct DocumentScope
+struct MenubarDocumentScope
 {
-    explicit DocumentScope(BVDocument* document) { Brev::SetDocument(Poco::AutoPtr<BVDocument>(document, true)); }
-    ~DocumentScope() { Brev::SetDocument(Poco::AutoPtr<BVDocument>()); }
+    explicit MenubarDocumentScope(BVDocument* document)
+    {
+        Brev::SetDocument(Poco::AutoPtr<BVDocument>(document, true));
+    }
+    ~MenubarDocumentScope() { Brev::SetDocument(Poco::AutoPtr<BVDocument>()); }
 };
 
 class NoOpStep : public z::UndoableAction
@@ -116,7 +119,7 @@ TEST(BVMenubar, EveryItemPostsItsNotificationOrCallsItsOperation)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Choose(*bar->GetMenu(c.menu), c.name);
+        ChooseMenubarItem(*bar->GetMenu(c.menu), c.name);
         EXPECT_EQ(recorder.Take(), c.expected);
     }
     // A separator names nothing.
@@ -157,15 +160,15 @@ TEST(BVMenubar, MessagesSubmenuPostsTheHighlightedOperationAndTheChosenKind)
     {
         SCOPED_TRACE(c.expected);
         operations.SetHighlightedItem(operations.IndexOfItem(c.operation));
-        Choose(kinds, c.kind);
+        ChooseMenubarItem(kinds, c.kind);
         EXPECT_EQ(recorder.Take(), Texts({c.expected}));
     }
     // No operation row open: nothing.
     operations.SetHighlightedItem(-1);
-    Choose(kinds, "osc");
+    ChooseMenubarItem(kinds, "osc");
     EXPECT_EQ(recorder.Take(), Texts());
     // Choosing an operation row itself does nothing either.
-    Choose(operations, "paste");
+    ChooseMenubarItem(operations, "paste");
     EXPECT_EQ(recorder.Take(), Texts());
 }
 
@@ -203,7 +206,7 @@ TEST(BVMenubar, EditItemsFollowSelectionUndoHistoryAndClipboard)
     for (auto* c : {&group, &pager, &fader})
         document->root->AddChild(*c);
     {
-        DocumentScope scope(document.get());
+        MenubarDocumentScope scope(document.get());
         struct Case
         {
             const char* name;
@@ -306,7 +309,7 @@ TEST(BVMenubar, RecentFilesKeepTenNewestFirstAndDropMissingOnes)
     EXPECT_EQ(bar->GetRecentFiles(), Texts({paths[0], paths[1], paths[2]}));
     EXPECT_EQ(texts(), Texts({"doc0.qrbl", "doc1.qrbl", "doc2.qrbl", "", BVTranslate(5)}));
 
-    Choose(recent, "clear");
+    ChooseMenubarItem(recent, "clear");
     EXPECT_TRUE(bar->GetRecentFiles().empty());
     EXPECT_EQ(texts(), Texts({BVTranslate(5)}));
     // The keys change only when saved.

@@ -18,13 +18,13 @@ namespace
 
 using Node = Poco::AutoPtr<BVControl>;
 
-Node Make(BVControlType::Type type)
+Node MakeChangesControl(BVControlType::Type type)
 {
     return new BVControl(type, z::Rectangle<float>(0, 0, 50, 50), z::ColorRGBA(0.2f, 0.2f, 0.2f, 1));
 }
 
 // Records value events in order; can consume them.
-struct Recorder
+struct ChangesRecorder
 {
     bool On(const void* sender, const BVValueEventData& data)
     {
@@ -35,7 +35,7 @@ struct Recorder
 
     void Attach(BVControl& control)
     {
-        control.valueEvent.AddHandler(z::EventHandler<Recorder, BVValueEventData>(this, &Recorder::On));
+        control.valueEvent.AddHandler(z::EventHandler<ChangesRecorder, BVValueEventData>(this, &ChangesRecorder::On));
     }
 
     std::vector<std::string> events;
@@ -75,8 +75,8 @@ protected:
 
 TEST_F(BVControlChangesTest, ValueChangeRunsScriptThenEvent)
 {
-    Node fader = Make(BVControlType::FADER);
-    Recorder recorder;
+    Node fader = MakeChangesControl(BVControlType::FADER);
+    ChangesRecorder recorder;
     recorder.Attach(*fader);
     ScriptOutput output;
     RunScriptText(fader->GetScriptObject(),
@@ -101,8 +101,8 @@ TEST_F(BVControlChangesTest, ValueChangeRunsScriptThenEvent)
 
 TEST_F(BVControlChangesTest, SetterOverloadsConvert)
 {
-    Node radio = Make(BVControlType::RADIO);
-    Recorder recorder;
+    Node radio = MakeChangesControl(BVControlType::RADIO);
+    ChangesRecorder recorder;
     recorder.Attach(*radio);
     radio->SetValue("x", 2.6f, BVValueSource::MIDI);
     EXPECT_EQ(radio->GetValueInt("x"), 3);
@@ -123,13 +123,13 @@ TEST_F(BVControlChangesTest, SetterOverloadsConvert)
 
 TEST_F(BVControlChangesTest, ConsumingScriptStopsTheEventButNotTheRefiling)
 {
-    Node fader = Make(BVControlType::FADER);
+    Node fader = MakeChangesControl(BVControlType::FADER);
     auto description = OSCAddress({BVMessagePartial(BVMessagePartial::CONSTANT, "/f/", BVProperty::STRING), BVMessagePartial(BVMessagePartial::VALUE, "x", BVProperty::STRING)});
     fader->GetOSCMessages().push_back(description);
     fader->RebuildMessageRegistries();
     OSCTree().Insert(description, fader.get());
 
-    Recorder recorder;
+    ChangesRecorder recorder;
     recorder.Attach(*fader);
     BVScript& script = fader->GetScriptObject();
     RunScriptText(script, "function onValueChanged() return answer == 1 end");
@@ -147,8 +147,8 @@ TEST_F(BVControlChangesTest, ConsumingScriptStopsTheEventButNotTheRefiling)
 
 TEST_F(BVControlChangesTest, FirstConsumingHandlerStopsTheOthers)
 {
-    Node fader = Make(BVControlType::FADER);
-    Recorder first, second;
+    Node fader = MakeChangesControl(BVControlType::FADER);
+    ChangesRecorder first, second;
     first.consume = true;
     first.Attach(*fader);
     second.Attach(*fader);
@@ -159,13 +159,13 @@ TEST_F(BVControlChangesTest, FirstConsumingHandlerStopsTheOthers)
 
 TEST_F(BVControlChangesTest, NestedChangesDoNotReenterOnValueChanged)
 {
-    Node xy = Make(BVControlType::XY);
+    Node xy = MakeChangesControl(BVControlType::XY);
     BVControl* raw = xy.get();
     ScriptOutput output;
     RunScriptText(xy->GetScriptObject(),
                   "function onValueChanged(key) print(key) if key == 'x' then setY() end return false end");
     SetScriptFunction(xy->GetScriptObject(), "setY", [raw] { raw->SetValue("y", 0.5f, BVValueSource::SCRIPT); });
-    Recorder recorder;
+    ChangesRecorder recorder;
     recorder.Attach(*xy);
     xy->SetValue("x", 0.5f, BVValueSource::TOUCH);
     EXPECT_EQ(output.lines, (std::vector<std::string>{"x "}));
@@ -174,8 +174,8 @@ TEST_F(BVControlChangesTest, NestedChangesDoNotReenterOnValueChanged)
 
 TEST_F(BVControlChangesTest, HandlerMayReleaseTheControl)
 {
-    Node group = Make(BVControlType::GROUP);
-    Node fader = Make(BVControlType::FADER);
+    Node group = MakeChangesControl(BVControlType::GROUP);
+    Node fader = MakeChangesControl(BVControlType::FADER);
     group->AddChild(fader);
     struct Remover
     {
@@ -196,12 +196,12 @@ TEST_F(BVControlChangesTest, HandlerMayReleaseTheControl)
 
 TEST_F(BVControlChangesTest, EditorModeStoresWithoutRefiling)
 {
-    Node fader = Make(BVControlType::FADER);
+    Node fader = MakeChangesControl(BVControlType::FADER);
     fader->GetOSCMessages().push_back(OSCAddress({BVMessagePartial(BVMessagePartial::VALUE, "x", BVProperty::STRING)}));
     fader->RebuildMessageRegistries();
     services.editorActive = true;
     services.document = nullptr;
-    Recorder recorder;
+    ChangesRecorder recorder;
     recorder.Attach(*fader);
     fader->SetValue("x", 0.5f, BVValueSource::SCRIPT);
     EXPECT_EQ(fader->GetValueFloat("x"), 0.5f);
@@ -214,7 +214,7 @@ TEST_F(BVControlChangesTest, EditorModeStoresWithoutRefiling)
 
 TEST_F(BVControlChangesTest, PropertyCreationAndChange)
 {
-    Node fader = Make(BVControlType::FADER);
+    Node fader = MakeChangesControl(BVControlType::FADER);
     fader->SetChanged(false);
     fader->SetProperty("custom", 3);
     EXPECT_TRUE(fader->IsChanged());
@@ -237,7 +237,7 @@ TEST_F(BVControlChangesTest, PropertyCreationAndChange)
 
 TEST_F(BVControlChangesTest, ScriptPropertyByMode)
 {
-    Node fader = Make(BVControlType::FADER);
+    Node fader = MakeChangesControl(BVControlType::FADER);
     BVScript& script = fader->GetScriptObject();
     ScriptOutput output;
 
@@ -263,7 +263,7 @@ TEST_F(BVControlChangesTest, ScriptPropertyByMode)
 
 TEST_F(BVControlChangesTest, ScriptReplacingItselfRecompilesAfterItReturns)
 {
-    Node fader = Make(BVControlType::FADER);
+    Node fader = MakeChangesControl(BVControlType::FADER);
     BVControl* raw = fader.get();
     BVScript& script = fader->GetScriptObject();
     ScriptOutput output;
@@ -286,14 +286,14 @@ TEST_F(BVControlChangesTest, ScriptReplacingItselfRecompilesAfterItReturns)
 
 TEST_F(BVControlChangesTest, ResetRestoresDefaultsSilently)
 {
-    Node group = Make(BVControlType::GROUP);
-    Node fader = Make(BVControlType::FADER);
+    Node group = MakeChangesControl(BVControlType::GROUP);
+    Node fader = MakeChangesControl(BVControlType::FADER);
     group->AddChild(fader);
     fader->SetValue("x", 0.6f, BVValueSource::TOUCH);
     fader->SetValue("x", 0.8f, BVValueSource::TOUCH);
     fader->GetProperties().at("script") = BVProperty(std::string("print('ran')"));
     ScriptOutput output;
-    Recorder recorder;
+    ChangesRecorder recorder;
     recorder.Attach(*fader);
     group->Reset();
     const BVValue& x = fader->GetValueMap().at("x");
@@ -309,24 +309,25 @@ TEST_F(BVControlChangesTest, ResetRestoresDefaultsSilently)
 
 TEST_F(BVControlChangesTest, SetPageFromAPage)
 {
-    Node pager = Make(BVControlType::PAGER);
-    Node pages[3] = {Make(BVControlType::GROUP), Make(BVControlType::GROUP), Make(BVControlType::GROUP)};
+    Node pager = MakeChangesControl(BVControlType::PAGER);
+    Node pages[3] = {MakeChangesControl(BVControlType::GROUP), MakeChangesControl(BVControlType::GROUP),
+                     MakeChangesControl(BVControlType::GROUP)};
     for (Node& p : pages)
         pager->AddChild(p);
-    Recorder recorder;
+    ChangesRecorder recorder;
     recorder.Attach(*pager);
     pages[0]->SetPage(2, BVValueSource::TOUCH);
     EXPECT_EQ(pager->GetValueInt("page"), 2);
     pager->SetPage(7, BVValueSource::SCRIPT);
     EXPECT_EQ(pager->GetValueInt("page"), 2) << "held to the pages";
-    Make(BVControlType::GROUP)->SetPage(1, BVValueSource::TOUCH);
+    MakeChangesControl(BVControlType::GROUP)->SetPage(1, BVValueSource::TOUCH);
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"page:0"}));
 }
 
 TEST_F(BVControlChangesTest, RegistriesFollowPropertyPaths)
 {
-    Node group = Make(BVControlType::GROUP);
-    Node fader = Make(BVControlType::FADER);
+    Node group = MakeChangesControl(BVControlType::GROUP);
+    Node fader = MakeChangesControl(BVControlType::FADER);
     group->AddChild(fader);
     auto description = OSCAddress({BVMessagePartial(BVMessagePartial::PROPERTY, "parent.color.r", BVProperty::STRING),
                                    BVMessagePartial(BVMessagePartial::VALUE, "x", BVProperty::STRING),
@@ -361,7 +362,7 @@ TEST_F(BVControlChangesTest, RegistriesFollowPropertyPaths)
 
 TEST_F(BVControlChangesTest, MIDIPatternUsesChannelAndFirstDataByte)
 {
-    Node fader = Make(BVControlType::FADER);
+    Node fader = MakeChangesControl(BVControlType::FADER);
     fader->SetProperty("note", 60);
     Poco::AutoPtr<BVMIDIMessageDesc> note = new BVMIDIMessageDesc(0x90);
     note->values[0] = BVMIDIValue(BVMessagePartial::VALUE, "touch", 0, 15);
@@ -386,7 +387,7 @@ TEST_F(BVControlChangesTest, MIDIPatternUsesChannelAndFirstDataByte)
     fader->GetMIDIMessages().push_back(Poco::AutoPtr<BVMIDIMessageDesc>());
     EXPECT_THROW(fader->RebuildMessageRegistries(), Poco::NullPointerException);
 
-    Node grid = Make(BVControlType::GRID);
+    Node grid = MakeChangesControl(BVControlType::GRID);
     grid->GetMIDIMessages().push_back(note);
     grid->RebuildMessageRegistries();
     EXPECT_TRUE(grid->GetMIDIValueRegistry().empty());

@@ -20,7 +20,7 @@ namespace
 
 using Node = Poco::AutoPtr<BVControl>;
 
-Node Make(BVControlType::Type type, const std::string& name)
+Node MakeAccessControl(BVControlType::Type type, const std::string& name)
 {
     Node control = new BVControl(type, z::Rectangle<float>(1, 2, 30, 40), z::ColorRGBA(1, 0, 0, 1));
     control->SetName(name);
@@ -42,9 +42,9 @@ protected:
         // Reports of invalid accesses go through the running script's own state.
         RunScriptText(fader->GetScriptObject(), "-- fader");
         group->AddChild(fader);
-        group->AddChild(Make(BVControlType::BUTTON, "b"));
-        Node inner = Make(BVControlType::GROUP, "inner");
-        inner->AddChild(Make(BVControlType::BUTTON, "deep"));
+        group->AddChild(MakeAccessControl(BVControlType::BUTTON, "b"));
+        Node inner = MakeAccessControl(BVControlType::GROUP, "inner");
+        inner->AddChild(MakeAccessControl(BVControlType::BUTTON, "deep"));
         group->AddChild(inner);
         BVValuesProxy* values = &fader->valuesProxy;
         BVPropertiesProxy* props = &fader->propertiesProxy;
@@ -92,8 +92,8 @@ protected:
     }
 
     BVLuaState lua;
-    Node group = Make(BVControlType::GROUP, "g");
-    Node fader = Make(BVControlType::FADER, "f");
+    Node group = MakeAccessControl(BVControlType::GROUP, "g");
+    Node fader = MakeAccessControl(BVControlType::FADER, "f");
 };
 
 TEST_F(BVControlScriptAccessTest, ValuesByKeyAndIndex)

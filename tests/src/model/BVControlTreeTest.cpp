@@ -12,7 +12,7 @@ namespace
 using Rect = z::Rectangle<float>;
 using Node = Poco::AutoPtr<BVControl>;
 
-Node Make(BVControlType::Type type, const std::string& name = std::string(), const Rect& frame = Rect(0, 0, 40, 40))
+Node MakeTreeControl(BVControlType::Type type, const std::string& name = std::string(), const Rect& frame = Rect(0, 0, 40, 40))
 {
     Node control = new BVControl(type, frame, z::ColorRGBA());
     if (!name.empty())
@@ -43,13 +43,13 @@ protected:
     void SetUp() override
     {
         services.editorActive = false;
-        root = Make(BVControlType::GROUP, "root");
-        a = Make(BVControlType::GROUP, "a", Rect(10, 20, 100, 100));
-        a1 = Make(BVControlType::FADER, "a1");
-        aTarget = Make(BVControlType::BUTTON, "target");
-        target = Make(BVControlType::FADER, "target");
-        pager = Make(BVControlType::PAGER, "c");
-        page = Make(BVControlType::GROUP, "page");
+        root = MakeTreeControl(BVControlType::GROUP, "root");
+        a = MakeTreeControl(BVControlType::GROUP, "a", Rect(10, 20, 100, 100));
+        a1 = MakeTreeControl(BVControlType::FADER, "a1");
+        aTarget = MakeTreeControl(BVControlType::BUTTON, "target");
+        target = MakeTreeControl(BVControlType::FADER, "target");
+        pager = MakeTreeControl(BVControlType::PAGER, "c");
+        page = MakeTreeControl(BVControlType::GROUP, "page");
         root->AddChild(a);
         a->AddChild(a1);
         a->AddChild(aTarget);
@@ -177,12 +177,12 @@ TEST_F(BVControlTreeTest, SetFrameRoundsAndKeepsMinimum)
     };
     for (const auto& c : square)
     {
-        Node radial = Make(BVControlType::RADIAL, "r", Rect(0, 0, 40, 40));
+        Node radial = MakeTreeControl(BVControlType::RADIAL, "r", Rect(0, 0, 40, 40));
         radial->SetFrame(c.in);
         EXPECT_EQ(radial->GetFrame(), c.out) << c.in.w << "x" << c.in.h;
     }
 
-    Node bare = Make(BVControlType::BOX);
+    Node bare = MakeTreeControl(BVControlType::BOX);
     bare->GetProperties().erase("frame");
     EXPECT_EQ(bare->GetFrame(), Rect());
     bare->SetFrame(Rect(1, 2, 30, 40));
@@ -202,15 +202,15 @@ TEST_F(BVControlTreeTest, LocalAndGlobalPoints)
 
 TEST_F(BVControlTreeTest, InsertAcceptsByContainerType)
 {
-    Node button = Make(BVControlType::BUTTON);
+    Node button = MakeTreeControl(BVControlType::BUTTON);
     pager->AddChild(button);
     EXPECT_EQ(button->GetParent(), nullptr);
     EXPECT_EQ(pager->GetChildren().size(), 1u);
-    target->AddChild(Make(BVControlType::BOX));
+    target->AddChild(MakeTreeControl(BVControlType::BOX));
     EXPECT_TRUE(target->GetChildren().empty());
 
-    pager->AddChild(Make(BVControlType::GROUP));
-    Node third = Make(BVControlType::GROUP);
+    pager->AddChild(MakeTreeControl(BVControlType::GROUP));
+    Node third = MakeTreeControl(BVControlType::GROUP);
     pager->SetChanged(false);
     pager->InsertChild(third, 1);
     EXPECT_EQ(pager->GetChildren()[1], third);
@@ -231,7 +231,7 @@ TEST_F(BVControlTreeTest, InsertAcceptsByContainerType)
 
 TEST_F(BVControlTreeTest, InsertRefusesBadStructure)
 {
-    Node box = Make(BVControlType::BOX);
+    Node box = MakeTreeControl(BVControlType::BOX);
     EXPECT_THROW(root->InsertChild(box, 4), Poco::InvalidArgumentException);
     EXPECT_THROW(root->AddChild(target), Poco::InvalidArgumentException);
     EXPECT_THROW(root->AddChild(Node()), Poco::InvalidArgumentException);
@@ -239,7 +239,7 @@ TEST_F(BVControlTreeTest, InsertRefusesBadStructure)
     root->RemoveChild(a);
     EXPECT_EQ(root->GetParent(), nullptr);
     // root is no longer above a, so a cycle would come from root under a's subtree only.
-    Node inner = Make(BVControlType::GROUP);
+    Node inner = MakeTreeControl(BVControlType::GROUP);
     a->AddChild(inner);
     EXPECT_THROW(inner->AddChild(a), Poco::InvalidArgumentException);
     EXPECT_EQ(root->GetChildren().size(), 2u) << "refusals leave the tree alone";
@@ -275,8 +275,8 @@ TEST_F(BVControlTreeTest, MovedChildKeepsItsNewParent)
 
 TEST_F(BVControlTreeTest, CurrentPage)
 {
-    pager->AddChild(Make(BVControlType::GROUP));
-    pager->AddChild(Make(BVControlType::GROUP));
+    pager->AddChild(MakeTreeControl(BVControlType::GROUP));
+    pager->AddChild(MakeTreeControl(BVControlType::GROUP));
     pager->SetValue("page", 2, BVValueSource::TOUCH);
     EXPECT_EQ(pager->GetCurrentPage(), 2);
     EXPECT_EQ(page->GetCurrentPage(), 2);
@@ -292,14 +292,14 @@ TEST_F(BVControlTreeTest, CurrentPage)
 
 TEST_F(BVControlTreeTest, GridAnswersForItsFirstCell)
 {
-    Node grid = Make(BVControlType::GRID);
+    Node grid = MakeTreeControl(BVControlType::GRID);
     EXPECT_THROW(grid->GetValueKeys(), Poco::NullPointerException);
     grid->SetProperty("gridType", BVControlType::XY);
     grid->SetProperty("gridX", 1);
     grid->SetProperty("gridY", 1);
-    Node cell = Make(BVControlType::XY);
+    Node cell = MakeTreeControl(BVControlType::XY);
     grid->AddChild(cell);
-    grid->AddChild(Make(BVControlType::FADER));
+    grid->AddChild(MakeTreeControl(BVControlType::FADER));
     EXPECT_EQ(grid->GetValueKeys(), (std::vector<std::string>{"x", "y", "touch"}));
     EXPECT_EQ(grid->GetFirstValueKey(), "x");
     EXPECT_EQ(&grid->GetValueMap(), &cell->GetValueMap());
@@ -308,11 +308,11 @@ TEST_F(BVControlTreeTest, GridAnswersForItsFirstCell)
     grid->RemoveChild(cell);
     EXPECT_EQ(cell->valueEvent.GetHandlerCount(), 0u);
 
-    grid->AddChild(Make(BVControlType::FADER));
-    Node outer = Make(BVControlType::GRID);
+    grid->AddChild(MakeTreeControl(BVControlType::FADER));
+    Node outer = MakeTreeControl(BVControlType::GRID);
     outer->AddChild(grid);
     EXPECT_EQ(outer->GetValueKeys(), (std::vector<std::string>{"x", "touch"}));
-    EXPECT_EQ(Make(BVControlType::GROUP)->GetFirstValueKey(), "touch");
+    EXPECT_EQ(MakeTreeControl(BVControlType::GROUP)->GetFirstValueKey(), "touch");
 }
 
 TEST_F(BVControlTreeTest, ValueReadsOfMissingKeys)

@@ -15,12 +15,12 @@ namespace
 
 using Node = Poco::AutoPtr<BVControl>;
 
-Node Make(BVControlType::Type type)
+Node MakeUpdateControl(BVControlType::Type type)
 {
     return new BVControl(type, z::Rectangle<float>(10, 20, 50, 50), z::ColorRGBA(1, 0, 0, 1));
 }
 
-struct Recorder
+struct UpdateRecorder
 {
     bool On(const void*, const BVValueEventData& data)
     {
@@ -41,12 +41,12 @@ protected:
 
 TEST_F(BVControlUpdateTest, DefaultPullMovesAndNotifiesEachFrame)
 {
-    Node fader = Make(BVControlType::FADER);
+    Node fader = MakeUpdateControl(BVControlType::FADER);
     BVValue& x = fader->GetValueMap().at("x");
     x.defaultPull = 50;
     x.Set(1.0f);
-    Recorder recorder;
-    fader->valueEvent.AddHandler(z::EventHandler<Recorder, BVValueEventData>(&recorder, &Recorder::On));
+    UpdateRecorder recorder;
+    fader->valueEvent.AddHandler(z::EventHandler<UpdateRecorder, BVValueEventData>(&recorder, &UpdateRecorder::On));
     ScriptOutput output;
     BVScript& script = fader->GetScriptObject();
     RunScriptText(script, "consume = false\n"
@@ -68,9 +68,9 @@ TEST_F(BVControlUpdateTest, DefaultPullMovesAndNotifiesEachFrame)
 
 TEST_F(BVControlUpdateTest, ScriptsStartChunksFirstThenInitParentsFirst)
 {
-    Node root = Make(BVControlType::GROUP);
-    Node child = Make(BVControlType::GROUP);
-    Node grandchild = Make(BVControlType::FADER);
+    Node root = MakeUpdateControl(BVControlType::GROUP);
+    Node child = MakeUpdateControl(BVControlType::GROUP);
+    Node grandchild = MakeUpdateControl(BVControlType::FADER);
     root->AddChild(child);
     child->AddChild(grandchild);
     for (auto [node, name] : {std::pair{root, "root"}, std::pair{child, "child"}, std::pair{grandchild, "grandchild"}})
@@ -93,10 +93,10 @@ TEST_F(BVControlUpdateTest, ScriptsStartChunksFirstThenInitParentsFirst)
 
 TEST_F(BVControlUpdateTest, UpdateWalksPreOrderAndSurvivesTreeChanges)
 {
-    Node root = Make(BVControlType::GROUP);
-    Node a = Make(BVControlType::GROUP);
-    Node a1 = Make(BVControlType::FADER);
-    Node b = Make(BVControlType::FADER);
+    Node root = MakeUpdateControl(BVControlType::GROUP);
+    Node a = MakeUpdateControl(BVControlType::GROUP);
+    Node a1 = MakeUpdateControl(BVControlType::FADER);
+    Node b = MakeUpdateControl(BVControlType::FADER);
     root->AddChild(a);
     a->AddChild(a1);
     root->AddChild(b);
@@ -120,7 +120,7 @@ TEST_F(BVControlUpdateTest, UpdateWalksPreOrderAndSurvivesTreeChanges)
 
 TEST_F(BVControlUpdateTest, ScriptWritingItsOwnScriptRecompilesAfterItReturns)
 {
-    Node fader = Make(BVControlType::FADER);
+    Node fader = MakeUpdateControl(BVControlType::FADER);
     BVScript& script = fader->GetScriptObject();
     RunScriptText(script, "function update() rewrite() end");
     const BVLuaState* before = script.GetLuaState();
@@ -146,7 +146,7 @@ TEST_F(BVControlUpdateTest, PointersTableIsEmptyWithoutAPlayer)
     BVLuaState lua;
     lua.OpenLibraries();
     lua_State* L = lua.GetState();
-    Node fader = Make(BVControlType::FADER);
+    Node fader = MakeUpdateControl(BVControlType::FADER);
     ASSERT_EQ(services.playerView, nullptr);
     fader->GetScriptPointers(L);
     EXPECT_EQ(lua_objlen(L, -1), 0u);

@@ -25,7 +25,7 @@ using Document = Poco::AutoPtr<BVDocument>;
 using quorbel::test::LogCapture;
 
 // Counts how often an event fired.
-struct Counter
+struct DocumentCounter
 {
     bool On(const void*, const z::VoidEventArg&)
     {
@@ -34,7 +34,7 @@ struct Counter
     }
     void Attach(z::Event<z::VoidEventArg>& event)
     {
-        event.AddHandler(z::EventHandler<Counter, z::VoidEventArg>(this, &Counter::On));
+        event.AddHandler(z::EventHandler<DocumentCounter, z::VoidEventArg>(this, &DocumentCounter::On));
     }
     int count = 0;
 };
@@ -49,7 +49,7 @@ struct UndoRecorder
     std::vector<int> actions;
 };
 
-Node Make(BVControlType::Type type, const std::string& name)
+Node MakeNamedControl(BVControlType::Type type, const std::string& name)
 {
     Node control = new BVControl(type, z::Rectangle<float>(0, 0, 50, 50), z::ColorRGBA(1, 0, 0, 1));
     control->SetName(name);
@@ -110,7 +110,7 @@ TEST_F(BVDocumentTest, TitleIsTheBaseName)
 TEST_F(BVDocumentTest, ZoomIsClampedAndFiresOnChange)
 {
     Document document = new BVDocument;
-    Counter zoom;
+    DocumentCounter zoom;
     zoom.Attach(document->zoomEvent);
     document->SetZoom(20);
     EXPECT_EQ(document->zoom, 10.0f);
@@ -143,7 +143,7 @@ TEST_F(BVDocumentTest, RoutingTextReadsIntoTheMatrix)
         Document document = new BVDocument;
         if (c.text)
             document->root->SetProperty("routing", std::string(c.text));
-        Counter routing;
+        DocumentCounter routing;
         routing.Attach(document->routingEvent);
         LogCapture log("bv.Router");
         document->RebuildRoutes();
@@ -162,7 +162,7 @@ TEST_F(BVDocumentTest, RoutingTextReadsIntoTheMatrix)
     Document document = new BVDocument;
     document->RebuildRoutes();
     EXPECT_EQ(document->root->GetPropertyString("routing", ""), "");
-    Counter routing;
+    DocumentCounter routing;
     routing.Attach(document->routingEvent);
     document->root->SetProperty("routing", std::string("x"));
     document->SetRouting(document->router.GetRoutingMatrix());
@@ -179,9 +179,9 @@ TEST_F(BVDocumentTest, NamesCountPerType)
 {
     Document document = new BVDocument;
     for (const char* name : {"fader7", "myfader30", "Fader40", "fader", "fader-3"})
-        document->root->AddChild(Make(BVControlType::FADER, name));
-    Node group = Make(BVControlType::GROUP, "group1,000");
-    group->AddChild(Make(BVControlType::BUTTON, "button2"));
+        document->root->AddChild(MakeNamedControl(BVControlType::FADER, name));
+    Node group = MakeNamedControl(BVControlType::GROUP, "group1,000");
+    group->AddChild(MakeNamedControl(BVControlType::BUTTON, "button2"));
     document->root->AddChild(group);
     document->Initialize();
     EXPECT_EQ(document->NextControlName(BVControlType::FADER), "fader8");
@@ -191,7 +191,7 @@ TEST_F(BVDocumentTest, NamesCountPerType)
     EXPECT_EQ(document->NextControlName(static_cast<BVControlType::Type>(55)), "box2");
     EXPECT_EQ(document->NextControlName(BVControlType::BOX), "box1");
 
-    document->root->AddChild(Make(BVControlType::FADER, "fader2147483647"));
+    document->root->AddChild(MakeNamedControl(BVControlType::FADER, "fader2147483647"));
     document->UpdateNameCounters(document->root);
     EXPECT_EQ(document->NextControlName(BVControlType::FADER), "fader2147483647") << "no overflow";
 }
@@ -199,7 +199,7 @@ TEST_F(BVDocumentTest, NamesCountPerType)
 TEST_F(BVDocumentTest, ModifiedComparesTheSavedImage)
 {
     Document document = new BVDocument;
-    Node fader = Make(BVControlType::FADER, "f");
+    Node fader = MakeNamedControl(BVControlType::FADER, "f");
     document->root->AddChild(fader);
     Poco::AutoPtr<BVOSCMessageDesc> osc = new BVOSCMessageDesc;
     for (const char* key : {"x", "touch", "a", "b", "c", "d", "e"})
@@ -238,9 +238,9 @@ TEST_F(BVDocumentTest, ModifiedComparesTheSavedImage)
 TEST_F(BVDocumentTest, RebuildRoutesResolvesLocalTargets)
 {
     Document document = new BVDocument;
-    Node source = Make(BVControlType::FADER, "source");
-    Node group = Make(BVControlType::GROUP, "group");
-    Node target = Make(BVControlType::FADER, "target");
+    Node source = MakeNamedControl(BVControlType::FADER, "source");
+    Node group = MakeNamedControl(BVControlType::GROUP, "group");
+    Node target = MakeNamedControl(BVControlType::FADER, "target");
     group->AddChild(target);
     document->root->AddChild(source);
     document->root->AddChild(group);
@@ -263,7 +263,7 @@ TEST_F(BVDocumentTest, LocalTargetsKeepNoClosedDocumentAlive)
     z::Link<BVControl> rootLink;
     {
         Document document = new BVDocument;
-        Node fader = Make(BVControlType::FADER, "f");
+        Node fader = MakeNamedControl(BVControlType::FADER, "f");
         document->root->AddChild(fader);
         for (BVControl* target : {fader.get(), document->root.get()})
         {
@@ -284,7 +284,7 @@ TEST_F(BVDocumentTest, ScriptsHoldingTheirOwnTreeKeepNoClosedDocumentAlive)
     z::Link<BVControl> faderLink;
     {
         Document document = new BVDocument;
-        Node fader = Make(BVControlType::FADER, "f");
+        Node fader = MakeNamedControl(BVControlType::FADER, "f");
         document->root->AddChild(fader);
         // Counted references from the script's own state to its control and the root.
         fader->GetScriptObject().SetText("keepSelf = self.parent.children.f keepRoot = self.parent");
@@ -300,11 +300,11 @@ TEST_F(BVDocumentTest, ScriptsHoldingTheirOwnTreeKeepNoClosedDocumentAlive)
 TEST_F(BVDocumentTest, ClearEmptiesEverything)
 {
     Document document = new BVDocument;
-    document->root->AddChild(Make(BVControlType::FADER, "f"));
+    document->root->AddChild(MakeNamedControl(BVControlType::FADER, "f"));
     document->selection.AddAll(document->root->GetChildren());
     UndoRecorder undo;
     document->undoManager.AddHandler(z::EventHandler<UndoRecorder, BVUndoAction::Type>(&undo, &UndoRecorder::On));
-    Counter selection;
+    DocumentCounter selection;
     selection.Attach(document->selection);
     document->Clear();
     EXPECT_TRUE(document->root->GetChildren().empty());
@@ -316,11 +316,11 @@ TEST_F(BVDocumentTest, ClearEmptiesEverything)
 TEST_F(BVDocumentTest, EditorStateSetters)
 {
     Document document = new BVDocument;
-    Counter container, size, color;
+    DocumentCounter container, size, color;
     container.Attach(document->containerEvent);
     size.Attach(document->sizeEvent);
     color.Attach(document->colorEvent);
-    Node group = Make(BVControlType::GROUP, "g");
+    Node group = MakeNamedControl(BVControlType::GROUP, "g");
     document->root->AddChild(group);
 
     document->SetEditContainer(group);
@@ -341,7 +341,7 @@ TEST_F(BVDocumentTest, EditorStateSetters)
     EXPECT_EQ(color.count, 1);
     EXPECT_EQ(document->root->GetPropertyString("color", ""), "0000FFFF");
 
-    Node other = Make(BVControlType::GROUP, "other");
+    Node other = MakeNamedControl(BVControlType::GROUP, "other");
     document->SetRoot(other);
     EXPECT_EQ(document->root, other);
     EXPECT_EQ(document->editContainer, other);
@@ -354,8 +354,8 @@ TEST_F(BVDocumentTest, TargetPickHandsTheChosenFieldsToTheEditor)
 {
     Document document = new BVDocument;
     services.document = document;
-    Node owner = Make(BVControlType::BUTTON, "owner");
-    Node picked = Make(BVControlType::XY, "picked");
+    Node owner = MakeNamedControl(BVControlType::BUTTON, "owner");
+    Node picked = MakeNamedControl(BVControlType::XY, "picked");
     document->root->AddChild(owner);
     document->root->AddChild(picked);
     Poco::AutoPtr<BVLocalMessageDesc> message = new BVLocalMessageDesc;

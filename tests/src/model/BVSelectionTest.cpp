@@ -8,7 +8,7 @@
 namespace
 {
 
-struct Counter
+struct SelectionCounter
 {
     bool On(const void*, const z::VoidEventArg&)
     {
@@ -21,8 +21,8 @@ struct Counter
 TEST(BVSelection, CopiesTheListButNotTheHandlers)
 {
     BVSelection selection;
-    Counter counter;
-    selection.AddHandler(z::EventHandler<Counter, z::VoidEventArg>(&counter, &Counter::On));
+    SelectionCounter counter;
+    selection.AddHandler(z::EventHandler<SelectionCounter, z::VoidEventArg>(&counter, &SelectionCounter::On));
     Poco::AutoPtr<BVControl> a = new BVControl(BVControlType::FADER, z::Rectangle<float>(0, 0, 1, 1), z::ColorRGBA());
     selection.AddAll({a, a});
     EXPECT_EQ(counter.count, 1);

@@ -210,7 +210,7 @@ std::string Packed(const BVControl& control)
     return std::string(buffer.data(), buffer.size());
 }
 
-std::string Texts(const std::vector<std::string>& texts)
+std::string ClientTexts(const std::vector<std::string>& texts)
 {
     msgpack::sbuffer buffer;
     msgpack::packer<msgpack::sbuffer> pk(buffer);
@@ -298,7 +298,7 @@ TEST_F(BVEditorClientTest, MirrorsSnapshotValuesUpdatesAndDeletions)
     EXPECT_EQ(Image(*host.current), Image(*source));
     EXPECT_FALSE(UnpackCurrentValues);
 
-    server.Send('v', Texts({kFaderID, "x", "0.5"}));
+    server.Send('v', ClientTexts({kFaderID, "x", "0.5"}));
     ASSERT_TRUE(Pump([&] { return Find(kFaderID).GetValueFloat("x") == 0.5f; }, 5));
 
     // An update leaves the client's current values alone once mirrored.
@@ -309,7 +309,7 @@ TEST_F(BVEditorClientTest, MirrorsSnapshotValuesUpdatesAndDeletions)
     ASSERT_TRUE(Pump([&] { return Find(kFaderID).GetName() == "renamed"; }, 5));
     EXPECT_FLOAT_EQ(Find(kFaderID).GetValueFloat("x"), 0.5f);
 
-    server.Send('d', Texts({kGroupID, kButtonID}));
+    server.Send('d', ClientTexts({kGroupID, kButtonID}));
     ASSERT_TRUE(Pump([&] { return !host.current->root->FindByID(kButtonID, true); }, 5));
     EXPECT_EQ(host.installs, 1);
 }
@@ -319,7 +319,7 @@ TEST_F(BVEditorClientTest, ResetThenSnapshotTakesTheServersValuesAPlainSnapshotK
     FakeServer server;
     Poco::AutoPtr<BVDocument> source = MakeDocument();
     Mirror(server, *source);
-    server.Send('v', Texts({kFaderID, "x", "0.5"}));
+    server.Send('v', ClientTexts({kFaderID, "x", "0.5"}));
     ASSERT_TRUE(Pump([&] { return Find(kFaderID).GetValueFloat("x") == 0.5f; }, 5));
 
     source->root->FindByID(kFaderID, true)->GetValueMap().at("x").current.Set(0.75f);
@@ -409,8 +409,8 @@ TEST_F(BVEditorClientTest, HostilePayloadsAreLoggedAndChangeNothing)
     }
     // Empty payloads and swapped ids pass quietly without effect.
     server.Do("send(b'')");
-    server.Send('d', Texts({kButtonID, kGroupID}));
-    server.Send('v', Texts({kFaderID, "x", "0.5"}));
+    server.Send('d', ClientTexts({kButtonID, kGroupID}));
+    server.Send('v', ClientTexts({kFaderID, "x", "0.5"}));
     ASSERT_TRUE(Pump([&] { return Find(kFaderID).GetValueFloat("x") == 0.5f; }, 5));
     host.current->root->FindByID(kFaderID, true)->GetValueMap().at("x").current.Set(0.0f);
     EXPECT_EQ(Image(*host.current), before);
@@ -470,7 +470,7 @@ TEST_F(BVEditorClientTest, AFloodOfSnapshotsInstallsOnlyTheNewestAndKeepsTheRese
     FakeServer server;
     Poco::AutoPtr<BVDocument> source = MakeDocument();
     Mirror(server, *source);
-    server.Send('v', Texts({kFaderID, "x", "0.5"}));
+    server.Send('v', ClientTexts({kFaderID, "x", "0.5"}));
     ASSERT_TRUE(Pump([&] { return Find(kFaderID).GetValueFloat("x") == 0.5f; }, 5));
 
     // Nothing is dispatched while the flood arrives, so every snapshot but the last is dropped.
@@ -521,7 +521,7 @@ TEST_F(BVEditorClientTest, PayloadsStopWhenTheUserMadeAnotherDocumentCurrent)
     host.current = mine;
     const std::string before = Image(*mine);
     LogCapture log("bv.BVEditorClient");
-    server.Send('v', Texts({kFaderID, "x", "0.5"}));
+    server.Send('v', ClientTexts({kFaderID, "x", "0.5"}));
     ASSERT_TRUE(Pump([&] { return !errors.empty(); }, 5));
     EXPECT_TRUE(log.Contains("no longer the current document"));
     EXPECT_FALSE(client->IsRunning());

@@ -30,7 +30,7 @@ using namespace quorbel::test;
 namespace
 {
 
-std::string Read(const std::string& path)
+std::string ReadDiscoveryFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -59,14 +59,14 @@ public:
         handle = std::make_unique<Poco::ProcessHandle>(
             Poco::Process::launch("/usr/bin/unshare", {"--ipc", QUORBEL_EDITOR_DISCOVERY_SERVER, file}));
         Until([&] { return Poco::File(file + ".image").exists(); });
-        port = std::atoi(Read(file).c_str());
+        port = std::atoi(ReadDiscoveryFile(file).c_str());
     }
     ~ServerProcess()
     {
         std::ofstream(file + ".stop") << "stop";
         handle->wait();
     }
-    std::string Image() const { return Read(file + ".image"); }
+    std::string Image() const { return ReadDiscoveryFile(file + ".image"); }
 
     const std::string file;
     std::unique_ptr<Poco::ProcessHandle> handle;

@@ -14,7 +14,7 @@ namespace
 
 using namespace quorbel::test;
 
-std::string Bytes(const msgpack::sbuffer& buffer)
+std::string ProtocolBytes(const msgpack::sbuffer& buffer)
 {
     return std::string(buffer.data(), buffer.size());
 }
@@ -39,7 +39,7 @@ TEST(BVEditorNetworkProtocolTest, PayloadsWithoutBodyAreTheirKindByte)
     msgpack::sbuffer buffer;
     BVEditorNetworkProtocol::EncodeReset(buffer);
     BVEditorNetworkProtocol::EncodeHeartbeat(buffer);
-    EXPECT_EQ(Bytes(buffer), "rh");
+    EXPECT_EQ(ProtocolBytes(buffer), "rh");
 }
 
 TEST(BVEditorNetworkProtocolTest, ValueStringsTakeTheShortestFormForTheirLength)
@@ -54,7 +54,7 @@ TEST(BVEditorNetworkProtocolTest, ValueStringsTakeTheShortestFormForTheirLength)
                                      "\xA2"
                                      "id" +
                                      StrHeader(length) + text + StrHeader(length) + text;
-        EXPECT_EQ(Bytes(buffer), expected);
+        EXPECT_EQ(ProtocolBytes(buffer), expected);
     }
 }
 
@@ -67,7 +67,7 @@ TEST(BVEditorNetworkProtocolTest, UpdateCarriesTheControlWithCurrentValuesAndNoC
 
     msgpack::sbuffer groupBuffer;
     BVEditorNetworkProtocol::EncodeUpdate(groupBuffer, *group);
-    const std::string groupBytes = Bytes(groupBuffer);
+    const std::string groupBytes = ProtocolBytes(groupBuffer);
     ASSERT_GE(groupBytes.size(), 3u);
     EXPECT_EQ(groupBytes.substr(0, 2), "u\x96");
     // The children element comes last: an empty array.
@@ -75,7 +75,7 @@ TEST(BVEditorNetworkProtocolTest, UpdateCarriesTheControlWithCurrentValuesAndNoC
 
     msgpack::sbuffer faderBuffer;
     BVEditorNetworkProtocol::EncodeUpdate(faderBuffer, *fader);
-    const std::string bytes = Bytes(faderBuffer);
+    const std::string bytes = ProtocolBytes(faderBuffer);
     msgpack::object_handle handle = UnpackPackedObject(bytes.data() + 1, bytes.size() - 1);
     const msgpack::object& packed = handle.get();
     EXPECT_EQ(packed.via.array.ptr[0].as<std::string>(), "f");
@@ -92,11 +92,11 @@ TEST(BVEditorNetworkProtocolTest, SnapshotIsTheWholeImageWithCurrentValues)
     Poco::AutoPtr<BVDocument> document = MakeRichDocument();
     msgpack::sbuffer buffer;
     BVEditorNetworkProtocol::EncodeSnapshot(buffer, *document);
-    const std::string bytes = Bytes(buffer);
+    const std::string bytes = ProtocolBytes(buffer);
     EXPECT_EQ(bytes.substr(0, 6), "s\x93\xA2"
                                   "bv\x03");
 
     msgpack::sbuffer image;
     document->PackImage(image, true, true);
-    EXPECT_EQ(bytes.substr(1), Bytes(image));
+    EXPECT_EQ(bytes.substr(1), ProtocolBytes(image));
 }

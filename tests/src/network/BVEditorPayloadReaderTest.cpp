@@ -16,27 +16,27 @@ namespace
 
 using namespace quorbel::test;
 
-const std::string kFaderID = "f0000000-0000-0000-0000-000000000001";
-const std::string kGroupID = "90000000-0000-0000-0000-000000000002";
-const std::string kButtonID = "b0000000-0000-0000-0000-000000000003";
+const std::string kPayloadFaderID = "f0000000-0000-0000-0000-000000000001";
+const std::string kPayloadGroupID = "90000000-0000-0000-0000-000000000002";
+const std::string kPayloadButtonID = "b0000000-0000-0000-0000-000000000003";
 
 // Restores the process-wide carry flag a test changes.
-struct CarryGuard
+struct PayloadCarryGuard
 {
     bool saved = UnpackCurrentValues;
-    ~CarryGuard() { UnpackCurrentValues = saved; }
+    ~PayloadCarryGuard() { UnpackCurrentValues = saved; }
 };
 
 // root: fader, group { button }
-Poco::AutoPtr<BVDocument> MakeDocument()
+Poco::AutoPtr<BVDocument> MakePayloadDocument()
 {
     Poco::AutoPtr<BVDocument> document(new BVDocument);
-    Poco::AutoPtr<BVControl> fader = NewControl(BVControlType::FADER, kFaderID);
+    Poco::AutoPtr<BVControl> fader = NewControl(BVControlType::FADER, kPayloadFaderID);
     fader->SetName("fader");
     document->root->AddChild(fader);
-    Poco::AutoPtr<BVControl> group = NewControl(BVControlType::GROUP, kGroupID);
+    Poco::AutoPtr<BVControl> group = NewControl(BVControlType::GROUP, kPayloadGroupID);
     document->root->AddChild(group);
-    group->AddChild(NewControl(BVControlType::BUTTON, kButtonID));
+    group->AddChild(NewControl(BVControlType::BUTTON, kPayloadButtonID));
     return document;
 }
 
@@ -87,7 +87,7 @@ std::string FirstDifference(const std::string& a, const std::string& b)
 
 float FaderX(BVDocument& document)
 {
-    return document.root->FindByID(kFaderID, true)->GetValueFloat("x");
+    return document.root->FindByID(kPayloadFaderID, true)->GetValueFloat("x");
 }
 
 TEST(BVEditorPayloadReader, ValueSetsCurrentOfAnExistingValueOnly)
@@ -103,17 +103,17 @@ TEST(BVEditorPayloadReader, ValueSetsCurrentOfAnExistingValueOnly)
         float x;
     };
     const std::vector<Case> cases = {
-        {"str forms", kFaderID, "x", false, false, true, 0.5f},
-        {"bin forms", kFaderID, "x", true, false, true, 0.5f},
+        {"str forms", kPayloadFaderID, "x", false, false, true, 0.5f},
+        {"bin forms", kPayloadFaderID, "x", true, false, true, 0.5f},
         {"unknown control", "nobody", "x", false, false, false, 0.0f},
-        {"missing key is not created", kFaderID, "nokey", false, false, false, 0.0f},
-        {"locked value refuses", kFaderID, "x", false, true, false, 0.0f},
+        {"missing key is not created", kPayloadFaderID, "nokey", false, false, false, 0.0f},
+        {"locked value refuses", kPayloadFaderID, "x", false, true, false, 0.0f},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Poco::AutoPtr<BVDocument> document = MakeDocument();
-        BVControl& fader = *document->root->FindByID(kFaderID, true);
+        Poco::AutoPtr<BVDocument> document = MakePayloadDocument();
+        BVControl& fader = *document->root->FindByID(kPayloadFaderID, true);
         fader.GetValueMap().at("x").locked = c.lock;
         const std::size_t keys = fader.GetOwnValueMap().size();
         const std::string body = Pack({c.ID, c.key, "0.5"}, c.binary);
@@ -125,8 +125,8 @@ TEST(BVEditorPayloadReader, ValueSetsCurrentOfAnExistingValueOnly)
 
 TEST(BVEditorPayloadReader, RefusedBodiesChangeNothing)
 {
-    Poco::AutoPtr<BVDocument> source = MakeDocument();
-    BVControl& fader = *source->root->FindByID(kFaderID, true);
+    Poco::AutoPtr<BVDocument> source = MakePayloadDocument();
+    BVControl& fader = *source->root->FindByID(kPayloadFaderID, true);
     // A good property first, then a values section that is not: nothing of it may stick.
     fader.SetName("renamed");
     std::string halfBad = PackedControl(fader);
@@ -135,7 +135,7 @@ TEST(BVEditorPayloadReader, RefusedBodiesChangeNothing)
         msgpack::sbuffer buffer;
         BVPacker pk(buffer);
         pk.pack_array(6);
-        pk.pack(kFaderID);
+        pk.pack(kPayloadFaderID);
         pk.pack(4);
         pk.pack_array(1);
         pk.pack_array(3);
@@ -165,21 +165,22 @@ TEST(BVEditorPayloadReader, RefusedBodiesChangeNothing)
         {'v', ""},
         {'v', "\xc1"},
         {'v', "\x92\x01\x02"},
-        {'v', Pack({kFaderID, "x"})},
-        {'v', "\x93\x01\xa1x\xa1" "1"},
+        {'v', Pack({kPayloadFaderID, "x"})},
+        {'v', "\x93\x01\xa1x\xa1"
+              "1"},
         {'v', "\x93\xa1"},
         {'u', "\x91\xa1x"},
         {'u', "\x96\xa1x\x04\xa1x\x90\x90\x94\x90\x90\x90\x90\x90"},
         {'u', "\x96\x01\x04\x90\x90\x94\x90\x90\x90\x90\x90"},
         {'u', halfBad},
-        {'u', "\x96\xd9\x24" + kFaderID + "\x04\x90\x90\x90\x90"},
+        {'u', "\x96\xd9\x24" + kPayloadFaderID + "\x04\x90\x90\x90\x90"},
         {'d', "\x92\x01\x02"},
-        {'d', Pack({kGroupID})},
+        {'d', Pack({kPayloadGroupID})},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(1, c.kind) + " " + std::to_string(&c - cases.data()));
-        Poco::AutoPtr<BVDocument> document = MakeDocument();
+        Poco::AutoPtr<BVDocument> document = MakePayloadDocument();
         const std::string before = FullImage(*document);
         if (c.kind == 'v')
             EXPECT_THROW(BVEditorPayloadReader::ApplyValue(*document, c.body.data(), c.body.size()),
@@ -196,7 +197,7 @@ TEST(BVEditorPayloadReader, RefusedBodiesChangeNothing)
 
 TEST(BVEditorPayloadReader, HostileSnapshotsAreRefused)
 {
-    const std::string image = FullImage(*MakeDocument());
+    const std::string image = FullImage(*MakePayloadDocument());
     std::string otherVersion = image;
     otherVersion[4] = '\x04';
     std::string otherTag = image;
@@ -221,7 +222,7 @@ TEST(BVEditorPayloadReader, HostileSnapshotsAreRefused)
 
 TEST(BVEditorPayloadReader, SnapshotCarriesTheServersCurrentValues)
 {
-    CarryGuard guard;
+    PayloadCarryGuard guard;
     UnpackCurrentValues = false;
     Poco::AutoPtr<BVDocument> server = MakeRichDocument();
     server->root->FindByID("11111111-2222-3333-4444-555555555555", true)->GetValueMap().at("x").current.Set(0.25f);
@@ -236,23 +237,24 @@ TEST(BVEditorPayloadReader, SnapshotCarriesTheServersCurrentValues)
 
 TEST(BVEditorPayloadReader, UpdateTakesCurrentValuesOnlyWhileCarrying)
 {
-    CarryGuard guard;
+    PayloadCarryGuard guard;
     for (bool carry : {false, true})
     {
         SCOPED_TRACE(carry);
         UnpackCurrentValues = carry;
-        Poco::AutoPtr<BVDocument> server = MakeDocument();
-        BVControl& serverFader = *server->root->FindByID(kFaderID, true);
+        Poco::AutoPtr<BVDocument> server = MakePayloadDocument();
+        BVControl& serverFader = *server->root->FindByID(kPayloadFaderID, true);
         serverFader.SetName("moved");
         serverFader.GetValueMap().at("x").current.Set(0.75f);
         serverFader.GetOSCMessages().push_back(Poco::AutoPtr<BVOSCMessageDesc>(new BVOSCMessageDesc));
         const std::string body = PackedControl(serverFader);
 
-        Poco::AutoPtr<BVDocument> client = MakeDocument();
-        client->root->FindByID(kFaderID, true)->GetOSCMessages().push_back(
-            Poco::AutoPtr<BVOSCMessageDesc>(new BVOSCMessageDesc));
+        Poco::AutoPtr<BVDocument> client = MakePayloadDocument();
+        client->root->FindByID(kPayloadFaderID, true)
+            ->GetOSCMessages()
+            .push_back(Poco::AutoPtr<BVOSCMessageDesc>(new BVOSCMessageDesc));
         ASSERT_TRUE(BVEditorPayloadReader::ApplyUpdate(*client, body.data(), body.size()));
-        BVControl& fader = *client->root->FindByID(kFaderID, true);
+        BVControl& fader = *client->root->FindByID(kPayloadFaderID, true);
         EXPECT_EQ(fader.GetName(), "moved");
         EXPECT_EQ(fader.GetOSCMessages().size(), 1u);
         EXPECT_FLOAT_EQ(fader.GetValueFloat("x"), carry ? 0.75f : 0.0f);
@@ -261,7 +263,7 @@ TEST(BVEditorPayloadReader, UpdateTakesCurrentValuesOnlyWhileCarrying)
 
 TEST(BVEditorPayloadReader, UpdateNamingTheRootUpdatesTheRoot)
 {
-    Poco::AutoPtr<BVDocument> client = MakeDocument();
+    Poco::AutoPtr<BVDocument> client = MakePayloadDocument();
     Poco::AutoPtr<BVControl> root = NewControl(BVControlType::GROUP, client->root->GetID());
     root->SetName("server root");
     const std::string body = PackedControl(*root);
@@ -279,18 +281,18 @@ TEST(BVEditorPayloadReader, DeleteRemovesOnlyAChildOfThatParent)
         std::string child;
         bool removed;
     };
-    Poco::AutoPtr<BVDocument> probe = MakeDocument();
+    Poco::AutoPtr<BVDocument> probe = MakePayloadDocument();
     const std::vector<Case> cases = {
-        {"child of its parent", kGroupID, kButtonID, true},
-        {"swapped ids", kButtonID, kGroupID, false},
-        {"not that parent's child", kGroupID, kFaderID, false},
-        {"the root is no parent here", probe->root->GetID(), kFaderID, false},
-        {"unknown child", kGroupID, "nobody", false},
+        {"child of its parent", kPayloadGroupID, kPayloadButtonID, true},
+        {"swapped ids", kPayloadButtonID, kPayloadGroupID, false},
+        {"not that parent's child", kPayloadGroupID, kPayloadFaderID, false},
+        {"the root is no parent here", probe->root->GetID(), kPayloadFaderID, false},
+        {"unknown child", kPayloadGroupID, "nobody", false},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Poco::AutoPtr<BVDocument> document = MakeDocument();
+        Poco::AutoPtr<BVDocument> document = MakePayloadDocument();
         const std::string body = Pack({c.parent, c.child});
         EXPECT_EQ(BVEditorPayloadReader::ApplyDelete(*document, body.data(), body.size()), c.removed);
         EXPECT_EQ(!document->root->FindByID(c.child, true), c.removed || c.child == "nobody");
@@ -299,21 +301,21 @@ TEST(BVEditorPayloadReader, DeleteRemovesOnlyAChildOfThatParent)
 
 TEST(BVEditorPayloadReader, KeptCurrentValuesReachOnlyTopLevelKeysTheNewControlHas)
 {
-    Poco::AutoPtr<BVDocument> old = MakeDocument();
-    BVControl& oldFader = *old->root->FindByID(kFaderID, true);
+    Poco::AutoPtr<BVDocument> old = MakePayloadDocument();
+    BVControl& oldFader = *old->root->FindByID(kPayloadFaderID, true);
     oldFader.GetValueMap().at("x").current.Set(0.5f);
     oldFader.GetValueMap().emplace("extra", BVValue(BVProperty::FLOAT));
-    old->root->FindByID(kButtonID, true)->GetValueMap().at("x").current.Set(1.0f);
+    old->root->FindByID(kPayloadButtonID, true)->GetValueMap().at("x").current.Set(1.0f);
 
-    Poco::AutoPtr<BVDocument> fresh = MakeDocument();
-    BVValue& x = fresh->root->FindByID(kFaderID, true)->GetValueMap().at("x");
+    Poco::AutoPtr<BVDocument> fresh = MakePayloadDocument();
+    BVValue& x = fresh->root->FindByID(kPayloadFaderID, true)->GetValueMap().at("x");
     x.locked = true;
     BVEditorPayloadReader::KeepCurrentValues(*old->root, *fresh->root);
-    BVControl& fader = *fresh->root->FindByID(kFaderID, true);
+    BVControl& fader = *fresh->root->FindByID(kPayloadFaderID, true);
     EXPECT_FLOAT_EQ(fader.GetValueFloat("x"), 0.5f);
     EXPECT_TRUE(fader.GetValueMap().at("x").locked);
     EXPECT_EQ(fader.GetOwnValueMap().count("extra"), 0u);
-    EXPECT_FLOAT_EQ(fresh->root->FindByID(kButtonID, true)->GetValueFloat("x"), 0.0f);
+    EXPECT_FLOAT_EQ(fresh->root->FindByID(kPayloadButtonID, true)->GetValueFloat("x"), 0.0f);
 }
 
 }
@@ -325,22 +327,22 @@ namespace
 // QUORBEL_WRITE_PAYLOAD_SEEDS set to a folder they are written there as the fuzz target's seeds.
 TEST(BVEditorPayloadReader, PayloadsOfEveryKindApply)
 {
-    CarryGuard guard;
+    PayloadCarryGuard guard;
     Poco::AutoPtr<BVDocument> server = MakeRichDocument();
-    Poco::AutoPtr<BVDocument> plain = MakeDocument();
+    Poco::AutoPtr<BVDocument> plain = MakePayloadDocument();
     for (const Poco::AutoPtr<BVControl>& child : std::vector<Poco::AutoPtr<BVControl>>(plain->root->GetChildren()))
     {
         plain->root->RemoveChild(child);
         server->root->AddChild(child);
     }
-    BVControl& fader = *server->root->FindByID(kFaderID, true);
+    BVControl& fader = *server->root->FindByID(kPayloadFaderID, true);
     fader.SetProperty("script", std::string("function init() end"));
     const std::vector<std::pair<std::string, std::string>> payloads = {
-        {"value", "v" + Pack({kFaderID, "x", "0.5"})},
-        {"value-bin", "v" + Pack({kFaderID, "x", "1"}, true)},
+        {"value", "v" + Pack({kPayloadFaderID, "x", "0.5"})},
+        {"value-bin", "v" + Pack({kPayloadFaderID, "x", "1"}, true)},
         {"update", "u" + PackedControl(fader)},
         {"update-root", "u" + PackedControl(*server->root)},
-        {"delete", "d" + Pack({kGroupID, kButtonID})},
+        {"delete", "d" + Pack({kPayloadGroupID, kPayloadButtonID})},
         {"snapshot", "s" + FullImage(*server)},
         {"reset", "r"},
         {"heartbeat", "h"},

@@ -102,7 +102,7 @@ z::App& RequireApplication()
 }
 
 // A TCP port nobody listens on at the moment of the call.
-int FreePort()
+int FreeServerPort()
 {
     Poco::Net::ServerSocket probe(Poco::Net::SocketAddress("127.0.0.1", 0));
     return probe.address().port();
@@ -183,7 +183,7 @@ bool Logged(const LogCapture& log, const std::string& part)
 TEST(BVEditorServerTest, NewClientGetsTheDocumentThenHeartbeatsOncePerSecond)
 {
     CurrentDocument current(MakeRichDocument());
-    const int port = FreePort();
+    const int port = FreeServerPort();
     BVEditorServer server(port, port + 20);
     ASSERT_TRUE(server.Start()) << server.GetError();
     ASSERT_EQ(server.GetPort(), port);
@@ -226,7 +226,7 @@ print(kinds(got, skip=None).count('h') in (3, 4), kinds(got), all(g > 0.9 for g 
 TEST(BVEditorServerTest, ClientSilentForMoreThanTwoSecondsIsDroppedAndComesBackNew)
 {
     CurrentDocument current(SmallDocument());
-    const int port = FreePort();
+    const int port = FreeServerPort();
     BVEditorServer server(port, port + 20);
     ASSERT_TRUE(server.Start()) << server.GetError();
     LogCapture log("bv.BVEditorServer");
@@ -258,7 +258,7 @@ TEST(BVEditorServerTest, PortSearchTakesTheNextFreePortAndFailsVisiblyWithoutOne
     if (!InPrivateNetwork())
         return;
     CurrentDocument current(SmallDocument());
-    const int port = FreePort();
+    const int port = FreeServerPort();
     {
         SCOPED_TRACE("held by this test, then by a second server");
         Poco::Net::ServerSocket held(Poco::Net::SocketAddress("127.0.0.1", port));
@@ -301,7 +301,7 @@ TEST(BVEditorServerTest, UndoStepsReachClientsAsValuesUpdatesOrSnapshots)
 {
     Poco::AutoPtr<BVDocument> document = SmallDocument();
     CurrentDocument current(document);
-    const int port = FreePort();
+    const int port = FreeServerPort();
     BVEditorServer server(port, port + 20);
     ASSERT_TRUE(server.Start()) << server.GetError();
 
@@ -425,7 +425,7 @@ for p in collect(s, 20, stop=b'xEND'):
 TEST(BVEditorServerTest, HostilePeersAreIgnoredAndTheServerGoesOn)
 {
     CurrentDocument current(SmallDocument());
-    const int port = FreePort();
+    const int port = FreeServerPort();
     BVEditorServer server(port, port + 20);
     ASSERT_TRUE(server.Start()) << server.GetError();
 
@@ -462,7 +462,7 @@ print('good', kinds([recv(good, 5)[2]]))
 TEST(BVEditorServerTest, FloodOfNewClientsStopsAtTheLimitAndFreesItWhenTheyGoSilent)
 {
     CurrentDocument current(SmallDocument());
-    const int port = FreePort();
+    const int port = FreeServerPort();
     BVEditorServer server(port, port + 20);
     ASSERT_TRUE(server.Start()) << server.GetError();
     LogCapture log("bv.BVEditorServer");
@@ -499,7 +499,7 @@ print('late', m is not None and kinds([m[2]]))
 TEST(BVEditorServerTest, ClientThatNeverReadsIsForgottenAndTheLoopGoesOn)
 {
     CurrentDocument current(SmallDocument());
-    const int port = FreePort();
+    const int port = FreeServerPort();
     BVEditorServer server(port, port + 20);
     ASSERT_TRUE(server.Start()) << server.GetError();
     LogCapture log("bv.BVEditorServer");
@@ -532,7 +532,7 @@ TEST(BVEditorServerTest, RunningServerIsAdvertisedWithItsProtocolVersion)
     z::SetAvahiLibraryNames({"libavahi-client.so", "libavahi-client.so.3"});
     PrivateAvahi daemon;
     ASSERT_TRUE(daemon.IsReady()) << daemon.ReadLog();
-    const int port = FreePort();
+    const int port = FreeServerPort();
     BVEditorServer server(port, port + 20);
     ASSERT_TRUE(server.Start()) << server.GetError();
 

@@ -14,7 +14,7 @@ namespace
 
 using quorbel::test::PanelTestScope;
 
-void Commit(z::GUITextField* field, const std::string& text)
+void CommitField(z::GUITextField* field, const std::string& text)
 {
     field->SetText(text);
     field->changedEvent.Notify(field, z::VoidEventArg());
@@ -30,7 +30,7 @@ TEST(BVEditorPanelDocument, SizeTextsParseAsUnsignedWithThousandsSeparators)
     scope.document->SetSize(800.0f, 600.0f);
     EXPECT_EQ(section->widthField->GetText(), "800");
 
-    Commit(section->widthField, "1,024");
+    CommitField(section->widthField, "1,024");
     EXPECT_FLOAT_EQ(scope.document->root->GetFrame().w, 1024.0f);
     EXPECT_EQ(section->widthField->GetText(), "1024");
     EXPECT_EQ(scope.Steps(), 1u);
@@ -38,14 +38,14 @@ TEST(BVEditorPanelDocument, SizeTextsParseAsUnsignedWithThousandsSeparators)
     for (const char* text : {"1.5", "-3", "abc", ""})
     {
         SCOPED_TRACE(text);
-        Commit(section->widthField, text);
+        CommitField(section->widthField, text);
         EXPECT_FLOAT_EQ(scope.document->root->GetFrame().w, 1024.0f);
         EXPECT_EQ(section->widthField->GetText(), "1024") << "the stored width shows again";
     }
     EXPECT_EQ(scope.Steps(), 1u);
 
     section->widthField->SetText("2,000");
-    Commit(section->heightField, "300");
+    CommitField(section->heightField, "300");
     EXPECT_FLOAT_EQ(scope.document->root->GetFrame().w, 2000.0f) << "both fields are read";
     EXPECT_FLOAT_EQ(scope.document->root->GetFrame().h, 300.0f);
 

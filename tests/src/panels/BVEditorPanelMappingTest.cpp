@@ -20,7 +20,7 @@ namespace
 
 using namespace quorbel::test;
 
-Poco::AutoPtr<BVOSCMessageDesc> AddOSC(BVControl& control, const std::string& address)
+Poco::AutoPtr<BVOSCMessageDesc> AddPanelOSC(BVControl& control, const std::string& address)
 {
     Poco::AutoPtr<BVOSCMessageDesc> m = new BVOSCMessageDesc;
     m->path.push_back(BVMessagePartial(BVMessagePartial::CONSTANT, address, BVProperty::STRING));
@@ -56,13 +56,13 @@ protected:
 
 TEST_F(BVEditorPanelMappingTest, PanelsFollowTheFirstSelectedControlAndStayWithPositions)
 {
-    AddOSC(*fader, "/a");
-    AddOSC(*fader, "/b");
+    AddPanelOSC(*fader, "/a");
+    AddPanelOSC(*fader, "/b");
     Poco::AutoPtr<BVControl> one = AddControl(BVControlType::BUTTON, "button1");
-    AddOSC(*one, "/one");
+    AddPanelOSC(*one, "/one");
     Poco::AutoPtr<BVControl> three = AddControl(BVControlType::BUTTON, "button2");
     for (const char* address : {"/x", "/y", "/z"})
-        AddOSC(*three, address);
+        AddPanelOSC(*three, address);
 
     Select({fader, one});
     section->Refresh();
@@ -105,7 +105,7 @@ TEST_F(BVEditorPanelMappingTest, PanelsFollowTheFirstSelectedControlAndStayWithP
 TEST_F(BVEditorPanelMappingTest, HeadersCarryTheirKindsColours)
 {
     fader->GetMIDIMessages().push_back(new BVMIDIMessageDesc(z::MIDIMessageType::CONTROLCHANGE));
-    AddOSC(*fader, "/a");
+    AddPanelOSC(*fader, "/a");
     fader->GetLocalMessages().push_back(new BVLocalMessageDesc);
     fader->GetGamePadMessages().push_back(new BVGamePadMessageDesc);
     Select({fader});
@@ -148,7 +148,7 @@ TEST_F(BVEditorPanelMappingTest, HeadersCarryTheirKindsColours)
 TEST_F(BVEditorPanelMappingTest, DraggingAHeaderMovesTheMessageAsOneStep)
 {
     for (const char* address : {"/a", "/b", "/c"})
-        AddOSC(*fader, address);
+        AddPanelOSC(*fader, address);
     Select({fader});
     section->Refresh();
     Frame(2);
@@ -170,8 +170,8 @@ TEST_F(BVEditorPanelMappingTest, DraggingAHeaderMovesTheMessageAsOneStep)
 
 TEST_F(BVEditorPanelMappingTest, RemovingAsksThroughTheConfirmationMenu)
 {
-    AddOSC(*fader, "/a");
-    AddOSC(*fader, "/b");
+    AddPanelOSC(*fader, "/a");
+    AddPanelOSC(*fader, "/b");
     Select({fader});
     section->Refresh();
     OSCList().ExpandPanel(0, true, false);

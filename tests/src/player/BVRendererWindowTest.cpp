@@ -24,10 +24,10 @@ using Color = z::ColorRGBA;
 using Rect = z::Rectangle<float>;
 
 const Color kPage{0.0f, 0.0f, 0.0f, 1.0f};
-const Color kK{0.8f, 0.4f, 0.2f, 1.0f};
+const Color kControlColor{0.8f, 0.4f, 0.2f, 1.0f};
 const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
-Color Dim(const Color& c, float f)
+Color DimmedColor(const Color& c, float f)
 {
     return {c.r * f, c.g * f, c.b * f, 1.0f};
 }
@@ -54,9 +54,9 @@ struct Scene
     Rect textBox;
 };
 
-Poco::AutoPtr<BVControl> Make(BVControlType::Type type, const Rect& frame)
+Poco::AutoPtr<BVControl> MakeWindowControl(BVControlType::Type type, const Rect& frame)
 {
-    Poco::AutoPtr<BVControl> control = new BVControl(type, frame, kK);
+    Poco::AutoPtr<BVControl> control = new BVControl(type, frame, kControlColor);
     control->SetProperty("outline", false);
     control->SetProperty("cornerRadius", 0.0f);
     return control;
@@ -91,74 +91,74 @@ TEST_F(BVRendererWindowTest, EachTypeOnScreen)
     const float cx = 160.0f;
     const float cy = 120.0f;
     const std::vector<Scene> scenes = {
-        {"box", [] { return Make(BVControlType::BOX, Rect(40, 40, 100, 80)); }, {{90, 80, kK}, {150, 80, kPage}}, {}},
+        {"box", [] { return MakeWindowControl(BVControlType::BOX, Rect(40, 40, 100, 80)); }, {{90, 80, kControlColor}, {150, 80, kPage}}, {}},
         {"button",
          [] {
-             auto c = Make(BVControlType::BUTTON, Rect(40, 40, 100, 80));
+             auto c = MakeWindowControl(BVControlType::BUTTON, Rect(40, 40, 100, 80));
              c->SetValue("x", 1.0f, 0);
              return c;
          },
-         {{90, 80, kK}, {41.5f, 80, Dim(kK, 0.25f)}, {150, 80, kPage}},
+         {{90, 80, kControlColor}, {41.5f, 80, DimmedColor(kControlColor, 0.25f)}, {150, 80, kPage}},
          {}},
         {"label",
          [] {
-             auto c = Make(BVControlType::LABEL, Rect(40, 40, 240, 60));
+             auto c = MakeWindowControl(BVControlType::LABEL, Rect(40, 40, 240, 60));
              c->SetValue("text", std::string("Level"), 0);
              c->SetProperty("textSize", 30);
              return c;
          },
-         {{45, 45, Dim(kK, 0.25f)}},
+         {{45, 45, DimmedColor(kControlColor, 0.25f)}},
          Rect(120, 50, 80, 40)},
         {"text",
          [] {
-             auto c = Make(BVControlType::TEXT, Rect(40, 40, 240, 160));
+             auto c = MakeWindowControl(BVControlType::TEXT, Rect(40, 40, 240, 160));
              c->SetValue("text", std::string("One two three four five six seven"), 0);
              c->SetProperty("textSize", 20);
              return c;
          },
-         {{270, 190, Dim(kK, 0.25f)}},
+         {{270, 190, DimmedColor(kControlColor, 0.25f)}},
          Rect(44, 44, 100, 60)},
         {"fader",
          [] {
-             auto c = Make(BVControlType::FADER, Rect(130, 20, 60, 200));
+             auto c = MakeWindowControl(BVControlType::FADER, Rect(130, 20, 60, 200));
              c->SetProperty("grid", false);
              c->SetValue("x", 0.5f, 0);
              return c;
          },
          // Cursor 107.5..132.5, bar below it in half(K), background above.
-         {{160, 120, kK}, {160, 180, Dim(kK, 0.5f)}, {160, 60, Dim(kK, 0.25f)}, {100, 120, kPage}},
+         {{160, 120, kControlColor}, {160, 180, DimmedColor(kControlColor, 0.5f)}, {160, 60, DimmedColor(kControlColor, 0.25f)}, {100, 120, kPage}},
          {}},
         {"xy",
          [] {
-             auto c = Make(BVControlType::XY, Rect(60, 20, 200, 200));
+             auto c = MakeWindowControl(BVControlType::XY, Rect(60, 20, 200, 200));
              c->SetProperty("gridX", false);
              c->SetProperty("gridY", false);
              c->SetValue("x", 0.5f, 0);
              c->SetValue("y", 0.5f, 0);
              return c;
          },
-         {{160, 120, kK}, {160, 40, kK}, {100, 60, Dim(kK, 0.25f)}},
+         {{160, 120, kControlColor}, {160, 40, kControlColor}, {100, 60, DimmedColor(kControlColor, 0.25f)}},
          {}},
         {"radial",
          [] {
-             auto c = Make(BVControlType::RADIAL, Rect(80, 40, 160, 160));
+             auto c = MakeWindowControl(BVControlType::RADIAL, Rect(80, 40, 160, 160));
              c->SetProperty("grid", false);
              c->SetValue("x", 0.5f, 0);
              return c;
          },
-         {{cx - 0.75f * r, cy, kK}, {cx + 0.75f * r, cy, Dim(kK, 0.25f)}, {cx, cy + 0.75f * r, kPage}},
+         {{cx - 0.75f * r, cy, kControlColor}, {cx + 0.75f * r, cy, DimmedColor(kControlColor, 0.25f)}, {cx, cy + 0.75f * r, kPage}},
          {}},
         {"encoder",
          [] {
-             auto c = Make(BVControlType::ENCODER, Rect(80, 40, 160, 160));
+             auto c = MakeWindowControl(BVControlType::ENCODER, Rect(80, 40, 160, 160));
              c->SetProperty("grid", false);
              return c;
          },
-         {{cx, cy - 0.75f * r, kK}, {cx - 0.75f * r, cy, Dim(kK, 0.25f)}, {cx, cy, kPage}},
+         {{cx, cy - 0.75f * r, kControlColor}, {cx - 0.75f * r, cy, DimmedColor(kControlColor, 0.25f)}, {cx, cy, kPage}},
          {}},
         {"radar",
          [] {
-             auto c = Make(BVControlType::RADAR, Rect(80, 40, 160, 160));
+             auto c = MakeWindowControl(BVControlType::RADAR, Rect(80, 40, 160, 160));
              c->SetProperty("gridX", false);
              c->SetProperty("gridY", false);
              c->SetValue("x", 0.5f, 0);
@@ -166,33 +166,33 @@ TEST_F(BVRendererWindowTest, EachTypeOnScreen)
              return c;
          },
          // y a quarter turn from the top points right; the cursor dot sits at half the radius.
-         {{cx + 0.5f * r, cy, kK}, {cx, cy - 0.625f * r, Dim(kK, 0.25f)}, {82, 42, kPage}},
+         {{cx + 0.5f * r, cy, kControlColor}, {cx, cy - 0.625f * r, DimmedColor(kControlColor, 0.25f)}, {82, 42, kPage}},
          {}},
         {"radio",
          [] {
-             auto c = Make(BVControlType::RADIO, Rect(10, 80, 300, 60));
+             auto c = MakeWindowControl(BVControlType::RADIO, Rect(10, 80, 300, 60));
              c->SetValue("x", 2, 0);
              return c;
          },
          // Five cells of 56.4 with gaps of 3 from x 13.
-         {{13 + 2 * 60 + 28, 110, kK}, {13 + 28, 110, Dim(kK, 0.25f)}, {71.5f, 110, kPage}},
+         {{13 + 2 * 60 + 28, 110, kControlColor}, {13 + 28, 110, DimmedColor(kControlColor, 0.25f)}, {71.5f, 110, kPage}},
          {}},
         {"group",
          [] {
-             auto c = Make(BVControlType::GROUP, Rect(40, 40, 100, 100));
+             auto c = MakeWindowControl(BVControlType::GROUP, Rect(40, 40, 100, 100));
              c->SetProperty("background", false);
-             c->AddChild(Make(BVControlType::BOX, Rect(50, 20, 100, 40)));
+             c->AddChild(MakeWindowControl(BVControlType::BOX, Rect(50, 20, 100, 40)));
              return c;
          },
-         {{120, 80, kK}, {160, 80, kPage}},
+         {{120, 80, kControlColor}, {160, 80, kPage}},
          {}},
         {"pager",
          [] {
-             auto c = Make(BVControlType::PAGER, Rect(40, 20, 240, 200));
+             auto c = MakeWindowControl(BVControlType::PAGER, Rect(40, 20, 240, 200));
              c->SetProperty("background", false);
              for (int i = 0; i < 2; ++i)
              {
-                 auto page = Make(BVControlType::GROUP, Rect(0, 0, 10, 10));
+                 auto page = MakeWindowControl(BVControlType::GROUP, Rect(0, 0, 10, 10));
                  page->SetProperty("background", false);
                  page->SetProperty("tabColorOn", kWhite);
                  page->SetProperty("tabColorOff", Color(0, 0, 1, 1));
@@ -209,11 +209,11 @@ TEST_F(BVRendererWindowTest, EachTypeOnScreen)
          Rect(50, 22, 100, 36)},
         {"grid",
          [] {
-             auto c = Make(BVControlType::GRID, Rect(60, 20, 200, 200));
+             auto c = MakeWindowControl(BVControlType::GRID, Rect(60, 20, 200, 200));
              c->SetProperty("gridType", BVControlType::BUTTON);
              return c;
          },
-         {{110, 70, Dim(kK, 0.25f)}, {160, 70, kPage}},
+         {{110, 70, DimmedColor(kControlColor, 0.25f)}, {160, 70, kPage}},
          {}},
     };
 
@@ -259,7 +259,7 @@ TEST_F(BVRendererWindowTest, GLDrawCallsDoNotGrowWithTheNumberOfControls)
         {
             const float x = static_cast<float>((i % 16) * 20);
             const float y = static_cast<float>(((i / 16) % 12) * 20);
-            Poco::AutoPtr<BVControl> control = Make(type, Rect(x, y, 18, 18));
+            Poco::AutoPtr<BVControl> control = MakeWindowControl(type, Rect(x, y, 18, 18));
             control->SetValue("x", 0.002f * static_cast<float>(i), 0);
             if (type == BVControlType::LABEL)
             {

@@ -15,13 +15,13 @@ namespace
 
 using Node = Poco::AutoPtr<BVControl>;
 
-Node Make(BVControlType::Type type, const z::Rectangle<float>& frame)
+Node MakeTouchControl(BVControlType::Type type, const z::Rectangle<float>& frame)
 {
     Node control(new BVControl(type, frame, z::ColorRGBA(1, 0, 0, 1)));
     return control;
 }
 
-z::Pointer At(float x, float y, int state, int id = 1, int clicks = 1)
+z::Pointer TouchAt(float x, float y, int state, int id = 1, int clicks = 1)
 {
     z::Pointer p;
     p.id = id;
@@ -90,13 +90,13 @@ TEST_F(BVTouchHandlerTest, ButtonTypesPressAndRelease)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Node button = Make(BVControlType::BUTTON, {0, 0, 50, 50});
+        Node button = MakeTouchControl(BVControlType::BUTTON, {0, 0, 50, 50});
         button->SetProperty("buttonType", c.buttonType);
         button->SetProperty("press", c.press);
         button->SetProperty("release", c.release);
         for (const Step& step : c.steps)
         {
-            touch.TouchButton(button.get(), At(25, 25, step.state));
+            touch.TouchButton(button.get(), TouchAt(25, 25, step.state));
             EXPECT_FLOAT_EQ(button->GetValueFloat("x"), step.expected) << "state " << step.state;
         }
     }
@@ -104,17 +104,17 @@ TEST_F(BVTouchHandlerTest, ButtonTypesPressAndRelease)
 
 TEST_F(BVTouchHandlerTest, ButtonValuePositionInsideTheInset)
 {
-    Node button = Make(BVControlType::BUTTON, {10, 20, 50, 106});
+    Node button = MakeTouchControl(BVControlType::BUTTON, {10, 20, 50, 106});
     button->SetProperty("valuePosition", true);
-    touch.TouchButton(button.get(), At(30, 20 + 28, 1));
+    touch.TouchButton(button.get(), TouchAt(30, 20 + 28, 1));
     EXPECT_FLOAT_EQ(button->GetValueFloat("x"), 0.75f);
 
     // A frame no taller than its inset has no position: the value stays.
-    Node flat = Make(BVControlType::BUTTON, {0, 0, 50, 6});
+    Node flat = MakeTouchControl(BVControlType::BUTTON, {0, 0, 50, 6});
     ASSERT_LE(flat->GetFrame().h, 6.0f);
     flat->SetProperty("valuePosition", true);
     flat->GetValueMap().at("x").Set(0.5f);
-    touch.TouchButton(flat.get(), At(10, 3, 1));
+    touch.TouchButton(flat.get(), TouchAt(10, 3, 1));
     EXPECT_FLOAT_EQ(flat->GetValueFloat("x"), 0.5f);
 }
 
@@ -135,40 +135,40 @@ TEST_F(BVTouchHandlerTest, FaderFollowsItsOrientation)
     {
         SCOPED_TRACE("orientation " + std::to_string(c.orientation) + " at " + std::to_string(c.x) + ", " +
                      std::to_string(c.y));
-        Node fader = Make(BVControlType::FADER, {0, 0, 125, 125});
+        Node fader = MakeTouchControl(BVControlType::FADER, {0, 0, 125, 125});
         fader->SetProperty("orientation", c.orientation);
-        touch.TouchFader(fader.get(), At(c.x, c.y, 2));
+        touch.TouchFader(fader.get(), TouchAt(c.x, c.y, 2));
         EXPECT_NEAR(fader->GetValueFloat("x"), c.expected, 1e-5f);
     }
 }
 
 TEST_F(BVTouchHandlerTest, RelativeFaderMovesByItsFactorFromWhereItWas)
 {
-    Node fader = Make(BVControlType::FADER, {0, 0, 40, 125});
+    Node fader = MakeTouchControl(BVControlType::FADER, {0, 0, 40, 125});
     fader->SetProperty("response", 1);
     fader->SetProperty("responseFactor", 50);
     fader->GetValueMap().at("x").Set(0.5f);
-    touch.TouchFader(fader.get(), At(20, 62.5f, 1));
+    touch.TouchFader(fader.get(), TouchAt(20, 62.5f, 1));
     EXPECT_FLOAT_EQ(fader->GetValueFloat("x"), 0.5f) << "a new pointer only anchors";
-    touch.TouchFader(fader.get(), At(20, 52.5f, 2));
+    touch.TouchFader(fader.get(), TouchAt(20, 52.5f, 2));
     EXPECT_NEAR(fader->GetValueFloat("x"), 0.55f, 1e-5f);
     // Another pointer re-anchors even without a down record.
-    touch.TouchFader(fader.get(), At(20, 112.5f, 2, 7));
+    touch.TouchFader(fader.get(), TouchAt(20, 112.5f, 2, 7));
     EXPECT_NEAR(fader->GetValueFloat("x"), 0.55f, 1e-5f);
-    touch.TouchFader(fader.get(), At(20, 102.5f, 0, 7));
+    touch.TouchFader(fader.get(), TouchAt(20, 102.5f, 0, 7));
     EXPECT_NEAR(fader->GetValueFloat("x"), 0.6f, 1e-5f);
 }
 
 TEST_F(BVTouchHandlerTest, ZeroTravelLeavesValuesUnchanged)
 {
-    Node fader = Make(BVControlType::FADER, {0, 0, 20, 20});
+    Node fader = MakeTouchControl(BVControlType::FADER, {0, 0, 20, 20});
     fader->GetValueMap().at("x").Set(0.3f);
-    touch.TouchFader(fader.get(), At(10, 5, 1));
+    touch.TouchFader(fader.get(), TouchAt(10, 5, 1));
     EXPECT_FLOAT_EQ(fader->GetValueFloat("x"), 0.3f);
-    Node xy = Make(BVControlType::XY, {0, 0, 200, 20});
+    Node xy = MakeTouchControl(BVControlType::XY, {0, 0, 200, 20});
     xy->GetValueMap().at("x").Set(0.3f);
     xy->GetValueMap().at("y").Set(0.4f);
-    touch.TouchXY(xy.get(), At(100, 5, 1));
+    touch.TouchXY(xy.get(), TouchAt(100, 5, 1));
     EXPECT_FLOAT_EQ(xy->GetValueFloat("x"), 0.5f) << "the axis with a travel still moves";
     EXPECT_FLOAT_EQ(xy->GetValueFloat("y"), 0.4f);
 }
@@ -189,10 +189,10 @@ TEST_F(BVTouchHandlerTest, XYAxesByOrientationAndLocks)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.orientation);
-        Node xy = Make(BVControlType::XY, {0, 0, 125, 125});
+        Node xy = MakeTouchControl(BVControlType::XY, {0, 0, 125, 125});
         xy->SetProperty("orientation", c.orientation);
         xy->SetProperty("lockX", c.lockX);
-        touch.TouchXY(xy.get(), At(37.5f, 37.5f, 1));
+        touch.TouchXY(xy.get(), TouchAt(37.5f, 37.5f, 1));
         EXPECT_NEAR(xy->GetValueFloat("x"), c.expectedX, 1e-5f);
         EXPECT_NEAR(xy->GetValueFloat("y"), c.expectedY, 1e-5f);
     }
@@ -203,7 +203,7 @@ TEST_F(BVTouchHandlerTest, RadialAnglesAndItsGap)
     // Centre (50, 50); angles clockwise from the right.
     const auto onRing = [](float degrees) {
         const float a = degrees / 57.29578f;
-        return At(50 + 40 * std::cos(a), 50 + 40 * std::sin(a), 1);
+        return TouchAt(50 + 40 * std::cos(a), 50 + 40 * std::sin(a), 1);
     };
     struct Case
     {
@@ -214,13 +214,13 @@ TEST_F(BVTouchHandlerTest, RadialAnglesAndItsGap)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.degrees);
-        Node radial = Make(BVControlType::RADIAL, {0, 0, 100, 100});
+        Node radial = MakeTouchControl(BVControlType::RADIAL, {0, 0, 100, 100});
         touch.TouchRadial(radial.get(), onRing(c.degrees));
         EXPECT_NEAR(radial->GetValueFloat("x"), c.expected, 1e-4f);
     }
 
     // Dragged from 0.9 through the gap: the jump is ignored until the pointer comes back.
-    Node radial = Make(BVControlType::RADIAL, {0, 0, 100, 100});
+    Node radial = MakeTouchControl(BVControlType::RADIAL, {0, 0, 100, 100});
     const auto drag = [&](float degrees, int state) {
         z::Pointer p = onRing(degrees);
         p.state = state;
@@ -238,9 +238,9 @@ TEST_F(BVTouchHandlerTest, EncoderTurnsAndReportsItsDirection)
 {
     const auto onRing = [](float degrees, int state) {
         const float a = degrees / 57.29578f;
-        return At(50 + 40 * std::cos(a), 50 + 40 * std::sin(a), state);
+        return TouchAt(50 + 40 * std::cos(a), 50 + 40 * std::sin(a), state);
     };
-    Node encoder = Make(BVControlType::ENCODER, {0, 0, 100, 100});
+    Node encoder = MakeTouchControl(BVControlType::ENCODER, {0, 0, 100, 100});
     encoder->GetValueMap().at("y").SetFloatRange(-1.0f, 1.0f);
     touch.TouchEncoder(encoder.get(), onRing(270, 1));
     EXPECT_NEAR(encoder->GetValueFloat("x"), 0.0f, 1e-4f) << "NORTH: 0 at the top";
@@ -251,7 +251,7 @@ TEST_F(BVTouchHandlerTest, EncoderTurnsAndReportsItsDirection)
     EXPECT_NEAR(encoder->GetValueFloat("y"), -1.0f, 1e-4f);
 
     // RELATIVE across the top: 0.98 to 0.02 is a small clockwise step.
-    Node relative = Make(BVControlType::ENCODER, {0, 0, 100, 100});
+    Node relative = MakeTouchControl(BVControlType::ENCODER, {0, 0, 100, 100});
     relative->GetValueMap().at("y").SetFloatRange(-1.0f, 1.0f);
     relative->SetProperty("response", 1);
     relative->SetProperty("responseFactor", 50);
@@ -265,14 +265,14 @@ TEST_F(BVTouchHandlerTest, EncoderTurnsAndReportsItsDirection)
 
 TEST_F(BVTouchHandlerTest, RadarDistanceAndAngle)
 {
-    Node radar = Make(BVControlType::RADAR, {0, 0, 100, 100});
-    touch.TouchRadar(radar.get(), At(100, 50, 1));
+    Node radar = MakeTouchControl(BVControlType::RADAR, {0, 0, 100, 100});
+    touch.TouchRadar(radar.get(), TouchAt(100, 50, 1));
     EXPECT_NEAR(radar->GetValueFloat("x"), 1.0f, 1e-5f);
     EXPECT_NEAR(radar->GetValueFloat("y"), 0.25f, 1e-5f) << "NORTH: 0 at the top, clockwise";
-    touch.TouchRadar(radar.get(), At(50, 50, 2));
+    touch.TouchRadar(radar.get(), TouchAt(50, 50, 2));
     EXPECT_NEAR(radar->GetValueFloat("x"), 0.0f, 1e-5f);
     radar->SetProperty("lockY", true);
-    touch.TouchRadar(radar.get(), At(50, 100, 2));
+    touch.TouchRadar(radar.get(), TouchAt(50, 100, 2));
     EXPECT_NEAR(radar->GetValueFloat("x"), 1.0f, 1e-5f);
     EXPECT_NEAR(radar->GetValueFloat("y"), 0.25f, 1e-5f) << "a locked axis keeps its value";
 }
@@ -289,10 +289,10 @@ TEST_F(BVTouchHandlerTest, RadioCellsByEqualShares)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.orientation) + ": " + std::to_string(c.x) + ", " + std::to_string(c.y));
-        Node radio = Make(BVControlType::RADIO, {0, 0, 100, 100});
+        Node radio = MakeTouchControl(BVControlType::RADIO, {0, 0, 100, 100});
         radio->SetProperty("steps", 4);
         radio->SetProperty("orientation", c.orientation);
-        touch.TouchRadio(radio.get(), At(c.x, c.y, 2));
+        touch.TouchRadio(radio.get(), TouchAt(c.x, c.y, 2));
         EXPECT_EQ(radio->GetValueInt("x"), c.expected);
     }
 }
@@ -300,9 +300,9 @@ TEST_F(BVTouchHandlerTest, RadioCellsByEqualShares)
 TEST_F(BVTouchHandlerTest, PagerTabBar)
 {
     const auto pager = [] {
-        Node p = Make(BVControlType::PAGER, {0, 0, 300, 200});
+        Node p = MakeTouchControl(BVControlType::PAGER, {0, 0, 300, 200});
         for (int i = 0; i < 3; ++i)
-            p->AddChild(Make(BVControlType::GROUP, {0, 0, 300, 200}));
+            p->AddChild(MakeTouchControl(BVControlType::GROUP, {0, 0, 300, 200}));
         return p;
     };
     struct Case
@@ -329,19 +329,19 @@ TEST_F(BVTouchHandlerTest, PagerTabBar)
         Node p = pager();
         p->SetProperty("orientation", c.orientation);
         p->SetProperty("tabbarDoubleTap", c.doubleTap);
-        touch.TouchPager(p.get(), At(c.x, c.y, 1, 1, c.clicks));
+        touch.TouchPager(p.get(), TouchAt(c.x, c.y, 1, 1, c.clicks));
         EXPECT_EQ(p->GetCurrentPage(), c.expected);
     }
 
-    Node single = Make(BVControlType::PAGER, {0, 0, 300, 200});
-    single->AddChild(Make(BVControlType::GROUP, {0, 0, 300, 200}));
-    touch.TouchPager(single.get(), At(250, 20, 1));
+    Node single = MakeTouchControl(BVControlType::PAGER, {0, 0, 300, 200});
+    single->AddChild(MakeTouchControl(BVControlType::GROUP, {0, 0, 300, 200}));
+    touch.TouchPager(single.get(), TouchAt(250, 20, 1));
     EXPECT_EQ(single->GetCurrentPage(), 0);
 
     Brev::SetEditorActive(true);
     Node editing = pager();
     editing->SetProperty("tabbarDoubleTap", true);
-    touch.TouchPager(editing.get(), At(250, 20, 1));
+    touch.TouchPager(editing.get(), TouchAt(250, 20, 1));
     EXPECT_EQ(editing->GetCurrentPage(), 2) << "the editor switches pages with one click";
 }
 

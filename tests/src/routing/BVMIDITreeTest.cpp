@@ -15,11 +15,11 @@ using quorbel::test::SetCurrent;
 namespace
 {
 
-using Desc = Poco::AutoPtr<BVMIDIMessageDesc>;
+using MIDIDesc = Poco::AutoPtr<BVMIDIMessageDesc>;
 
-Desc Make(int type, int channel, int data1, BVMIDIValue data2 = BVMIDIValue(BVMessagePartial::VALUE, "x", 0, 127))
+MIDIDesc MakeMIDIDesc(int type, int channel, int data1, BVMIDIValue data2 = BVMIDIValue(BVMessagePartial::VALUE, "x", 0, 127))
 {
-    Desc d(new BVMIDIMessageDesc(type));
+    MIDIDesc d(new BVMIDIMessageDesc(type));
     d->message.channel = channel;
     d->message.data1 = data1;
     d->values[2] = data2;
@@ -63,7 +63,7 @@ protected:
 
 TEST_F(BVMIDITreeTest, NotesOnAndOffShareTheirBranchAndAnyVelocityMatches)
 {
-    Desc note = Make(0x90, 0, 60);
+    MIDIDesc note = MakeMIDIDesc(0x90, 0, 60);
     tree.Insert(note, fader);
     EXPECT_EQ(note->insertKeys, (std::vector<int>{112, 0, 60, -1}));
     const std::vector<BVMIDITree::Entry> found = tree.Match(Incoming(0x90, 0, 60, 100));
@@ -79,7 +79,7 @@ TEST_F(BVMIDITreeTest, NotesOnAndOffShareTheirBranchAndAnyVelocityMatches)
 TEST_F(BVMIDITreeTest, SelectingFieldsAreTakenWhenFiled)
 {
     SetCurrent(*fader, "x", 0.5f);
-    Desc cc = Make(0xB0, 0, 0, BVMIDIValue(BVMessagePartial::CONSTANT, "", 0, 127));
+    MIDIDesc cc = MakeMIDIDesc(0xB0, 0, 0, BVMIDIValue(BVMessagePartial::CONSTANT, "", 0, 127));
     cc->values[1] = BVMIDIValue(BVMessagePartial::VALUE, "x", 0, 127);
     tree.Insert(cc, fader);
     EXPECT_EQ(cc->insertKeys, (std::vector<int>{176, 0, 64, -1}));
@@ -95,7 +95,7 @@ TEST_F(BVMIDITreeTest, SelectingFieldsAreTakenWhenFiled)
 
 TEST_F(BVMIDITreeTest, ThreeLevelTypesAndUnfiledTypes)
 {
-    Desc bend = Make(0xE0, 2, 0);
+    MIDIDesc bend = MakeMIDIDesc(0xE0, 2, 0);
     bend->values[1] = BVMIDIValue(BVMessagePartial::VALUE, "x", 0, 16383);
     tree.Insert(bend, fader);
     EXPECT_EQ(bend->insertKeys, (std::vector<int>{224, 2, -1}));
@@ -103,14 +103,14 @@ TEST_F(BVMIDITreeTest, ThreeLevelTypesAndUnfiledTypes)
     EXPECT_EQ(Found(Incoming(0xE0, 2, 0, 0)).size(), 1u);
     EXPECT_TRUE(Found(Incoming(0xE0, 3, 0, 0)).empty());
 
-    Desc program = Make(0xC0, 0, 5);
+    MIDIDesc program = MakeMIDIDesc(0xC0, 0, 5);
     tree.Insert(program, fader);
     EXPECT_EQ(program->insertKeys, (std::vector<int>{192, 0, -1}));
     EXPECT_EQ(Found(Incoming(0xC0, 0, 99, 0)), std::vector<BVMIDIMessageDesc*>{program.get()});
 
     for (int type : {0xF0, 0xF1, 0xF2, 0xF6, 0xF8, 0xFA, 0xFC, 0xFF, 0x00})
     {
-        Desc d = Make(type, 0, 0);
+        MIDIDesc d = MakeMIDIDesc(type, 0, 0);
         tree.Insert(d, fader);
         EXPECT_TRUE(d->insertKeys.empty()) << type;
         EXPECT_TRUE(Found(Incoming(type, 0, 0, 0)).empty()) << type;
@@ -119,9 +119,9 @@ TEST_F(BVMIDITreeTest, ThreeLevelTypesAndUnfiledTypes)
 
 TEST_F(BVMIDITreeTest, ExactKeysComeBeforeAny)
 {
-    Desc exact = Make(0xB0, 0, 10);
+    MIDIDesc exact = MakeMIDIDesc(0xB0, 0, 10);
     // The root's index is -1: filed under "any channel".
-    Desc anyChannel = Make(0xB0, 0, 10);
+    MIDIDesc anyChannel = MakeMIDIDesc(0xB0, 0, 10);
     anyChannel->values[0] = BVMIDIValue(BVMessagePartial::INDEX, "", 0, 1);
     tree.Insert(anyChannel, root);
     tree.Insert(exact, fader);
@@ -134,7 +134,7 @@ TEST_F(BVMIDITreeTest, ExactKeysComeBeforeAny)
 
 TEST_F(BVMIDITreeTest, FilingTwiceLogsAndChangesNothing)
 {
-    Desc d = Make(0xB0, 0, 1);
+    MIDIDesc d = MakeMIDIDesc(0xB0, 0, 1);
     tree.Insert(d, fader);
     LogCapture log("z", Poco::Message::PRIO_DEBUG);
     tree.Insert(d, fader);
@@ -147,9 +147,9 @@ TEST_F(BVMIDITreeTest, FilingTwiceLogsAndChangesNothing)
 TEST_F(BVMIDITreeTest, RemoveTakesOutThatDescriptionAndEmptyBranches)
 {
     // Two descriptions of one control under the same keys.
-    Desc first = Make(0xB0, 0, 1);
-    Desc second = Make(0xB0, 0, 1);
-    Desc other = Make(0xB0, 0, 2);
+    MIDIDesc first = MakeMIDIDesc(0xB0, 0, 1);
+    MIDIDesc second = MakeMIDIDesc(0xB0, 0, 1);
+    MIDIDesc other = MakeMIDIDesc(0xB0, 0, 2);
     tree.Insert(first, fader);
     tree.Insert(second, fader);
     tree.Insert(other, fader);
@@ -165,14 +165,14 @@ TEST_F(BVMIDITreeTest, RemoveTakesOutThatDescriptionAndEmptyBranches)
     EXPECT_EQ(DumpLines(), (std::vector<std::string>{std::string(40, '='), std::string(40, '=')}));
     // Removing an unfiled description does nothing.
     tree.Remove(other, fader);
-    EXPECT_THROW(tree.Remove(Desc(), fader), Poco::NullPointerException);
-    EXPECT_THROW(tree.Insert(Desc(), fader), Poco::NullPointerException);
+    EXPECT_THROW(tree.Remove(MIDIDesc(), fader), Poco::NullPointerException);
+    EXPECT_THROW(tree.Insert(MIDIDesc(), fader), Poco::NullPointerException);
 }
 
 TEST_F(BVMIDITreeTest, ClearUnfilesEverything)
 {
-    Desc a = Make(0x90, 0, 60);
-    Desc b = Make(0xD0, 3, 0);
+    MIDIDesc a = MakeMIDIDesc(0x90, 0, 60);
+    MIDIDesc b = MakeMIDIDesc(0xD0, 3, 0);
     tree.Insert(a, fader);
     tree.Insert(b, fader);
     tree.Clear();

@@ -25,7 +25,7 @@ namespace
 
 using namespace quorbel::test;
 
-std::string Port(int port)
+std::string MonitorPort(int port)
 {
     return Poco::NumberFormatter::format(port);
 }
@@ -73,7 +73,7 @@ TEST_F(BVMonitorLogViewTest, OSCTrafficReachesTheOSCMonitor)
     document.Register();
     BVConnections::GetInstance().SetLogView(&view);
 
-    ChildProcess send("/usr/bin/oscsend", {"127.0.0.1", Port(in), "/f", "f", "0.25"});
+    ChildProcess send("/usr/bin/oscsend", {"127.0.0.1", MonitorPort(in), "/f", "f", "0.25"});
     EXPECT_EQ(send.WaitForExit(), 0);
     const Poco::RegularExpression expected(
         R"(^RECEIVE    \| ENDPOINT\(127\.0\.0\.1:[0-9]+\) ADDRESS\(/f\) FLOAT\(0\.25\)$)");
@@ -84,7 +84,7 @@ TEST_F(BVMonitorLogViewTest, OSCTrafficReachesTheOSCMonitor)
 
     document.fader->SetValue("x", 0.5f, BVValueSource::TOUCH);
     EXPECT_TRUE(
-        Has(*osc->GetLogView(), "SEND       | ENDPOINT(127.0.0.1:" + Port(out) + ") ADDRESS(/fader1) FLOAT(0.5)"))
+        Has(*osc->GetLogView(), "SEND       | ENDPOINT(127.0.0.1:" + MonitorPort(out) + ") ADDRESS(/fader1) FLOAT(0.5)"))
         << osc->GetLogView()->GetText();
 }
 

@@ -25,13 +25,15 @@ namespace
 {
 
 using Node = Poco::AutoPtr<BVControl>;
-using Cases = std::vector<std::pair<std::string, std::string>>;
+using ControlCases = std::vector<std::pair<std::string, std::string>>;
 
-const char* const kNoMatch = "sol: no matching function call takes this number of arguments and the specified types";
-const char* const kReadOnly = "sol: cannot write to a readonly property";
-const char* const kNoNewIndex = "sol: cannot set (new_index) into this object: no defined new_index operation on usertype";
-const char* const kNilSelf = "sol: received nil for 'self' argument (use ':' for accessing member functions, make sure "
-                             "member variables are preceeded by the actual object with '.' syntax)";
+const char* const kSolNoMatch = "sol: no matching function call takes this number of arguments and the specified types";
+const char* const kSolReadOnly = "sol: cannot write to a readonly property";
+const char* const kSolNoNewIndex =
+    "sol: cannot set (new_index) into this object: no defined new_index operation on usertype";
+const char* const kSolNilSelf =
+    "sol: received nil for 'self' argument (use ':' for accessing member functions, make sure "
+    "member variables are preceeded by the actual object with '.' syntax)";
 
 // root (GROUP): a (FADER), g (GROUP: x (BUTTON), f (FADER)), b (LABEL); the script runs on a.
 class BVScriptBindControlTest : public ::testing::Test
@@ -100,7 +102,7 @@ protected:
         lua_gc(Script().GetLuaState()->GetState(), LUA_GCCOLLECT, 0);
     }
 
-    void ExpectAll(const Cases& cases)
+    void ExpectAll(const ControlCases& cases)
     {
         for (const auto& [expression, expected] : cases)
         {
@@ -154,8 +156,8 @@ TEST_F(BVScriptBindControlTest, FindMethodsChooseTheirFormByArgumentTypes)
         {"root:findByName('x', true).name", "x"},
         {"root:findByName('x', false)", "nil"},
         {"root:findByName('f', true) == root.children.g.children.f", "true"},
-        {"root:findByName('x', 1)", Error(kNoMatch)},
-        {"root.findByName('x')", Error(kNoMatch)},
+        {"root:findByName('x', 1)", Error(kSolNoMatch)},
+        {"root.findByName('x')", Error(kSolNoMatch)},
         {"#root:findAllByName('f', true)", "1"},
         {"#root:findAllByName('nothing', true)", "0"},
         {"#root:findAllByType(ControlType.FADER, true)", "2"},
@@ -166,7 +168,7 @@ TEST_F(BVScriptBindControlTest, FindMethodsChooseTheirFormByArgumentTypes)
         {"root:findByType(ControlType.BUTTON, true).name", "x"},
         // A control type that is not whole reads as BOX.
         {"root:findByType(100.5, true)", "nil"},
-        {"root:findByType('GROUP')", Error(kNoMatch)},
+        {"root:findByType('GROUP')", Error(kSolNoMatch)},
         {"root:findByID(root.children.g.children.x.ID)", "nil"},
         {"root:findByID(root.children.g.children.x.ID, true).name", "x"},
         {"root:findByID(root.ID, true)", "nil"},
@@ -180,8 +182,8 @@ TEST_F(BVScriptBindControlTest, FindMethodsChooseTheirFormByArgumentTypes)
         {"root:findByProperty('color', Color(1, 0, 0, 1), true).name", "f"},
         {"root:findByProperty('color', Colors.red, true).name", "f"},
         {"root:findByProperty('frame', Rectangle(10, 20, 30, 40)).name", "b"},
-        {"root:findByProperty('name', nil)", Error(kNoMatch)},
-        {"root:findByProperty('name', 'b', 1)", Error(kNoMatch)},
+        {"root:findByProperty('name', nil)", Error(kSolNoMatch)},
+        {"root:findByProperty('name', 'b', 1)", Error(kSolNoMatch)},
     });
 }
 
@@ -194,8 +196,9 @@ TEST_F(BVScriptBindControlTest, ValueFieldsAndSettings)
         {"self:getValueField('x', -1)", "nil"},
         {"self:getValueField('missing', ValueField.CURRENT)", "nil"},
         {"self:getValueField('touch', ValueField.CURRENT)", "false"},
-        {"self:getValueField('x', 0.5)", Error(kNoMatch)},
-        {"root.children.b:getValueField('text', ValueField.DEFAULT)", b->GetValueMap().at("text").GetText(BVValue::DEFAULT)},
+        {"self:getValueField('x', 0.5)", Error(kSolNoMatch)},
+        {"root.children.b:getValueField('text', ValueField.DEFAULT)",
+         b->GetValueMap().at("text").GetText(BVValue::DEFAULT)},
         {"self:getValueProperty('x', ValueProperty.TYPE)", "2"},
         {"self:getValueProperty('touch', ValueProperty.TYPE)", "0"},
         {"self:getValueProperty('x', ValueProperty.LOCKED)", "false"},
@@ -249,13 +252,9 @@ TEST_F(BVScriptBindControlTest, PropertiesAreAssignedThroughTypedForms)
     EXPECT_TRUE(a->GetPropertyBool("locked", false));
     EXPECT_EQ(Run("self.color"), "(0.000000,1.000000,0.000000,1.000000)");
 
-    const Cases errors = {
-        {"self.children = 1", kReadOnly},
-        {"self.ID = 'x'", kReadOnly},
-        {"self.index = 3", kReadOnly},
-        {"self.name = nil", kNoMatch},
-        {"self[1] = 'x'", kNoMatch},
-        {"self.name = {}", kNoMatch},
+    const ControlCases errors = {
+        {"self.children = 1", kSolReadOnly}, {"self.ID = 'x'", kSolReadOnly}, {"self.index = 3", kSolReadOnly},
+        {"self.name = nil", kSolNoMatch},    {"self[1] = 'x'", kSolNoMatch},  {"self.name = {}", kSolNoMatch},
     };
     for (const auto& [statement, expected] : errors)
         EXPECT_EQ(Exec(statement), expected) << statement;
@@ -284,7 +283,7 @@ TEST_F(BVScriptBindControlTest, NotifyDeliversKeysAndCopiedValues)
                    "root.children.b:notify('v', 5)"),
               "");
     EXPECT_EQ(output.lines, (std::vector<std::string>{" nil nil ", "k nil nil ", "k nil nil ", "v number 5 "}));
-    EXPECT_EQ(Exec("root.children.b:notify(1)"), kNoMatch);
+    EXPECT_EQ(Exec("root.children.b:notify(1)"), kSolNoMatch);
 }
 
 TEST_F(BVScriptBindControlTest, ViewsReadAndAssign)
@@ -310,9 +309,9 @@ TEST_F(BVScriptBindControlTest, ViewsReadAndAssign)
         {"#self.messages", "4"},
         {"self.messages[2] == self.messages.OSC", "true"},
         {"#self.messages.MIDI", "1"},
-        {"self.messages[1.5]", Error(kNoMatch)},
-        {"root.children[1.5]", Error(kNoMatch)},
-        {"self.values[{}]", Error(kNoMatch)},
+        {"self.messages[1.5]", Error(kSolNoMatch)},
+        {"root.children[1.5]", Error(kSolNoMatch)},
+        {"self.values[{}]", Error(kSolNoMatch)},
     });
     EXPECT_TRUE(output.lines.empty()) << output.lines.front();
 
@@ -340,14 +339,11 @@ TEST_F(BVScriptBindControlTest, ViewsReadAndAssign)
     EXPECT_EQ(output.lines, (std::vector<std::string>{"WARNING: 1: No such value: 'missing'"}));
     EXPECT_EQ(a->GetOwnValueMap().count("missing"), 0u);
 
-    const Cases errors = {
-        {"self.children.c = 1", kNoNewIndex},
-        {"self.children[1] = 1", kNoNewIndex},
-        {"self.messages[1] = 1", kNoNewIndex},
-        {"self.properties.keys = 1", kReadOnly},
-        {"self.values.keys = 1", kReadOnly},
-        {"self.values[1.5] = 1", kNoMatch},
-        {"self.properties[1] = 1", kNoMatch},
+    const ControlCases errors = {
+        {"self.children.c = 1", kSolNoNewIndex},  {"self.children[1] = 1", kSolNoNewIndex},
+        {"self.messages[1] = 1", kSolNoNewIndex}, {"self.properties.keys = 1", kSolReadOnly},
+        {"self.values.keys = 1", kSolReadOnly},   {"self.values[1.5] = 1", kSolNoMatch},
+        {"self.properties[1] = 1", kSolNoMatch},
     };
     for (const auto& [statement, expected] : errors)
         EXPECT_EQ(Exec(statement), expected) << statement;
@@ -369,10 +365,10 @@ TEST_F(BVScriptBindControlTest, MessageListsAreTheControlsOwn)
     EXPECT_FALSE(a->GetMIDIMessages()[0]->enabled);
     EXPECT_EQ(Run("held:index_of(self.messages.MIDI[1])"), "1");
 
-    EXPECT_EQ(Exec("held:add(nil)"), kNoMatch);
-    EXPECT_EQ(Exec("held[#held + 1] = nil"), kNoMatch);
-    EXPECT_EQ(Exec("held:add(OSCMessage.new())"), kNoMatch);
-    EXPECT_EQ(Exec("held:add(1)"), kNoMatch);
+    EXPECT_EQ(Exec("held:add(nil)"), kSolNoMatch);
+    EXPECT_EQ(Exec("held[#held + 1] = nil"), kSolNoMatch);
+    EXPECT_EQ(Exec("held:add(OSCMessage.new())"), kSolNoMatch);
+    EXPECT_EQ(Exec("held:add(1)"), kSolNoMatch);
     EXPECT_EQ(a->GetMIDIMessages().size(), 1u);
 }
 
@@ -414,17 +410,18 @@ TEST_F(BVScriptBindControlTest, DescriptionSwitchesAndConnectionSets)
 
     ASSERT_EQ(Exec("self.messages.MIDI[1].connections = self.messages.OSC[1].connections"), "");
     EXPECT_EQ(a->GetMIDIMessages()[0]->connections.ToString(), "01110");
-    const Cases errors = {
-        {"self.messages.OSC[1].connections[0] = true", "sol: out of bounds (too small) for set on 'BVConnectionBits<5>'"},
+    const ControlCases errors = {
+        {"self.messages.OSC[1].connections[0] = true",
+         "sol: out of bounds (too small) for set on 'BVConnectionBits<5>'"},
         {"self.messages.OSC[1].connections[6] = true",
          "cannot call 'add' on type 'BVConnectionBits<5>': no suitable insert/push_back C++ functions"},
         {"self.messages.OSC[1].connections[7] = true", "sol: out of bounds (too big) for set on 'BVConnectionBits<5>'"},
         {"self.messages.GAMEPAD[1].connections[5] = true",
          "cannot call 'add' on type 'BVConnectionBits<4>': no suitable insert/push_back C++ functions"},
-        {"self.messages.OSC[1].connections = self.messages.GAMEPAD[1].connections", kNoMatch},
-        {"self.messages.LOCAL[1].send = true", kNoNewIndex},
-        {"self.messages.OSC[1].address = '/x'", kNoNewIndex},
-        {"MIDIMessage.new(1)", kNoMatch},
+        {"self.messages.OSC[1].connections = self.messages.GAMEPAD[1].connections", kSolNoMatch},
+        {"self.messages.LOCAL[1].send = true", kSolNoNewIndex},
+        {"self.messages.OSC[1].address = '/x'", kSolNoNewIndex},
+        {"MIDIMessage.new(1)", kSolNoMatch},
     };
     for (const auto& [statement, expected] : errors)
         EXPECT_EQ(Exec(statement), expected) << statement;
@@ -462,16 +459,16 @@ TEST_F(BVScriptBindControlTest, HeldViewsNeverOutliveTheirControl)
     g = nullptr;
     Collect();
     EXPECT_EQ(watch.Get(), nullptr);
-    const Cases gone = {
-        {"return #list", kNilSelf},
-        {"return list[1]", kNilSelf},
-        {"list:add(MIDIMessage.new())", kNilSelf},
+    const ControlCases gone = {
+        {"return #list", kSolNilSelf},
+        {"return list[1]", kSolNilSelf},
+        {"list:add(MIDIMessage.new())", kSolNilSelf},
         // Operators see no object of their class at all.
-        {"return #values", kNoMatch},
-        {"return kids[1]", kNilSelf},
-        {"return parent.name", kNilSelf},
-        {"return parent:findByName('y')", kNilSelf},
-        {"return parent.messages", kNilSelf},
+        {"return #values", kSolNoMatch},
+        {"return kids[1]", kSolNilSelf},
+        {"return parent.name", kSolNilSelf},
+        {"return parent:findByName('y')", kSolNilSelf},
+        {"return parent.messages", kSolNilSelf},
     };
     for (const auto& [statement, expected] : gone)
         EXPECT_EQ(Exec(statement), expected) << statement;

@@ -5,8 +5,9 @@
 namespace
 {
 
-const std::string kNoMatch = "error: sol: no matching function call takes this number of arguments and the specified types";
-const std::string kNilSelf = std::string("error: ") + BVLuaErrors::kNilSelf;
+const std::string kGLMNoMatch =
+    "error: sol: no matching function call takes this number of arguments and the specified types";
+const std::string kGLMNilSelf = std::string("error: ") + BVLuaErrors::kNilSelf;
 const std::string kArithmetic = "error: test:1: attempt to perform arithmetic on a userdata value";
 const std::string kCompare = "error: test:1: attempt to compare two userdata values";
 
@@ -41,23 +42,23 @@ TEST_F(BVScriptBindGLMTest, ConstructorsTakeTheirOwnCountOfNumbers)
         {"Vec2(5)", "(5.000000,5.000000)"},
         {"Vec2(1, 2)", "(1.000000,2.000000)"},
         {"Vec2(Vec2(3, 4))", "(3.000000,4.000000)"},
-        {"Vec2(1, 2, 3)", kNoMatch},
-        {"Vec2('1')", kNoMatch},
-        {"Vec2(nil)", kNoMatch},
-        {"Vec2(Vec3(1))", kNoMatch},
+        {"Vec2(1, 2, 3)", kGLMNoMatch},
+        {"Vec2('1')", kGLMNoMatch},
+        {"Vec2(nil)", kGLMNoMatch},
+        {"Vec2(Vec3(1))", kGLMNoMatch},
         {"Vec3()", "(0.000000,0.000000,0.000000)"},
         {"Vec3(7)", "(7.000000,7.000000,7.000000)"},
         {"Vec3(1, 2.5, -3)", "(1.000000,2.500000,-3.000000)"},
         {"Vec3(Vec3(1, 2, 3))", "(1.000000,2.000000,3.000000)"},
-        {"Vec3(1, 2)", kNoMatch},
-        {"Vec3(1, 2, 3, 4)", kNoMatch},
+        {"Vec3(1, 2)", kGLMNoMatch},
+        {"Vec3(1, 2, 3, 4)", kGLMNoMatch},
         {"Vec4()", "(0.000000,0.000000,0.000000,0.000000)"},
         {"Vec4(-1)", "(-1.000000,-1.000000,-1.000000,-1.000000)"},
         {"Vec4(1, 2, 3, 4)", "(1.000000,2.000000,3.000000,4.000000)"},
         {"Vec4(Vec4(1, 2, 3, 4))", "(1.000000,2.000000,3.000000,4.000000)"},
-        {"Vec4(1, 2, 3)", kNoMatch},
-        {"Vec4(1, 2, 3, 4, 5)", kNoMatch},
-        {"Vec4(Vec2(1, 2))", kNoMatch},
+        {"Vec4(1, 2, 3)", kGLMNoMatch},
+        {"Vec4(1, 2, 3, 4, 5)", kGLMNoMatch},
+        {"Vec4(Vec2(1, 2))", kGLMNoMatch},
         // Only calling the class constructs.
         {"Vec2.new", "nil"},
         // Out of single-precision range: infinite, no error.
@@ -119,12 +120,12 @@ TEST_F(BVScriptBindGLMTest, ArithmeticTriesObjectObjectThenObjectNumberThenNumbe
         {"isnan((Vec2(0, 1) / Vec2(0, 1)).x)", "true"},
         {"Vec3(3e38) * 10", "(inf,inf,inf)"},
         // Operands of the wrong kinds.
-        {"Vec2(1, 2) + Vec3(1, 2, 3)", kNoMatch},
-        {"Vec3(1) * Vec2(1)", kNoMatch},
-        {"Vec2(1, 2) * '2'", kNoMatch},
-        {"'2' * Vec2(1, 2)", kNoMatch},
-        {"Vec4(1) - {}", kNoMatch},
-        {"Vec4(1) / true", kNoMatch},
+        {"Vec2(1, 2) + Vec3(1, 2, 3)", kGLMNoMatch},
+        {"Vec3(1) * Vec2(1)", kGLMNoMatch},
+        {"Vec2(1, 2) * '2'", kGLMNoMatch},
+        {"'2' * Vec2(1, 2)", kGLMNoMatch},
+        {"Vec4(1) - {}", kGLMNoMatch},
+        {"Vec4(1) / true", kGLMNoMatch},
         // Operators the classes do not have.
         {"-Vec2(1, 2)", kArithmetic},
         {"Vec2(1, 2) % 2", kArithmetic},
@@ -169,12 +170,12 @@ TEST_F(BVScriptBindGLMTest, LengthAndNormalizeAreSinglePrecision)
         {"(function() local n = Vec2(0, 0):normalize() return isnan(n.x) and isnan(n.y) end)()", "true"},
         {"(function() local n = Vec4(0):normalize() return isnan(n.z) and isnan(n.w) end)()", "true"},
         // Methods need their own object.
-        {"Vec2(1):length(2)", kNoMatch},
-        {"Vec2.length(5)", kNoMatch},
-        {"Vec2.length(Vec3(1))", kNoMatch},
-        {"Vec2.length(nil)", kNilSelf},
-        {"Vec3.normalize()", kNilSelf},
-        {"(function() local v = Vec4(1) return v.normalize(2) end)()", kNoMatch},
+        {"Vec2(1):length(2)", kGLMNoMatch},
+        {"Vec2.length(5)", kGLMNoMatch},
+        {"Vec2.length(Vec3(1))", kGLMNoMatch},
+        {"Vec2.length(nil)", kGLMNilSelf},
+        {"Vec3.normalize()", kGLMNilSelf},
+        {"(function() local v = Vec4(1) return v.normalize(2) end)()", kGLMNoMatch},
     });
 }
 
@@ -188,10 +189,10 @@ TEST_F(BVScriptBindGLMTest, ClampTakesThreeNumbersInSinglePrecision)
         {"math.clamp(5, 10, 0)", "0"},
         {"isnan(math.clamp(0 / 0, 0, 1))", "true"},
         {"math.clamp(1e300, 0, 1e300)", "inf"},
-        {"math.clamp(1, 2)", kNoMatch},
-        {"math.clamp(1, 2, 3, 4)", kNoMatch},
-        {"math.clamp('1', 0, 2)", kNoMatch},
-        {"math.clamp(1, nil, 2)", kNoMatch},
+        {"math.clamp(1, 2)", kGLMNoMatch},
+        {"math.clamp(1, 2, 3, 4)", kGLMNoMatch},
+        {"math.clamp('1', 0, 2)", kGLMNoMatch},
+        {"math.clamp(1, nil, 2)", kGLMNoMatch},
         // The rest of the math library is untouched.
         {"math.floor(2.5)", "2"},
     });

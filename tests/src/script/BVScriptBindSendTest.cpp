@@ -22,9 +22,10 @@ namespace
 
 using namespace quorbel::test;
 
-const char* const kNoMatch = "sol: no matching function call takes this number of arguments and the specified types";
+const char* const kSendNoMatch =
+    "sol: no matching function call takes this number of arguments and the specified types";
 
-std::string Port(int port)
+std::string SendPort(int port)
 {
     return Poco::NumberFormatter::format(port);
 }
@@ -44,10 +45,7 @@ std::string Exec(BVControl& control, const std::string& statements)
 class RawReceiver
 {
 public:
-    int Port() const
-    {
-        return receiver.Port();
-    }
+    int Port() const { return receiver.Port(); }
 
     // The next message, or "none" when nothing came in time.
     std::string Next(int limitMs = 3000)
@@ -124,7 +122,7 @@ TEST_F(BVScriptBindSendTest, SendOSCBuildsMessagesForTheChosenConnections)
 {
     const int dumpPort = FreeUDPPort();
     RawReceiver raw;
-    ChildProcess dump("/usr/bin/oscdump", {"-L", Port(dumpPort)});
+    ChildProcess dump("/usr/bin/oscdump", {"-L", SendPort(dumpPort)});
     UseTwoUDPConnections(dumpPort, raw.Port());
     BVControl& fader = *document.fader;
 
@@ -164,7 +162,7 @@ TEST_F(BVScriptBindSendTest, SendOSCBuildsMessagesForTheChosenConnections)
     EXPECT_EQ(Exec(fader, "sendOSC('/t6', string.rep('x', 900), {false, true})"), "");
     EXPECT_EQ(raw.Next(), "[/t6] s" + std::string(900, 'x'));
     for (const char* call : {"sendOSC()", "sendOSC(5)", "sendOSC({'/a'}, 5)", "sendOSC({'/a'}, {}, {})", "sendOSC(nil, '/a')"})
-        EXPECT_EQ(Exec(fader, call), kNoMatch) << call;
+        EXPECT_EQ(Exec(fader, call), kSendNoMatch) << call;
 
     // Nothing else reached either peer.
     EXPECT_EQ(raw.Next(300), "none");
@@ -251,7 +249,7 @@ TEST_F(BVScriptBindSendTest, SendMIDICutsBytesIntoMessages)
     EXPECT_EQ(output.lines, (std::vector<std::string>{"WARNING: 1: 'sendMIDI' called with invalid arguments",
                                                       "WARNING: 1: 'sendMIDI' called with invalid arguments"}));
     for (const char* call : {"sendMIDI()", "sendMIDI(0x90)", "sendMIDI({0x90}, 1)", "sendMIDI({}, {}, {})"})
-        EXPECT_EQ(Exec(fader, call), kNoMatch) << call;
+        EXPECT_EQ(Exec(fader, call), kSendNoMatch) << call;
 }
 
 // Switches written by a script decide what the router sends and receives.

@@ -6,10 +6,11 @@
 namespace
 {
 
-const std::string kNoMatch = "error: sol: no matching function call takes this number of arguments and the specified types";
-const std::string kNilSelf = std::string("error: ") + BVLuaErrors::kNilSelf;
-const std::string kRefused = "error: sol: cannot modify the elements of an enumeration table";
-const std::string kCompare = "error: test:1: attempt to compare two userdata values";
+const std::string kZNoMatch =
+    "error: sol: no matching function call takes this number of arguments and the specified types";
+const std::string kZNilSelf = std::string("error: ") + BVLuaErrors::kNilSelf;
+const std::string kRefusedError = "error: sol: cannot modify the elements of an enumeration table";
+const std::string kCompareError = "error: test:1: attempt to compare two userdata values";
 
 using Cases = std::initializer_list<std::pair<const char*, std::string>>;
 
@@ -49,17 +50,16 @@ TEST_F(BVScriptBindZTest, ColorConstructorsAndChannels)
         {"Color(Color(1, 0.5, 0.25))", "(1.000000,0.500000,0.250000,1.000000)"},
         // Never clamped.
         {"Color(2, -1, 300, 1e300)", "(2.000000,-1.000000,300.000000,inf)"},
-        {"Color(1, 2, 3, 4, 5)", kNoMatch},
-        {"Color('1')", kNoMatch},
-        {"Color(1, nil)", kNoMatch},
-        {"Color(Vec4(1))", kNoMatch},
-        {"Color(Rectangle())", kNoMatch},
+        {"Color(1, 2, 3, 4, 5)", kZNoMatch},
+        {"Color('1')", kZNoMatch},
+        {"Color(1, nil)", kZNoMatch},
+        {"Color(Vec4(1))", kZNoMatch},
+        {"Color(Rectangle())", kZNoMatch},
         {"Color.new", "nil"},
         {"Color(0.1, 0.2, 0.3, 0.4).r + Color(1, 2, 3, 4).a", "4.1000000014901"},
         {"(function() local c = Color() c.r = 1 c.g = '0.5' c.b = 'x' c.a = nil return c end)()",
          "(1.000000,0.500000,0.000000,0.000000)"},
-        {"(function() local a = Color(1) local b = a b.g = 0 return a end)()",
-         "(1.000000,0.000000,1.000000,1.000000)"},
+        {"(function() local a = Color(1) local b = a b.g = 0 return a end)()", "(1.000000,0.000000,1.000000,1.000000)"},
         {"(function() local a = Color(1) local b = Color(a) b.g = 0 return a end)()",
          "(1.000000,1.000000,1.000000,1.000000)"},
     });
@@ -78,9 +78,9 @@ TEST_F(BVScriptBindZTest, ColorArithmeticCoversEveryChannel)
         {"2 / Color(1, 2, 4, 8)", "(2.000000,1.000000,0.500000,0.250000)"},
         {"Color(1, -1, 1, 1) / 0", "(inf,-inf,inf,inf)"},
         {"isnan((Color(0) / 0).a)", "true"},
-        {"Color(1) + Vec4(1)", kNoMatch},
-        {"Vec4(1) + Color(1)", kNoMatch},
-        {"Color(1) * '2'", kNoMatch},
+        {"Color(1) + Vec4(1)", kZNoMatch},
+        {"Vec4(1) + Color(1)", kZNoMatch},
+        {"Color(1) * '2'", kZNoMatch},
         {"-Color(1)", "error: test:1: attempt to perform arithmetic on a userdata value"},
     });
 }
@@ -102,7 +102,7 @@ TEST_F(BVScriptBindZTest, ColorEqualityAndPartialOrder)
         {"Color(0.2, 0.3, 0.2, 0.2) >= Color(0.2)", "true"},
         {"(function() local c = Color(0 / 0) return tostring(c == c) .. tostring(c < c) .. tostring(c <= c) end)()",
          "truefalsetrue"},
-        {"Color(1) < Vec4(2)", kCompare},
+        {"Color(1) < Vec4(2)", kCompareError},
     });
 }
 
@@ -117,16 +117,16 @@ TEST_F(BVScriptBindZTest, ColorHexadecimalText)
         {"Color.fromHexString('12345')", "(0.000000,0.000000,0.000000,0.000000)"},
         {"Color.fromHexString('GG0000')", "(0.000000,0.000000,0.000000,0.000000)"},
         {"Color.fromHexString('')", "(0.000000,0.000000,0.000000,0.000000)"},
-        {"Color.fromHexString(5)", kNoMatch},
-        {"Color.fromHexString()", kNoMatch},
+        {"Color.fromHexString(5)", kZNoMatch},
+        {"Color.fromHexString()", kZNoMatch},
         {"Color(1, 0.5, 0, 1):toHexString()", "FF8000FF"},
         {"Color():toHexString()", "00000000"},
         {"Color(0.75, 0.25, 0.5, 1):toHexString()", "BF4080FF"},
         // Outside 0..1 (and NaN) the channels are clamped first.
         {"Color(2, -1, 0 / 0, 1):toHexString()", "FF0000FF"},
-        {"Color.toHexString(nil)", kNilSelf},
-        {"Color.toHexString(5)", kNoMatch},
-        {"Color(1):toHexString(1)", kNoMatch},
+        {"Color.toHexString(nil)", kZNilSelf},
+        {"Color.toHexString(5)", kZNoMatch},
+        {"Color(1):toHexString(1)", kZNoMatch},
     });
 }
 
@@ -137,11 +137,11 @@ TEST_F(BVScriptBindZTest, RectangleConstructorsFieldsAndEquality)
         {"Rectangle(100, 50)", "(0.000000,0.000000,100.000000,50.000000)"},
         {"Rectangle(1, 2, 3, 4)", "(1.000000,2.000000,3.000000,4.000000)"},
         {"Rectangle(Rectangle(1, 2, 3, 4))", "(1.000000,2.000000,3.000000,4.000000)"},
-        {"Rectangle(5)", kNoMatch},
-        {"Rectangle(1, 2, 3)", kNoMatch},
-        {"Rectangle(1, 2, 3, 4, 5)", kNoMatch},
-        {"Rectangle('1', 2)", kNoMatch},
-        {"Rectangle(Color(1))", kNoMatch},
+        {"Rectangle(5)", kZNoMatch},
+        {"Rectangle(1, 2, 3)", kZNoMatch},
+        {"Rectangle(1, 2, 3, 4, 5)", kZNoMatch},
+        {"Rectangle('1', 2)", kZNoMatch},
+        {"Rectangle(Color(1))", kZNoMatch},
         {"Rectangle(1, 2, 3, 4).x + Rectangle(1, 2, 3, 4).y * 10 + Rectangle(1, 2, 3, 4).w * 100 + "
          "Rectangle(1, 2, 3, 4).h * 1000",
          "4321"},
@@ -153,7 +153,7 @@ TEST_F(BVScriptBindZTest, RectangleConstructorsFieldsAndEquality)
         {"Rectangle(0 / 0, 0, 0, 0) == Rectangle(0 / 0, 0, 0, 0)", "false"},
         {"Rectangle() == Color()", "false"},
         {"Rectangle() + 1", "error: test:1: attempt to perform arithmetic on a userdata value"},
-        {"Rectangle() < Rectangle()", kCompare},
+        {"Rectangle() < Rectangle()", kCompareError},
     });
 }
 
@@ -174,9 +174,9 @@ TEST_F(BVScriptBindZTest, RectangleContainsIncludesItsEdges)
         {"Rectangle(0, 0, 10, 10):contains({}, false)", "true"},
         // Single precision: 0.1 + 0.2 sums to the float nearest 0.3.
         {"Rectangle(0.1, 0, 0.2, 1):contains(0.3, 0)", "true"},
-        {"Rectangle(0, 0, 10, 10):contains(5)", kNoMatch},
-        {"Rectangle(0, 0, 10, 10).contains(5, 5)", kNoMatch},
-        {"Rectangle.contains(nil, 5, 5)", kNilSelf},
+        {"Rectangle(0, 0, 10, 10):contains(5)", kZNoMatch},
+        {"Rectangle(0, 0, 10, 10).contains(5, 5)", kZNoMatch},
+        {"Rectangle.contains(nil, 5, 5)", kZNilSelf},
     });
 }
 
@@ -244,15 +244,15 @@ TEST_F(BVScriptBindZTest, EnumerationTablesAreReadOnlyAndLookEmpty)
     for (const char* table : {"Orientation", "AlignH", "AlignV", "MIDIMessageType", "GamepadInput"})
     {
         const std::string name(table);
-        EXPECT_EQ(Eval(lua, "(function() " + name + ".NORTH = 1 end)()"), kRefused) << name;
-        EXPECT_EQ(Eval(lua, "(function() " + name + "[1] = 1 end)()"), kRefused) << name;
+        EXPECT_EQ(Eval(lua, "(function() " + name + ".NORTH = 1 end)()"), kRefusedError) << name;
+        EXPECT_EQ(Eval(lua, "(function() " + name + "[1] = 1 end)()"), kRefusedError) << name;
         EXPECT_EQ(Eval(lua, "(function() local n = 0 for _ in pairs(" + name + ") do n = n + 1 end return n + #" +
                                 name + " end)()"),
                   "0")
             << name;
         EXPECT_EQ(Eval(lua, "next(" + name + ")"), "nil") << name;
     }
-    EXPECT_EQ(Eval(lua, "(function() AlignH.LEFT = 5 end)()"), kRefused);
+    EXPECT_EQ(Eval(lua, "(function() AlignH.LEFT = 5 end)()"), kRefusedError);
     EXPECT_EQ(Eval(lua, "AlignH.LEFT"), "1");
 }
 
@@ -279,7 +279,7 @@ TEST_F(BVScriptBindZTest, ColorsHoldsTheNamedColours)
         // An entry refers to its constant, so Lua never compares it with a colour value...
         {"Colors.red == Color(1, 0, 0, 1)", "false"},
         {"Colors.red == Colors.red", "true"},
-        {"Colors.red < Color(2)", kCompare},
+        {"Colors.red < Color(2)", kCompareError},
         // ...but computes with both, and copies it into an independent value.
         {"Colors.red + Color(0, 1, 0, 0)", "(1.000000,1.000000,0.000000,1.000000)"},
         {"Color(Colors.red) == Color(1, 0, 0, 1)", "true"},

@@ -26,12 +26,12 @@ namespace
 
 using Node = Poco::AutoPtr<BVControl>;
 
-Node Make(BVControlType::Type type = BVControlType::FADER)
+Node MakeScriptedControl(BVControlType::Type type = BVControlType::FADER)
 {
     return new BVControl(type, z::Rectangle<float>(0, 0, 50, 50), z::ColorRGBA(0.2f, 0.2f, 0.2f, 1));
 }
 
-constexpr std::size_t kMiB = 1024 * 1024;
+constexpr std::size_t kScriptMiB = 1024 * 1024;
 
 // A script clock that never moves: no time limit can end a call.
 std::int64_t StoppedClock()
@@ -89,7 +89,7 @@ protected:
     // A control whose script is compiled and run from the text.
     static Node Scripted(const std::string& text)
     {
-        Node control = Make();
+        Node control = MakeScriptedControl();
         RunScriptText(control->GetScriptObject(), text);
         return control;
     }
@@ -99,7 +99,7 @@ protected:
 
 TEST_F(BVScriptTest, CompileStatesAndCallbacks)
 {
-    Node control = Make();
+    Node control = MakeScriptedControl();
     BVScript& script = control->GetScriptObject();
     script.Compile(true);
     EXPECT_EQ(script.GetLuaState(), nullptr) << "empty text: no state";
@@ -260,7 +260,7 @@ TEST_F(BVScriptTest, SandboxLeavesOnlyTheSafeGlobals)
 TEST_F(BVScriptTest, ChunkLoadedWithoutRunningRunsOnceInTheSameState)
 {
     ScriptOutput output;
-    Node control = Make();
+    Node control = MakeScriptedControl();
     BVScript& script = control->GetScriptObject();
     script.SetText("print('chunk') function init() print('init') end");
     script.Recompile(false);
@@ -375,7 +375,7 @@ TEST_F(BVScriptTest, ScriptsGrowingTogetherShareOneBudget)
     std::vector<Node> growers;
     for (int i = 0; i < 6; ++i)
         growers.push_back(Scripted("t = {}\nfunction update()\n  for i = 1, 10000 do t[#t + 1] = {i} end\nend"));
-    EXPECT_EQ(pool.GetLimit(), 24 * kMiB);
+    EXPECT_EQ(pool.GetLimit(), 24 * kScriptMiB);
 
     const auto growing = [&]
     {
@@ -391,7 +391,7 @@ TEST_F(BVScriptTest, ScriptsGrowingTogetherShareOneBudget)
     }
     EXPECT_FALSE(growing());
     EXPECT_LE(peak, pool.GetLimit());
-    EXPECT_GT(peak, 16 * kMiB) << "the scripts filled the budget between them";
+    EXPECT_GT(peak, 16 * kScriptMiB) << "the scripts filled the budget between them";
     for (Node& grower : growers)
     {
         const BVScript& script = grower->GetScriptObject();
@@ -399,7 +399,7 @@ TEST_F(BVScriptTest, ScriptsGrowingTogetherShareOneBudget)
         EXPECT_EQ(script.GetErrorMessage(), "MEMORY ERROR: not enough memory");
         EXPECT_EQ(script.GetLuaState(), nullptr) << "a stopped script is closed";
     }
-    EXPECT_LT(pool.GetUsed(), 2 * kMiB) << "the stopped scripts gave their memory back";
+    EXPECT_LT(pool.GetUsed(), 2 * kScriptMiB) << "the stopped scripts gave their memory back";
 
     output.lines.clear();
     small->GetScriptObject().Call(BVScriptCallback::UPDATE);
@@ -438,7 +438,7 @@ TEST_F(BVScriptTest, StoppedScriptIsClosedAndGivesItsMemoryBack)
         if (c.update)
         {
             BVScriptTimeout::Set(c.timeout);
-            EXPECT_GT(pool.GetUsed(), before + 4 * kMiB);
+            EXPECT_GT(pool.GetUsed(), before + 4 * kScriptMiB);
             EXPECT_FALSE(script.Call(BVScriptCallback::UPDATE));
         }
         EXPECT_EQ(script.GetErrorStatus(), c.status);
@@ -460,22 +460,22 @@ TEST_F(BVScriptTest, StoppedScriptIsClosedAndGivesItsMemoryBack)
 TEST_F(BVScriptTest, TotalMemoryComesFromTheSettings)
 {
     const BVLuaMemoryPool& pool = BVScriptLimits::GetMemoryPool();
-    EXPECT_EQ(pool.GetLimit(), 512 * kMiB);
+    EXPECT_EQ(pool.GetLimit(), 512 * kScriptMiB);
     {
         ScopedSetting total(BVScriptLimits::kTotalMemoryKey, 1);
-        EXPECT_EQ(pool.GetLimit(), 512 * kMiB) << "read when a script is compiled";
+        EXPECT_EQ(pool.GetLimit(), 512 * kScriptMiB) << "read when a script is compiled";
         ScriptOutput output;
         BVScriptTimeout::Set(2000);
         Node control = Scripted("big = string.rep(string.rep('x', 1024), 2048)");
-        EXPECT_EQ(pool.GetLimit(), kMiB);
+        EXPECT_EQ(pool.GetLimit(), kScriptMiB);
         EXPECT_EQ(control->GetScriptObject().GetErrorMessage(), "MEMORY ERROR: not enough memory");
     }
-    EXPECT_EQ(pool.GetLimit(), 512 * kMiB);
+    EXPECT_EQ(pool.GetLimit(), 512 * kScriptMiB);
     for (const int bad : {0, -5})
     {
         ScopedSetting total(BVScriptLimits::kTotalMemoryKey, bad);
         Node control = Scripted("x = 1");
-        EXPECT_EQ(pool.GetLimit(), 512 * kMiB) << bad;
+        EXPECT_EQ(pool.GetLimit(), 512 * kScriptMiB) << bad;
         EXPECT_EQ(control->GetScriptObject().GetErrorStatus(), -1);
     }
 }
