@@ -141,10 +141,10 @@ void Build(z::OSCOutboundPacket& packet, int i)
 
 // The traffic side, the same for every relay and kept cheap so that the relays dominate: a round
 // of kRoutingBatch datagrams goes out in sendmmsg calls, and what comes back is read with recvmmsg.
-class Traffic
+class RelayTraffic
 {
 public:
-    Traffic() : packets(kRoutingBatch)
+    RelayTraffic() : packets(kRoutingBatch)
     {
         for (auto& packet : packets)
             packet = std::make_unique<z::OSCOutboundPacket>(128);
@@ -210,7 +210,7 @@ void BM_RoutingRoundTrip(benchmark::State& state)
 {
     Setup& setup = Setup::Get();
     const Poco::Net::SocketAddress target("127.0.0.1", static_cast<Poco::UInt16>(setup.inPort));
-    Traffic traffic;
+    RelayTraffic traffic;
     long long delivered = 0;
     quorbel::bench::allocationCount = 0;
     quorbel::bench::allThreadsAllocationCount = 0;
@@ -249,7 +249,7 @@ void BM_BareRelay(benchmark::State& state)
     Poco::Net::DatagramSocket sender(Poco::Net::SocketAddress("127.0.0.1", 0));
     Poco::Net::DatagramSocket receiver(Poco::Net::SocketAddress("127.0.0.1", 0));
     receiver.setBlocking(false);
-    Traffic traffic;
+    RelayTraffic traffic;
     long long delivered = 0;
     char buffer[2048];
     for (auto _ : state)
@@ -327,7 +327,7 @@ void BM_LibloRelay(benchmark::State& state)
     receiver.setBlocking(false);
     LibloRelay relay(receiver.address().port());
     const Poco::Net::SocketAddress target("127.0.0.1", static_cast<Poco::UInt16>(relay.GetPort()));
-    Traffic traffic;
+    RelayTraffic traffic;
     long long delivered = 0;
     for (auto _ : state)
     {

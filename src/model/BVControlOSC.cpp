@@ -223,12 +223,12 @@ void BVControl::WriteOSCArgument(const BVMessagePartial& part, osc::OutboundPack
             {
                 float x = 0.0f;
                 field.GetFloat(x);
-                stream << static_cast<osc::int32>(RoundToInt(BVScale(x, part.scaleMin, part.scaleMax)));
+                stream << static_cast<osc::int32>(RoundFloatToInt(BVScale(x, part.scaleMin, part.scaleMax)));
                 return;
             }
             int n = 0;
             field.GetInt(n);
-            stream << static_cast<osc::int32>(RoundToInt(BVScale(static_cast<float>(n), part.scaleMin, part.scaleMax)));
+            stream << static_cast<osc::int32>(RoundFloatToInt(BVScale(static_cast<float>(n), part.scaleMin, part.scaleMax)));
             return;
         }
     }
