@@ -1,6 +1,5 @@
 // Frames of a playing surface allocate nothing once warmed up: the renderer and Graphics2D reuse
-// their storage. This program's operator new counts what the main thread allocates while a scope
-// asks for it; every replaced form goes to malloc and free, so sanitizer builds stay consistent.
+// their storage.
 #include "BVControl.h"
 #include "BVRenderer.h"
 #include "Brev.h"
@@ -8,128 +7,13 @@
 #include "z_Graphics2D.h"
 
 #include "../../z/GUIWidgetTestSupport.h"
+#include "CountingAllocator.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
-
-namespace
-{
-
-thread_local bool counting = false;
-thread_local long allocations = 0;
-
-void* Allocate(std::size_t size)
-{
-    if (counting)
-        ++allocations;
-    if (void* p = std::malloc(size != 0 ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t align)
-{
-    if (counting)
-        ++allocations;
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
-        return p;
-    throw std::bad_alloc();
-}
-
-// Counts the main thread's allocations while it lives.
-class AllocationCount
-{
-public:
-    AllocationCount()
-    {
-        allocations = 0;
-        counting = true;
-    }
-    ~AllocationCount() { counting = false; }
-    AllocationCount(const AllocationCount&) = delete;
-    AllocationCount& operator=(const AllocationCount&) = delete;
-    long Value() const { return allocations; }
-};
-
-}
-
-void* operator new(std::size_t size)
-{
-    return Allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return Allocate(size);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-void* operator new(std::size_t size, std::align_val_t align)
-{
-    return AllocateAligned(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align)
-{
-    return AllocateAligned(size, align);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
@@ -208,7 +92,7 @@ protected:
     // Draws one frame of the controls and drops it; the allocations it made.
     long Frame(const BVRenderer::ControlList& controls)
     {
-        AllocationCount count;
+        quorbel::test::AllocationCount count;
         drawing.g->Reset();
         renderer->DrawControls(controls, *drawing.g, {0.0f, 0.0f}, Rect(), 1.0f);
         drawing.g->Reset();
@@ -229,7 +113,7 @@ TEST_F(BVRendererAllocationTest, PlayingFramesAllocateNothingOnceWarm)
     {
         // The counter sees what a frame allocates.
         static std::vector<std::string> kept;
-        AllocationCount count;
+        quorbel::test::AllocationCount count;
         kept.emplace_back(64, 'x');
         EXPECT_GE(count.Value(), 1);
     }

@@ -1,8 +1,8 @@
 // A message relayed by a fader (UDP in, the queue, the router, the fader, UDP out) allocates
-// nothing on the main thread once the path has warmed up. Counted by replacing operator new for
-// this test program; the sanitizers bring their own, so there the test is skipped.
+// nothing on the main thread once the path has warmed up.
 #include "BVRouter.h"
 
+#include "CountingAllocator.h"
 #include "RoutingTestSupport.h"
 
 #include "z_EventQueue.h"
@@ -17,53 +17,6 @@
 #include <Poco/Net/DatagramSocket.h>
 #include <Poco/Timespan.h>
 #include <Poco/Timestamp.h>
-
-#include <cstdlib>
-#include <new>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define QUORBEL_COUNTING_NEW 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORBEL_COUNTING_NEW 0
-#endif
-#endif
-#ifndef QUORBEL_COUNTING_NEW
-#define QUORBEL_COUNTING_NEW 1
-#endif
-
-namespace
-{
-
-thread_local bool counting = false;
-thread_local long counted = 0;
-
-}
-
-#if QUORBEL_COUNTING_NEW
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size)
-{
-    if (counting)
-        ++counted;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-#endif
 
 namespace
 {
@@ -95,11 +48,11 @@ protected:
         Poco::Timestamp start;
         while (start.elapsed() < 10 * Poco::Timestamp::resolution())
         {
-            counted = 0;
-            counting = true;
-            Queue().DispatchAll();
-            counting = false;
-            allocations += counted;
+            {
+                AllocationCount count;
+                Queue().DispatchAll();
+                allocations += count.Value();
+            }
             char buffer[512];
             try
             {
@@ -125,8 +78,6 @@ protected:
 
 TEST_F(BVRouterAllocationTest, ARelayedMessageAllocatesNothingOnTheMainThread)
 {
-    if (!QUORBEL_COUNTING_NEW)
-        GTEST_SKIP() << "the sanitizers replace operator new";
     long warmUp = 0;
     // The first messages grow the lists the path keeps.
     for (int i = 1; i <= 8; ++i)
