@@ -36,6 +36,9 @@ set(QUORBEL_UNITY_TEST_BATCH_SIZE 16 CACHE STRING "Sources per batch in the test
 macro(quorbel_unity_build_from_here)
   if(QUORBEL_UNITY_BUILD)
     set(CMAKE_UNITY_BUILD ON)
+    # A batch includes its files, so the compiler reads each file's anonymous-namespace test
+    # fixtures as a header's and warns about every test derived from them.
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
     set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QUORBEL_UNITY_BATCH_SIZE})
   endif()
 endmacro()

@@ -11,7 +11,7 @@ class Logger;
 // stamps the kind's time of last read, as a sensor back end would use it to keep the sensor
 // running. Created on first use under a mutex of its own and deleted at process exit; not
 // registered with the application's updateables. Main thread only.
-class BVMotionSensor : public z::Updateable
+class BVMotionSensor final : public z::Updateable
 {
 public:
     struct Kind

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 TEST(VertexFormat, AttributesPackPerStreamInTheOrderAdded)
 {
     z::VertexFormat format;
@@ -52,10 +55,11 @@ TEST(VertexFormat, DestructorTellsTheDevice)
 {
     quorbel::test::RenderDeviceGuard guard;
     quorbel::test::RecordingRenderDevice* device = quorbel::test::MakeRecordingDevice("RVF");
-    const void* address = nullptr;
+    // Kept as a number: only the address is compared, once the format is gone.
+    std::uintptr_t address = 0;
     {
         z::VertexFormat format;
-        address = &format;
+        address = reinterpret_cast<std::uintptr_t>(&format);
     }
-    EXPECT_EQ((std::vector<const void*>{address}), device->released);
+    EXPECT_EQ((std::vector<const void*>{reinterpret_cast<const void*>(address)}), device->released);
 }
