@@ -39,16 +39,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The font fetch below needs the npm registry's address; without any configuration naming it,
-# npm itself tells it (Debian's, installed only when no npm command exists).
-if ! command -v npm >/dev/null 2>&1 && [ -z "${npm_config_registry:-${NPM_CONFIG_REGISTRY:-}}" ] &&
-  ! grep -qs '^[[:space:]]*registry[[:space:]]*=' "$HOME/.npmrc" /etc/npmrc /usr/etc/npmrc; then
-  echo "install.sh: installing nodejs npm"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends nodejs npm
-fi
-
 # The fonts that Debian does not package, pinned and checked (cmake/fonts/npm-fonts.txt), downloaded
 # from the npm registry with curl.
 "$(dirname "$0")/cmake/fonts/fetch-fonts.sh"

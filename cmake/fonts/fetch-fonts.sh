@@ -2,8 +2,8 @@
 # Fetches the built-in fonts that Debian does not package: downloads each pinned npm package's
 # tarball from the registry into .cache/fonts, refuses a tarball whose SHA-256 differs from the one
 # kept in npm-fonts.txt, and extracts the one font file the build embeds. Idempotent: present
-# files are kept. Needs curl, sha256sum and tar, and npm only to learn the registry's address
-# when no configuration names it.
+# files are kept. Needs curl, sha256sum and tar; npm is asked for the registry's address only when
+# it is installed and no configuration names one.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -11,7 +11,7 @@ cache="$root/.cache/fonts"
 mkdir -p "$cache"
 
 # The registry npm itself would use: its environment variable, then the user's and the system's
-# configuration, then what npm answers when it is installed.
+# configuration, then what npm answers when it is installed, then npm's own default.
 registry_from_config() {
   local file
   for file in "$HOME/.npmrc" /etc/npmrc /usr/etc/npmrc; do
@@ -28,7 +28,7 @@ registry="${npm_config_registry:-${NPM_CONFIG_REGISTRY:-$(registry_from_config)}
 if [ -z "$registry" ] && command -v npm >/dev/null 2>&1; then
   registry="$(npm config get registry 2>/dev/null || true)"
 fi
-[ -n "$registry" ] || fail "no npm registry is known: set npm_config_registry, name one in an npmrc, or install npm"
+registry="${registry:-https://registry.npmjs.org}"
 registry="${registry%/}"
 
 for tool in curl sha256sum tar; do
