@@ -1,6 +1,8 @@
 #pragma once
 #include "z_Link.h"
 
+#include <cstddef>
+
 namespace Poco
 {
 class Logger;
@@ -18,6 +20,9 @@ public:
 
     // Delivers what was raised since the last delivery; called by the queue on the main thread.
     virtual void DispatchPending() = 0;
+    // Delivers at most limit of the oldest items; an event with more left registers with its
+    // queue again. Returns how many were delivered.
+    virtual std::size_t DispatchPendingUpTo(std::size_t limit) = 0;
 
 protected:
     // Where a handler that throws during a queued delivery is logged ("z"); it is then skipped.

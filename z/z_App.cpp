@@ -211,6 +211,7 @@ void App::Update()
 {
     Poco::Mutex::ScopedLock lock(mutex);
     const double now = GetTime();
+    frameStart = now;
     PollWindowSystemEvents();
     RefreshMonitors(now);
     RunMessageLoop(1);
@@ -225,6 +226,29 @@ void App::Update()
         });
     });
     RunGuarded(logger, "OnUpdate failed", [this] { OnUpdate(); });
+}
+
+void App::DeliverUntilNextFrame()
+{
+    for (;;)
+    {
+        {
+            Poco::Mutex::ScopedLock lock(mutex);
+            RunGuarded(logger, "Pending events failed", [this] {
+                eventQueue->DispatchSome(kMaxItemsPerDelivery, [this] {
+                    if (!GetQueue()->IsEmpty())
+                        DispatchNotifications();
+                });
+            });
+        }
+        // A quit or a file to open is the loop's own work: it should not wait for the frame.
+        if (notificationQueue != nullptr && !notificationQueue->IsEmpty())
+            return;
+        const double remaining = frameStart + frameInterval - GetTime();
+        if (remaining <= 0.0)
+            return;
+        eventQueue->WaitForEvents(remaining);
+    }
 }
 
 void App::RefreshMonitors(double now)

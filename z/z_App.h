@@ -8,6 +8,7 @@
 #include <Poco/Mutex.h>
 
 #include <atomic>
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,6 +63,16 @@ public:
     void Update();
     // Draws every display once; does nothing before a render device exists.
     void Render();
+    // Between frames: delivers pending events as they arrive, in batches of at most
+    // kMaxItemsPerDelivery, until the next frame is due (one frame interval after the last
+    // frame step began) or the program's notification queue has work; delivers one batch of
+    // what waits even when the frame is already due. Waits without the application mutex.
+    void DeliverUntilNextFrame();
+    // The least time from one frame step to the next, in milliseconds; 0 (the default) lets
+    // frames follow each other at once.
+    void SetFrameInterval(double milliseconds) { frameInterval = milliseconds; }
+    double GetFrameInterval() const { return frameInterval; }
+    static constexpr std::size_t kMaxItemsPerDelivery = 256;
     // Runs OnExit, shuts the framework down and ends the process with status 0.
     [[noreturn]] void Exit();
     // True from the first step of Exit on; any thread. Destructors that run after it skip
@@ -165,6 +176,8 @@ private:
     // The first frame step starts the monitor-refresh interval.
     bool monitorClockStarted = false;
     double lastMonitorRefresh = 0.0;
+    double frameInterval = 0.0;
+    double frameStart = 0.0;
 };
 
 // The running application's pending-event queue, where objects bind the events that must be

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <exception>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -126,46 +128,11 @@ public:
         }
     }
 
-    void DispatchPending() override
-    {
-        std::vector<std::pair<const void*, Arg>> items;
-        {
-            Poco::Mutex::ScopedLock pendingLock(pendingMutex);
-            if (!enabled.load())
-            {
-                // The items wait; SetEnabled registers the event again.
-                queued.store(false);
-                return;
-            }
-            if (pending.empty())
-            {
-                queued.store(false);
-                return;
-            }
-            items.swap(pending);
-            // Raising goes on into storage an earlier delivery grew, so it seldom allocates.
-            pending.swap(spare);
-            queued.store(false);
-            OnPendingTaken(items.size());
-        }
-        {
-            Poco::Mutex::ScopedLock handlerLock(handlerMutex);
-            DeliveryScope scope(*this);
-            const SmallSnapshot<AbstractEventHandler<Arg>*, kInlineHandlers> current(handlers);
-            for (const auto& item : items)
-            {
-                for (AbstractEventHandler<Arg>* handler : current)
-                {
-                    if (!IsRetired(handler) && InvokeGuarded(*handler, item.first, item.second))
-                        break;
-                }
-            }
-        }
-        items.clear();
-        Poco::Mutex::ScopedLock pendingLock(pendingMutex);
-        if (items.capacity() > spare.capacity())
-            spare.swap(items);
-    }
+    void DispatchPending() override { Deliver(static_cast<std::size_t>(-1)); }
+
+    // As DispatchPending, for the oldest limit items only; the rest stay pending and the event
+    // registers with its queue again. Returns how many were delivered.
+    std::size_t DispatchPendingUpTo(std::size_t limit) override { return Deliver(limit); }
 
     // --- Binding ---
 
@@ -255,6 +222,62 @@ private:
         bool consumed = false;
         RunGuarded(GetFailureLogger(), context, [&] { consumed = handler.Invoke(sender, arg); });
         return consumed;
+    }
+
+    std::size_t Deliver(std::size_t limit)
+    {
+        std::vector<std::pair<const void*, Arg>> items;
+        {
+            Poco::Mutex::ScopedLock pendingLock(pendingMutex);
+            if (!enabled.load())
+            {
+                // The items wait; SetEnabled registers the event again.
+                queued.store(false);
+                return 0;
+            }
+            if (pending.empty())
+            {
+                queued.store(false);
+                return 0;
+            }
+            if (pending.size() <= limit)
+            {
+                items.swap(pending);
+                // Raising goes on into storage an earlier delivery grew, so it seldom allocates.
+                pending.swap(spare);
+                queued.store(false);
+            }
+            else
+            {
+                // The oldest first; the event stays queued and comes back for the rest.
+                items.swap(spare);
+                const auto end = pending.begin() + static_cast<std::ptrdiff_t>(limit);
+                items.assign(std::make_move_iterator(pending.begin()), std::make_move_iterator(end));
+                pending.erase(pending.begin(), end);
+                if (queue)
+                    queue->Add(this);
+            }
+            OnPendingTaken(items.size());
+        }
+        const std::size_t count = items.size();
+        {
+            Poco::Mutex::ScopedLock handlerLock(handlerMutex);
+            DeliveryScope scope(*this);
+            const SmallSnapshot<AbstractEventHandler<Arg>*, kInlineHandlers> current(handlers);
+            for (const auto& item : items)
+            {
+                for (AbstractEventHandler<Arg>* handler : current)
+                {
+                    if (!IsRetired(handler) && InvokeGuarded(*handler, item.first, item.second))
+                        break;
+                }
+            }
+        }
+        items.clear();
+        Poco::Mutex::ScopedLock pendingLock(pendingMutex);
+        if (items.capacity() > spare.capacity())
+            spare.swap(items);
+        return count;
     }
 
     std::vector<AbstractEventHandler<Arg>*> handlers;

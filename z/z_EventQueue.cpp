@@ -2,17 +2,72 @@
 
 #include "z_UDPSendBatch.h"
 
+#include <Poco/Exception.h>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+
 namespace z
 {
 
-EventQueue::EventQueue() = default;
+EventQueue::EventQueue() : wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+{
+    if (wakeFd < 0)
+        throw Poco::SystemException("Cannot create the event queue's wake-up descriptor");
+}
 
-EventQueue::~EventQueue() = default;
+EventQueue::~EventQueue()
+{
+    close(wakeFd);
+}
 
 void EventQueue::Add(AbstractEvent* event)
 {
     Poco::Mutex::ScopedLock lock(mutex);
+    const bool wasEmpty = registrations.empty();
     registrations.emplace_back(event);
+    // Only the first registration wakes: the queue is drained as a whole.
+    if (wasEmpty)
+    {
+        const std::uint64_t one = 1;
+        // A full counter already means "wake up", so a failed write loses nothing.
+        [[maybe_unused]] const ssize_t written = write(wakeFd, &one, sizeof(one));
+    }
+}
+
+void EventQueue::TakeWakeUp()
+{
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t taken = read(wakeFd, &count, sizeof(count));
+}
+
+bool EventQueue::WaitForEvents(double timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::microseconds(static_cast<long long>(std::max(timeoutMs, 0.0) * 1000.0));
+    for (;;)
+    {
+        if (GetCount() > 0)
+            return true;
+        const double left =
+            std::chrono::duration<double, std::milli>(deadline - std::chrono::steady_clock::now()).count();
+        pollfd wake = {wakeFd, POLLIN, 0};
+        const int ready = poll(&wake, 1, left <= 0.0 ? 0 : static_cast<int>(std::ceil(left)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return GetCount() > 0;
+        // A wake-up whose events a delivery already took would keep the descriptor readable:
+        // taken here, and a registration after this one writes it again.
+        TakeWakeUp();
+    }
 }
 
 void EventQueue::DispatchAll(const std::function<void()>& afterEach)
@@ -20,6 +75,8 @@ void EventQueue::DispatchAll(const std::function<void()>& afterEach)
     std::list<Link<AbstractEvent>> taken;
     {
         Poco::Mutex::ScopedLock lock(mutex);
+        // Taken before the registrations: one that comes after them wakes the next wait.
+        TakeWakeUp();
         // Splicing moves the nodes, so the links stay where they are in their events' lists.
         taken.splice(taken.end(), registrations);
     }
@@ -35,6 +92,40 @@ void EventQueue::DispatchAll(const std::function<void()>& afterEach)
                 afterEach();
         }
     }
+}
+
+std::size_t EventQueue::DispatchSome(std::size_t maxItems, const std::function<void()>& afterEach)
+{
+    std::list<Link<AbstractEvent>> taken;
+    {
+        Poco::Mutex::ScopedLock lock(mutex);
+        TakeWakeUp();
+        taken.splice(taken.end(), registrations);
+    }
+    std::size_t delivered = 0;
+    {
+        UDPSendBatch batch;
+        auto it = taken.begin();
+        for (; it != taken.end() && delivered < maxItems; ++it)
+        {
+            if (AbstractEvent* event = it->Get())
+            {
+                // An event with more than the budget registers again for the rest.
+                delivered += event->DispatchPendingUpTo(maxItems - delivered);
+                if (afterEach)
+                    afterEach();
+            }
+        }
+        if (it != taken.end())
+        {
+            // Events the budget did not reach keep their place ahead of everything newer.
+            Poco::Mutex::ScopedLock lock(mutex);
+            registrations.splice(registrations.begin(), taken, it, taken.end());
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const ssize_t written = write(wakeFd, &one, sizeof(one));
+        }
+    }
+    return delivered;
 }
 
 size_t EventQueue::GetCount() const

@@ -3,6 +3,7 @@
 
 #include <Poco/Mutex.h>
 
+#include <cstddef>
 #include <functional>
 #include <list>
 
@@ -10,7 +11,8 @@ namespace z
 {
 
 // The pending-event queue: bound events register here once per batch of raised items, from any
-// thread; the main loop delivers them with DispatchAll once per frame. Registrations are links,
+// thread; the main loop delivers them with DispatchAll once per frame, and between frames with
+// DispatchSome as soon as WaitForEvents tells that something arrived. Registrations are links,
 // so an event destroyed before delivery is skipped. Owned by the application.
 class EventQueue
 {
@@ -28,11 +30,25 @@ public:
     // meanwhile on this thread are held and leave together at the end (UDPSendBatch).
     void DispatchAll(const std::function<void()>& afterEach = {});
 
+    // Delivers at most maxItems of what waits, oldest events first, in one round as DispatchAll
+    // does; what is left stays registered ahead of later arrivals. Returns how many items were
+    // delivered.
+    std::size_t DispatchSome(std::size_t maxItems, const std::function<void()>& afterEach = {});
+
+    // Waits until an event registers or timeoutMs pass (0 only looks); true when events wait.
+    // Any thread may register meanwhile: the first registration into an empty queue wakes it.
+    bool WaitForEvents(double timeoutMs);
+
     size_t GetCount() const;
 
 private:
+    // Takes a wake-up that has been given, so that the next wait blocks again.
+    void TakeWakeUp();
+
     mutable Poco::Mutex mutex;
     std::list<Link<AbstractEvent>> registrations;
+    // An eventfd, readable while a wake-up waits.
+    int wakeFd;
 };
 
 }

@@ -79,10 +79,14 @@ public:
 
     void DispatchPending() override
     {
-        const long lost = dropped.exchange(0);
-        if (lost > 0)
-            LogDroppedReceiveItems(owner, lost);
+        LogDropped();
         Event<Arg>::DispatchPending();
+    }
+
+    std::size_t DispatchPendingUpTo(std::size_t limit) override
+    {
+        LogDropped();
+        return Event<Arg>::DispatchPendingUpTo(limit);
     }
 
 protected:
@@ -94,6 +98,13 @@ protected:
     }
 
 private:
+    void LogDropped()
+    {
+        const long lost = dropped.exchange(0);
+        if (lost > 0)
+            LogDroppedReceiveItems(owner, lost);
+    }
+
     const char* owner;
     std::atomic<int> waiting;
     std::atomic<long> dropped;

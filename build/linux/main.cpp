@@ -96,6 +96,14 @@ int main(int argc, char** argv)
             app->SetProperty("countlyDeviceID", statistics.GetDeviceID());
     }
 
+    // Frames come at the primary screen's refresh rate, where a buffer swap waiting for the
+    // screen would have paced them; between frames, what arrives is delivered at once.
+    int refreshRate = 0;
+    if (GLFWmonitor* primary = glfwGetPrimaryMonitor())
+        if (const GLFWvidmode* mode = glfwGetVideoMode(primary))
+            refreshRate = mode->refreshRate;
+    app->SetFrameInterval(1000.0 / (refreshRate > 0 ? refreshRate : 60));
+
     BVHandOff handOff(port, logger);
     while (!helper->IsQuitting())
     {
@@ -111,6 +119,7 @@ int main(int argc, char** argv)
         if (!paths.empty() || refused > 0)
             if (z::PdrDisplay* display = Brev::GetMainDisplay())
                 display->Show();
+        app->DeliverUntilNextFrame();
     }
     statistics.Stop();
     app->Exit();

@@ -30,6 +30,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 #include <unistd.h>
 
@@ -295,6 +296,77 @@ TEST_F(AppTest, WhatAnEventPostsIsHandledBeforeTheNextEvent)
     text.Notify(nullptr, 2);
     app.Update();
     EXPECT_EQ(journal, (AppJournal{"event 1", "about", "event 2", "update"}));
+}
+
+// Between frames the loop waits for arrivals: an item raised on another thread is delivered
+// while the app's clock stands still, so no frame ever comes due. Should the wake-up be lost,
+// the wait lasts the whole interval and the test runs into its time limit.
+TEST_F(AppTest, BetweenFramesWhatArrivesIsDeliveredWithoutWaitingForTheFrame)
+{
+    TestApp& app = MakeApp();
+    z::NotificationQueue programQueue;
+    app.SetNotificationQueue(&programQueue);
+    app.SetFrameInterval(3600000.0);
+    app.Update();
+    journal.clear();
+
+    EventProbe probe(journal);
+    z::Event<int> received;
+    received.SetQueue(app.GetEventQueue());
+    received.AddHandler(z::EventHandler<EventProbe, int>(&probe, &EventProbe::OnValue));
+    // The first item, already waiting, starts the other thread; its item comes while the loop
+    // waits and posts to the program's queue, which ends the wait.
+    EventProbe last(journal);
+    last.post = &programQueue;
+    z::Event<int> later;
+    later.SetQueue(app.GetEventQueue());
+    later.AddHandler(z::EventHandler<EventProbe, int>(&last, &EventProbe::OnValue));
+    std::thread raiser;
+    z::Event<int> starter;
+    struct Starter
+    {
+        std::function<void()> start;
+        bool OnValue(const void*, const int&)
+        {
+            start();
+            return false;
+        }
+    } startHandler{[&] { raiser = std::thread([&] { later.Notify(nullptr, 2); }); }};
+    starter.SetQueue(app.GetEventQueue());
+    starter.AddHandler(z::EventHandler<Starter, int>(&startHandler, &Starter::OnValue));
+    received.Notify(nullptr, 1);
+    starter.Notify(nullptr, 0);
+
+    app.DeliverUntilNextFrame();
+    raiser.join();
+    EXPECT_EQ(journal, (AppJournal{"event 1", "event 2"}));
+    EXPECT_FALSE(programQueue.IsEmpty());
+    app.SetNotificationQueue(nullptr);
+}
+
+// A flood is delivered in bounded batches, each call taking the oldest, and the frame step
+// still takes whatever is left.
+TEST_F(AppTest, BetweenFramesAFloodIsDeliveredInBoundedBatchesInOrder)
+{
+    TestApp& app = MakeApp();
+    EventProbe probe(journal);
+    z::Event<int> received;
+    received.SetQueue(app.GetEventQueue());
+    received.AddHandler(z::EventHandler<EventProbe, int>(&probe, &EventProbe::OnValue));
+    const int total = static_cast<int>(z::App::kMaxItemsPerDelivery * 2 + 10);
+    for (int i = 0; i < total; ++i)
+        received.Notify(nullptr, i);
+
+    // No frame interval: the frame is due at once, so each call delivers one batch.
+    app.DeliverUntilNextFrame();
+    EXPECT_EQ(journal.size(), z::App::kMaxItemsPerDelivery);
+    app.DeliverUntilNextFrame();
+    EXPECT_EQ(journal.size(), z::App::kMaxItemsPerDelivery * 2);
+    app.Update();
+    ASSERT_EQ(journal.size(), static_cast<std::size_t>(total) + 1);
+    for (int i = 0; i < total; ++i)
+        EXPECT_EQ(journal[i], "event " + std::to_string(i));
+    EXPECT_EQ(journal.back(), "update");
 }
 
 TEST_F(AppTest, UpdateablesRunWhenTheirIntervalHasPassed)

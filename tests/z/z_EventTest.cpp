@@ -139,6 +139,41 @@ TEST(Event, BoundRegistersOncePerBatchAndDeliversInOrder)
     EXPECT_EQ(f.calls, (Calls{"a:4", "c:4"}));
 }
 
+TEST(Event, DispatchSomeTakesTheOldestWithinItsBudgetAndWakesForTheRest)
+{
+    EventFixture f;
+    z::EventQueue queue;
+    z::Event<int> first, second;
+    first.SetQueue(&queue);
+    second.SetQueue(&queue);
+    first.AddHandler(IntHandler(&f.a, &Listener::OnInt));
+    second.AddHandler(IntHandler(&f.c, &Listener::OnInt));
+    EXPECT_FALSE(queue.WaitForEvents(0));
+    for (int i = 1; i <= 3; ++i)
+        first.Notify(nullptr, i);
+    second.Notify(nullptr, 4);
+    EXPECT_TRUE(queue.WaitForEvents(0));
+
+    EXPECT_EQ(queue.DispatchSome(2), 2u);
+    EXPECT_EQ(f.calls, (Calls{"a:1", "a:2"}));
+    // What was left still waits, and an item raised now comes after the first event's rest.
+    EXPECT_TRUE(queue.WaitForEvents(0));
+    first.Notify(nullptr, 5);
+    EXPECT_EQ(queue.DispatchSome(10), 3u);
+    EXPECT_EQ(f.calls, (Calls{"a:1", "a:2", "c:4", "a:3", "a:5"}));
+    EXPECT_EQ(queue.GetCount(), 0u);
+    EXPECT_FALSE(queue.WaitForEvents(0));
+
+    // The frame's delivery takes everything, whatever a batch left.
+    for (int i = 6; i <= 8; ++i)
+        first.Notify(nullptr, i);
+    EXPECT_EQ(queue.DispatchSome(1), 1u);
+    queue.DispatchAll();
+    EXPECT_EQ(f.calls.back(), "a:8");
+    EXPECT_EQ(f.calls.size(), 8u);
+    EXPECT_FALSE(queue.WaitForEvents(0));
+}
+
 TEST(Event, ConsumedItemStopsOnlyItself)
 {
     EventFixture f;

@@ -546,6 +546,127 @@ TEST_F(QuorbelProgramTest, AReceivePortTypedInTheConnectionsDialogLetsOSCMoveAFa
 namespace
 {
 
+// Echo peer: prints its port, reads the program's port from stdin, waits until the program
+// answers, then sends bursts of "/fader f" with a new value each and prints the sequence
+// numbers of the echoes in the order they came back ("lost" when one burst stays unanswered).
+const char* const kBurstPeer = R"(
+import socket, struct, sys, time
+rx = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+rx.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4 << 20)
+rx.bind(('127.0.0.1', 0))
+print(rx.getsockname()[1], flush=True)
+to = ('127.0.0.1', int(sys.stdin.readline()))
+tx = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+def message(value):
+    return b'/fader\0\0,f\0\0' + struct.pack('>f', value)
+def sequence(data):
+    return round(struct.unpack('>f', data[-4:])[0] * (1 << 21)) - 1
+end = time.time() + 60
+rx.settimeout(0.2)
+probe = 1
+while True:
+    tx.sendto(message(0.5 + probe / 1024), to)
+    probe = probe % 100 + 1
+    try:
+        rx.recv(64)
+        break
+    except socket.timeout:
+        if time.time() > end:
+            print('never answered', flush=True)
+            sys.exit(1)
+time.sleep(0.5)
+while True:
+    try:
+        rx.recv(64)
+    except socket.timeout:
+        break
+bursts, size = int(sys.argv[1]), int(sys.argv[2])
+got = []
+rx.settimeout(30)
+for b in range(bursts):
+    for i in range(b * size, (b + 1) * size):
+        tx.sendto(message((i + 1) / (1 << 21)), to)
+    try:
+        while len(got) < (b + 1) * size:
+            got.append(sequence(rx.recv(64)))
+    except socket.timeout:
+        got.append('lost')
+        break
+print(' '.join(str(g) for g in got), flush=True)
+)";
+
+}
+
+TEST_F(QuorbelProgramTest, BurstsOfOSCAreRelayedCompletelyAndInOrder)
+{
+    Poco::AutoPtr<BVDocument> document(new BVDocument());
+    document->SetSize(640.0f, 480.0f);
+    Poco::AutoPtr<BVControl> fader(new BVControl(BVControlType::FADER, z::Rectangle<float>(100, 100, 60, 240),
+                                                 z::ColorRGBA(0.8f, 0.2f, 0.2f, 1.0f)));
+    Poco::AutoPtr<BVOSCMessageDesc> osc(new BVOSCMessageDesc());
+    osc->path.push_back(BVMessagePartial(BVMessagePartial::CONSTANT, "/fader", BVProperty::STRING));
+    osc->arguments.push_back(BVMessagePartial(BVMessagePartial::VALUE, "x", BVProperty::FLOAT, 0.0f, 1.0f));
+    osc->triggers["x"] = BVTriggerCondition::ANY;
+    // Sent back to the peer it came from.
+    osc->feedback = true;
+    fader->GetOSCMessages().push_back(osc);
+    document->root->AddChild(fader);
+    const std::string path = Documents() + "/relay.qrbl";
+    ASSERT_TRUE(BVDocumentLoader::Instance()->SaveToXML(std::vector<Poco::AutoPtr<BVDocument>>{document}, path, true));
+
+    int port = 0;
+    network.Run([&] {
+        Poco::Net::DatagramSocket probe(Poco::Net::SocketAddress("127.0.0.1", 0));
+        port = static_cast<int>(probe.address().port());
+    });
+    constexpr int kBursts = 20;
+    constexpr int kBurstSize = 100;
+    Poco::Pipe in;
+    Poco::Pipe out;
+    std::unique_ptr<Poco::ProcessHandle> peer;
+    network.Run([&] {
+        peer = std::make_unique<Poco::ProcessHandle>(Poco::Process::launch(
+            "/usr/bin/python3", {"-I", "-c", kBurstPeer, std::to_string(kBursts), std::to_string(kBurstSize)}, &in,
+            &out, nullptr));
+    });
+    const std::shared_ptr<void> stopPeer(nullptr, [&peer](void*) {
+        Poco::Process::kill(*peer);
+        peer->wait();
+    });
+    Poco::PipeInputStream fromPeer(out);
+    Poco::PipeOutputStream toPeer(in);
+    int peerPort = 0;
+    fromPeer >> peerPort;
+    ASSERT_GT(peerPort, 0);
+
+    Poco::File(Home() + "/.Quorbel").createDirectories();
+    WriteText(Home() + "/.Quorbel/default.osc.connections",
+              "connection0.enabled: true\nconnection0.type: UDP\nconnection0.host: 127.0.0.1\n"
+              "connection0.portIn: " +
+                  std::to_string(port) + "\nconnection0.portOut: " + std::to_string(peerPort) + "\n");
+    auto program = Start({"--general.ui.editor=false", path});
+    toPeer << port << std::endl;
+
+    std::string line;
+    std::getline(fromPeer >> std::ws, line);
+    std::vector<std::string> expected;
+    for (int i = 0; i < kBursts * kBurstSize; ++i)
+        expected.push_back(std::to_string(i));
+    std::vector<std::string> got;
+    std::istringstream words(line);
+    for (std::string word; words >> word;)
+        got.push_back(word);
+    EXPECT_EQ(got, expected) << line.substr(0, 400);
+
+    const std::string window = FindWindow("Quorbel - relay");
+    ASSERT_FALSE(window.empty());
+    Key(window, "ctrl+q");
+    EXPECT_EQ(program->Wait(30.0), 0);
+}
+
+namespace
+{
+
 // Prints every difference between two saved documents, one line each: a moved frame as
 // "frame <node ID> <x> <y>" (the shift), anything else as "other <where>".
 const char* const kSavedDifferences = R"(

@@ -50,7 +50,10 @@ protected:
         {
             {
                 AllocationCount count;
-                Queue().DispatchAll();
+                if (betweenFrames)
+                    Queue().DispatchSome(256);
+                else
+                    Queue().DispatchAll();
                 allocations += count.Value();
             }
             char buffer[512];
@@ -69,6 +72,24 @@ protected:
         return -1.0f;
     }
 
+    void RelayMany()
+    {
+        long warmUp = 0;
+        // The first messages grow the lists the path keeps.
+        for (int i = 1; i <= 8; ++i)
+            ASSERT_FLOAT_EQ(Relay(static_cast<float>(i) / 100.0f, warmUp), static_cast<float>(i) / 100.0f);
+        long steady = 0;
+        for (int i = 1; i <= 32; ++i)
+        {
+            const float value = 0.5f + static_cast<float>(i) / 100.0f;
+            ASSERT_FLOAT_EQ(Relay(value, steady), value);
+            EXPECT_FLOAT_EQ(document.fader->GetValueFloat("x"), value);
+        }
+        EXPECT_EQ(steady, 0);
+    }
+
+    // The frame's delivery, or the batches delivered between frames as messages arrive.
+    bool betweenFrames = false;
     const int in = FreeUDPPort();
     Poco::Net::DatagramSocket sender{Poco::Net::SocketAddress("127.0.0.1", 0)};
     Poco::Net::DatagramSocket receiver{Poco::Net::SocketAddress("127.0.0.1", 0)};
@@ -78,18 +99,12 @@ protected:
 
 TEST_F(BVRouterAllocationTest, ARelayedMessageAllocatesNothingOnTheMainThread)
 {
-    long warmUp = 0;
-    // The first messages grow the lists the path keeps.
-    for (int i = 1; i <= 8; ++i)
-        ASSERT_FLOAT_EQ(Relay(static_cast<float>(i) / 100.0f, warmUp), static_cast<float>(i) / 100.0f);
-    long steady = 0;
-    for (int i = 1; i <= 32; ++i)
-    {
-        const float value = 0.5f + static_cast<float>(i) / 100.0f;
-        ASSERT_FLOAT_EQ(Relay(value, steady), value);
-        EXPECT_FLOAT_EQ(document.fader->GetValueFloat("x"), value);
-    }
-    EXPECT_EQ(steady, 0);
+    RelayMany();
 }
 
+TEST_F(BVRouterAllocationTest, AMessageRelayedBetweenFramesAllocatesNothingOnTheMainThread)
+{
+    betweenFrames = true;
+    RelayMany();
+}
 }
