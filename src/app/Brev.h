@@ -257,6 +257,7 @@ protected:
 
 private:
     friend class BrevHost;
+    friend class BrevEditorShell;
     friend class BrevServices;
     struct Handlers;
     struct Standalone;
