@@ -178,12 +178,12 @@ void Brev::SetFontIds(int defaultFont, int monospacedFont)
 
 BVSelection& Brev::GetControlClipboard()
 {
-    return instance ? instance->controlClipboard : GetStandalone().controlClipboard;
+    return instance ? *instance->controlClipboard : GetStandalone().controlClipboard;
 }
 
 BVMessageClipboard& Brev::GetMessageClipboard()
 {
-    return instance ? instance->messageClipboard : GetStandalone().messageClipboard;
+    return instance ? *instance->messageClipboard : GetStandalone().messageClipboard;
 }
 
 void Brev::EnterPlayerDefaults(z::Config& config)
