@@ -13,6 +13,7 @@
 #include "BVMappingOSCView.h"
 #include "BVOSCMessageDesc.h"
 #include "BVPanelColors.h"
+#include "BVPanelHost.h"
 #include "BVPanelMenus.h"
 
 #include "z_EventHandler.h"

@@ -9,6 +9,7 @@
 #include "BVMenuProperties.h"
 #include "BVMenuValues.h"
 #include "BVPanelColors.h"
+#include "BVPanelHost.h"
 #include "BVPanelMenus.h"
 #include "BVTranslationTable.h"
 

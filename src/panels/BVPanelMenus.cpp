@@ -5,6 +5,7 @@
 #include "BVEditorShell.h"
 #include "BVMenuProperties.h"
 #include "BVMenuValues.h"
+#include "BVPanelHost.h"
 
 #include "z_GUI.h"
 #include "z_GUIMenu.h"
