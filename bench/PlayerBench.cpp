@@ -29,6 +29,7 @@
 
 #include "z_App.h"
 #include "z_Buffer.h"
+#include "z_Config.h"
 #include "z_GUI.h"
 #include "z_GUILayout.h"
 #include "z_Graphics2D.h"

@@ -7,6 +7,7 @@
 #include "BVLegacyConversion.h"
 #include "Brev.h"
 
+#include "z_Config.h"
 #include "z_Log.h"
 
 #include <Poco/Logger.h>

@@ -10,6 +10,7 @@
 #include "z_File.h"
 #include "z_Log.h"
 #include "z_Monitors.h"
+#include "z_NotificationQueue.h"
 #include "z_Platform.h"
 #include "z_PdrDisplay.h"
 

@@ -19,6 +19,7 @@
 #include "z_GUITextField.h"
 #include "z_Log.h"
 #include "z_NotificationHandler.h"
+#include "z_NotificationQueue.h"
 #include "z_PdrDisplay.h"
 
 #include <Poco/Exception.h>

@@ -1,4 +1,5 @@
 #include "Brev.h"
+#include "BrevEditorShell.h"
 #include "BrevHost.h"
 #include "BrevServices.h"
 #include "BrevStandalone.h"
@@ -10,8 +11,19 @@
 #include "BVEditorView.h"
 #include "BVToggleEditorNotification.h"
 
+#include "z_Config.h"
 #include "z_NotificationHandler.h"
+#include "z_NotificationQueue.h"
 #include "z_RenderDevice.h"
+
+namespace
+{
+
+// The editor side answers through the application from the start, with an application object or
+// without one.
+[[maybe_unused]] const bool brevEditorShellIsDefault = (BVEditorShell::SetDefault(&BrevEditorShell::Get()), true);
+
+} // namespace
 
 Brev::Standalone& Brev::GetStandalone()
 {
@@ -166,12 +178,12 @@ void Brev::SetFontIds(int defaultFont, int monospacedFont)
 
 BVSelection& Brev::GetControlClipboard()
 {
-    return instance ? instance->controlClipboard : GetStandalone().controlClipboard;
+    return instance ? *instance->controlClipboard : GetStandalone().controlClipboard;
 }
 
 BVMessageClipboard& Brev::GetMessageClipboard()
 {
-    return instance ? instance->messageClipboard : GetStandalone().messageClipboard;
+    return instance ? *instance->messageClipboard : GetStandalone().messageClipboard;
 }
 
 void Brev::EnterPlayerDefaults(z::Config& config)

@@ -1,13 +1,8 @@
 #pragma once
-#include "BVMessageClipboard.h"
-#include "BVSelection.h"
-
 #include "z_App.h"
 #include "z_Display.h"
-#include "z_GUIDialog.h"
-#include "z_Config.h"
 #include "z_Event.h"
-#include "z_NotificationQueue.h"
+#include "z_GUIDialog.h"
 
 #include <Poco/AutoPtr.h>
 
@@ -40,6 +35,8 @@ class BVUpdater;
 class BVOpenDocuments;
 class BVApplicationModes;
 class BVMenubar;
+class BVMessageClipboard;
+class BVSelection;
 class BrevHost;
 
 namespace Poco
@@ -49,6 +46,8 @@ class Logger;
 
 namespace z
 {
+class Config;
+class NotificationQueue;
 class PdrDisplay;
 class PdrMIDI;
 class PdrGamePads;
@@ -257,6 +256,7 @@ protected:
 
 private:
     friend class BrevHost;
+    friend class BrevEditorShell;
     friend class BrevServices;
     struct Handlers;
     struct Standalone;
@@ -298,8 +298,9 @@ private:
     std::string rendererName;
     z::PdrMIDI* midi = nullptr;
     z::PdrGamePads* gamePads = nullptr;
-    BVSelection controlClipboard;
-    BVMessageClipboard messageClipboard;
+    // Made in the constructor, so that this header needs neither class.
+    std::unique_ptr<BVSelection> controlClipboard;
+    std::unique_ptr<BVMessageClipboard> messageClipboard;
     BVConnections* connections = nullptr;
     BVEditorNetwork* editorNetwork = nullptr;
     z::GUIView* rootView = nullptr;

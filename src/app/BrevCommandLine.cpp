@@ -1,5 +1,6 @@
 #include "BVConfigKeys.h"
 #include "Brev.h"
+#include "z_Config.h"
 #include "z_ExceptionGuard.h"
 
 #include <Poco/Logger.h>

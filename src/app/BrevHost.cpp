@@ -13,6 +13,7 @@
 #include "BVMenubar.h"
 #include "Brev.h"
 
+#include "z_Config.h"
 #include "z_GUI.h"
 #include "z_EventHandler.h"
 #include "z_GUIButton.h"
@@ -21,6 +22,7 @@
 #include "z_GUIStandardIcon.h"
 #include "z_GUITabPanel.h"
 #include "z_GUITextArea.h"
+#include "z_NotificationQueue.h"
 #include "z_PdrDisplay.h"
 
 BrevHost::BrevHost(Brev& app) : app(app), documents(*this), modes(*this, app.App::GetConfig())

@@ -20,10 +20,12 @@
 #include "BVMenuProperties.h"
 #include "BVMenuValues.h"
 #include "BVMenubar.h"
+#include "BVMessageClipboard.h"
 #include "BVMessageClipboardNotification.h"
 #include "BVRoutingDialogNotification.h"
 #include "BVScriptInvalidAccess.h"
 #include "BVSelectNoneNotification.h"
+#include "BVSelection.h"
 #include "BVToggleEditorNotification.h"
 #include "BVTranslationTable.h"
 #include "BVUngroupNotification.h"
@@ -32,6 +34,7 @@
 #include "BrevHost.h"
 
 #include "z_Audio.h"
+#include "z_Config.h"
 #include "z_Display.h"
 #include "z_EventHandler.h"
 #include "z_File.h"
@@ -50,6 +53,7 @@
 #include "z_MIDI.h"
 #include "z_Monitors.h"
 #include "z_NotificationHandler.h"
+#include "z_NotificationQueue.h"
 #include "z_PdrDisplay.h"
 #include "z_Platform.h"
 #include "z_RenderContext.h"
@@ -85,7 +89,9 @@ public:
 
 }
 
-Brev::Brev() : z::App(GetIdentity())
+Brev::Brev()
+    : z::App(GetIdentity()), controlClipboard(std::make_unique<BVSelection>()),
+      messageClipboard(std::make_unique<BVMessageClipboard>())
 {
     poco_assert_msg(instance == nullptr, "only one application object may exist");
     instance = this;
@@ -102,7 +108,7 @@ Brev::Brev() : z::App(GetIdentity())
 
 Brev::~Brev()
 {
-    messageClipboard.Clear();
+    messageClipboard->Clear();
     host.reset();
     if (instance == this)
         instance = nullptr;
@@ -199,7 +205,8 @@ void Brev::ChooseRenderer()
 void Brev::CreateMainWindow()
 {
     z::Config& config = App::GetConfig();
-    z::Rectangle<int> rect(config.Get<int>(GeneralUiWindowPositionX, 100), config.Get<int>(GeneralUiWindowPositionY, 50),
+    z::Rectangle<int> rect(config.Get<int>(GeneralUiWindowPositionX, 100),
+                           config.Get<int>(GeneralUiWindowPositionY, 50),
                            std::clamp(config.Get<int>(GeneralUiWindowSizeWidth, 1024), 640, 8000),
                            std::clamp(config.Get<int>(GeneralUiWindowSizeHeight, 768), 480, 8000));
     z::Monitors* monitors = z::Monitors::GetInstance(true);
@@ -338,7 +345,8 @@ void Brev::AddApplicationHandlers()
         this, &Brev::OnMappingOverviewDialogNotification));
     queue.AddHandler(
         z::NotificationHandler<Brev, BVFontViewerDialogNotification>(this, &Brev::OnFontViewerDialogNotification));
-    queue.AddHandler(z::NotificationHandler<Brev, BVRoutingDialogNotification>(this, &Brev::OnRoutingDialogNotification));
+    queue.AddHandler(
+        z::NotificationHandler<Brev, BVRoutingDialogNotification>(this, &Brev::OnRoutingDialogNotification));
     queue.AddHandler(
         z::NotificationHandler<Brev, BVCommentsDialogNotification>(this, &Brev::OnCommentsDialogNotification));
     queue.AddHandler(z::NotificationHandler<Brev, BVEditorNetworkDialogNotification>(
@@ -425,7 +433,8 @@ void Brev::OnRender(z::PdrDisplay* display)
         if (Poco::AutoPtr<BVDocument>& document = GetDocument())
             if (document->root)
             {
-                const z::ColorRGBA color = document->root->GetPropertyColor("color", z::ColorRGBA(0.1f, 0.1f, 0.1f, 1.0f));
+                const z::ColorRGBA color =
+                    document->root->GetPropertyColor("color", z::ColorRGBA(0.1f, 0.1f, 0.1f, 1.0f));
                 clear.color[0] = color.r;
                 clear.color[1] = color.g;
                 clear.color[2] = color.b;
@@ -486,9 +495,9 @@ void Brev::SaveConfig()
         config.Set(GeneralUiWindowSizeHeight, static_cast<int>(mainDisplay->size.height));
     }
     if (logDisplay != nullptr)
-        BVApplicationModes::StoreLogWindowRect(
-            config, z::Rectangle<int>(logDisplay->position.x, logDisplay->position.y, logDisplay->size.width,
-                                      logDisplay->size.height));
+        BVApplicationModes::StoreLogWindowRect(config,
+                                               z::Rectangle<int>(logDisplay->position.x, logDisplay->position.y,
+                                                                 logDisplay->size.width, logDisplay->size.height));
     config.Save(z::JoinPath(GetConfPath(), "app.cfg"));
     logger->debug("Save Config... DONE!");
 }
@@ -535,7 +544,6 @@ void Brev::OnConfig(z::ConfigNotification* notification)
             create ? backEnd->CreateOutput(AppName) : backEnd->DestroyOutput(AppName);
     }
 }
-
 
 void Brev::OnNew(z::NewNotification*)
 {
@@ -603,7 +611,6 @@ void Brev::OnClipboard(z::ClipboardNotification* notification)
         break;
     }
 }
-
 
 void Brev::OnContact(z::ContactNotification* notification)
 {

@@ -22,6 +22,7 @@
 #include "Brev.h"
 #include "BrevHost.h"
 
+#include "z_Config.h"
 #include "z_EventHandler.h"
 #include "z_GUI.h"
 #include "z_GUIButton.h"

@@ -4,6 +4,8 @@
 #include "BVDocument.h"
 #include "BVEditorNetwork.h"
 #include "BVEditorView.h"
+#include "BVMessageClipboard.h"
+#include "BVSelection.h"
 #include "Brev.h"
 
 #include "z_NotificationQueue.h"

@@ -4,10 +4,11 @@
 #include "BVConnections.h"
 #include "BVConnectionsView.h"
 #include "BVDialogLook.h"
+#include "BVEditorShell.h"
 #include "BVMIDIConnectionView.h"
 #include "BVServiceMenu.h"
-#include "Brev.h"
 
+#include "z_Config.h"
 #include "z_GUIButton.h"
 #include "z_GUILayout.h"
 #include "z_GUIMenu.h"
@@ -69,7 +70,7 @@ BVConnectionsMIDIView::~BVConnectionsMIDIView()
 
 z::MIDI* BVConnectionsMIDIView::GetMIDI()
 {
-    if (!Brev::GetConfig().Get<bool>("general.midi.enable", true))
+    if (!BVEditorShell::Get().GetConfig().Get<bool>("general.midi.enable", true))
         return nullptr;
     return z::MIDI::GetInstance();
 }

@@ -3,12 +3,13 @@
 #include "BVControl.h"
 #include "BVDialogLook.h"
 #include "BVDocument.h"
+#include "BVEditorShell.h"
 #include "BVTranslationTable.h"
-#include "Brev.h"
 
 #include "z_Config.h"
 #include "z_GUIButton.h"
 #include "z_GUICheckbox.h"
+#include "z_GUIDialog.h"
 #include "z_GUILabel.h"
 #include "z_GUILayout.h"
 #include "z_GUITextArea.h"
@@ -53,8 +54,8 @@ BVDialogComments::BVDialogComments()
     auto* glyph = new z::GUILabel("\xEE\xA4\xA2");
     glyph->fitWidth = true;
     glyph->backgroundColor = BVDialogLook::kTransparent;
-    if (Brev::GetIconFontId() >= 0)
-        glyph->SetFontId(Brev::GetIconFontId());
+    if (BVEditorShell::Get().GetIconFontId() >= 0)
+        glyph->SetFontId(BVEditorShell::Get().GetIconFontId());
     header->InsertViewAtFront(glyph);
     glyph->release();
     cancelButton->SetVisible(false);
@@ -102,18 +103,18 @@ BVDialogComments::~BVDialogComments() = default;
 void BVDialogComments::OnAdded()
 {
     z::GUIDialog::OnAdded();
-    const Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+    const Poco::AutoPtr<BVDocument> document = BVEditorShell::Get().GetDocument();
     const bool hasRoot = document && document->root;
     creatorField->SetText(hasRoot ? document->root->GetPropertyString("metaCreator", "") : std::string());
     commentsArea->SetText(hasRoot ? document->root->GetPropertyString("metaComments", "") : std::string());
-    showCheckbox->SetChecked(Brev::GetConfig().Get<bool>(kShowKey, false));
+    showCheckbox->SetChecked(BVEditorShell::Get().GetConfig().Get<bool>(kShowKey, false));
 }
 
 bool BVDialogComments::OnButtonClicked(const void* sender, const bool& pressed)
 {
     if (!pressed && sender == okButton)
     {
-        Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+        Poco::AutoPtr<BVDocument> document = BVEditorShell::Get().GetDocument();
         if (document && document->root)
         {
             WriteText(*document, "metaCreator", Poco::trimRight(creatorField->GetText()));
@@ -126,6 +127,6 @@ bool BVDialogComments::OnButtonClicked(const void* sender, const bool& pressed)
 bool BVDialogComments::OnShowAfterLoadingChanged(const void* sender, const z::VoidEventArg&)
 {
     if (sender == showCheckbox)
-        Brev::GetConfig().Set<bool>(kShowKey, showCheckbox->checked);
+        BVEditorShell::Get().GetConfig().Set<bool>(kShowKey, showCheckbox->checked);
     return true;
 }

@@ -2,17 +2,19 @@
 
 #include "BVControl.h"
 #include "BVDialogLook.h"
+#include "BVEditorShell.h"
 #include "BVFontView.h"
-#include "Brev.h"
 
 #include "z_Config.h"
 #include "z_GUI.h"
 #include "z_GUICheckbox.h"
+#include "z_GUIDialog.h"
 #include "z_GUILabel.h"
 #include "z_GUILayout.h"
 #include "z_GUITabPanel.h"
 #include "z_NotificationHandler.h"
 #include "z_NotificationHelper.h"
+#include "z_NotificationQueue.h"
 
 #include <algorithm>
 
@@ -30,7 +32,7 @@ BVDialogFontViewer::BVDialogFontViewer()
     tabPanel->tabChangedEvent.AddHandler(Handler(this, &BVDialogFontViewer::OnEvent));
 
     defaultView = new BVFontView();
-    defaultView->SetFont(Brev::GetDefaultFontId());
+    defaultView->SetFont(BVEditorShell::Get().GetDefaultFontId());
     AddPage("Default", defaultView);
     defaultView->release();
     monospacedView = new BVFontView();
@@ -50,7 +52,7 @@ BVDialogFontViewer::BVDialogFontViewer()
     bottom->SetMargins({5.0f, 0.0f, 5.0f, 5.0f});
     fallbackCheckbox = new z::GUICheckbox();
     fallbackCheckbox->text = "Include fallback fonts";
-    fallbackCheckbox->SetChecked(Brev::GetConfig().Get<bool>(kFallbackKey, false));
+    fallbackCheckbox->SetChecked(BVEditorShell::Get().GetConfig().Get<bool>(kFallbackKey, false));
     fallbackCheckbox->SetSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::FILL, 1.0f, 1.0f});
     fallbackCheckbox->SetFlag(z::GUIViewFlag::ROUNDED, true);
     fallbackCheckbox->foregroundColor = BVDialogLook::kSecondaryText;
@@ -70,12 +72,14 @@ BVDialogFontViewer::BVDialogFontViewer()
         tabPanel->parent->AddView(bottom);
     bottom->release();
 
-    Brev::GetNotificationQueue().AddHandler(ConfigHandler(this, &BVDialogFontViewer::OnConfigNotification));
+    BVEditorShell::Get().GetNotificationQueue().AddHandler(
+        ConfigHandler(this, &BVDialogFontViewer::OnConfigNotification));
 }
 
 BVDialogFontViewer::~BVDialogFontViewer()
 {
-    Brev::GetNotificationQueue().RemoveHandler(ConfigHandler(this, &BVDialogFontViewer::OnConfigNotification));
+    BVEditorShell::Get().GetNotificationQueue().RemoveHandler(
+        ConfigHandler(this, &BVDialogFontViewer::OnConfigNotification));
 }
 
 void BVDialogFontViewer::FocusSelectedPage()
@@ -105,11 +109,11 @@ bool BVDialogFontViewer::OnEvent(const void* sender, const z::VoidEventArg&)
     if (sender == tabPanel)
     {
         if (tabPanel->GetSelectedTab() == 1 && monospacedView->GetFont() == -1)
-            monospacedView->SetFont(Brev::GetMonospacedFontId());
+            monospacedView->SetFont(BVEditorShell::Get().GetMonospacedFontId());
     }
     else if (sender == fallbackCheckbox)
     {
-        Brev::GetConfig().Set<bool>(kFallbackKey, fallbackCheckbox->checked);
+        BVEditorShell::Get().GetConfig().Set<bool>(kFallbackKey, fallbackCheckbox->checked);
     }
     else
     {
@@ -122,9 +126,9 @@ void BVDialogFontViewer::OnConfigNotification(z::ConfigNotification* notificatio
 {
     if (notification == nullptr || notification->GetKey() != kFallbackKey)
         return;
-    fallbackCheckbox->SetChecked(Brev::GetConfig().Get<bool>(kFallbackKey, false));
-    for (auto [page, fontId] : {std::pair{defaultView, Brev::GetDefaultFontId()},
-                                std::pair{monospacedView, Brev::GetMonospacedFontId()}})
+    fallbackCheckbox->SetChecked(BVEditorShell::Get().GetConfig().Get<bool>(kFallbackKey, false));
+    for (auto [page, fontId] : {std::pair{defaultView, BVEditorShell::Get().GetDefaultFontId()},
+                                std::pair{monospacedView, BVEditorShell::Get().GetMonospacedFontId()}})
     {
         if (page->GetFont() == -1)
             continue;

@@ -1,8 +1,8 @@
 #include "BVDialogLook.h"
 
 #include "BVControl.h"
+#include "BVEditorShell.h"
 #include "BVTranslationTable.h"
-#include "Brev.h"
 
 #include "z_Display.h"
 #include "z_GUI.h"
@@ -168,8 +168,8 @@ z::GUILabel* AddGlyph(z::GUIView* line, const char* glyph)
     label->SetSize(18.0f, 18.0f);
     label->backgroundColor = kTransparent;
     label->foregroundColor = kSecondaryText;
-    if (Brev::GetIconFontId() >= 0)
-        label->SetFontId(Brev::GetIconFontId());
+    if (BVEditorShell::Get().GetIconFontId() >= 0)
+        label->SetFontId(BVEditorShell::Get().GetIconFontId());
     line->AddView(label);
     label->release();
     return label;
@@ -180,7 +180,7 @@ z::GUI* GetRootGUI(const z::GUIView* view)
     if (view != nullptr)
         if (z::GUI* gui = view->GetGUI())
             return gui;
-    if (z::PdrDisplay* display = Brev::GetMainDisplay())
+    if (z::PdrDisplay* display = BVEditorShell::Get().GetMainDisplay())
         return display->GetGUI();
     z::Display* current = z::Display::GetCurrent();
     return current != nullptr ? current->GetGUI() : nullptr;

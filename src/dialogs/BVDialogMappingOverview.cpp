@@ -3,6 +3,7 @@
 #include "BVControl.h"
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
+#include "BVEditorShell.h"
 #include "BVEditorView.h"
 #include "BVEnumTexts.h"
 #include "BVExportNotification.h"
@@ -11,9 +12,9 @@
 #include "BVLocalMessageDesc.h"
 #include "BVMIDIMessageDesc.h"
 #include "BVTranslationTable.h"
-#include "Brev.h"
 
 #include "z_GUIButton.h"
+#include "z_GUIDialog.h"
 #include "z_GUILabel.h"
 #include "z_GUIList.h"
 #include "z_GUIListModelSorterText.h"
@@ -36,12 +37,17 @@ struct Column
 
 const std::vector<Column> kMIDIColumns = {{"Control", 150}, {"Trg.", 50}, {"Type", 143}, {"CH", 50},
                                           {"D1", 50},       {"D2", 50},   {"Con.", 50}};
-const std::vector<Column> kOSCColumns = {{"Control", 150}, {"Trg.", 50}, {"Address", 185}, {"Arguments", 110}, {"Con.", 50}};
-const std::vector<Column> kLocalColumns = {
-    {"Control", 150}, {"Trg.", 50}, {"\xE2\x8A\x99\xE2\x86\x92", 97}, {"Target", 150}, {"\xE2\x86\x92\xE2\x8A\x99", 98}};
+const std::vector<Column> kOSCColumns = {
+    {"Control", 150}, {"Trg.", 50}, {"Address", 185}, {"Arguments", 110}, {"Con.", 50}};
+const std::vector<Column> kLocalColumns = {{"Control", 150},
+                                           {"Trg.", 50},
+                                           {"\xE2\x8A\x99\xE2\x86\x92", 97},
+                                           {"Target", 150},
+                                           {"\xE2\x86\x92\xE2\x8A\x99", 98}};
 const std::vector<Column> kGamePadColumns = {{"Control", 150}, {"Input", 170}, {"Target", 170}, {"Con.", 57}};
 
-const std::array<const std::vector<Column>*, 4> kTables = {&kMIDIColumns, &kOSCColumns, &kLocalColumns, &kGamePadColumns};
+const std::array<const std::vector<Column>*, 4> kTables = {&kMIDIColumns, &kOSCColumns, &kLocalColumns,
+                                                           &kGamePadColumns};
 const std::array<const char*, 4> kTabTitles = {"MIDI", "OSC", "LOCAL", "GAMEPAD"};
 
 // CONSTANT: the template's number (offset 1 for the channel); INDEX: "index"; else the key.
@@ -148,7 +154,7 @@ bool BVDialogMappingOverview::OnButtonClicked(const void* sender, const bool& pr
     if (sender != otherButton)
         return z::GUIDialogPreferences::OnButtonClicked(sender, pressed);
     if (!pressed)
-        Brev::GetNotificationQueue().Enqueue(new BVExportNotification(2));
+        BVEditorShell::Get().GetNotificationQueue().Enqueue(new BVExportNotification(2));
     return true;
 }
 
@@ -159,7 +165,7 @@ void BVDialogMappingOverview::Refresh()
         list->Clear();
     for (z::GUIList* list : lists)
         list->SetSortingEnabled(false);
-    const Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+    const Poco::AutoPtr<BVDocument> document = BVEditorShell::Get().GetDocument();
     if (document && document->root)
         for (const Poco::AutoPtr<BVControl>& child : document->root->GetChildren())
             AddControlRows(child, "/");
@@ -202,13 +208,14 @@ void BVDialogMappingOverview::AddControlRows(const Poco::AutoPtr<BVControl>& con
             if (!targetPath.empty() && targetPath[0] == '/')
                 targetPath.erase(0, 1);
         }
-        localList->AddRow({path, TriggerMapToString(d->triggers), d->source.value, targetPath,
-                           target ? d->dstVar : std::string()},
-                          properties);
+        localList->AddRow(
+            {path, TriggerMapToString(d->triggers), d->source.value, targetPath, target ? d->dstVar : std::string()},
+            properties);
     }
     for (const Poco::AutoPtr<BVGamePadMessageDesc>& d : control->GetGamePadMessages())
-        gamepadList->AddRow({path, GamePadInputTypeToString(d->input), d->targetVar, ConnectionBitsToString(d->connections)},
-                            properties);
+        gamepadList->AddRow(
+            {path, GamePadInputTypeToString(d->input), d->targetVar, ConnectionBitsToString(d->connections)},
+            properties);
 
     if (control->IsGroupOrPager())
         for (const Poco::AutoPtr<BVControl>& child : control->GetChildren())
@@ -223,7 +230,7 @@ bool BVDialogMappingOverview::OnRowActivated(const void* sender, const z::VoidEv
         if (list->GetSelectedRow() >= 0)
             if (const auto found = row->properties.find("ID"); found != row->properties.end())
                 ID = found->second.convert<std::string>();
-    if (BVEditorDocumentView* view = Brev::GetEditorView().GetDocumentView())
+    if (BVEditorDocumentView* view = BVEditorShell::Get().GetEditorView().GetDocumentView())
         view->SelectControlByID(ID);
     Close();
     return true;

@@ -1,17 +1,19 @@
 #include "BVDialogNetworkInterfaces.h"
 
 #include "BVDialogLook.h"
-#include "Brev.h"
+#include "BVEditorShell.h"
 
 #include "z_Config.h"
 #include "z_GUIButton.h"
 #include "z_GUICheckbox.h"
+#include "z_GUIDialog.h"
 #include "z_GUILabel.h"
 #include "z_GUILayout.h"
 #include "z_GUITextArea.h"
 #include "z_Log.h"
 #include "z_NotificationHandler.h"
 #include "z_NotificationHelper.h"
+#include "z_NotificationQueue.h"
 
 #include <Poco/Logger.h>
 #include <Poco/Net/NetworkInterface.h>
@@ -52,15 +54,15 @@ BVDialogNetworkInterfaces::BVDialogNetworkInterfaces()
     container->SetAlignment({2, 1});
     textArea = new z::GUITextArea();
     textArea->editable = false;
-    if (Brev::GetMonospacedFontId() >= 0)
-        textArea->SetFont(Brev::GetMonospacedFontId());
+    if (BVEditorShell::Get().GetMonospacedFontId() >= 0)
+        textArea->SetFont(BVEditorShell::Get().GetMonospacedFontId());
     textArea->SetWordWrap(false);
     container->AddView(textArea);
     textArea->release();
     SetContentView(container);
     container->release();
 
-    includeIPv6 = Brev::GetConfig().Get<bool>(kIPv6Key, false);
+    includeIPv6 = BVEditorShell::Get().GetConfig().Get<bool>(kIPv6Key, false);
     ipv6Checkbox = new z::GUICheckbox();
     ipv6Checkbox->SetChecked(includeIPv6);
     ipv6Checkbox->text = "Include IPv6";
@@ -75,13 +77,13 @@ BVDialogNetworkInterfaces::BVDialogNetworkInterfaces()
         bar->InsertViewAtFront(ipv6Checkbox);
     ipv6Checkbox->release();
 
-    Brev::GetNotificationQueue().AddHandler(
+    BVEditorShell::Get().GetNotificationQueue().AddHandler(
         DialogNetworkInterfacesConfigHandler(this, &BVDialogNetworkInterfaces::OnConfigChanged));
 }
 
 BVDialogNetworkInterfaces::~BVDialogNetworkInterfaces()
 {
-    Brev::GetNotificationQueue().RemoveHandler(
+    BVEditorShell::Get().GetNotificationQueue().RemoveHandler(
         DialogNetworkInterfacesConfigHandler(this, &BVDialogNetworkInterfaces::OnConfigChanged));
 }
 
@@ -145,7 +147,7 @@ bool BVDialogNetworkInterfaces::OnButtonClicked(const void* sender, const bool& 
 bool BVDialogNetworkInterfaces::OnIncludeIPv6Changed(const void* sender, const z::VoidEventArg&)
 {
     if (sender == ipv6Checkbox)
-        Brev::GetConfig().Set<bool>(kIPv6Key, ipv6Checkbox->checked);
+        BVEditorShell::Get().GetConfig().Set<bool>(kIPv6Key, ipv6Checkbox->checked);
     return true;
 }
 
@@ -153,7 +155,7 @@ void BVDialogNetworkInterfaces::OnConfigChanged(z::ConfigNotification* notificat
 {
     if (notification == nullptr || notification->GetKey() != kIPv6Key)
         return;
-    includeIPv6 = Brev::GetConfig().Get<bool>(kIPv6Key, false);
+    includeIPv6 = BVEditorShell::Get().GetConfig().Get<bool>(kIPv6Key, false);
     ipv6Checkbox->SetChecked(includeIPv6);
     Refresh();
 }

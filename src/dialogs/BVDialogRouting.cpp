@@ -3,12 +3,13 @@
 #include "BVDialogLook.h"
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
+#include "BVEditorShell.h"
 #include "BVEditorView.h"
 #include "BVTranslationTable.h"
-#include "Brev.h"
 
 #include "z_GUIButton.h"
 #include "z_GUICheckbox.h"
+#include "z_GUIDialog.h"
 #include "z_GUILabel.h"
 #include "z_GUILayout.h"
 #include "z_GUISection.h"
@@ -51,8 +52,8 @@ z::GUILabel* AddGlyph(z::GUIView* row, const char* glyph)
     z::GUILabel* label = AddLabel(row, glyph, 18.0f, 18.0f);
     label->foregroundColor = BVDialogLook::kSecondaryText;
     label->textAlignment = {2, 2};
-    if (Brev::GetIconFontId() >= 0)
-        label->SetFontId(Brev::GetIconFontId());
+    if (BVEditorShell::Get().GetIconFontId() >= 0)
+        label->SetFontId(BVEditorShell::Get().GetIconFontId());
     return label;
 }
 
@@ -145,15 +146,17 @@ void BVDialogRouting::Follow(const Poco::AutoPtr<BVDocument>& document)
 void BVDialogRouting::OnAdded()
 {
     z::GUIDialog::OnAdded();
-    Brev::GetDocumentChangedEvent().AddHandler(DialogRoutingHandler(this, &BVDialogRouting::OnDocumentChanged));
-    Follow(Brev::GetDocument());
+    BVEditorShell::Get().GetDocumentChangedEvent().AddHandler(
+        DialogRoutingHandler(this, &BVDialogRouting::OnDocumentChanged));
+    Follow(BVEditorShell::Get().GetDocument());
     Refresh();
 }
 
 void BVDialogRouting::OnRemoved()
 {
     z::GUIDialog::OnRemoved();
-    Brev::GetDocumentChangedEvent().RemoveHandler(DialogRoutingHandler(this, &BVDialogRouting::OnDocumentChanged));
+    BVEditorShell::Get().GetDocumentChangedEvent().RemoveHandler(
+        DialogRoutingHandler(this, &BVDialogRouting::OnDocumentChanged));
     Follow(Poco::AutoPtr<BVDocument>());
 }
 
@@ -187,7 +190,7 @@ bool BVDialogRouting::OnCheckboxChanged(const void* sender, const z::VoidEventAr
         }
     // Through the editor's view of the followed document; a view left on another document
     // must not receive the step.
-    BVEditorDocumentView* view = Brev::GetEditorView().GetDocumentView();
+    BVEditorDocumentView* view = BVEditorShell::Get().GetEditorView().GetDocumentView();
     if (view != nullptr && view->GetDocument() == followed.get())
     {
         view->SetDocumentRouting(matrix);
@@ -209,7 +212,7 @@ bool BVDialogRouting::OnRoutingChanged(const void*, const z::VoidEventArg&)
 bool BVDialogRouting::OnDocumentChanged(const void*, const z::VoidEventArg&)
 {
     // A document handed over by a second start replaces the one shown: edit that one instead.
-    Follow(Brev::GetDocument());
+    Follow(BVEditorShell::Get().GetDocument());
     Refresh();
     return false;
 }

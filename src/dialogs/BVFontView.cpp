@@ -1,8 +1,10 @@
 #include "BVFontView.h"
 
 #include "BVDialogLook.h"
-#include "Brev.h"
+#include "BVEditorShell.h"
 
+#include "z_Config.h"
+#include "z_Display.h"
 #include "z_GUI.h"
 #include "z_GUIButton.h"
 #include "z_GUILabel.h"
@@ -46,15 +48,15 @@ BVFontView::SingleCharView::SingleCharView()
     numberLabel->SetSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::FIXED, 1.0f, 1.0f});
     numberLabel->SetHeight(13.0f);
     numberLabel->SetAlignment({2, 3});
-    if (Brev::GetMonospacedFontId() >= 0)
-        numberLabel->SetFontId(Brev::GetMonospacedFontId());
+    if (BVEditorShell::Get().GetMonospacedFontId() >= 0)
+        numberLabel->SetFontId(BVEditorShell::Get().GetMonospacedFontId());
     numberLabel->foregroundColor = z::ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f);
     numberLabel->backgroundColor = BVDialogLook::kTransparent;
     AddView(numberLabel);
     numberLabel->release();
 
     if (z::Graphics2D* graphics = GetGraphics())
-        lineHeight = graphics->GetFontLineHeight(kGlyphSize, Brev::GetDefaultFontId());
+        lineHeight = graphics->GetFontLineHeight(kGlyphSize, BVEditorShell::Get().GetDefaultFontId());
 }
 
 BVFontView::SingleCharView::~SingleCharView() = default;
@@ -77,7 +79,7 @@ bool BVFontView::SingleCharView::OnGlyphButton(const void*, const bool& pressed)
 
 z::Graphics2D* BVFontView::GetGraphics()
 {
-    if (z::PdrDisplay* display = Brev::GetMainDisplay())
+    if (z::PdrDisplay* display = BVEditorShell::Get().GetMainDisplay())
         if (z::GUI* gui = display->GetGUI())
             return gui->GetGraphics2D();
     return z::GUIView::displayServices.graphics != nullptr ? z::GUIView::displayServices.graphics() : nullptr;
@@ -161,7 +163,7 @@ void BVFontView::SetFont(int fontId)
     }
     codePoints.clear();
     codePoints.reserve(kLastCodePoint + 1);
-    const bool fallbacks = Brev::GetConfig().Get<bool>("general.fontviewer.fallback", false);
+    const bool fallbacks = BVEditorShell::Get().GetConfig().Get<bool>("general.fontviewer.fallback", false);
     if (graphics != nullptr && fontId >= 0)
         for (std::uint32_t c = 32; c <= kLastCodePoint; ++c)
             if (graphics->HasGlyph(c, fontId, fallbacks))

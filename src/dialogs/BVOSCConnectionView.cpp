@@ -2,7 +2,7 @@
 
 #include "BVConnectionsView.h"
 #include "BVDialogLook.h"
-#include "Brev.h"
+#include "BVEditorShell.h"
 
 #include "z_GUIButton.h"
 #include "z_GUICheckbox.h"
@@ -238,11 +238,8 @@ bool BVOSCConnectionView::OnButton(const void* sender, const bool& pressed)
     {
         // The application applies, shows the interfaces and brings its connections dialog back;
         // without one, the dialog holding this row does the same itself.
-        if (Brev* app = Brev::Get())
-        {
-            app->ShowNetworkInterfacesDialog();
+        if (BVEditorShell::Get().ShowNetworkInterfacesDialog())
             return true;
-        }
         for (z::GUIView* view = parent; view != nullptr; view = view->parent)
             if (auto* dialog = dynamic_cast<BVConnectionsView*>(view))
             {

@@ -3,10 +3,12 @@
 #include "BVControl.h"
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
+#include "BVEditorShell.h"
 #include "BVEditorView.h"
 #include "BVRenderer.h"
-#include "Brev.h"
 
+#include "z_Config.h"
+#include "z_Display.h"
 #include "z_GUI.h"
 #include "z_GUIDefaultFont.h"
 #include "z_GUILayout.h"
@@ -40,8 +42,8 @@ const z::ColorRGBA kTranslucentWhite(1.0f, 1.0f, 1.0f, 0.33f);
 const z::ColorRGBA kRulerBackground(0.22f, 0.22f, 0.22f, 0.88f);
 const z::ColorRGBA kRulerMarks(0.66f, 0.66f, 0.66f, 1.0f);
 const z::ColorRGBA kCanvasBackground(0.1f, 0.1f, 0.1f, 1.0f);
-const char* const kConfigKeys[] = {"editor.grid",      "editor.grid.style", "editor.grid.step",    "editor.grid.snap",
-                                   "editor.grid.color", "editor.rulers",    "editor.nav.group.alt"};
+const char* const kConfigKeys[] = {"editor.grid",       "editor.grid.style", "editor.grid.step",    "editor.grid.snap",
+                                   "editor.grid.color", "editor.rulers",     "editor.nav.group.alt"};
 
 z::ColorRGBA Darkened(const z::ColorRGBA& color)
 {
@@ -109,11 +111,12 @@ BVEditorControlSurfaceView::BVEditorControlSurfaceView(BVEditorDocumentView* own
     AddView(corner);
     corner->release();
 
-    magnifyDisplay = Brev::GetMainDisplay();
+    magnifyDisplay = BVEditorShell::Get().GetMainDisplay();
     if (magnifyDisplay)
-        magnifyDisplay->magnifyEvent.AddHandler(z::EventHandler<BVEditorControlSurfaceView, z::Display::MagnifyEventData>(
-            this, &BVEditorControlSurfaceView::OnMagnifyEvent));
-    queue = &Brev::GetNotificationQueue();
+        magnifyDisplay->magnifyEvent.AddHandler(
+            z::EventHandler<BVEditorControlSurfaceView, z::Display::MagnifyEventData>(
+                this, &BVEditorControlSurfaceView::OnMagnifyEvent));
+    queue = &BVEditorShell::Get().GetNotificationQueue();
     queue->AddHandler(EditorControlSurfaceViewConfigHandler(this, &BVEditorControlSurfaceView::OnConfig));
 }
 
@@ -189,14 +192,14 @@ BVEditorView& BVEditorControlSurfaceView::GetEditorView() const
     for (z::GUIView* up = parent; up; up = up->parent)
         if (auto* editor = dynamic_cast<BVEditorView*>(up))
             return *editor;
-    return Brev::GetEditorView();
+    return BVEditorShell::Get().GetEditorView();
 }
 
 z::Display* BVEditorControlSurfaceView::GetDisplay() const
 {
     if (z::GUI* gui = GetGUI())
         return gui->GetDisplay();
-    return Brev::GetMainDisplay();
+    return BVEditorShell::Get().GetMainDisplay();
 }
 
 glm::vec2 BVEditorControlSurfaceView::FromRoot(float x, float y) const
@@ -237,7 +240,7 @@ bool BVEditorControlSurfaceView::OnScrollbarMoved(const void*, const z::VoidEven
 
 void BVEditorControlSurfaceView::ReadConfig(const std::string& key)
 {
-    z::Config& config = Brev::GetConfig();
+    z::Config& config = BVEditorShell::Get().GetConfig();
     if (key == "editor.grid")
         gridShown = config.Get<bool>(key, true);
     else if (key == "editor.grid.style")
@@ -508,16 +511,22 @@ int ShapeOfMode(int mode)
 {
     switch (mode)
     {
-    case BVEditorControlSurfaceView::Mode::PAN: return 5;
+    case BVEditorControlSurfaceView::Mode::PAN:
+        return 5;
     case BVEditorControlSurfaceView::Mode::RESIZE_TOP_LEFT:
-    case BVEditorControlSurfaceView::Mode::RESIZE_BOTTOM_RIGHT: return 9;
+    case BVEditorControlSurfaceView::Mode::RESIZE_BOTTOM_RIGHT:
+        return 9;
     case BVEditorControlSurfaceView::Mode::RESIZE_TOP:
-    case BVEditorControlSurfaceView::Mode::RESIZE_BOTTOM: return 8;
+    case BVEditorControlSurfaceView::Mode::RESIZE_BOTTOM:
+        return 8;
     case BVEditorControlSurfaceView::Mode::RESIZE_TOP_RIGHT:
-    case BVEditorControlSurfaceView::Mode::RESIZE_BOTTOM_LEFT: return 10;
+    case BVEditorControlSurfaceView::Mode::RESIZE_BOTTOM_LEFT:
+        return 10;
     case BVEditorControlSurfaceView::Mode::RESIZE_LEFT:
-    case BVEditorControlSurfaceView::Mode::RESIZE_RIGHT: return 7;
-    default: return 0;
+    case BVEditorControlSurfaceView::Mode::RESIZE_RIGHT:
+        return 7;
+    default:
+        return 0;
     }
 }
 
@@ -576,10 +585,9 @@ void BVEditorControlSurfaceView::DrawContent(z::Graphics2D& graphics)
         DrawSelection(graphics);
     if (mode == Mode::SELECT_RECT)
     {
-        const z::Rectangle<float> band(std::min(pressPosition.x, pointerPosition.x),
-                                       std::min(pressPosition.y, pointerPosition.y),
-                                       std::abs(pointerPosition.x - pressPosition.x),
-                                       std::abs(pointerPosition.y - pressPosition.y));
+        const z::Rectangle<float> band(
+            std::min(pressPosition.x, pointerPosition.x), std::min(pressPosition.y, pointerPosition.y),
+            std::abs(pointerPosition.x - pressPosition.x), std::abs(pointerPosition.y - pressPosition.y));
         graphics.FillRect(band, kTranslucentWhite);
         graphics.StrokeRectDashed(band, kWhite, kBlack, 1.0f);
     }
@@ -614,8 +622,9 @@ void BVEditorControlSurfaceView::DrawSelection(z::Graphics2D& graphics)
     const z::Rectangle<float> b(raw.x * zoom, raw.y * zoom, raw.w * zoom, raw.h * zoom);
     graphics.StrokeRect(b, kWhite, 1.0f);
     const float cx = b.x + b.w / 2.0f, cy = b.y + b.h / 2.0f;
-    const glm::vec2 handles[] = {{b.x, b.y},       {cx, b.y},       {b.x + b.w, b.y},       {b.x, b.y + b.h},
-                                 {cx, b.y + b.h},  {b.x + b.w, b.y + b.h}, {b.x, cy},       {b.x + b.w, cy}};
+    const glm::vec2 handles[] = {{b.x, b.y},       {cx, b.y},       {b.x + b.w, b.y},
+                                 {b.x, b.y + b.h}, {cx, b.y + b.h}, {b.x + b.w, b.y + b.h},
+                                 {b.x, cy},        {b.x + b.w, cy}};
     for (const glm::vec2& at : handles)
     {
         graphics.FillCircle(at, kBlack, 0, 0, 4.0f);

@@ -6,11 +6,13 @@
 #include "BVControlSurfaceView.h"
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
+#include "BVEditorShell.h"
 #include "BVEditorView.h"
 #include "BVLocalMessageDesc.h"
+#include "BVSelection.h"
 #include "BVTouchHandler.h"
-#include "Brev.h"
 
+#include "z_Display.h"
 #include "z_Key.h"
 #include "z_PdrDisplay.h"
 
@@ -56,8 +58,8 @@ bool Contains(const z::Rectangle<float>& r, const glm::vec2& p)
 
 // ---- Hit tests and snapping ----
 
-Poco::AutoPtr<BVControl> BVEditorControlSurfaceView::FindControlAt(const std::vector<Poco::AutoPtr<BVControl>>& controls,
-                                                                   const glm::vec2& point, bool skipLocked)
+Poco::AutoPtr<BVControl> BVEditorControlSurfaceView::FindControlAt(
+    const std::vector<Poco::AutoPtr<BVControl>>& controls, const glm::vec2& point, bool skipLocked)
 {
     for (auto it = controls.rbegin(); it != controls.rend(); ++it)
     {
@@ -161,10 +163,17 @@ void BVEditorControlSurfaceView::OnPointers(const std::vector<z::Pointer>& point
         pressPoint = pointerPoint;
         OnPress(pointer);
         break;
-    case z::PointerState::MOVE: OnMove(pointer); break;
-    case z::PointerState::UP: OnRelease(pointer); break;
-    case z::PointerState::CANCEL: mode = Mode::IDLE; break;
-    default: break;
+    case z::PointerState::MOVE:
+        OnMove(pointer);
+        break;
+    case z::PointerState::UP:
+        OnRelease(pointer);
+        break;
+    case z::PointerState::CANCEL:
+        mode = Mode::IDLE;
+        break;
+    default:
+        break;
     }
 }
 
@@ -344,7 +353,8 @@ void BVEditorControlSurfaceView::ResizeTo(const glm::vec2& point, int modifiers)
     const bool control = (modifiers & z::Modifier::CONTROL) != 0;
     const bool shift = (modifiers & z::Modifier::SHIFT) != 0;
     const z::Rectangle<float> b = pressBounds;
-    const bool dragLeft = mode == Mode::RESIZE_TOP_LEFT || mode == Mode::RESIZE_LEFT || mode == Mode::RESIZE_BOTTOM_LEFT;
+    const bool dragLeft =
+        mode == Mode::RESIZE_TOP_LEFT || mode == Mode::RESIZE_LEFT || mode == Mode::RESIZE_BOTTOM_LEFT;
     const bool dragRight =
         mode == Mode::RESIZE_TOP_RIGHT || mode == Mode::RESIZE_RIGHT || mode == Mode::RESIZE_BOTTOM_RIGHT;
     const bool dragTop = mode == Mode::RESIZE_TOP_LEFT || mode == Mode::RESIZE_TOP || mode == Mode::RESIZE_TOP_RIGHT;
@@ -424,9 +434,8 @@ void BVEditorControlSurfaceView::OnRelease(const z::Pointer& pointer)
         const glm::vec2 size = ContainerSize();
         if (selected.size() == 1 && selected.front()->IsGroupOrPager())
             EnterContainer();
-        else if (container != shown->root.get() &&
-                 !(0.0f <= pointerPoint.x && pointerPoint.x <= size.x && 0.0f <= pointerPoint.y &&
-                   pointerPoint.y <= size.y))
+        else if (container != shown->root.get() && !(0.0f <= pointerPoint.x && pointerPoint.x <= size.x &&
+                                                     0.0f <= pointerPoint.y && pointerPoint.y <= size.y))
             ExitContainer();
     }
     if (mode == Mode::LINK)
@@ -521,7 +530,8 @@ bool BVEditorControlSurfaceView::OnKey(const z::Display::KeyEventData& key)
             documentView->MoveSelection(x, y);
         }
         break;
-    default: break;
+    default:
+        break;
     }
     return true;
 }

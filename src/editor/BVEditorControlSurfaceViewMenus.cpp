@@ -5,12 +5,13 @@
 #include "BVControl.h"
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
+#include "BVEditorShell.h"
 #include "BVEditorView.h"
 #include "BVEnumTexts.h"
 #include "BVGroupNotification.h"
 #include "BVMessageClipboardNotification.h"
+#include "BVSelection.h"
 #include "BVUngroupNotification.h"
-#include "Brev.h"
 
 #include "z_GUI.h"
 #include "z_GUIMenu.h"
@@ -117,7 +118,7 @@ void BVEditorControlSurfaceView::ShowContextMenu(const std::vector<z::Pointer>& 
     Poco::AutoPtr<BVControl> hit = FindControlInEditContainer(pressPoint, true);
     if (hit)
     {
-        editMenu->SetItemEnabled("paste", !Brev::GetControlClipboard().GetControls().empty());
+        editMenu->SetItemEnabled("paste", !BVEditorShell::Get().GetControlClipboard().GetControls().empty());
         editMenu->SetItemEnabled("ungroup", hit->IsContainer());
         editMenu->SetItemEnabled("group", shown->selection.GetControls().size() >= 2);
         editMenu->SetItemEnabled("descend", hit->IsGroupOrPager());
@@ -142,7 +143,7 @@ bool BVEditorControlSurfaceView::OnMenuItem(const void* sender, const z::VoidEve
     if (!menu)
         return true;
     const std::string item = ChosenName(*menu);
-    z::NotificationQueue& notifications = Brev::GetNotificationQueue();
+    z::NotificationQueue& notifications = BVEditorShell::Get().GetNotificationQueue();
 
     if (menu == GetEditorView().GetCreateMenu())
     {
@@ -238,7 +239,7 @@ bool BVEditorControlSurfaceView::OnMenuItem(const void* sender, const z::VoidEve
 
 void BVEditorControlSurfaceView::Lock()
 {
-    Poco::AutoPtr<BVDocument> current = Brev::GetDocument();
+    Poco::AutoPtr<BVDocument> current = BVEditorShell::Get().GetDocument();
     if (!current)
         throw Poco::NullPointerException("no current document to lock controls in");
     const BVSelection copy(current->selection);

@@ -3,14 +3,16 @@
 #include "BVControl.h"
 #include "BVDocument.h"
 #include "BVDocumentLoader.h"
+#include "BVEditorShell.h"
+#include "BVSelection.h"
 #include "BVUAControlGroup.h"
-#include "Brev.h"
 
 #include "z_Config.h"
 #include "z_GUILayout.h"
 #include "z_Log.h"
 #include "z_NotificationHandler.h"
 #include "z_NotificationHelper.h"
+#include "z_NotificationQueue.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Logger.h>
@@ -57,24 +59,26 @@ void BVEditorDocumentView::Construct(bool withCanvas)
     SetLayout(layout);
     if (withCanvas)
         CreateCanvas();
-    copyName = Brev::GetConfig().Get<bool>("editor.auto.copy.name", false);
-    Brev::GetNotificationQueue().AddHandler(z::NotificationHandler<BVEditorDocumentView, z::ConfigNotification>(
-        this, &BVEditorDocumentView::OnConfigNotification));
+    copyName = BVEditorShell::Get().GetConfig().Get<bool>("editor.auto.copy.name", false);
+    BVEditorShell::Get().GetNotificationQueue().AddHandler(
+        z::NotificationHandler<BVEditorDocumentView, z::ConfigNotification>(
+            this, &BVEditorDocumentView::OnConfigNotification));
     listening = true;
 }
 
 BVEditorDocumentView::~BVEditorDocumentView()
 {
     if (listening)
-        Brev::GetNotificationQueue().RemoveHandler(z::NotificationHandler<BVEditorDocumentView, z::ConfigNotification>(
-            this, &BVEditorDocumentView::OnConfigNotification));
+        BVEditorShell::Get().GetNotificationQueue().RemoveHandler(
+            z::NotificationHandler<BVEditorDocumentView, z::ConfigNotification>(
+                this, &BVEditorDocumentView::OnConfigNotification));
     documentLink.Set(nullptr);
 }
 
 void BVEditorDocumentView::OnConfigNotification(z::ConfigNotification* notification)
 {
     if (notification && notification->GetKey() == "editor.auto.copy.name")
-        copyName = Brev::GetConfig().Get<bool>("editor.auto.copy.name", false);
+        copyName = BVEditorShell::Get().GetConfig().Get<bool>("editor.auto.copy.name", false);
 }
 
 // --- document and canvas

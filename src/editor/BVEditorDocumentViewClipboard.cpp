@@ -5,11 +5,12 @@
 #include "BVControlSteps.h"
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
+#include "BVEditorShell.h"
 #include "BVMessageClipboard.h"
+#include "BVSelection.h"
 #include "BVUAControlGroup.h"
 #include "BVUAControlMessageAdd.h"
 #include "BVUAControlMessageRemove.h"
-#include "Brev.h"
 
 #include <Poco/Exception.h>
 
@@ -68,7 +69,7 @@ void BVEditorDocumentView::CopyControls()
     copiedWidth = frame.w;
     copiedHeight = frame.h;
     SortSelectionByChildOrder(false);
-    BVSelection& clipboard = Brev::GetControlClipboard();
+    BVSelection& clipboard = BVEditorShell::Get().GetControlClipboard();
     clipboard = BVSelection::Clone(target->selection);
     const BVSelection::ControlList& sources = target->selection.GetControls();
     const BVSelection::ControlList& copies = clipboard.GetControls();
@@ -123,7 +124,7 @@ void BVEditorDocumentView::RetargetLocalMessages(const std::vector<Poco::AutoPtr
 void BVEditorDocumentView::PasteControls()
 {
     BVDocument* target = Document();
-    const BVSelection& clipboard = Brev::GetControlClipboard();
+    const BVSelection& clipboard = BVEditorShell::Get().GetControlClipboard();
     if (!target || clipboard.IsEmpty() || !ContainerTakesChildChanges())
         return;
     const Poco::AutoPtr<BVControl> container = target->editContainer;
@@ -172,7 +173,7 @@ void BVEditorDocumentView::CopyMessages(int kind)
     if (!target || target->selection.IsEmpty())
         return;
     SortSelectionByChildOrder(false);
-    BVMessageClipboard& clipboard = Brev::GetMessageClipboard();
+    BVMessageClipboard& clipboard = BVEditorShell::Get().GetMessageClipboard();
     clipboard.Clear();
     for (const Poco::AutoPtr<BVControl>& control : target->selection.GetControls())
     {
@@ -203,7 +204,7 @@ void BVEditorDocumentView::CutMessages(int kind)
 void BVEditorDocumentView::PasteMessages(int kind)
 {
     BVDocument* target = Document();
-    const BVMessageClipboard& clipboard = Brev::GetMessageClipboard();
+    const BVMessageClipboard& clipboard = BVEditorShell::Get().GetMessageClipboard();
     if (!target || target->selection.IsEmpty() || clipboard.IsEmpty())
         return;
     Poco::AutoPtr<BVUAControlGroup> group = MakeGroup(false);

@@ -4,6 +4,8 @@
 #include "BVControlSteps.h"
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
+#include "BVEditorShell.h"
+#include "BVSelection.h"
 #include "BVUAControlDelete.h"
 #include "BVUAControlGroup.h"
 #include "BVUAControlInsert.h"
@@ -23,7 +25,6 @@
 #include "BVUADocumentColor.h"
 #include "BVUADocumentRouting.h"
 #include "BVUADocumentSize.h"
-#include "Brev.h"
 
 #include "z_Config.h"
 #include "z_Log.h"
@@ -102,7 +103,7 @@ void BVEditorDocumentView::InsertNewControl(BVControlType::Type type, float x, f
     Poco::AutoPtr<BVUAControlGroup> group = MakeGroup(false);
     group->Add(new BVUAControlInsert(control, container, container->GetChildren().size()));
     group->Redo();
-    z::Config& config = Brev::GetConfig();
+    z::Config& config = BVEditorShell::Get().GetConfig();
     if (config.Get<bool>("editor.auto.create.midi", true))
         AddNewControlMIDIMessages(control);
     if (config.Get<bool>("editor.auto.create.osc", true))

@@ -7,18 +7,20 @@
 #include "BVEditorDocumentView.h"
 #include "BVEditorNetwork.h"
 #include "BVEditorNetworkDialogNotification.h"
+#include "BVEditorShell.h"
 #include "BVEditorView.h"
 #include "BVEnumTexts.h"
+#include "BVSelection.h"
 #include "BVToggleEditorNotification.h"
-#include "Brev.h"
 
+#include "z_Config.h"
+#include "z_GUI.h"
 #include "z_GUIButton.h"
 #include "z_GUILabel.h"
 #include "z_GUILayout.h"
 #include "z_GUIMenu.h"
 #include "z_GUIStepper.h"
 #include "z_GUITheme.h"
-#include "z_GUI.h"
 #include "z_NotificationHandler.h"
 #include "z_NotificationHelper.h"
 #include "z_NotificationQueue.h"
@@ -35,17 +37,17 @@ using UndoHandler = z::EventHandler<BVEditorToolbarView, BVUndoAction::Type>;
 using EditorToolbarViewConfigHandler = z::NotificationHandler<BVEditorToolbarView, z::ConfigNotification>;
 
 // Icon font code points in UTF-8.
-const char* const kUndo = "\xEE\xA5\xA5";       // U+E965
-const char* const kRedo = "\xEE\xA5\xA6";       // U+E966
-const char* const kCopy = "\xEE\xA4\xAC";       // U+E92C
-const char* const kPaste = "\xEE\xA4\xAD";      // U+E92D
-const char* const kDelete = "\xEE\xA6\xAD";     // U+E9AD
-const char* const kEnter = "\xEE\xA8\x93";      // U+EA13
-const char* const kExit = "\xEE\xA8\x94";       // U+EA14
-const char* const kView = "\xEE\xA9\xB1";       // U+EA71
-const char* const kPlay = "\xE2\x96\xB6";       // U+25B6, from a fallback font where the icon font lacks it
+const char* const kUndo = "\xEE\xA5\xA5";        // U+E965
+const char* const kRedo = "\xEE\xA5\xA6";        // U+E966
+const char* const kCopy = "\xEE\xA4\xAC";        // U+E92C
+const char* const kPaste = "\xEE\xA4\xAD";       // U+E92D
+const char* const kDelete = "\xEE\xA6\xAD";      // U+E9AD
+const char* const kEnter = "\xEE\xA8\x93";       // U+EA13
+const char* const kExit = "\xEE\xA8\x94";        // U+EA14
+const char* const kView = "\xEE\xA9\xB1";        // U+EA71
+const char* const kPlay = "\xE2\x96\xB6";        // U+25B6, from a fallback font where the icon font lacks it
 const char* const kConnections = "\xEE\xA7\x8B"; // U+E9CB
-const char* const kNetwork = "\xEE\xA4\x9B";    // U+E91B
+const char* const kNetwork = "\xEE\xA4\x9B";     // U+E91B
 
 struct ViewItem
 {
@@ -61,7 +63,7 @@ BVEditorView& Editor(const z::GUIView* toolbar)
 {
     if (auto* editor = dynamic_cast<BVEditorView*>(toolbar->parent))
         return *editor;
-    return Brev::GetEditorView();
+    return BVEditorShell::Get().GetEditorView();
 }
 
 }
@@ -87,7 +89,7 @@ BVEditorToolbarView::BVEditorToolbarView()
     AddView(row);
     row->release();
 
-    const int icons = Brev::GetIconFontId();
+    const int icons = BVEditorShell::Get().GetIconFontId();
     undoButton = AddButton("undo", 25.0f, kUndo, icons, 0);
     redoButton = AddButton("redo", 25.0f, kRedo, icons, 0);
     copyButton = AddButton("copy", 25.0f, kCopy, icons, 0);
@@ -124,7 +126,7 @@ BVEditorToolbarView::BVEditorToolbarView()
     viewMenu = new z::GUIMenu();
     viewMenu->name = "view";
     viewMenu->itemChosenEvent.AddHandler(EditorToolbarViewVoidHandler(this, &BVEditorToolbarView::OnChange));
-    z::Config& config = Brev::GetConfig();
+    z::Config& config = BVEditorShell::Get().GetConfig();
     for (const ViewItem& item : kViewItems)
     {
         viewMenu->AddItemWithShortcut(item.text, "", item.name);
@@ -133,23 +135,25 @@ BVEditorToolbarView::BVEditorToolbarView()
 
     OnDocumentChanged(nullptr, z::VoidEventArg());
     OnClipboardChanged(nullptr, z::VoidEventArg());
-    Brev::GetDocumentChangedEvent().AddHandler(
+    BVEditorShell::Get().GetDocumentChangedEvent().AddHandler(
         EditorToolbarViewVoidHandler(this, &BVEditorToolbarView::OnDocumentChanged));
-    Brev::GetClipboardChangedEvent().AddHandler(
+    BVEditorShell::Get().GetClipboardChangedEvent().AddHandler(
         EditorToolbarViewVoidHandler(this, &BVEditorToolbarView::OnClipboardChanged));
-    Brev::GetEditorNetwork().stateEvent.AddHandler(StateHandler(this, &BVEditorToolbarView::OnEditorNetworkState));
-    OnEditorNetworkState(nullptr, Brev::GetEditorNetwork().GetMode());
-    queue = &Brev::GetNotificationQueue();
+    BVEditorShell::Get().GetEditorNetwork().stateEvent.AddHandler(
+        StateHandler(this, &BVEditorToolbarView::OnEditorNetworkState));
+    OnEditorNetworkState(nullptr, BVEditorShell::Get().GetEditorNetwork().GetMode());
+    queue = &BVEditorShell::Get().GetNotificationQueue();
     queue->AddHandler(EditorToolbarViewConfigHandler(this, &BVEditorToolbarView::OnConfig));
 }
 
 BVEditorToolbarView::~BVEditorToolbarView()
 {
-    Brev::GetDocumentChangedEvent().RemoveHandler(
+    BVEditorShell::Get().GetDocumentChangedEvent().RemoveHandler(
         EditorToolbarViewVoidHandler(this, &BVEditorToolbarView::OnDocumentChanged));
-    Brev::GetClipboardChangedEvent().RemoveHandler(
+    BVEditorShell::Get().GetClipboardChangedEvent().RemoveHandler(
         EditorToolbarViewVoidHandler(this, &BVEditorToolbarView::OnClipboardChanged));
-    Brev::GetEditorNetwork().stateEvent.RemoveHandler(StateHandler(this, &BVEditorToolbarView::OnEditorNetworkState));
+    BVEditorShell::Get().GetEditorNetwork().stateEvent.RemoveHandler(
+        StateHandler(this, &BVEditorToolbarView::OnEditorNetworkState));
     queue->RemoveHandler(EditorToolbarViewConfigHandler(this, &BVEditorToolbarView::OnConfig));
     if (BVEditorView* editor = dynamic_cast<BVEditorView*>(parent))
         editor->ReleaseCreateMenu(EditorToolbarViewVoidHandler(this, &BVEditorToolbarView::OnChange));
@@ -200,7 +204,7 @@ bool BVEditorToolbarView::OnButton(const void* sender, const bool& pressed)
         return true;
     BVEditorView& editor = Editor(this);
     BVEditorDocumentView* view = editor.GetDocumentView();
-    z::NotificationQueue& notifications = Brev::GetNotificationQueue();
+    z::NotificationQueue& notifications = BVEditorShell::Get().GetNotificationQueue();
     auto showBelow = [this](z::GUIMenu* menu, z::GUIView* button) {
         z::GUI* gui = GetGUI();
         if (!gui)
@@ -219,7 +223,7 @@ bool BVEditorToolbarView::OnButton(const void* sender, const bool& pressed)
         if (view)
         {
             sender == copyButton ? view->CopyControls() : view->PasteControls();
-            Brev::GetClipboardChangedEvent().Notify(this, z::VoidEventArg());
+            BVEditorShell::Get().GetClipboardChangedEvent().Notify(this, z::VoidEventArg());
         }
     }
     else if (sender == deleteButton)
@@ -288,7 +292,7 @@ bool BVEditorToolbarView::OnChange(const void* sender, const z::VoidEventArg&)
             for (const ViewItem& entry : kViewItems)
                 if (item == entry.name)
                     // The mark follows through the configuration notification.
-                    Brev::GetConfig().Set<bool>(entry.key, !viewMenu->IsItemChecked(std::size_t(index)));
+                    BVEditorShell::Get().GetConfig().Set<bool>(entry.key, !viewMenu->IsItemChecked(std::size_t(index)));
         }
     }
     return true;
@@ -315,7 +319,7 @@ void BVEditorToolbarView::BindDocument(BVDocument* next)
 
 bool BVEditorToolbarView::OnDocumentChanged(const void*, const z::VoidEventArg&)
 {
-    BindDocument(Brev::GetDocument().get());
+    BindDocument(BVEditorShell::Get().GetDocument().get());
     OnSelectionChanged(nullptr, z::VoidEventArg());
     OnZoomChanged(nullptr, z::VoidEventArg());
     OnUndoEvent(nullptr, BVUndoAction::CLEAR);
@@ -366,7 +370,7 @@ bool BVEditorToolbarView::OnZoomChanged(const void*, const z::VoidEventArg&)
 
 bool BVEditorToolbarView::OnClipboardChanged(const void*, const z::VoidEventArg&)
 {
-    pasteButton->SetEnabled(!Brev::GetControlClipboard().GetControls().empty());
+    pasteButton->SetEnabled(!BVEditorShell::Get().GetControlClipboard().GetControls().empty());
     return false;
 }
 
@@ -388,6 +392,6 @@ void BVEditorToolbarView::OnConfig(z::ConfigNotification* notification)
         {
             const int index = viewMenu->IndexOfItem(item.name);
             if (index >= 0)
-                viewMenu->SetItemChecked(std::size_t(index), Brev::GetConfig().Get<bool>(key, true), 8);
+                viewMenu->SetItemChecked(std::size_t(index), BVEditorShell::Get().GetConfig().Get<bool>(key, true), 8);
         }
 }

@@ -7,12 +7,11 @@
 #include "BVEditorControlSurfaceView.h"
 #include "BVEditorDocumentView.h"
 #include "BVEditorPanel.h"
+#include "BVEditorShell.h"
 #include "BVEditorToolbarView.h"
 #include "BVEnumTexts.h"
-#include "BVFileBrowserView.h"
-#include "BVStockBrowserView.h"
-#include "Brev.h"
 
+#include "z_Config.h"
 #include "z_GUI.h"
 #include "z_GUIButton.h"
 #include "z_GUILayout.h"
@@ -69,8 +68,8 @@ BVEditorView::BVEditorView() : z::GUIView(z::Rectangle<float>(0.0f, 0.0f, 100.0f
     editorPanel->name = "editorPanel";
     editorPanel->SetSizeMode(z::GUISizeMode{z::GUISizeMode::FILL, z::GUISizeMode::FILL, 1.0f, 1.0f});
     // The browsers share the panel's pane and take its place when shown.
-    fileBrowser = new BVFileBrowserView();
-    stockBrowser = new BVStockBrowserView();
+    fileBrowser = BVEditorShell::Get().CreateFileBrowser();
+    stockBrowser = BVEditorShell::Get().CreateStockBrowser();
 
     contentView = new z::GUIView(z::Rectangle<float>(0.0f, 0.0f, 100.0f, 100.0f), z::ColorRGBA(0, 0, 0, 0));
     contentView->name = "content";
@@ -100,13 +99,13 @@ BVEditorView::BVEditorView() : z::GUIView(z::Rectangle<float>(0.0f, 0.0f, 100.0f
         browser->SetVisible(false);
         splitView->secondPane->AddView(browser);
     }
-    splitView->SetSplitPosition(float(Brev::GetConfig().Get<double>(kSplitKey, 0.0)));
+    splitView->SetSplitPosition(float(BVEditorShell::Get().GetConfig().Get<double>(kSplitKey, 0.0)));
     contentView->AddView(splitView);
     splitView->release();
 
     tabPanel->tabChangedEvent.AddHandler(TabHandler(this, &BVEditorView::OnTabSelected));
 
-    queue = &Brev::GetNotificationQueue();
+    queue = &BVEditorShell::Get().GetNotificationQueue();
     queue->AddHandler(z::NotificationHandler<BVEditorView, BVArrangeNotification>(this, &BVEditorView::OnArrange));
     queue->AddHandler(z::NotificationHandler<BVEditorView, BVAlignNotification>(this, &BVEditorView::OnAlign));
     queue->AddHandler(
@@ -199,7 +198,7 @@ void BVEditorView::SelectDocumentView(std::size_t index)
         return;
     tabPanel->SelectTab(int(index));
     if (BVEditorDocumentView* view = GetDocumentView())
-        if (z::PdrDisplay* display = Brev::GetMainDisplay())
+        if (z::PdrDisplay* display = BVEditorShell::Get().GetMainDisplay())
             display->GetGUI()->SetFocus(view->GetCanvas());
     UpdateCloseButtons();
 }
@@ -216,8 +215,7 @@ bool BVEditorView::OnTabSelected(const void*, const z::VoidEventArg&)
 {
     const int selected = tabPanel->GetSelectedTab();
     if (selected >= 0)
-        if (Brev* app = Brev::Get())
-            app->SelectDocument(unsigned(selected));
+        BVEditorShell::Get().SelectDocument(unsigned(selected));
     UpdateCloseButtons();
     return true;
 }
@@ -232,8 +230,7 @@ bool BVEditorView::OnCloseButton(const void* sender, const bool& pressed)
         z::GUIButton* tab = bar->GetTabButton(i);
         if (tab && sender == tab->FindView("close"))
         {
-            if (Brev* app = Brev::Get())
-                app->ConfirmSaveChanges(2, unsigned(i));
+            BVEditorShell::Get().CloseDocument(unsigned(i));
             break;
         }
     }
@@ -319,7 +316,7 @@ void BVEditorView::SaveLayout()
 
 void BVEditorView::SaveSplitPosition()
 {
-    z::Config& config = Brev::GetConfig();
+    z::Config& config = BVEditorShell::Get().GetConfig();
     const double position = splitView->GetSplitPosition();
     // Set stores and notifies only when the stored value differs.
     config.Set<double>(kSplitKey, position);
@@ -356,7 +353,7 @@ void BVEditorView::CutControls()
     if (BVEditorDocumentView* view = GetDocumentView())
     {
         view->CutControls();
-        Brev::GetClipboardChangedEvent().Notify(this, z::VoidEventArg());
+        BVEditorShell::Get().GetClipboardChangedEvent().Notify(this, z::VoidEventArg());
     }
 }
 
@@ -365,7 +362,7 @@ void BVEditorView::CopyControls()
     if (BVEditorDocumentView* view = GetDocumentView())
     {
         view->CopyControls();
-        Brev::GetClipboardChangedEvent().Notify(this, z::VoidEventArg());
+        BVEditorShell::Get().GetClipboardChangedEvent().Notify(this, z::VoidEventArg());
     }
 }
 
@@ -374,7 +371,7 @@ void BVEditorView::PasteControls()
     if (BVEditorDocumentView* view = GetDocumentView())
     {
         view->PasteControls();
-        Brev::GetClipboardChangedEvent().Notify(this, z::VoidEventArg());
+        BVEditorShell::Get().GetClipboardChangedEvent().Notify(this, z::VoidEventArg());
     }
 }
 
@@ -411,11 +408,20 @@ void BVEditorView::OnArrange(BVArrangeNotification* notification)
         return;
     switch (notification->GetKind())
     {
-    case 0: view->BringToFront(); break;
-    case 1: view->MoveForward(); break;
-    case 2: view->MoveBackward(); break;
-    case 3: view->SendToBack(); break;
-    default: break;
+    case 0:
+        view->BringToFront();
+        break;
+    case 1:
+        view->MoveForward();
+        break;
+    case 2:
+        view->MoveBackward();
+        break;
+    case 3:
+        view->SendToBack();
+        break;
+    default:
+        break;
     }
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "BVPanelHost.h"
+
 #include "z_GUIView.h"
 
 #include <Poco/AutoPtr.h>
@@ -26,7 +28,7 @@ class NotificationQueue;
 // the "Create..." menu the canvas and the toolbar share. Built once by the application, which
 // adds, removes and selects the tabs; the route by which the application, the menu bar and the
 // toolbar reach the current tab's document view. Main thread only.
-class BVEditorView : public z::GUIView
+class BVEditorView : public z::GUIView, public BVPanelHost
 {
 public:
     BVEditorView();
@@ -41,7 +43,7 @@ public:
     // the tab count does nothing.
     void SelectDocumentView(std::size_t index);
     // The selected tab's page; null when no tab is selected.
-    BVEditorDocumentView* GetDocumentView() const;
+    BVEditorDocumentView* GetDocumentView() const override;
     void UpdateTabTitles();
     // Only the selected tab shows its close button.
     void UpdateCloseButtons();
@@ -49,7 +51,7 @@ public:
     // ---- Panel and browsers ----
 
     // Rebuilds the editor panel from the current selection.
-    void UpdatePanel();
+    void UpdatePanel() override;
     // Shows the browser in place of the panel, or the panel again.
     void ShowFileBrowser(bool show);
     void ShowStockBrowser(bool show);

@@ -3,13 +3,14 @@
 #include "BVConfigRead.h"
 #include "BVConnections.h"
 #include "BVControl.h"
+#include "BVEditorShell.h"
 #include "BVGamePadLogView.h"
 #include "BVLocalLogView.h"
 #include "BVRouter.h"
 #include "BVScriptLogView.h"
 #include "BVScriptOutput.h"
-#include "Brev.h"
 
+#include "z_Config.h"
 #include "z_EventHandler.h"
 #include "z_File.h"
 #include "z_GUIButton.h"
@@ -24,6 +25,7 @@
 #include "z_GUITheme.h"
 #include "z_NotificationHandler.h"
 #include "z_NotificationHelper.h"
+#include "z_NotificationQueue.h"
 
 #include <Poco/Timestamp.h>
 
@@ -43,18 +45,18 @@ using LogViewButtonHandler = z::EventHandler<BVLogView, bool>;
 // An absent or unreadable key counts as 0; what reaches the logs is always in range.
 int ReadFontSize()
 {
-    return std::clamp(ReadConfigOr<int>(Brev::GetConfig(), FontSizeKey, 0), BVLogView::kMinFontSize,
+    return std::clamp(ReadConfigOr<int>(BVEditorShell::Get().GetConfig(), FontSizeKey, 0), BVLogView::kMinFontSize,
                       BVLogView::kMaxFontSize);
 }
 
 int ReadMaxLines()
 {
-    return std::max(ReadConfigOr<int>(Brev::GetConfig(), LinesKey, 0), 1);
+    return std::max(ReadConfigOr<int>(BVEditorShell::Get().GetConfig(), LinesKey, 0), 1);
 }
 
 bool ReadTimestamps()
 {
-    return ReadConfigOr<bool>(Brev::GetConfig(), TimestampsKey, false);
+    return ReadConfigOr<bool>(BVEditorShell::Get().GetConfig(), TimestampsKey, false);
 }
 
 template <class Tab>
@@ -117,7 +119,7 @@ BVLogView::BVLogView() : activityClock(&z::GetMilliseconds)
     gamePad = AddTab(*tabPanel, "GAMEPAD", new BVGamePadLogView());
     script = AddTab(*tabPanel, "SCRIPT", new BVScriptLogView());
     for (z::GUILogView* log : GetLogs())
-        log->SetFont(Brev::GetMonospacedFontId());
+        log->SetFont(BVEditorShell::Get().GetMonospacedFontId());
     ApplyFontSize(fontSize);
     ApplyTimestamps(timestamps);
     ApplyMaxLines(maxLines);
@@ -158,7 +160,7 @@ BVLogView::BVLogView() : activityClock(&z::GetMilliseconds)
     auto makeButton = [&](const char* glyph, bool toggle) {
         auto* button = new z::GUIButton();
         button->SetWidth(30.0f);
-        button->label->SetFontId(Brev::GetIconFontId());
+        button->label->SetFontId(BVEditorShell::Get().GetIconFontId());
         button->label->SetText(glyph);
         if (toggle)
         {
@@ -178,14 +180,16 @@ BVLogView::BVLogView() : activityClock(&z::GetMilliseconds)
     clearButton = makeButton("\xEE\xA6\xAD", false);     // U+E9AD
     timestampsButton->SetOn(ReadTimestamps());
 
-    Brev::GetNotificationQueue().AddHandler(LogViewConfigHandler(this, &BVLogView::OnConfigNotification));
+    BVEditorShell::Get().GetNotificationQueue().AddHandler(
+        LogViewConfigHandler(this, &BVLogView::OnConfigNotification));
     InstallSeams();
 }
 
 BVLogView::~BVLogView()
 {
     RemoveSeams();
-    Brev::GetNotificationQueue().RemoveHandler(LogViewConfigHandler(this, &BVLogView::OnConfigNotification));
+    BVEditorShell::Get().GetNotificationQueue().RemoveHandler(
+        LogViewConfigHandler(this, &BVLogView::OnConfigNotification));
 }
 
 void BVLogView::InstallSeams()
@@ -299,7 +303,7 @@ bool BVLogView::OnButton(const void* sender, const bool& pressed)
     else if (sender == timestampsButton)
     {
         // The tabs and the button follow through the configuration's notification.
-        Brev::GetConfig().Set<bool>(TimestampsKey, !midi->GetLogView()->GetShowTimestamps());
+        BVEditorShell::Get().GetConfig().Set<bool>(TimestampsKey, !midi->GetLogView()->GetShowTimestamps());
     }
     else if (sender == markButton)
     {

@@ -9,6 +9,7 @@
 #include "BVDocument.h"
 #include "BVEditorNetwork.h"
 #include "BVEditorNetworkDialogNotification.h"
+#include "BVEditorShell.h"
 #include "BVExportNotification.h"
 #include "BVFileMenuNotification.h"
 #include "BVFileNotification.h"
@@ -17,12 +18,14 @@
 #include "BVMappingOverviewDialogNotification.h"
 #include "BVMessageClipboardNotification.h"
 #include "BVSelectNoneNotification.h"
+#include "BVSelection.h"
 #include "BVStockLayouts.h"
 #include "BVTranslationTable.h"
 #include "BVUngroupNotification.h"
-#include "Brev.h"
 
 #include "z_App.h"
+#include "z_Config.h"
+#include "z_Display.h"
 #include "z_EventHandler.h"
 #include "z_GUIButton.h"
 #include "z_GUILabel.h"
@@ -30,6 +33,7 @@
 #include "z_Key.h"
 #include "z_KeyName.h"
 #include "z_NotificationHelper.h"
+#include "z_NotificationQueue.h"
 #include "z_PdrDisplay.h"
 #include "z_Platform.h"
 
@@ -63,24 +67,12 @@ struct ShortcutAction
 };
 
 const std::array<ShortcutAction, 19> ShortcutActions = {{
-    {BVMenubar::FILE, "new"},
-    {BVMenubar::FILE, "open"},
-    {BVMenubar::MENU_COUNT, "close"},
-    {BVMenubar::FILE, "save"},
-    {BVMenubar::FILE, "save_as"},
-    {BVMenubar::EXPORT, "export_img"},
-    {BVMenubar::FILE, "quit"},
-    {BVMenubar::EDIT, "undo"},
-    {BVMenubar::EDIT, "redo"},
-    {BVMenubar::EDIT, "cut"},
-    {BVMenubar::EDIT, "copy"},
-    {BVMenubar::EDIT, "paste"},
-    {BVMenubar::EDIT, "select_all"},
-    {BVMenubar::EDIT, "group"},
-    {BVMenubar::EDIT, "ungroup"},
-    {BVMenubar::EDIT, "preferences"},
-    {BVMenubar::VIEW, "editor"},
-    {BVMenubar::VIEW, "log"},
+    {BVMenubar::FILE, "new"},         {BVMenubar::FILE, "open"},    {BVMenubar::MENU_COUNT, "close"},
+    {BVMenubar::FILE, "save"},        {BVMenubar::FILE, "save_as"}, {BVMenubar::EXPORT, "export_img"},
+    {BVMenubar::FILE, "quit"},        {BVMenubar::EDIT, "undo"},    {BVMenubar::EDIT, "redo"},
+    {BVMenubar::EDIT, "cut"},         {BVMenubar::EDIT, "copy"},    {BVMenubar::EDIT, "paste"},
+    {BVMenubar::EDIT, "select_all"},  {BVMenubar::EDIT, "group"},   {BVMenubar::EDIT, "ungroup"},
+    {BVMenubar::EDIT, "preferences"}, {BVMenubar::VIEW, "editor"},  {BVMenubar::VIEW, "log"},
     {BVMenubar::VIEW, "fullscreen"},
 }};
 
@@ -97,7 +89,7 @@ std::string RecentKey(std::size_t i)
 
 void Post(z::Notification* notification)
 {
-    Brev::GetNotificationQueue().Enqueue(notification);
+    BVEditorShell::Get().GetNotificationQueue().Enqueue(notification);
 }
 
 std::string Dots(int entry)
@@ -138,7 +130,7 @@ BVMenubar::BVMenubar(Operations& operationsValue) : operations(operationsValue)
         z::Shortcut(false, false, false, z::Key::F11),
     };
     static_assert(ShortcutActions.size() == 19);
-    display = Brev::GetMainDisplay();
+    display = BVEditorShell::Get().GetMainDisplay();
     if (display != nullptr)
     {
         for (const z::Shortcut& shortcut : shortcuts)
@@ -173,17 +165,20 @@ BVMenubar::BVMenubar(Operations& operationsValue) : operations(operationsValue)
 
     OnDocumentChanged(nullptr, {});
     OnClipboardChanged(nullptr, {});
-    Brev::GetDocumentChangedEvent().AddHandler(MenubarVoidHandler(this, &BVMenubar::OnDocumentChanged));
-    Brev::GetClipboardChangedEvent().AddHandler(MenubarVoidHandler(this, &BVMenubar::OnClipboardChanged));
+    BVEditorShell::Get().GetDocumentChangedEvent().AddHandler(MenubarVoidHandler(this, &BVMenubar::OnDocumentChanged));
+    BVEditorShell::Get().GetClipboardChangedEvent().AddHandler(
+        MenubarVoidHandler(this, &BVMenubar::OnClipboardChanged));
 }
 
 BVMenubar::~BVMenubar()
 {
-    Brev::GetDocumentChangedEvent().RemoveHandler(MenubarVoidHandler(this, &BVMenubar::OnDocumentChanged));
-    Brev::GetClipboardChangedEvent().RemoveHandler(MenubarVoidHandler(this, &BVMenubar::OnClipboardChanged));
+    BVEditorShell::Get().GetDocumentChangedEvent().RemoveHandler(
+        MenubarVoidHandler(this, &BVMenubar::OnDocumentChanged));
+    BVEditorShell::Get().GetClipboardChangedEvent().RemoveHandler(
+        MenubarVoidHandler(this, &BVMenubar::OnClipboardChanged));
     Unlink();
     // The display goes first when the application exits.
-    if (display != nullptr && Brev::GetMainDisplay() == display)
+    if (display != nullptr && BVEditorShell::Get().GetMainDisplay() == display)
     {
         for (const z::Shortcut& shortcut : shortcuts)
             display->RemoveShortcutHandler(shortcut, ShortcutHandler(this, &BVMenubar::OnShortcut));
@@ -329,7 +324,7 @@ void BVMenubar::RebuildRecentMenu()
 void BVMenubar::LoadRecentFiles()
 {
     recentFiles.clear();
-    const z::Config& config = Brev::GetConfig();
+    const z::Config& config = BVEditorShell::Get().GetConfig();
     for (std::size_t i = 0; i < kMaxRecentFiles; ++i)
     {
         const std::string path = ReadConfigOr<std::string>(config, RecentKey(i), std::string());
@@ -350,7 +345,7 @@ void BVMenubar::LoadRecentFiles()
 
 void BVMenubar::SaveRecentFiles()
 {
-    z::Config& config = Brev::GetConfig();
+    z::Config& config = BVEditorShell::Get().GetConfig();
     for (std::size_t i = 0; i < kMaxRecentFiles; ++i)
         config.Set<std::string>(RecentKey(i), i < recentFiles.size() ? recentFiles[i] : std::string());
 }
@@ -452,10 +447,9 @@ bool BVMenubar::Act(Menu menu, const std::string& name, int index)
         const int kind = IndexOfName(MessageKinds, std::size(MessageKinds), name);
         const z::GUIMenu& operationsMenu = *menus[MESSAGE_OPERATIONS];
         const int row = operationsMenu.GetHighlightedItem();
-        const int operation =
-            row < 0 ? -1
-                    : IndexOfName(MessageOperations, std::size(MessageOperations),
-                                  operationsMenu.GetItemName(static_cast<std::size_t>(row)));
+        const int operation = row < 0 ? -1
+                                      : IndexOfName(MessageOperations, std::size(MessageOperations),
+                                                    operationsMenu.GetItemName(static_cast<std::size_t>(row)));
         if (kind < 0 || operation < 0)
             return false;
         Post(new BVMessageClipboardNotification(static_cast<unsigned>(operation), kind));
@@ -564,7 +558,8 @@ void BVMenubar::Unlink()
 {
     if (BVDocument* linked = document.Get())
     {
-        linked->undoManager.RemoveHandler(z::EventHandler<BVMenubar, BVUndoAction::Type>(this, &BVMenubar::OnUndoAction));
+        linked->undoManager.RemoveHandler(
+            z::EventHandler<BVMenubar, BVUndoAction::Type>(this, &BVMenubar::OnUndoAction));
         linked->selection.RemoveHandler(MenubarVoidHandler(this, &BVMenubar::OnSelectionChanged));
     }
     document.Set(nullptr);
@@ -573,7 +568,7 @@ void BVMenubar::Unlink()
 bool BVMenubar::OnDocumentChanged(const void*, const z::VoidEventArg&)
 {
     Unlink();
-    BVDocument* current = Brev::GetDocument().get();
+    BVDocument* current = BVEditorShell::Get().GetDocument().get();
     document.Set(current);
     if (current != nullptr)
     {
@@ -587,7 +582,7 @@ bool BVMenubar::OnDocumentChanged(const void*, const z::VoidEventArg&)
 
 bool BVMenubar::OnClipboardChanged(const void*, const z::VoidEventArg&)
 {
-    menus[EDIT]->SetItemEnabled("paste", !Brev::GetControlClipboard().GetControls().empty());
+    menus[EDIT]->SetItemEnabled("paste", !BVEditorShell::Get().GetControlClipboard().GetControls().empty());
     return false;
 }
 

@@ -1,6 +1,6 @@
 #include "BVMenubar.h"
 
-#include "Brev.h"
+#include "BVEditorShell.h"
 
 #include "z_App.h"
 #include "z_Notification.h"
@@ -12,27 +12,11 @@ namespace
 class ApplicationOperationsImpl : public BVMenubar::Operations
 {
 public:
-    void ToggleEditor() override { Brev::ToggleEditor(); }
-    void ToggleLogView() override
-    {
-        if (Brev* brev = Brev::Get())
-            brev->ToggleLogView();
-    }
-    void ToggleFullscreen() override
-    {
-        if (Brev* brev = Brev::Get())
-            brev->ToggleFullscreen();
-    }
-    void CheckForUpdates(bool userRequest) override
-    {
-        if (Brev* brev = Brev::Get())
-            brev->CheckForUpdates(userRequest);
-    }
-    void LoadStock(const std::string& name) override
-    {
-        if (Brev* brev = Brev::Get())
-            brev->LoadStock(name);
-    }
+    void ToggleEditor() override { BVEditorShell::Get().ToggleEditor(); }
+    void ToggleLogView() override { BVEditorShell::Get().ToggleLogView(); }
+    void ToggleFullscreen() override { BVEditorShell::Get().ToggleFullscreen(); }
+    void CheckForUpdates(bool userRequest) override { BVEditorShell::Get().CheckForUpdates(userRequest); }
+    void LoadStock(const std::string& name) override { BVEditorShell::Get().LoadStock(name); }
     void OpenURL(const std::string& url) override { z::OpenURL(url); }
     void PostToHelper(z::Notification* notification) override
     {

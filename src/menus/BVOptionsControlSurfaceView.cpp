@@ -2,10 +2,10 @@
 
 #include "BVControl.h"
 #include "BVControlSurfaceSettings.h"
+#include "BVEditorShell.h"
 #include "BVOptionsPageParts.h"
 #include "BVOptionsSettings.h"
 #include "BVTranslationTable.h"
-#include "Brev.h"
 
 #include "z_GUIAlignmentPicker.h"
 #include "z_GUICheckbox.h"
@@ -15,6 +15,7 @@
 #include "z_GUIStepper.h"
 #include "z_NotificationHandler.h"
 #include "z_NotificationHelper.h"
+#include "z_NotificationQueue.h"
 
 #include <algorithm>
 
@@ -99,13 +100,13 @@ BVOptionsControlSurfaceView::BVOptionsControlSurfaceView()
     ReadPosition();
     position->changedEvent.AddHandler(changed);
 
-    Brev::GetNotificationQueue().AddHandler(
+    BVEditorShell::Get().GetNotificationQueue().AddHandler(
         OptionsControlSurfaceViewConfigHandler(this, &BVOptionsControlSurfaceView::OnConfigNotification));
 }
 
 BVOptionsControlSurfaceView::~BVOptionsControlSurfaceView()
 {
-    Brev::GetNotificationQueue().RemoveHandler(
+    BVEditorShell::Get().GetNotificationQueue().RemoveHandler(
         OptionsControlSurfaceViewConfigHandler(this, &BVOptionsControlSurfaceView::OnConfigNotification));
 }
 

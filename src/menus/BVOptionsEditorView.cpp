@@ -1,9 +1,9 @@
 #include "BVOptionsEditorView.h"
 
+#include "BVEditorShell.h"
 #include "BVOptionsPageParts.h"
 #include "BVOptionsSettings.h"
 #include "BVTranslationTable.h"
-#include "Brev.h"
 
 #include "z_GUICheckbox.h"
 #include "z_GUIColorChooser.h"
@@ -14,6 +14,7 @@
 #include "z_GUIStepper.h"
 #include "z_NotificationHandler.h"
 #include "z_NotificationHelper.h"
+#include "z_NotificationQueue.h"
 
 namespace
 {
@@ -102,13 +103,13 @@ BVOptionsEditorView::BVOptionsEditorView()
     codeHighlight = addBox(*script->content, BVTranslate(122), "editor.script.code.highlight");
     codeComplete = addBox(*script->content, BVTranslate(121), "editor.script.code.complete");
 
-    Brev::GetNotificationQueue().AddHandler(
+    BVEditorShell::Get().GetNotificationQueue().AddHandler(
         OptionsEditorViewConfigHandler(this, &BVOptionsEditorView::OnConfigNotification));
 }
 
 BVOptionsEditorView::~BVOptionsEditorView()
 {
-    Brev::GetNotificationQueue().RemoveHandler(
+    BVEditorShell::Get().GetNotificationQueue().RemoveHandler(
         OptionsEditorViewConfigHandler(this, &BVOptionsEditorView::OnConfigNotification));
 }
 

@@ -1,9 +1,9 @@
 #include "BVOptionsGeneralView.h"
 
+#include "BVEditorShell.h"
 #include "BVOptionsPageParts.h"
 #include "BVOptionsSettings.h"
 #include "BVTranslationTable.h"
-#include "Brev.h"
 
 #include "z_App.h"
 #include "z_GUI.h"
@@ -17,6 +17,7 @@
 #include "z_GUITextField.h"
 #include "z_NotificationHandler.h"
 #include "z_NotificationHelper.h"
+#include "z_NotificationQueue.h"
 #include "z_PdrDisplay.h"
 
 #include <Poco/NumberFormatter.h>
@@ -122,13 +123,13 @@ BVOptionsGeneralView::BVOptionsGeneralView()
     }
     AddOptionsView(*this, other);
 
-    Brev::GetNotificationQueue().AddHandler(
+    BVEditorShell::Get().GetNotificationQueue().AddHandler(
         OptionsGeneralViewConfigHandler(this, &BVOptionsGeneralView::OnConfigNotification));
 }
 
 BVOptionsGeneralView::~BVOptionsGeneralView()
 {
-    Brev::GetNotificationQueue().RemoveHandler(
+    BVEditorShell::Get().GetNotificationQueue().RemoveHandler(
         OptionsGeneralViewConfigHandler(this, &BVOptionsGeneralView::OnConfigNotification));
 }
 
@@ -166,10 +167,7 @@ bool BVOptionsGeneralView::OnWidgetChanged(const void* sender, const z::VoidEven
         WriteOptionSetting<bool>(kBeta, channel->GetSelectedIndex() != 0);
     }
     else if (sender == privacyLink)
-    {
-        if (Brev* app = Brev::Get())
-            app->ShowPrivacyPolicy();
-    }
+        BVEditorShell::Get().ShowPrivacyPolicy();
     else if (sender == update)
         WriteOptionSetting<bool>(kUpdate, update->checked);
     else if (sender == comments)
@@ -185,9 +183,8 @@ bool BVOptionsGeneralView::OnUpdateButton(const void*, const bool& pressed)
 {
     if (pressed)
         return true;
-    if (Brev* app = Brev::Get())
-        app->CheckForUpdates(false);
-    if (z::PdrDisplay* display = Brev::GetMainDisplay())
+    BVEditorShell::Get().CheckForUpdates(false);
+    if (z::PdrDisplay* display = BVEditorShell::Get().GetMainDisplay())
         display->GetGUI()->CloseModal();
     return true;
 }

@@ -1,15 +1,16 @@
 #include "BVOptionsImportView.h"
 
+#include "BVEditorShell.h"
 #include "BVInfoTextView.h"
 #include "BVOptionsPageParts.h"
 #include "BVOptionsSettings.h"
-#include "Brev.h"
 
 #include "z_GUICheckbox.h"
 #include "z_GUILabel.h"
 #include "z_GUISection.h"
 #include "z_NotificationHandler.h"
 #include "z_NotificationHelper.h"
+#include "z_NotificationQueue.h"
 
 namespace
 {
@@ -70,13 +71,13 @@ BVOptionsImportView::BVOptionsImportView()
         boxes[i] = box;
     }
 
-    Brev::GetNotificationQueue().AddHandler(
+    BVEditorShell::Get().GetNotificationQueue().AddHandler(
         OptionsImportViewConfigHandler(this, &BVOptionsImportView::OnConfigNotification));
 }
 
 BVOptionsImportView::~BVOptionsImportView()
 {
-    Brev::GetNotificationQueue().RemoveHandler(
+    BVEditorShell::Get().GetNotificationQueue().RemoveHandler(
         OptionsImportViewConfigHandler(this, &BVOptionsImportView::OnConfigNotification));
 }
 

@@ -1,9 +1,9 @@
 #include "BVOptionsLogView.h"
 
+#include "BVEditorShell.h"
 #include "BVInfoTextView.h"
 #include "BVOptionsPageParts.h"
 #include "BVOptionsSettings.h"
-#include "Brev.h"
 
 #include "z_GUICheckbox.h"
 #include "z_GUILabel.h"
@@ -11,6 +11,7 @@
 #include "z_GUIStepper.h"
 #include "z_NotificationHandler.h"
 #include "z_NotificationHelper.h"
+#include "z_NotificationQueue.h"
 
 #include <limits>
 
@@ -71,12 +72,13 @@ BVOptionsLogView::BVOptionsLogView()
     window = addBox("Open in separate window", kWindow);
     AddOptionsView(*this, display);
 
-    Brev::GetNotificationQueue().AddHandler(OptionsLogViewConfigHandler(this, &BVOptionsLogView::OnConfigNotification));
+    BVEditorShell::Get().GetNotificationQueue().AddHandler(
+        OptionsLogViewConfigHandler(this, &BVOptionsLogView::OnConfigNotification));
 }
 
 BVOptionsLogView::~BVOptionsLogView()
 {
-    Brev::GetNotificationQueue().RemoveHandler(
+    BVEditorShell::Get().GetNotificationQueue().RemoveHandler(
         OptionsLogViewConfigHandler(this, &BVOptionsLogView::OnConfigNotification));
 }
 

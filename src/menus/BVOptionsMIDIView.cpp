@@ -1,13 +1,14 @@
 #include "BVOptionsMIDIView.h"
 
+#include "BVEditorShell.h"
 #include "BVOptionsPageParts.h"
 #include "BVOptionsSettings.h"
-#include "Brev.h"
 
 #include "z_GUICheckbox.h"
 #include "z_GUISection.h"
 #include "z_NotificationHandler.h"
 #include "z_NotificationHelper.h"
+#include "z_NotificationQueue.h"
 
 namespace
 {
@@ -39,13 +40,13 @@ BVOptionsMIDIView::BVOptionsMIDIView()
     createOutput = addBox(*ports, "Create MIDI output", kOutputCreate);
     AddOptionsView(*this, ports);
 
-    Brev::GetNotificationQueue().AddHandler(
+    BVEditorShell::Get().GetNotificationQueue().AddHandler(
         OptionsMIDIViewConfigHandler(this, &BVOptionsMIDIView::OnConfigNotification));
 }
 
 BVOptionsMIDIView::~BVOptionsMIDIView()
 {
-    Brev::GetNotificationQueue().RemoveHandler(
+    BVEditorShell::Get().GetNotificationQueue().RemoveHandler(
         OptionsMIDIViewConfigHandler(this, &BVOptionsMIDIView::OnConfigNotification));
 }
 

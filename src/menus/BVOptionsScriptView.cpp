@@ -1,10 +1,10 @@
 #include "BVOptionsScriptView.h"
 
+#include "BVEditorShell.h"
 #include "BVOptionsPageParts.h"
 #include "BVOptionsSettings.h"
 #include "BVScriptInvalidAccess.h"
 #include "BVScriptTimeout.h"
-#include "Brev.h"
 
 #include "z_GUILabel.h"
 #include "z_GUIPopup.h"
@@ -12,6 +12,7 @@
 #include "z_GUITextArea.h"
 #include "z_NotificationHandler.h"
 #include "z_NotificationHelper.h"
+#include "z_NotificationQueue.h"
 
 namespace
 {
@@ -98,13 +99,13 @@ BVOptionsScriptView::BVOptionsScriptView()
     action->selectionChangedEvent.AddHandler(changed);
     action->reselectedEvent.AddHandler(changed);
 
-    Brev::GetNotificationQueue().AddHandler(
+    BVEditorShell::Get().GetNotificationQueue().AddHandler(
         OptionsScriptViewConfigHandler(this, &BVOptionsScriptView::OnConfigNotification));
 }
 
 BVOptionsScriptView::~BVOptionsScriptView()
 {
-    Brev::GetNotificationQueue().RemoveHandler(
+    BVEditorShell::Get().GetNotificationQueue().RemoveHandler(
         OptionsScriptViewConfigHandler(this, &BVOptionsScriptView::OnConfigNotification));
 }
 

@@ -1,6 +1,6 @@
 #include "BVOptionsSettings.h"
 
-#include "Brev.h"
+#include "BVEditorShell.h"
 
 #include "z_Config.h"
 #include "z_Log.h"
@@ -23,7 +23,7 @@ T ReadOptionSetting(const std::string& key, const T& fallback)
 {
     try
     {
-        return Brev::GetConfig().Get<T>(key, fallback);
+        return BVEditorShell::Get().GetConfig().Get<T>(key, fallback);
     }
     catch (const Poco::Exception& e)
     {
@@ -35,7 +35,7 @@ T ReadOptionSetting(const std::string& key, const T& fallback)
 template <typename T>
 void WriteOptionSetting(const std::string& key, const T& value)
 {
-    z::Config& config = Brev::GetConfig();
+    z::Config& config = BVEditorShell::Get().GetConfig();
     try
     {
         config.Set<T>(key, value);

@@ -2,11 +2,13 @@
 
 #include "BVConfigRead.h"
 #include "BVControl.h"
+#include "BVEditorShell.h"
 #include "BVSyntaxHighlightingScriptLog.h"
-#include "Brev.h"
 
+#include "z_Config.h"
 #include "z_NotificationHandler.h"
 #include "z_NotificationHelper.h"
+#include "z_NotificationQueue.h"
 
 #include <Poco/Format.h>
 
@@ -20,13 +22,14 @@ using ScriptLogViewConfigHandler = z::NotificationHandler<BVScriptLogView, z::Co
 
 BVScriptLogView::BVScriptLogView() : BVLogTab(std::make_unique<BVSyntaxHighlightingScriptLog>())
 {
-    controlPath = ReadConfigOr<bool>(Brev::GetConfig(), ControlPathKey, false);
-    Brev::GetNotificationQueue().AddHandler(ScriptLogViewConfigHandler(this, &BVScriptLogView::OnConfigNotification));
+    controlPath = ReadConfigOr<bool>(BVEditorShell::Get().GetConfig(), ControlPathKey, false);
+    BVEditorShell::Get().GetNotificationQueue().AddHandler(
+        ScriptLogViewConfigHandler(this, &BVScriptLogView::OnConfigNotification));
 }
 
 BVScriptLogView::~BVScriptLogView()
 {
-    Brev::GetNotificationQueue().RemoveHandler(
+    BVEditorShell::Get().GetNotificationQueue().RemoveHandler(
         ScriptLogViewConfigHandler(this, &BVScriptLogView::OnConfigNotification));
 }
 
@@ -52,5 +55,5 @@ void BVScriptLogView::Log(BVControl& control, const std::string& text)
 void BVScriptLogView::OnConfigNotification(z::ConfigNotification* notification)
 {
     if (notification->GetKey() == ControlPathKey)
-        controlPath = ReadConfigOr<bool>(Brev::GetConfig(), ControlPathKey, false);
+        controlPath = ReadConfigOr<bool>(BVEditorShell::Get().GetConfig(), ControlPathKey, false);
 }

@@ -6,8 +6,8 @@
 #include "BVEditorNetwork.h"
 #include "BVEditorNetworkProtocol.h"
 #include "BVEditorPayloadReader.h"
+#include "BVEditorShell.h"
 #include "BVPackControl.h"
-#include "Brev.h"
 
 #include "z_ExceptionGuard.h"
 #include "z_Log.h"
@@ -47,8 +47,11 @@ constexpr char kCommandQuit = 'q';
 class ApplicationHostImpl : public BVEditorClient::Host
 {
 public:
-    Poco::AutoPtr<BVDocument> GetCurrentDocument() override { return Brev::GetDocument(); }
-    void InstallDocument(const Poco::AutoPtr<BVDocument>& document) override { Brev::SetDocument(document); }
+    Poco::AutoPtr<BVDocument> GetCurrentDocument() override { return BVEditorShell::Get().GetDocument(); }
+    void InstallDocument(const Poco::AutoPtr<BVDocument>& document) override
+    {
+        BVEditorShell::Get().SetDocument(document);
+    }
 };
 
 std::string DescribeZMQError(const char* what)

@@ -40,14 +40,13 @@ public:
         virtual void InstallDocument(const Poco::AutoPtr<BVDocument>& document) = 0;
     };
 
-    // The host over the application's static access path (Brev::GetDocument, Brev::SetDocument).
+    // The host over the application's static access path (the editor shell's current document).
     static Host& ApplicationHost();
 
     // connectedEvent and errorEvent belong to the coordinator and are fired from both threads;
     // their owner binds them to the pending-event queue. queue: where the payload event is
     // delivered (the application's pending-event queue); it must not be null.
-    BVEditorClient(z::Event<bool>& connectedEvent, z::Event<std::string>& errorEvent, Host& host,
-                   z::EventQueue* queue);
+    BVEditorClient(z::Event<bool>& connectedEvent, z::Event<std::string>& errorEvent, Host& host, z::EventQueue* queue);
     BVEditorClient(const BVEditorClient&) = delete;
     BVEditorClient& operator=(const BVEditorClient&) = delete;
     ~BVEditorClient() override;

@@ -5,11 +5,12 @@
 #include "BVDocument.h"
 #include "BVEditorNetwork.h"
 #include "BVEditorNetworkDialogNotification.h"
+#include "BVEditorShell.h"
 #include "BVInfoTextView.h"
-#include "Brev.h"
 
 #include "z_GUI.h"
 #include "z_GUIButton.h"
+#include "z_GUIDialog.h"
 #include "z_GUIDialogAlert.h"
 #include "z_GUILabel.h"
 #include "z_GUILayout.h"
@@ -17,6 +18,7 @@
 #include "z_GUIStandardIcon.h"
 #include "z_GUITextArea.h"
 #include "z_GUITextField.h"
+#include "z_NotificationQueue.h"
 
 #include <Poco/NumberParser.h>
 
@@ -102,10 +104,7 @@ int IntProperty(const z::GUIView* view, const std::string& key)
 
 void NewCurrentDocument()
 {
-    if (Brev* app = Brev::Get())
-        app->NewDocument();
-    else
-        Brev::SetDocument(new BVDocument());
+    BVEditorShell::Get().NewDocument();
 }
 
 } // namespace
@@ -299,7 +298,7 @@ bool BVEditorNetworkClientView::OnButton(const void* sender, const bool& pressed
     else
         return true;
 
-    BVEditorNetwork& network = Brev::GetEditorNetwork();
+    BVEditorNetwork& network = BVEditorShell::Get().GetEditorNetwork();
     network.SetClientAddress(host, port);
     if (network.GetMode() == BVEditorNetworkState::SERVER)
     {
@@ -326,8 +325,8 @@ bool BVEditorNetworkClientView::OnButton(const void* sender, const bool& pressed
 void BVEditorNetworkClientView::Connect()
 {
     NewCurrentDocument();
-    Brev::GetEditorNetwork().SetMode(BVEditorNetworkState::CLIENT);
-    Brev::ToggleEditor();
+    BVEditorShell::Get().GetEditorNetwork().SetMode(BVEditorNetworkState::CLIENT);
+    BVEditorShell::Get().ToggleEditor();
 }
 
 bool BVEditorNetworkClientView::OnServicesChanged(const void*, const z::ZeroConfServiceInfo&)
@@ -341,6 +340,6 @@ bool BVEditorNetworkClientView::OnConfirmDialogButton(const void*, const z::GUID
     if (button == z::GUIDialogButton::OK)
         Connect();
     else
-        Brev::GetNotificationQueue().Enqueue(new BVEditorNetworkDialogNotification());
+        BVEditorShell::Get().GetNotificationQueue().Enqueue(new BVEditorNetworkDialogNotification());
     return true;
 }

@@ -3,6 +3,7 @@
 #include "BVControl.h"
 #include "BVDocument.h"
 #include "BVEditorNetwork.h"
+#include "BVEditorShell.h"
 #include "BVUAControlDelete.h"
 #include "BVUAControlGroup.h"
 #include "BVUAControlInsert.h"
@@ -12,7 +13,6 @@
 #include "BVUAControlValueCurrentEdit.h"
 #include "BVUAControlValueDefaultEdit.h"
 #include "BVUARoot.h"
-#include "Brev.h"
 
 #include "z_ExceptionGuard.h"
 #include "z_Log.h"
@@ -98,15 +98,15 @@ BVEditorServer::BVEditorServer(int firstPort, int lastPort)
       logger(z::GetLogger("bv.BVEditorServer"))
 {
     z::LogNotice(logger, "CONSTRUCT: ID[%?d]", static_cast<Poco::UInt64>(reinterpret_cast<std::uintptr_t>(this)));
-    Brev::GetDocumentChangedEvent().AddHandler(
+    BVEditorShell::Get().GetDocumentChangedEvent().AddHandler(
         z::EventHandler<BVEditorServer, z::VoidEventArg>(this, &BVEditorServer::OnDocumentChanged));
     // A document made current before the server existed is followed from now on.
-    LinkDocument(Brev::GetDocument().get());
+    LinkDocument(BVEditorShell::Get().GetDocument().get());
 }
 
 BVEditorServer::~BVEditorServer()
 {
-    Brev::GetDocumentChangedEvent().RemoveHandler(
+    BVEditorShell::Get().GetDocumentChangedEvent().RemoveHandler(
         z::EventHandler<BVEditorServer, z::VoidEventArg>(this, &BVEditorServer::OnDocumentChanged));
     LinkDocument(nullptr);
     Stop();
@@ -281,7 +281,7 @@ void BVEditorServer::SendSnapshot(const std::string& routingID)
     if (!IsRunning())
         return;
     z::LogDebug(logger, "SendSnapshot");
-    Poco::AutoPtr<BVDocument>& current = Brev::GetDocument();
+    Poco::AutoPtr<BVDocument>& current = BVEditorShell::Get().GetDocument();
     if (!current)
         throw Poco::NullPointerException("no current document to send");
     snapshotBuffer.clear();
@@ -378,7 +378,7 @@ bool BVEditorServer::OnUndoAction(const void*, const BVUndoAction::Type& type)
 
 bool BVEditorServer::OnDocumentChanged(const void*, const z::VoidEventArg&)
 {
-    BVDocument* current = Brev::GetDocument().get();
+    BVDocument* current = BVEditorShell::Get().GetDocument().get();
     if (document.Get() == current)
         return false;
     LinkDocument(current);

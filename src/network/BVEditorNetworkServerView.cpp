@@ -4,17 +4,19 @@
 #include "BVDialogLook.h"
 #include "BVEditorNetwork.h"
 #include "BVEditorNetworkDialogNotification.h"
+#include "BVEditorShell.h"
 #include "BVInfoTextView.h"
-#include "Brev.h"
 
 #include "z_GUI.h"
 #include "z_GUIButton.h"
 #include "z_GUICheckbox.h"
+#include "z_GUIDialog.h"
 #include "z_GUIDialogAlert.h"
 #include "z_GUILabel.h"
 #include "z_GUILayout.h"
 #include "z_GUISection.h"
 #include "z_GUITextArea.h"
+#include "z_NotificationQueue.h"
 
 namespace
 {
@@ -56,7 +58,7 @@ BVEditorNetworkServerView::BVEditorNetworkServerView()
     row->AddView(label);
     label->release();
 
-    BVEditorNetwork& network = Brev::GetEditorNetwork();
+    BVEditorNetwork& network = BVEditorShell::Get().GetEditorNetwork();
     enabledCheckbox = new z::GUICheckbox(network.GetMode() == BVEditorNetworkState::SERVER);
     enabledCheckbox->SetFlag(z::GUIViewFlag::ROUNDED, true);
     enabledCheckbox->SetSizeMode({z::GUISizeMode::FILL, z::GUISizeMode::FIXED, 1.0f, 1.0f});
@@ -72,7 +74,7 @@ BVEditorNetworkServerView::BVEditorNetworkServerView()
 
 BVEditorNetworkServerView::~BVEditorNetworkServerView()
 {
-    Brev::GetEditorNetwork().stateEvent.RemoveHandler(
+    BVEditorShell::Get().GetEditorNetwork().stateEvent.RemoveHandler(
         EditorNetworkServerViewStateHandler(this, &BVEditorNetworkServerView::OnStateChanged));
     if (confirmDialog)
         confirmDialog->buttonEvent.RemoveHandler(AlertHandler(this, &BVEditorNetworkServerView::OnConfirmDialogButton));
@@ -84,7 +86,7 @@ bool BVEditorNetworkServerView::OnEnabledChanged(const void* sender, const z::Vo
 {
     if (sender != enabledCheckbox)
         return true;
-    BVEditorNetwork& network = Brev::GetEditorNetwork();
+    BVEditorNetwork& network = BVEditorShell::Get().GetEditorNetwork();
     if (enabledCheckbox->checked)
     {
         network.SetMode(BVEditorNetworkState::SERVER);
@@ -133,20 +135,20 @@ void BVEditorNetworkServerView::ShowInsteadOfDialog(z::GUIDialogAlert* alert)
 
 bool BVEditorNetworkServerView::OnStateChanged(const void*, const BVEditorNetworkState::Type&)
 {
-    enabledCheckbox->SetChecked(Brev::GetEditorNetwork().GetMode() == BVEditorNetworkState::SERVER);
+    enabledCheckbox->SetChecked(BVEditorShell::Get().GetEditorNetwork().GetMode() == BVEditorNetworkState::SERVER);
     return false;
 }
 
 bool BVEditorNetworkServerView::OnConfirmDialogButton(const void*, const z::GUIDialogButton::Type& button)
 {
     if (button == z::GUIDialogButton::OK)
-        Brev::GetEditorNetwork().SetMode(BVEditorNetworkState::OFF);
-    Brev::GetNotificationQueue().Enqueue(new BVEditorNetworkDialogNotification());
+        BVEditorShell::Get().GetEditorNetwork().SetMode(BVEditorNetworkState::OFF);
+    BVEditorShell::Get().GetNotificationQueue().Enqueue(new BVEditorNetworkDialogNotification());
     return true;
 }
 
 bool BVEditorNetworkServerView::OnFailureDialogButton(const void*, const z::GUIDialogButton::Type&)
 {
-    Brev::GetNotificationQueue().Enqueue(new BVEditorNetworkDialogNotification());
+    BVEditorShell::Get().GetNotificationQueue().Enqueue(new BVEditorNetworkDialogNotification());
     return true;
 }

@@ -11,20 +11,21 @@
 #include "BVEditorPanelNavigator.h"
 #include "BVEditorPanelScript.h"
 #include "BVEditorPanelValues.h"
-#include "BVEditorView.h"
+#include "BVEditorShell.h"
 #include "BVGamePadMessageDesc.h"
 #include "BVLocalMessageDesc.h"
 #include "BVMIDIMessageDesc.h"
 #include "BVOSCMessageDesc.h"
 #include "BVPanelColors.h"
-#include "BVPanelRows.h"
 #include "BVPanelControlPager.h"
 #include "BVPanelControlPages.h"
 #include "BVPanelControlTypes.h"
+#include "BVPanelHost.h"
+#include "BVPanelRows.h"
 #include "BVSelection.h"
 #include "BVTranslationTable.h"
-#include "Brev.h"
 
+#include "z_Config.h"
 #include "z_GUI.h"
 #include "z_GUIButton.h"
 #include "z_GUILabel.h"
@@ -34,8 +35,8 @@
 #include "z_GUIScrollPanel.h"
 #include "z_GUIScrollbar.h"
 
-#include "BVEditorPanelMapping.h"
 #include "BVEditorPanelDocumentTree.h"
+#include "BVEditorPanelMapping.h"
 
 #include <cstdio>
 
@@ -78,7 +79,7 @@ BVEditorPanel::BVEditorPanel()
     stack->SetPadding(z::GUIMargins{0.0f, 0.0f, 1.0f, 0.0f});
     SetLayout(stack);
 
-    z::Config& config = Brev::GetConfig();
+    z::Config& config = BVEditorShell::Get().GetConfig();
     const bool treeEnabled = config.Get<bool>(BVConfigKeys::EditorPanelTree, false);
 
     scrollPanel = new z::GUIScrollPanel();
@@ -95,7 +96,8 @@ BVEditorPanel::BVEditorPanel()
 
     sections[NAVIGATOR] = new BVEditorPanelNavigator();
     sections[DOCUMENT] = new BVEditorPanelDocument();
-    sections[DOCUMENT_TREE] = treeEnabled ? static_cast<z::GUIView*>(new BVEditorPanelDocumentTree()) : new z::GUIView();
+    sections[DOCUMENT_TREE] =
+        treeEnabled ? static_cast<z::GUIView*>(new BVEditorPanelDocumentTree()) : new z::GUIView();
     sections[EDITED_PAGES] = new BVPanelControlPages(true);
     sections[CONTROL] = new BVEditorPanelControl();
     sections[PAGER] = new BVPanelControlPager();
@@ -116,8 +118,8 @@ BVEditorPanel::BVEditorPanel()
     sections[SCRIPT] = new BVEditorPanelScript();
 
     const std::array<std::string, COUNT> titles = {
-        BVTranslate(57), BVTranslate(58), "Document Tree", "Pages", BVTranslate(59), "Pager", "Grid",
-        "Box",           "Button",        "Fader",         "XY",    "Radial",        "Encoder", "Radar",
+        BVTranslate(57), BVTranslate(58), "Document Tree", "Pages", BVTranslate(59), "Pager",         "Grid",
+        "Box",           "Button",        "Fader",         "XY",    "Radial",        "Encoder",       "Radar",
         "Radio",         "Label",         "Text",          "Pages", BVTranslate(61), BVTranslate(62), BVTranslate(63)};
     for (std::size_t i = 0; i < COUNT; ++i)
     {
@@ -130,8 +132,7 @@ BVEditorPanel::BVEditorPanel()
     const bool messagesExpanded = config.Get<bool>(BVConfigKeys::EditorPanelExpandMessages, false);
     panelList->ExpandPanel(NAVIGATOR, config.Get<bool>(BVConfigKeys::EditorPanelExpandNavigator, false), false);
     panelList->ExpandPanel(DOCUMENT, config.Get<bool>(BVConfigKeys::EditorPanelExpandDocument, false), false);
-    panelList->ExpandPanel(DOCUMENT_TREE, config.Get<bool>(BVConfigKeys::EditorPanelExpandDocumentTree, false),
-                           false);
+    panelList->ExpandPanel(DOCUMENT_TREE, config.Get<bool>(BVConfigKeys::EditorPanelExpandDocumentTree, false), false);
     panelList->ExpandPanel(EDITED_PAGES, pagesExpanded, false);
     panelList->ExpandPanel(CONTROL, config.Get<bool>(BVConfigKeys::EditorPanelExpandProperties, false), false);
     for (std::size_t i = PAGER; i <= TEXT; ++i)
@@ -185,12 +186,12 @@ BVEditorPanel::BVEditorPanel()
     pageMenu->itemChosenEvent.AddHandler(PanelHandler(this, &BVEditorPanel::OnAddMenu));
 
     OnDocumentChanged(nullptr, z::VoidEventArg());
-    Brev::GetDocumentChangedEvent().AddHandler(PanelHandler(this, &BVEditorPanel::OnDocumentChanged));
+    BVEditorShell::Get().GetDocumentChangedEvent().AddHandler(PanelHandler(this, &BVEditorPanel::OnDocumentChanged));
 }
 
 BVEditorPanel::~BVEditorPanel()
 {
-    Brev::GetDocumentChangedEvent().RemoveHandler(PanelHandler(this, &BVEditorPanel::OnDocumentChanged));
+    BVEditorShell::Get().GetDocumentChangedEvent().RemoveHandler(PanelHandler(this, &BVEditorPanel::OnDocumentChanged));
     Detach();
     documentLink.Set(nullptr);
     for (z::GUIMenu* menu : {messageMenu, pageMenu})
@@ -225,7 +226,7 @@ void BVEditorPanel::Attach(BVDocument* next)
 bool BVEditorPanel::OnDocumentChanged(const void*, const z::VoidEventArg&)
 {
     Detach();
-    BVDocument* current = Brev::GetDocument().get();
+    BVDocument* current = BVEditorShell::Get().GetDocument().get();
     if (current != documentLink.Get() || current != document)
         Attach(current);
     if (document)
@@ -330,19 +331,44 @@ void BVEditorPanel::ShowTypeSections(const BVSelection& selection)
     std::size_t index = COUNT;
     switch (controls.front()->GetType())
     {
-    case BVControlType::BOX: index = BOX; break;
-    case BVControlType::BUTTON: index = BUTTON; break;
-    case BVControlType::LABEL: index = LABEL; break;
-    case BVControlType::TEXT: index = TEXT; break;
-    case BVControlType::FADER: index = FADER; break;
-    case BVControlType::XY: index = XY; break;
-    case BVControlType::RADIAL: index = RADIAL; break;
-    case BVControlType::ENCODER: index = ENCODER; break;
-    case BVControlType::RADAR: index = RADAR; break;
-    case BVControlType::RADIO: index = RADIO; break;
-    case BVControlType::PAGER: index = PAGER; break;
-    case BVControlType::GRID: index = GRID; break;
-    default: return;
+    case BVControlType::BOX:
+        index = BOX;
+        break;
+    case BVControlType::BUTTON:
+        index = BUTTON;
+        break;
+    case BVControlType::LABEL:
+        index = LABEL;
+        break;
+    case BVControlType::TEXT:
+        index = TEXT;
+        break;
+    case BVControlType::FADER:
+        index = FADER;
+        break;
+    case BVControlType::XY:
+        index = XY;
+        break;
+    case BVControlType::RADIAL:
+        index = RADIAL;
+        break;
+    case BVControlType::ENCODER:
+        index = ENCODER;
+        break;
+    case BVControlType::RADAR:
+        index = RADAR;
+        break;
+    case BVControlType::RADIO:
+        index = RADIO;
+        break;
+    case BVControlType::PAGER:
+        index = PAGER;
+        break;
+    case BVControlType::GRID:
+        index = GRID;
+        break;
+    default:
+        return;
     }
     ShowExpanded(index, typeSectionsExpanded);
     if (index == PAGER && controls.size() == 1)
@@ -405,8 +431,8 @@ bool BVEditorPanel::OnAddButton(const void* sender, const bool& pressed)
 
 bool BVEditorPanel::OnAddMenu(const void* sender, const z::VoidEventArg&)
 {
-    Poco::AutoPtr<BVDocument>& doc = Brev::GetDocument();
-    BVEditorDocumentView* view = Brev::GetEditorView().GetDocumentView();
+    Poco::AutoPtr<BVDocument>& doc = BVEditorShell::Get().GetDocument();
+    BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView();
     if (!doc || !view)
         return false;
     const auto& selected = doc->selection.GetControls();
@@ -470,7 +496,7 @@ bool BVEditorPanel::OnAddMenu(const void* sender, const z::VoidEventArg&)
 
 void BVEditorPanel::SaveExpandStates()
 {
-    z::Config& config = Brev::GetConfig();
+    z::Config& config = BVEditorShell::Get().GetConfig();
     config.Set<bool>(BVConfigKeys::EditorPanelExpandNavigator, panelList->IsPanelExpanded(NAVIGATOR));
     config.Set<bool>(BVConfigKeys::EditorPanelExpandDocument, panelList->IsPanelExpanded(DOCUMENT));
     config.Set<bool>(BVConfigKeys::EditorPanelExpandDocumentTree, panelList->IsPanelExpanded(DOCUMENT_TREE));

@@ -1,16 +1,16 @@
 #include "BVEditorPanelControl.h"
 
-#include "BVEditorPanelBase.h"
 #include "BVControl.h"
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
-#include "BVEditorView.h"
+#include "BVEditorPanelBase.h"
+#include "BVEditorShell.h"
 #include "BVEnumTexts.h"
 #include "BVPanelColors.h"
+#include "BVPanelHost.h"
 #include "BVPanelRows.h"
 #include "BVSelection.h"
 #include "BVTranslationTable.h"
-#include "Brev.h"
 
 #include "z_GUICheckbox.h"
 #include "z_GUIColorChooser.h"
@@ -66,7 +66,7 @@ BVEditorPanelControl::BVEditorPanelControl()
 
 void BVEditorPanelControl::Refresh()
 {
-    Poco::AutoPtr<BVDocument>& document = Brev::GetDocument();
+    Poco::AutoPtr<BVDocument>& document = BVEditorShell::Get().GetDocument();
     if (!document)
         return;
     const BVSelection& sel = document->selection;
@@ -84,8 +84,7 @@ void BVEditorPanelControl::Refresh()
     wStepper->SetValue(static_cast<int>(bounds.w));
     hStepper->SetValue(static_cast<int>(bounds.h));
 
-    BVPanelRows::ShowColor(colorChooser,
-                           sel.GetPropertyColor("color", z::ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f)));
+    BVPanelRows::ShowColor(colorChooser, sel.GetPropertyColor("color", z::ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f)));
 
     lockedBox->SetChecked(sel.GetPropertyBool("locked", true));
     visibleBox->SetChecked(sel.GetPropertyBool("visible", true));
@@ -112,8 +111,8 @@ void BVEditorPanelControl::Refresh()
 
 bool BVEditorPanelControl::OnEdit(const void* sender, const z::VoidEventArg&)
 {
-    Poco::AutoPtr<BVDocument>& document = Brev::GetDocument();
-    BVEditorDocumentView* view = Brev::GetEditorView().GetDocumentView();
+    Poco::AutoPtr<BVDocument>& document = BVEditorShell::Get().GetDocument();
+    BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView();
     if (document && view)
     {
         BVSelection& sel = document->selection;
@@ -167,7 +166,7 @@ bool BVEditorPanelControl::OnEdit(const void* sender, const z::VoidEventArg&)
 
 bool BVEditorPanelControl::OnColorChanged(const void*, const z::VoidEventArg&)
 {
-    Poco::AutoPtr<BVDocument>& document = Brev::GetDocument();
+    Poco::AutoPtr<BVDocument>& document = BVEditorShell::Get().GetDocument();
     if (!document)
         return true;
     const BVSelection& sel = document->selection;
@@ -180,8 +179,8 @@ bool BVEditorPanelControl::OnColorChanged(const void*, const z::VoidEventArg&)
 
 bool BVEditorPanelControl::OnColorDone(const void*, const z::VoidEventArg&)
 {
-    Poco::AutoPtr<BVDocument>& document = Brev::GetDocument();
-    BVEditorDocumentView* view = Brev::GetEditorView().GetDocumentView();
+    Poco::AutoPtr<BVDocument>& document = BVEditorShell::Get().GetDocument();
+    BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView();
     if (!document)
         return true;
     BVSelection& sel = document->selection;

@@ -1,16 +1,16 @@
 #include "BVEditorPanelDocument.h"
 
-#include "BVEditorPanelBase.h"
 #include "BVCommentsDialogNotification.h"
 #include "BVControl.h"
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
-#include "BVEditorView.h"
+#include "BVEditorPanelBase.h"
+#include "BVEditorShell.h"
 #include "BVPanelColors.h"
+#include "BVPanelHost.h"
 #include "BVPanelRows.h"
 #include "BVRoutingDialogNotification.h"
 #include "BVTranslationTable.h"
-#include "Brev.h"
 
 #include "z_GUIButton.h"
 #include "z_GUIColorChooser.h"
@@ -70,12 +70,14 @@ BVEditorPanelDocument::BVEditorPanelDocument()
     routingButton->pressedEvent.AddHandler(PanelHandler(this, &BVEditorPanelDocument::OnButton));
     commentsButton->pressedEvent.AddHandler(PanelHandler(this, &BVEditorPanelDocument::OnButton));
 
-    Brev::GetDocumentChangedEvent().AddHandler(PanelHandler(this, &BVEditorPanelDocument::OnDocumentChanged));
+    BVEditorShell::Get().GetDocumentChangedEvent().AddHandler(
+        PanelHandler(this, &BVEditorPanelDocument::OnDocumentChanged));
 }
 
 BVEditorPanelDocument::~BVEditorPanelDocument()
 {
-    Brev::GetDocumentChangedEvent().RemoveHandler(PanelHandler(this, &BVEditorPanelDocument::OnDocumentChanged));
+    BVEditorShell::Get().GetDocumentChangedEvent().RemoveHandler(
+        PanelHandler(this, &BVEditorPanelDocument::OnDocumentChanged));
     Detach();
     documentLink.Set(nullptr);
 }
@@ -93,7 +95,7 @@ void BVEditorPanelDocument::Detach()
 bool BVEditorPanelDocument::OnDocumentChanged(const void*, const z::VoidEventArg&)
 {
     Detach();
-    BVDocument* current = Brev::GetDocument().get();
+    BVDocument* current = BVEditorShell::Get().GetDocument().get();
     documentLink.Set(current);
     document = current;
     if (document)
@@ -128,8 +130,8 @@ void BVEditorPanelDocument::Refresh()
     widthField->SetText(SizeText(frame.w));
     heightField->SetText(SizeText(frame.h));
     BVPanelRows::ShowColor(colorChooser, root.GetPropertyColor("color", kOpaqueBlack));
-    const bool annotated = !root.GetPropertyString("metaCreator", "").empty() ||
-                           !root.GetPropertyString("metaComments", "").empty();
+    const bool annotated =
+        !root.GetPropertyString("metaCreator", "").empty() || !root.GetPropertyString("metaComments", "").empty();
     commentsButton->label->SetText(annotated ? std::string("Show") + kStar : std::string("Show"));
 }
 
@@ -146,7 +148,7 @@ bool BVEditorPanelDocument::OnSizeEdited(const void* sender, const z::VoidEventA
         width = static_cast<float>(parsed);
     if (Poco::NumberParser::tryParseUnsigned(heightField->GetText(), parsed, ','))
         height = static_cast<float>(parsed);
-    if (BVEditorDocumentView* view = Brev::GetEditorView().GetDocumentView())
+    if (BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView())
         view->SetDocumentSize(width, height);
     Refresh();
     return true;
@@ -176,7 +178,7 @@ bool BVEditorPanelDocument::OnColorDone(const void*, const z::VoidEventArg&)
         document->root->SetProperty("color", colorBeforePreview);
         previewing = false;
     }
-    if (BVEditorDocumentView* view = Brev::GetEditorView().GetDocumentView())
+    if (BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView())
         view->SetDocumentColor(colorChooser->GetColor());
     return true;
 }
@@ -186,8 +188,8 @@ bool BVEditorPanelDocument::OnButton(const void* sender, const bool& pressed)
     if (!documentLink.Get() || pressed)
         return true;
     if (sender == routingButton)
-        Brev::GetNotificationQueue().Enqueue(new BVRoutingDialogNotification());
+        BVEditorShell::Get().GetNotificationQueue().Enqueue(new BVRoutingDialogNotification());
     else if (sender == commentsButton)
-        Brev::GetNotificationQueue().Enqueue(new BVCommentsDialogNotification());
+        BVEditorShell::Get().GetNotificationQueue().Enqueue(new BVCommentsDialogNotification());
     return true;
 }

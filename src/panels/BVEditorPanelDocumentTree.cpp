@@ -3,7 +3,13 @@
 #include "BVControl.h"
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
-#include "BVEditorView.h"
+#include "BVEditorShell.h"
+#include "BVEnumTexts.h"
+#include "BVPanelColors.h"
+#include "BVPanelHost.h"
+#include "BVPanelMenus.h"
+#include "BVResizeView.h"
+#include "BVSelection.h"
 #include "BVUAControlDelete.h"
 #include "BVUAControlGroup.h"
 #include "BVUAControlInsert.h"
@@ -11,11 +17,6 @@
 #include "BVUAControlPageDelete.h"
 #include "BVUAControlPageSwap.h"
 #include "BVUAControlProperty.h"
-#include "BVEnumTexts.h"
-#include "BVPanelColors.h"
-#include "BVPanelMenus.h"
-#include "BVResizeView.h"
-#include "Brev.h"
 
 #include "z_EventHandler.h"
 #include "z_GUI.h"
@@ -23,8 +24,8 @@
 #include "z_GUILabel.h"
 #include "z_GUILayout.h"
 #include "z_GUITheme.h"
-#include "z_UndoableActionGroup.h"
 #include "z_PdrDisplay.h"
+#include "z_UndoableActionGroup.h"
 
 #include <Poco/String.h>
 
@@ -60,8 +61,8 @@ z::GUIButton* MakeToggle(const std::string& name, const char* glyph)
     toggle->foregroundOn = z::ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
     toggle->label->SetText(glyph);
     toggle->label->SetFontSize(10);
-    if (Brev::GetIconFontId() >= 0)
-        toggle->label->SetFontId(Brev::GetIconFontId());
+    if (BVEditorShell::Get().GetIconFontId() >= 0)
+        toggle->label->SetFontId(BVEditorShell::Get().GetIconFontId());
     toggle->UpdateColors();
     return toggle;
 }
@@ -121,12 +122,13 @@ BVEditorPanelDocumentTree::BVEditorPanelDocumentTree()
     strip->release();
 
     OnDocumentChanged(nullptr, z::VoidEventArg());
-    Brev::GetDocumentChangedEvent().AddHandler(z::EventHandler<Self, z::VoidEventArg>(this, &Self::OnDocumentChanged));
+    BVEditorShell::Get().GetDocumentChangedEvent().AddHandler(
+        z::EventHandler<Self, z::VoidEventArg>(this, &Self::OnDocumentChanged));
 }
 
 BVEditorPanelDocumentTree::~BVEditorPanelDocumentTree()
 {
-    Brev::GetDocumentChangedEvent().RemoveHandler(
+    BVEditorShell::Get().GetDocumentChangedEvent().RemoveHandler(
         z::EventHandler<Self, z::VoidEventArg>(this, &Self::OnDocumentChanged));
     Detach();
     treeView->event.RemoveHandler(z::EventHandler<Self, BVTreeView::EventData>(this, &Self::OnTreeEvent));
@@ -156,7 +158,7 @@ void BVEditorPanelDocumentTree::Attach(BVDocument* next)
 bool BVEditorPanelDocumentTree::OnDocumentChanged(const void*, const z::VoidEventArg&)
 {
     Detach();
-    Attach(Brev::GetDocument().get());
+    Attach(BVEditorShell::Get().GetDocument().get());
     Rebuild();
     return false;
 }
@@ -200,7 +202,8 @@ BVTreeViewNode* BVEditorPanelDocumentTree::AddControlNode(BVTreeViewNode* parent
     if (!control.IsPage())
     {
         auto* accessory = new BVDocumentTreeAccessoryView();
-        for (const auto& [key, glyph] : {std::pair<const char*, const char*>{"visible", kEyeGlyph}, {"locked", kLockGlyph}})
+        for (const auto& [key, glyph] :
+             {std::pair<const char*, const char*>{"visible", kEyeGlyph}, {"locked", kLockGlyph}})
         {
             z::GUIButton* toggle = MakeToggle(key, glyph);
             toggle->SetOn(control.GetPropertyBool(key, false));
@@ -279,8 +282,8 @@ bool BVEditorPanelDocumentTree::OnSelectionChanged(const void*, const z::VoidEve
 
 void BVEditorPanelDocumentTree::FocusCanvas()
 {
-    BVEditorDocumentView* view = BVGetDocumentView();
-    z::PdrDisplay* display = Brev::GetMainDisplay();
+    BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView();
+    z::PdrDisplay* display = BVEditorShell::Get().GetMainDisplay();
     if (view == nullptr || display == nullptr || display->GetGUI() == nullptr)
         return;
     // The canvas is the document view's only child.
@@ -319,7 +322,7 @@ bool BVEditorPanelDocumentTree::OnTreeEvent(const void*, const BVTreeView::Event
             selection.Add(control);
         return false;
     }
-    if (BVEditorDocumentView* view = BVGetDocumentView())
+    if (BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView())
         view->SelectControlByID(id);
     return false;
 }
@@ -361,7 +364,7 @@ bool BVEditorPanelDocumentTree::OnToggle(const void* sender, const bool& pressed
     }
     if (key == "locked" && selection.Contains(control.get()))
         selection.Remove(control);
-    if (BVEditorDocumentView* view = BVGetDocumentView())
+    if (BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView())
         view->SetControlPropertyBool(control, key, value);
     return true;
 }
@@ -435,7 +438,8 @@ void BVEditorPanelDocumentTree::ApplyStep(z::UndoableAction* step, bool done)
     };
     auto insert = [&](const Poco::AutoPtr<BVControl>& control, const Poco::AutoPtr<BVControl>& parent, int index) {
         BVTreeViewNode* parentNode = nodeOf(parent);
-        if (parentNode != nullptr && control && parent->IsGroupOrPager() && DirectChild(*parentNode, control->GetID()) == nullptr)
+        if (parentNode != nullptr && control && parent->IsGroupOrPager() &&
+            DirectChild(*parentNode, control->GetID()) == nullptr)
             AddControlNode(parentNode, *control, index);
     };
     auto remove = [&](const Poco::AutoPtr<BVControl>& parent, int index) {
@@ -449,7 +453,8 @@ void BVEditorPanelDocumentTree::ApplyStep(z::UndoableAction* step, bool done)
             return;
         BVTreeViewNode* node = nodeOf(flag->control);
         z::GUIView* accessory = node != nullptr ? node->row->FindView("accessoryView") : nullptr;
-        if (auto* toggle = accessory != nullptr ? dynamic_cast<z::GUIButton*>(accessory->FindView(flag->name)) : nullptr)
+        if (auto* toggle =
+                accessory != nullptr ? dynamic_cast<z::GUIButton*>(accessory->FindView(flag->name)) : nullptr)
             toggle->SetOn(done ? flag->newValue : flag->oldValue);
     }
     else if (auto* text = dynamic_cast<BVUAControlProperty<std::string>*>(step))

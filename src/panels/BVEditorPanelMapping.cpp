@@ -3,6 +3,7 @@
 #include "BVControl.h"
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
+#include "BVEditorShell.h"
 #include "BVGamePadMessageDesc.h"
 #include "BVLocalMessageDesc.h"
 #include "BVMIDIMessageDesc.h"
@@ -12,8 +13,8 @@
 #include "BVMappingOSCView.h"
 #include "BVOSCMessageDesc.h"
 #include "BVPanelColors.h"
+#include "BVPanelHost.h"
 #include "BVPanelMenus.h"
-#include "Brev.h"
 
 #include "z_EventHandler.h"
 #include "z_GUIButton.h"
@@ -48,7 +49,12 @@ static_assert(kKinds.size() == BVEditorPanelMapping::KIND_COUNT);
 // The text form after the kind's word, dimmed through the inline colour markup.
 std::string Title(const char* word, const std::string& text)
 {
-    return std::string(word) + "  \x1b" "cffffff77\x1b" + text + "\x1b" "c\x1b";
+    return std::string(word) +
+           "  \x1b"
+           "cffffff77\x1b" +
+           text +
+           "\x1b"
+           "c\x1b";
 }
 
 z::ColorRGBA Scaled(const z::ColorRGBA& c, float factor)
@@ -114,7 +120,7 @@ void ClearList(z::GUIPanelList& list)
 
 Poco::AutoPtr<BVControl> FirstSelected()
 {
-    Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+    Poco::AutoPtr<BVDocument> document = BVEditorShell::Get().GetDocument();
     if (!document || document->selection.GetControls().empty())
         return nullptr;
     return document->selection.GetControls().front();
@@ -201,23 +207,24 @@ void BVEditorPanelMapping::AddPanel(Kind kind)
     remove->label->SetText("x");
     remove->label->SetFontSize(11);
     remove->name = kKinds[kind].removeName;
-    remove->pressedEvent.AddHandler(z::EventHandler<BVEditorPanelMapping, bool>(this, &BVEditorPanelMapping::OnRemoveButton));
+    remove->pressedEvent.AddHandler(
+        z::EventHandler<BVEditorPanelMapping, bool>(this, &BVEditorPanelMapping::OnRemoveButton));
     container->AddView(remove);
     remove->release();
 }
 
 void BVEditorPanelMapping::Refresh()
 {
-    Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+    Poco::AutoPtr<BVDocument> document = BVEditorShell::Get().GetDocument();
     if (!document || document->selection.GetControls().empty())
     {
         ClearEditors();
         return;
     }
     const Poco::AutoPtr<BVControl> control = document->selection.GetControls().front();
-    const std::array<std::size_t, KIND_COUNT> counts{control->GetMIDIMessages().size(), control->GetOSCMessages().size(),
-                                                     control->GetLocalMessages().size(),
-                                                     control->GetGamePadMessages().size()};
+    const std::array<std::size_t, KIND_COUNT> counts{
+        control->GetMIDIMessages().size(), control->GetOSCMessages().size(), control->GetLocalMessages().size(),
+        control->GetGamePadMessages().size()};
     for (std::size_t k = 0; k < KIND_COUNT; ++k)
     {
         z::GUIPanelList& list = *lists[k];
@@ -242,7 +249,7 @@ void BVEditorPanelMapping::ClearEditors()
 bool BVEditorPanelMapping::OnPanelMoved(const void* sender, const std::pair<int, int>& move)
 {
     const Poco::AutoPtr<BVControl> handle = FirstSelected();
-    BVEditorDocumentView* view = BVGetDocumentView();
+    BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView();
     if (!handle || view == nullptr || move.first < 0 || move.second < 0)
         return true;
     if (sender == lists[MIDI])
@@ -277,7 +284,7 @@ bool BVEditorPanelMapping::OnRemoveButton(const void* sender, const bool& presse
 bool BVEditorPanelMapping::OnRemoveConfirmed(const void* sender, const z::VoidEventArg&)
 {
     const auto* menu = static_cast<const z::GUIMenu*>(sender);
-    BVEditorDocumentView* view = BVGetDocumentView();
+    BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView();
     if (menu == nullptr || view == nullptr)
         return true;
     std::uint64_t index = 0;

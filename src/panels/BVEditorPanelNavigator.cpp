@@ -3,9 +3,9 @@
 #include "BVControl.h"
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
-#include "BVEditorView.h"
+#include "BVEditorShell.h"
+#include "BVPanelHost.h"
 #include "BVRenderer.h"
-#include "Brev.h"
 
 #include "z_GUIScrollbar.h"
 #include "z_Graphics2D.h"
@@ -33,9 +33,9 @@ bool IsUsableSize(float value)
     return std::isfinite(value) && value > 0.0f;
 }
 
-BVEditorControlSurfaceView* CurrentCanvas()
+BVEditorControlSurfaceView* CurrentCanvas(const z::GUIView& section)
 {
-    BVEditorDocumentView* view = Brev::GetEditorView().GetDocumentView();
+    BVEditorDocumentView* view = BVPanelHost::Of(section).GetDocumentView();
     return view ? view->GetCanvas() : nullptr;
 }
 
@@ -61,7 +61,7 @@ void BVEditorPanelNavigator::DrawContent(z::Graphics2D& graphics)
     const float height = frame.h;
     if (width < 60.0f)
         return;
-    Poco::AutoPtr<BVDocument>& document = Brev::GetDocument();
+    Poco::AutoPtr<BVDocument>& document = BVEditorShell::Get().GetDocument();
     if (!document || !document->root)
     {
         ForgetPlacement();
@@ -114,7 +114,7 @@ void BVEditorPanelNavigator::DrawContent(z::Graphics2D& graphics)
     graphics.PopClipRect();
 
     viewX = viewY = viewW = viewH = 0.0f;
-    BVEditorControlSurfaceView* canvas = CurrentCanvas();
+    BVEditorControlSurfaceView* canvas = CurrentCanvas(*this);
     const float k = s / document->zoom;
     if (canvas && std::isfinite(k) && k > 0.0f)
     {
@@ -152,6 +152,6 @@ void BVEditorPanelNavigator::OnPointers(const std::vector<z::Pointer>& pointers)
     const float c = std::clamp(p.y - miniY - viewH / 2.0f, 0.0f, std::max(dy, 0.0f));
     if (a == viewX && c == viewY)
         return;
-    if (BVEditorControlSurfaceView* canvas = CurrentCanvas())
+    if (BVEditorControlSurfaceView* canvas = CurrentCanvas(*this))
         canvas->SetScrollPosition(dx > 0.0f ? a / dx : 0.0f, dy > 0.0f ? c / dy : 0.0f);
 }

@@ -5,15 +5,16 @@
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
 #include "BVEditorPanelBase.h"
-#include "BVEditorView.h"
+#include "BVEditorShell.h"
 #include "BVLogView.h"
 #include "BVPanelColors.h"
+#include "BVPanelHost.h"
 #include "BVResizeView.h"
 #include "BVScript.h"
 #include "BVSyntaxHighlightingLua.h"
-#include "Brev.h"
 
 #include "z_CompletionList.h"
+#include "z_Config.h"
 #include "z_GUIButton.h"
 #include "z_GUILabel.h"
 #include "z_GUILayout.h"
@@ -51,8 +52,8 @@ z::GUIButton* MakeIconButton(const char* glyph)
     auto* button = new z::GUIButton();
     button->SetSizeMode(z::GUISizeMode{z::GUISizeMode::FIXED, z::GUISizeMode::FILL, 1.0f, 1.0f});
     button->SetWidth(24.0f);
-    if (Brev::GetIconFontId() >= 0)
-        button->label->SetFontId(Brev::GetIconFontId());
+    if (BVEditorShell::Get().GetIconFontId() >= 0)
+        button->label->SetFontId(BVEditorShell::Get().GetIconFontId());
     button->label->SetText(glyph);
     return button;
 }
@@ -114,8 +115,8 @@ BVEditorPanelScript::BVEditorPanelScript()
     editor->highlightCurrentLine = true;
     editor->pulseCurrentLine = true;
     editor->SetShowLineNumbers(true);
-    if (Brev::GetMonospacedFontId() >= 0)
-        editor->SetFont(Brev::GetMonospacedFontId());
+    if (BVEditorShell::Get().GetMonospacedFontId() >= 0)
+        editor->SetFont(BVEditorShell::Get().GetMonospacedFontId());
     editor->SetSizeMode(z::GUISizeMode{z::GUISizeMode::FILL, z::GUISizeMode::FILL, 1.0f, 1.0f});
     ApplyConfig(BVConfigKeys::EditorScriptFontSize);
     ApplyConfig(BVConfigKeys::EditorScriptWordWrap);
@@ -135,8 +136,8 @@ BVEditorPanelScript::BVEditorPanelScript()
     bar->release();
 
     errorLabel = new z::GUILabel("");
-    if (Brev::GetMonospacedFontId() >= 0)
-        errorLabel->SetFontId(Brev::GetMonospacedFontId());
+    if (BVEditorShell::Get().GetMonospacedFontId() >= 0)
+        errorLabel->SetFontId(BVEditorShell::Get().GetMonospacedFontId());
     errorLabel->textAlignment = z::GUIAlignment{1, 2};
     bar->AddView(errorLabel);
     errorLabel->release();
@@ -156,13 +157,13 @@ BVEditorPanelScript::BVEditorPanelScript()
     AddView(resize);
     resize->release();
 
-    Brev::GetNotificationQueue().AddHandler(
+    BVEditorShell::Get().GetNotificationQueue().AddHandler(
         EditorPanelScriptConfigHandler(this, &BVEditorPanelScript::OnConfigChanged));
 }
 
 BVEditorPanelScript::~BVEditorPanelScript()
 {
-    Brev::GetNotificationQueue().RemoveHandler(
+    BVEditorShell::Get().GetNotificationQueue().RemoveHandler(
         EditorPanelScriptConfigHandler(this, &BVEditorPanelScript::OnConfigChanged));
     // The editor may outlive this section in the tree's teardown; it must not point at our lists.
     if (editor)
@@ -174,7 +175,7 @@ BVEditorPanelScript::~BVEditorPanelScript()
 
 void BVEditorPanelScript::ApplyConfig(const std::string& key)
 {
-    z::Config& config = Brev::GetConfig();
+    z::Config& config = BVEditorShell::Get().GetConfig();
     if (key == BVConfigKeys::EditorScriptFontSize)
         editor->SetFontSize(ClampFontSize(config.Get<int>(key, 0)));
     else if (key == BVConfigKeys::EditorScriptWordWrap)
@@ -192,7 +193,7 @@ void BVEditorPanelScript::OnConfigChanged(z::ConfigNotification* notification)
 
 void BVEditorPanelScript::Refresh()
 {
-    Poco::AutoPtr<BVDocument>& document = Brev::GetDocument();
+    Poco::AutoPtr<BVDocument>& document = BVEditorShell::Get().GetDocument();
     if (!document)
         return;
     const auto& selected = document->selection.GetControls();
@@ -225,7 +226,7 @@ void BVEditorPanelScript::ApplyScript(bool run)
     // The refresh below may replace the control; keep this one alive through the edit.
     Poco::AutoPtr<BVControl> target = control;
     const std::string text = TrimTrailingWhiteSpace(editor->GetText());
-    if (BVEditorDocumentView* view = Brev::GetEditorView().GetDocumentView())
+    if (BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView())
         view->SetControlPropertyString(target, "script", text);
     target->SetScriptFromProperty(run);
     Refresh();
@@ -244,18 +245,11 @@ bool BVEditorPanelScript::OnButton(const void* sender, const bool& pressed)
     if (sender == runButton)
     {
         ApplyScript(true);
-        Brev::GetEditorView().UpdatePanel();
+        BVPanelHost::Of(*this).UpdatePanel();
     }
     else if (sender == logButton)
     {
-        // Only a hidden log is toggled: toggling a shown one would hide it.
-        if (Brev* app = Brev::Get())
-        {
-            if (app->GetLogView() == nullptr)
-                app->ToggleLogView();
-            if (auto* log = dynamic_cast<BVLogView*>(app->GetLogView()))
-                log->ShowScriptTab();
-        }
+        BVEditorShell::Get().ShowScriptLog();
     }
     return true;
 }

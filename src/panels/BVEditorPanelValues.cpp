@@ -4,12 +4,12 @@
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
 #include "BVEditorPanelBase.h"
-#include "BVEditorView.h"
+#include "BVEditorShell.h"
 #include "BVEnumTexts.h"
 #include "BVPanelColors.h"
+#include "BVPanelHost.h"
 #include "BVTranslationTable.h"
 #include "BVValue.h"
-#include "Brev.h"
 
 #include "z_GUIButton.h"
 #include "z_GUICheckbox.h"
@@ -78,10 +78,10 @@ BVEditorPanelValue::BVEditorPanelValue()
     lockButton->SetSizeMode(z::GUISizeMode{z::GUISizeMode::FIXED, z::GUISizeMode::FILL, 1.0f, 1.0f});
     lockButton->SetAlignment(z::GUIAlignment{2, 2});
     lockButton->SetWidth(24.0f);
-    if (Brev::GetIconFontId() >= 0)
-        lockButton->label->SetFontId(Brev::GetIconFontId());
+    if (BVEditorShell::Get().GetIconFontId() >= 0)
+        lockButton->label->SetFontId(BVEditorShell::Get().GetIconFontId());
     lockButton->label->SetFontSize(11);
-    lockButton->label->SetText("\xEE\xA6\x8F");  // U+E98F, the padlock
+    lockButton->label->SetText("\xEE\xA6\x8F"); // U+E98F, the padlock
     lockButton->label->insets = z::GUIMargins{0.0f, 0.0f, 4.0f, 0.0f};
     lockButton->holdState = true;
     lockButton->SetFlag(z::GUIViewFlag::GLOSS, false);
@@ -142,7 +142,7 @@ bool BVEditorPanelValue::OnEdit(const void* sender, const z::VoidEventArg&)
 {
     if (!control || key.empty())
         return true;
-    BVEditorDocumentView* view = Brev::GetEditorView().GetDocumentView();
+    BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView();
     const BVValueMap& values = control->GetValueMap();
     const auto found = values.find(key);
     if (view && found != values.end())
@@ -185,7 +185,7 @@ bool BVEditorPanelValue::OnLockButton(const void* sender, const bool& pressed)
     // The key may have gone since the row was shown.
     if (found == values.end())
         return true;
-    if (BVEditorDocumentView* view = Brev::GetEditorView().GetDocumentView())
+    if (BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView())
         view->SetValueLockedDefaultCurrent(control, key, !found->second.lockedDefaultCurrent);
     return true;
 }
@@ -222,7 +222,7 @@ void BVEditorPanelValues::HideAllRows()
 
 void BVEditorPanelValues::Refresh()
 {
-    Poco::AutoPtr<BVDocument>& document = Brev::GetDocument();
+    Poco::AutoPtr<BVDocument>& document = BVEditorShell::Get().GetDocument();
     if (!document || document->selection.GetControls().empty())
     {
         HideAllRows();

@@ -3,14 +3,15 @@
 #include "BVControl.h"
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
+#include "BVEditorShell.h"
 #include "BVEnumTexts.h"
 #include "BVLocalMessageDesc.h"
 #include "BVMenuProperties.h"
 #include "BVMenuValues.h"
 #include "BVPanelColors.h"
+#include "BVPanelHost.h"
 #include "BVPanelMenus.h"
 #include "BVTranslationTable.h"
-#include "Brev.h"
 
 #include "z_EventHandler.h"
 #include "z_GUI.h"
@@ -81,8 +82,8 @@ BVMappingLocalView::BVMappingLocalView(const Poco::AutoPtr<BVControl>& control,
     pickButton->SetWidth(24.0f);
     pickButton->SetSizeMode(z::GUISizeMode{z::GUISizeMode::FIXED, z::GUISizeMode::FILL, 1.0f, 1.0f});
     pickButton->label->SetText(kPickGlyph);
-    if (Brev::GetIconFontId() >= 0)
-        pickButton->label->SetFontId(Brev::GetIconFontId());
+    if (BVEditorShell::Get().GetIconFontId() >= 0)
+        pickButton->label->SetFontId(BVEditorShell::Get().GetIconFontId());
     pickButton->backgroundOn = z::ColorRGBA(1.0f, 1.0f, 0.0f, 1.0f);
     pickButton->foregroundOn = z::ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f);
     pickButton->UpdateColors();
@@ -125,7 +126,7 @@ void BVMappingLocalView::SetMessage(const Poco::AutoPtr<BVControl>& newControl,
 
 bool BVMappingLocalView::IsPickPending() const
 {
-    Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+    Poco::AutoPtr<BVDocument> document = BVEditorShell::Get().GetDocument();
     return document && document->pickPending && document->pickControl.get() == control.get() &&
            document->pickMessage.get() == message.get();
 }
@@ -168,7 +169,7 @@ bool BVMappingLocalView::OnButton(const void* sender, const bool& pressed)
 {
     if (!control || !message)
         return true;
-    Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+    Poco::AutoPtr<BVDocument> document = BVEditorShell::Get().GetDocument();
     if (sender == pickButton)
     {
         if (!pressed || !document)
@@ -223,7 +224,7 @@ bool BVMappingLocalView::OnButton(const void* sender, const bool& pressed)
         if (target && document)
         {
             document->CompleteTargetPick(nullptr);
-            if (BVEditorDocumentView* view = BVGetDocumentView())
+            if (BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView())
                 view->SelectControlByID(target->GetID());
         }
         Refresh();

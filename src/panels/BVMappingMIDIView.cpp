@@ -3,6 +3,7 @@
 #include "BVControl.h"
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
+#include "BVEditorShell.h"
 #include "BVEnumTexts.h"
 #include "BVMIDIMessageDesc.h"
 #include "BVMIDIValueRangeView.h"
@@ -10,7 +11,6 @@
 #include "BVPanelColors.h"
 #include "BVPanelMenus.h"
 #include "BVTranslationTable.h"
-#include "Brev.h"
 
 #include "z_EventHandler.h"
 #include "z_GUIButton.h"
@@ -149,7 +149,7 @@ bool BVMappingMIDIView::OnButton(const void* sender, const bool& pressed)
         return true;
     if (sender == testButton)
     {
-        if (Poco::AutoPtr<BVDocument> document = Brev::GetDocument())
+        if (Poco::AutoPtr<BVDocument> document = BVEditorShell::Get().GetDocument())
             document->GetRouter().SendMIDIMessage(*control, *message);
         return true;
     }

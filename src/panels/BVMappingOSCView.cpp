@@ -3,6 +3,7 @@
 #include "BVControl.h"
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
+#include "BVEditorShell.h"
 #include "BVEnumTexts.h"
 #include "BVMenuProperties.h"
 #include "BVMenuValues.h"
@@ -10,7 +11,6 @@
 #include "BVPanelColors.h"
 #include "BVPanelMenus.h"
 #include "BVTranslationTable.h"
-#include "Brev.h"
 
 #include "z_EventHandler.h"
 #include "z_GUIBubbleView.h"
@@ -241,7 +241,7 @@ bool BVMappingOSCView::OnButton(const void* sender, const bool& pressed)
         return true;
     if (sender == testButton)
     {
-        if (Poco::AutoPtr<BVDocument> document = Brev::GetDocument())
+        if (Poco::AutoPtr<BVDocument> document = BVEditorShell::Get().GetDocument())
             document->GetRouter().SendOSCMessage(*control, *message);
         return true;
     }

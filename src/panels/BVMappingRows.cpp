@@ -2,6 +2,7 @@
 
 #include "BVControl.h"
 #include "BVEditorDocumentView.h"
+#include "BVEditorShell.h"
 #include "BVEnumTexts.h"
 #include "BVGamePadMessageDesc.h"
 #include "BVLocalMessageDesc.h"
@@ -13,7 +14,6 @@
 #include "BVProperty.h"
 #include "BVTranslationTable.h"
 #include "BVTriggerCondition.h"
-#include "Brev.h"
 
 #include "z_GUILabel.h"
 #include "z_GUILayout.h"
@@ -78,8 +78,8 @@ BVConnectionRow BVAddConnectionRow(z::GUIView& list, const std::string& label, s
     BVConnectionRow result;
     z::GUIView* row = BVMakeRowView();
     result.all = BVMakeToggleButton(kAllConnectionsGlyph);
-    if (Brev::GetIconFontId() >= 0)
-        result.all->label->SetFontId(Brev::GetIconFontId());
+    if (BVEditorShell::Get().GetIconFontId() >= 0)
+        result.all->label->SetFontId(BVEditorShell::Get().GetIconFontId());
     row->AddView(result.all);
     result.all->release();
     for (std::size_t i = 0; i < count; ++i)

@@ -1,14 +1,14 @@
 #include "BVPanelControlPager.h"
 
-#include "BVEditorPanelBase.h"
 #include "BVControl.h"
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
-#include "BVEditorView.h"
+#include "BVEditorPanelBase.h"
+#include "BVEditorShell.h"
 #include "BVPanelColors.h"
+#include "BVPanelHost.h"
 #include "BVPanelRows.h"
 #include "BVSelection.h"
-#include "Brev.h"
 
 #include "z_GUICheckbox.h"
 #include "z_GUIStepper.h"
@@ -55,12 +55,11 @@ BVPanelControlPager::BVPanelControlPager()
 
 void BVPanelControlPager::Refresh()
 {
-    Poco::AutoPtr<BVDocument>& document = Brev::GetDocument();
+    Poco::AutoPtr<BVDocument>& document = BVEditorShell::Get().GetDocument();
     if (!document)
         return;
     const BVSelection& sel = document->selection;
-    if (sel.GetControls().empty() || !sel.AllSameType() ||
-        sel.GetControls().front()->GetType() != BVControlType::PAGER)
+    if (sel.GetControls().empty() || !sel.AllSameType() || sel.GetControls().front()->GetType() != BVControlType::PAGER)
         return;
     barBox->SetChecked(sel.GetPropertyBool("tabbar", false));
     barSizeStepper->SetValue(sel.GetPropertyInt("tabbarSize", 0));
@@ -72,10 +71,10 @@ void BVPanelControlPager::Refresh()
 
 bool BVPanelControlPager::OnEdit(const void* sender, const z::VoidEventArg&)
 {
-    Poco::AutoPtr<BVDocument>& document = Brev::GetDocument();
+    Poco::AutoPtr<BVDocument>& document = BVEditorShell::Get().GetDocument();
     if (!document)
         throw Poco::NullPointerException("pager section edit without a document");
-    BVEditorDocumentView* view = Brev::GetEditorView().GetDocumentView();
+    BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView();
     if (!view)
         return true;
     BVSelection& sel = document->selection;

@@ -1,14 +1,14 @@
 #include "BVPanelControlPages.h"
 
-#include "BVEditorPanelBase.h"
 #include "BVControl.h"
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
-#include "BVEditorView.h"
+#include "BVEditorPanelBase.h"
+#include "BVEditorShell.h"
 #include "BVPanelColors.h"
+#include "BVPanelHost.h"
 #include "BVPanelRows.h"
 #include "BVSelection.h"
-#include "Brev.h"
 
 #include "z_GUI.h"
 #include "z_GUIButton.h"
@@ -98,7 +98,7 @@ bool BVEditorPanelPage::OnTextChanged(const void* sender, const z::VoidEventArg&
 {
     if (!page)
         return true;
-    BVEditorDocumentView* view = Brev::GetEditorView().GetDocumentView();
+    BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView();
     if (!view)
         return true;
     // The step's panel update may detach this row; keep the page through the call.
@@ -141,7 +141,7 @@ bool BVEditorPanelPage::OnColorDone(const void* sender, const z::VoidEventArg&)
     page->SetProperty(key, before.front());
     before.clear();
     Poco::AutoPtr<BVControl> target = page;
-    if (BVEditorDocumentView* view = Brev::GetEditorView().GetDocumentView())
+    if (BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView())
         view->SetControlPropertyColor(target, key, choosers[static_cast<std::size_t>(index)]->GetColor());
     return true;
 }
@@ -198,7 +198,7 @@ void BVPanelControlPages::HideAllRows()
 
 void BVPanelControlPages::FollowCurrentPage()
 {
-    Poco::AutoPtr<BVDocument>& document = Brev::GetDocument();
+    Poco::AutoPtr<BVDocument>& document = BVEditorShell::Get().GetDocument();
     if (!document || !control)
         return;
     const auto& pages = control->GetChildren();
@@ -210,7 +210,7 @@ void BVPanelControlPages::FollowCurrentPage()
 void BVPanelControlPages::Refresh()
 {
     control = nullptr;
-    Poco::AutoPtr<BVDocument>& document = Brev::GetDocument();
+    Poco::AutoPtr<BVDocument>& document = BVEditorShell::Get().GetDocument();
     if (!document)
     {
         HideAllRows();
@@ -263,8 +263,8 @@ void BVPanelControlPages::Refresh()
         z::GUIButton* select = MakeHeaderButton("sel", z::ColorRGBA(1.0f, 1.0f, 1.0f, 0.1f));
         select->SetFlag(z::GUIViewFlag::GLOSS, false);
         select->SetFlag(z::GUIViewFlag::HOVER, false);
-        if (Brev::GetIconFontId() >= 0)
-            select->label->SetFontId(Brev::GetIconFontId());
+        if (BVEditorShell::Get().GetIconFontId() >= 0)
+            select->label->SetFontId(BVEditorShell::Get().GetIconFontId());
         z::GUIButton* remove = MakeHeaderButton("rem", BVPanelColors::Remove);
         remove->hoverColor = z::ColorRGBA(BVPanelColors::Remove.r * 1.5f, BVPanelColors::Remove.g * 1.5f,
                                           BVPanelColors::Remove.b * 1.5f, BVPanelColors::Remove.a);
@@ -318,7 +318,7 @@ bool BVPanelControlPages::OnButton(const void* sender, const bool& pressed)
         control->SetPage(index, -1);
         if (followEditContainer)
             FollowCurrentPage();
-        Brev::GetEditorView().UpdatePanel();
+        BVPanelHost::Of(*this).UpdatePanel();
     }
     else if (button->name == "rem")
     {
@@ -341,14 +341,14 @@ bool BVPanelControlPages::OnEvent(const void* sender, const z::VoidEventArg&)
     {
         const int index = IndexProperty(confirmationMenu);
         const Poco::AutoPtr<BVControl> pager = control;
-        if (BVEditorDocumentView* view = Brev::GetEditorView().GetDocumentView())
+        if (BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView())
             view->DeletePage(pager, index);
         if (followEditContainer)
         {
             control = pager;
             FollowCurrentPage();
         }
-        Brev::GetEditorView().UpdatePanel();
+        BVPanelHost::Of(*this).UpdatePanel();
         return true;
     }
     if (sender == rowList)
@@ -365,7 +365,7 @@ bool BVPanelControlPages::OnPanelMoved(const void*, const std::pair<int, int>& m
     if (!control)
         return false;
     const Poco::AutoPtr<BVControl> pager = control;
-    if (BVEditorDocumentView* view = Brev::GetEditorView().GetDocumentView())
+    if (BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView())
         view->SwapPage(pager, move.first, move.second);
     return true;
 }

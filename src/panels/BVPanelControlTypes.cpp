@@ -1,17 +1,17 @@
 #include "BVPanelControlTypes.h"
 
-#include "BVEditorPanelBase.h"
 #include "BVControl.h"
 #include "BVControlDefaults.h"
 #include "BVControlSurfaceSettings.h"
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
-#include "BVEditorView.h"
+#include "BVEditorPanelBase.h"
+#include "BVEditorShell.h"
 #include "BVEnumTexts.h"
 #include "BVPanelColors.h"
+#include "BVPanelHost.h"
 #include "BVPanelRows.h"
 #include "BVSelection.h"
-#include "Brev.h"
 
 #include "z_Align.h"
 #include "z_GUICheckbox.h"
@@ -33,10 +33,14 @@ const char* AlignHText(int align)
 {
     switch (align)
     {
-    case 1: return "LEFT";
-    case 2: return "CENTER";
-    case 3: return "RIGHT";
-    default: return "NONE";
+    case 1:
+        return "LEFT";
+    case 2:
+        return "CENTER";
+    case 3:
+        return "RIGHT";
+    default:
+        return "NONE";
     }
 }
 
@@ -44,10 +48,14 @@ const char* AlignVText(int align)
 {
     switch (align)
     {
-    case 1: return "TOP";
-    case 2: return "MIDDLE";
-    case 3: return "BOTTOM";
-    default: return "NONE";
+    case 1:
+        return "TOP";
+    case 2:
+        return "MIDDLE";
+    case 3:
+        return "BOTTOM";
+    default:
+        return "NONE";
     }
 }
 
@@ -75,12 +83,18 @@ std::string ShapeToString(BVControlShape::Type shape)
 {
     switch (shape)
     {
-    case BVControlShape::CIRCLE: return "CIRCLE";
-    case BVControlShape::TRIANGLE: return "TRIANGLE";
-    case BVControlShape::DIAMOND: return "DIAMOND";
-    case BVControlShape::PENTAGON: return "PENTAGON";
-    case BVControlShape::HEXAGON: return "HEXAGON";
-    default: return "RECTANGLE";
+    case BVControlShape::CIRCLE:
+        return "CIRCLE";
+    case BVControlShape::TRIANGLE:
+        return "TRIANGLE";
+    case BVControlShape::DIAMOND:
+        return "DIAMOND";
+    case BVControlShape::PENTAGON:
+        return "PENTAGON";
+    case BVControlShape::HEXAGON:
+        return "HEXAGON";
+    default:
+        return "RECTANGLE";
     }
 }
 
@@ -217,7 +231,7 @@ BVSelection BVPanelControlTypeSection::GetSelection() const
 
 void BVPanelControlTypeSection::Refresh()
 {
-    Poco::AutoPtr<BVDocument>& document = Brev::GetDocument();
+    Poco::AutoPtr<BVDocument>& document = BVEditorShell::Get().GetDocument();
     if (!document)
         return;
     const BVSelection selection = GetSelection();
@@ -234,12 +248,10 @@ void BVPanelControlTypeSection::RefreshWidgets(const BVSelection& sel)
         switch (binding.kind)
         {
         case Kind::CHECK:
-            static_cast<z::GUICheckbox*>(binding.widget)
-                ->SetChecked(sel.GetPropertyBool(binding.key, false));
+            static_cast<z::GUICheckbox*>(binding.widget)->SetChecked(sel.GetPropertyBool(binding.key, false));
             break;
         case Kind::POPUP:
-            static_cast<z::GUIPopup*>(binding.widget)
-                ->SetSelectedIndex(sel.GetPropertyInt(binding.key, -1));
+            static_cast<z::GUIPopup*>(binding.widget)->SetSelectedIndex(sel.GetPropertyInt(binding.key, -1));
             break;
         case Kind::STEPPER:
             static_cast<z::GUIStepper<int>*>(binding.widget)
@@ -249,7 +261,8 @@ void BVPanelControlTypeSection::RefreshWidgets(const BVSelection& sel)
             break;
         case Kind::SHAPE:
             static_cast<z::GUIPopup*>(binding.widget)
-                ->SetSelectedText(ShapeToString(static_cast<BVControlShape::Type>(sel.GetPropertyShape("shape", BVControlShape::RECTANGLE))));
+                ->SetSelectedText(ShapeToString(
+                    static_cast<BVControlShape::Type>(sel.GetPropertyShape("shape", BVControlShape::RECTANGLE))));
             break;
         case Kind::ALIGN_H:
             static_cast<z::GUIPopup*>(binding.widget)
@@ -260,10 +273,11 @@ void BVPanelControlTypeSection::RefreshWidgets(const BVSelection& sel)
                 ->SetSelectedText(AlignVText(sel.GetPropertyAlignV("textAlignV", static_cast<z::AlignV::Type>(0))));
             break;
         case Kind::COLOR:
-            BVPanelRows::ShowColor(colorChooser, sel.GetPropertyColor(binding.key,
-                                                                               z::ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f)));
+            BVPanelRows::ShowColor(colorChooser,
+                                   sel.GetPropertyColor(binding.key, z::ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f)));
             break;
-        case Kind::GRID_TYPE: {
+        case Kind::GRID_TYPE:
+        {
             // Differing cell types show BOX.
             int cellType = 0;
             const auto& grids = sel.GetControls();
@@ -286,13 +300,13 @@ bool BVPanelControlTypeSection::OnEdit(const void* sender, const z::VoidEventArg
 {
     if (type != BVControlType::GRID)
     {
-        if (!Brev::GetDocument())
+        if (!BVEditorShell::Get().GetDocument())
             return true;
     }
     const BVSelection selection = GetSelection();
     if (type != BVControlType::GRID && SelectionCommonType(selection) != type)
         return true;
-    BVEditorDocumentView* view = Brev::GetEditorView().GetDocumentView();
+    BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView();
     if (!view)
         return true;
     // The grid section records through the document's own selection, which the view's steps copy.
@@ -327,7 +341,8 @@ bool BVPanelControlTypeSection::OnEdit(const void* sender, const z::VoidEventArg
                                         ParseAlignV(static_cast<z::GUIPopup*>(binding.widget)->GetSelectedText())));
             break;
         case Kind::GRID_TYPE:
-            view->SetGridType(static_cast<BVControlType::Type>(ControlTypeFromString(static_cast<z::GUIPopup*>(binding.widget)->GetSelectedText())));
+            view->SetGridType(static_cast<BVControlType::Type>(
+                ControlTypeFromString(static_cast<z::GUIPopup*>(binding.widget)->GetSelectedText())));
             break;
         case Kind::COLOR:
             break;
@@ -343,7 +358,7 @@ bool BVPanelControlTypeSection::OnColorChanged(const void*, const z::VoidEventAr
     for (const Binding& candidate : bindings)
         if (candidate.kind == Kind::COLOR)
             binding = &candidate;
-    if (!binding || !Brev::GetDocument())
+    if (!binding || !BVEditorShell::Get().GetDocument())
         return true;
     colorPreview.Change(GetSelection(), binding->key, colorChooser->GetColor());
     return true;
@@ -355,11 +370,11 @@ bool BVPanelControlTypeSection::OnColorDone(const void*, const z::VoidEventArg&)
     for (const Binding& candidate : bindings)
         if (candidate.kind == Kind::COLOR)
             binding = &candidate;
-    if (!binding || !Brev::GetDocument())
+    if (!binding || !BVEditorShell::Get().GetDocument())
         return true;
     BVSelection selection = GetSelection();
     colorPreview.Done(selection, binding->key);
-    if (BVEditorDocumentView* view = Brev::GetEditorView().GetDocumentView())
+    if (BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView())
         view->SetPropertyColor(selection, binding->key, colorChooser->GetColor());
     return true;
 }
@@ -393,7 +408,7 @@ BVPanelControlGrid::BVPanelControlGrid() : BVPanelControlTypeSection(BVControlTy
 
 BVSelection BVPanelControlGrid::GetSelection() const
 {
-    Poco::AutoPtr<BVDocument>& document = Brev::GetDocument();
+    Poco::AutoPtr<BVDocument>& document = BVEditorShell::Get().GetDocument();
     return document ? BVSelection(document->selection) : BVSelection();
 }
 

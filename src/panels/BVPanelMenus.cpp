@@ -2,10 +2,10 @@
 
 #include "BVControl.h"
 #include "BVDocument.h"
-#include "BVEditorView.h"
+#include "BVEditorShell.h"
 #include "BVMenuProperties.h"
 #include "BVMenuValues.h"
-#include "Brev.h"
+#include "BVPanelHost.h"
 
 #include "z_GUI.h"
 #include "z_GUIMenu.h"
@@ -37,8 +37,8 @@ StandIns& GetStandIns()
 
 z::GUIMenu* BVGetConfirmationMenu()
 {
-    if (Brev* app = Brev::Get(); app != nullptr && app->GetConfirmationMenu() != nullptr)
-        return app->GetConfirmationMenu();
+    if (z::GUIMenu* menu = BVEditorShell::Get().GetConfirmationMenu())
+        return menu;
     StandIns& standIns = GetStandIns();
     if (!standIns.confirmation)
     {
@@ -53,9 +53,8 @@ z::GUIMenu* BVGetConfirmationMenu()
 
 BVMenuValues* BVGetValueMenu()
 {
-    if (Brev* app = Brev::Get(); app != nullptr)
-        if (auto* menu = dynamic_cast<BVMenuValues*>(app->GetValueMenu()))
-            return menu;
+    if (auto* menu = dynamic_cast<BVMenuValues*>(BVEditorShell::Get().GetValueMenu()))
+        return menu;
     StandIns& standIns = GetStandIns();
     if (!standIns.values)
         standIns.values = new BVMenuValues();
@@ -64,9 +63,8 @@ BVMenuValues* BVGetValueMenu()
 
 BVMenuProperties* BVGetPropertyMenu()
 {
-    if (Brev* app = Brev::Get(); app != nullptr)
-        if (auto* menu = dynamic_cast<BVMenuProperties*>(app->GetPropertyMenu()))
-            return menu;
+    if (auto* menu = dynamic_cast<BVMenuProperties*>(BVEditorShell::Get().GetPropertyMenu()))
+        return menu;
     StandIns& standIns = GetStandIns();
     if (!standIns.properties)
         standIns.properties = new BVMenuProperties(kPropertyMenuDepth);
@@ -75,12 +73,12 @@ BVMenuProperties* BVGetPropertyMenu()
 
 BVEditorDocumentView* BVGetDocumentView()
 {
-    return Brev::GetEditorView().GetDocumentView();
+    return BVEditorShell::Get().GetPanelHost().GetDocumentView();
 }
 
 z::GUI* BVGetPopupGUI(const z::GUIView* view)
 {
-    if (z::PdrDisplay* display = Brev::GetMainDisplay())
+    if (z::PdrDisplay* display = BVEditorShell::Get().GetMainDisplay())
         if (z::GUI* gui = display->GetGUI())
             return gui;
     return view != nullptr ? view->GetGUI() : nullptr;

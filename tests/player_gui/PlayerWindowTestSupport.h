@@ -16,6 +16,7 @@
 #include "BVOSCMessageDesc.h"
 #include "Brev.h"
 
+#include "z_Config.h"
 #include "z_GUILayout.h"
 #include "z_Graphics2D.h"
 #include "z_NotificationQueue.h"

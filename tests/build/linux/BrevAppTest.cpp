@@ -27,6 +27,7 @@
 #include "BVOptionsGeneralView.h"
 #include "BVOptionsLogView.h"
 #include "BVSelectNoneNotification.h"
+#include "BVSelection.h"
 #include "BVStockBrowserView.h"
 #include "BVStockLayouts.h"
 #include "BVUpdater.h"
@@ -39,6 +40,7 @@
 #include "TemporaryDirectory.h"
 #include "ToolRun.h"
 
+#include "z_Config.h"
 #include "z_GUI.h"
 #include "z_GUIButton.h"
 #include "z_GUICheckbox.h"

@@ -9,6 +9,7 @@
 #include "z_GUITextArea.h"
 #include "z_GUITextField.h"
 #include "z_NotificationHandler.h"
+#include "z_NotificationQueue.h"
 
 #include <Poco/AutoPtr.h>
 #include <Poco/File.h>

@@ -5,6 +5,7 @@
 #include "z_Config.h"
 #include "z_GUIButton.h"
 #include "z_GUITextArea.h"
+#include "z_NotificationQueue.h"
 
 #include <Poco/AutoPtr.h>
 

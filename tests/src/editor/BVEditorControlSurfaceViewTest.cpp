@@ -6,13 +6,16 @@
 #include "BVEditorView.h"
 #include "BVLocalMessageDesc.h"
 #include "BVMessageClipboardNotification.h"
+#include "BVSelection.h"
 #include "Brev.h"
 
 #include "EditorTestSupport.h"
 
+#include "z_Config.h"
 #include "z_GUIMenu.h"
 #include "z_GUIScrollbar.h"
 #include "z_NotificationHandler.h"
+#include "z_NotificationQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,13 @@
 #include "BVEditorDocumentView.h"
 #include "BVEditorView.h"
 #include "BVGroupNotification.h"
+#include "BVSelection.h"
 #include "Brev.h"
 
 #include "EditorTestSupport.h"
 #include "GUIWindowTestSupport.h"
 
+#include "z_Config.h"
 #include "z_GUILayout.h"
 #include "z_GUIMenu.h"
 #include "z_Graphics2D.h"

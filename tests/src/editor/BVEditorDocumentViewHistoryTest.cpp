@@ -5,6 +5,8 @@
 
 #include "BVControl.h"
 #include "BVDocument.h"
+#include "BVMessageClipboard.h"
+#include "BVSelection.h"
 #include "BVUAControlGroup.h"
 #include "Brev.h"
 

@@ -4,6 +4,7 @@
 #include "BVControlDefaults.h"
 #include "BVDocument.h"
 #include "BVLocalMessageDesc.h"
+#include "BVSelection.h"
 #include "BVUAControlDelete.h"
 #include "BVUAControlInsert.h"
 #include "BVUAControlProperty.h"

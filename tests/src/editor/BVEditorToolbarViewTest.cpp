@@ -9,10 +9,12 @@
 
 #include "EditorTestSupport.h"
 
+#include "z_Config.h"
 #include "z_GUIButton.h"
 #include "z_GUIMenu.h"
 #include "z_GUIStepper.h"
 #include "z_GUITabPanel.h"
+#include "z_NotificationQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,14 @@
 #include "Brev.h"
 
 #include "EditorTestSupport.h"
+#include "FakeEditorShell.h"
 
+#include "z_Config.h"
 #include "z_GUIButton.h"
 #include "z_GUISplitView.h"
 #include "z_GUITabBar.h"
 #include "z_GUITabPanel.h"
+#include "z_NotificationQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -137,4 +140,22 @@ TEST_F(BVEditorViewTest, SplitPositionComesFromAndGoesToTheSettings)
     EXPECT_DOUBLE_EQ(Brev::GetConfig().Get<double>("general.ui.window.split.1", 0.0), 0.5);
 }
 
+}
+
+// The tabs hand document choices to the application: the editor view only shows them.
+TEST(BVEditorViewShell, ChosenAndClosedTabsGoToTheApplication)
+{
+    quorbel::test::FakeEditorShell shell;
+    Poco::AutoPtr<BVEditorView> editor(new BVEditorView());
+    for (int i = 0; i < 3; ++i)
+        editor->AddDocumentView(new BVDocument());
+    z::GUITabBar* bar = editor->GetTabPanel()->GetTabBar();
+    bar->tabChosenEvent.Notify(bar, 2ul);
+    bar->tabChosenEvent.Notify(bar, 1ul);
+    EXPECT_EQ(shell.selectedDocuments, (std::vector<unsigned>{2, 1}));
+    auto* close = static_cast<z::GUIButton*>(bar->GetTabButton(1)->FindView("close"));
+    close->pressedEvent.Notify(close, true);
+    EXPECT_TRUE(shell.closedDocuments.empty());
+    close->pressedEvent.Notify(close, false);
+    EXPECT_EQ(shell.closedDocuments, (std::vector<unsigned>{1}));
 }

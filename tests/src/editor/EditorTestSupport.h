@@ -6,6 +6,7 @@
 #include "Brev.h"
 
 #include "z_Config.h"
+#include "z_NotificationQueue.h"
 #include "z_Pointer.h"
 
 #include <Poco/AutoPtr.h>

@@ -10,6 +10,7 @@
 #include "DocumentTestSupport.h"
 #include "MenusTestSupport.h"
 
+#include "z_Config.h"
 #include "z_GUIButton.h"
 #include "z_GUILogView.h"
 #include "z_GUIMIDILogView.h"
@@ -18,6 +19,7 @@
 #include "z_GUITabBar.h"
 #include "z_GUITabPanel.h"
 #include "z_MIDIMessage.h"
+#include "z_NotificationQueue.h"
 #include "z_OSCReceivedMessage.h"
 
 #include <Poco/AutoPtr.h>

@@ -2,6 +2,7 @@
 
 #include "BVControl.h"
 #include "BVDocument.h"
+#include "BVSelection.h"
 #include "BVStockLayouts.h"
 #include "BVTranslationTable.h"
 #include "Brev.h"
@@ -10,6 +11,7 @@
 #include "MenusTestSupport.h"
 #include "TemporaryDirectory.h"
 
+#include "z_Config.h"
 #include "z_GUIButton.h"
 #include "z_GUIMenu.h"
 #include "z_UndoableAction.h"

@@ -4,6 +4,7 @@
 #include "Brev.h"
 
 #include "z_Config.h"
+#include "z_NotificationQueue.h"
 
 #include <map>
 #include <optional>

@@ -21,6 +21,7 @@
 #include "z_GUITextArea.h"
 #include "z_GUITextField.h"
 #include "z_NotificationHandler.h"
+#include "z_NotificationQueue.h"
 
 #include <Poco/Format.h>
 

@@ -13,6 +13,7 @@
 #include "z_GUIDialogAlert.h"
 #include "z_GUITextArea.h"
 #include "z_NotificationHandler.h"
+#include "z_NotificationQueue.h"
 
 #include <gtest/gtest.h>
 

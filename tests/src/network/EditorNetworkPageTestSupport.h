@@ -6,6 +6,7 @@
 
 #include "z_GUITextArea.h"
 #include "z_NotificationHandler.h"
+#include "z_NotificationQueue.h"
 
 #include <string>
 

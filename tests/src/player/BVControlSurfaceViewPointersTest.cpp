@@ -8,6 +8,7 @@
 #include "ScriptOutput.h"
 
 #include "z_File.h"
+#include "z_NotificationQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "PlayerTestSupport.h"
 
 #include "z_GUILayout.h"
+#include "z_NotificationQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "BVInfoTextView.h"
 
-#include "Brev.h"
+#include "BVEditorShell.h"
 
 #include "z_Config.h"
 #include "z_GUIButton.h"
@@ -9,6 +9,7 @@
 #include "z_GUITextArea.h"
 #include "z_NotificationHandler.h"
 #include "z_NotificationHelper.h"
+#include "z_NotificationQueue.h"
 
 BVInfoTextView::BVInfoTextView(const std::string& keyName, const std::string& text) : key(keyName)
 {
@@ -53,19 +54,19 @@ BVInfoTextView::BVInfoTextView(const std::string& keyName, const std::string& te
     if (!key.empty())
         textArea->SetVisible(ReadSetting());
     button->pressedEvent.AddHandler(z::EventHandler<BVInfoTextView, bool>(this, &BVInfoTextView::OnButton));
-    Brev::GetNotificationQueue().AddHandler(
+    BVEditorShell::Get().GetNotificationQueue().AddHandler(
         z::NotificationHandler<BVInfoTextView, z::ConfigNotification>(this, &BVInfoTextView::OnConfigNotification));
 }
 
 BVInfoTextView::~BVInfoTextView()
 {
-    Brev::GetNotificationQueue().RemoveHandler(
+    BVEditorShell::Get().GetNotificationQueue().RemoveHandler(
         z::NotificationHandler<BVInfoTextView, z::ConfigNotification>(this, &BVInfoTextView::OnConfigNotification));
 }
 
 bool BVInfoTextView::ReadSetting() const
 {
-    return Brev::GetConfig().Get<bool>(key, false);
+    return BVEditorShell::Get().GetConfig().Get<bool>(key, false);
 }
 
 bool BVInfoTextView::OnButton(const void*, const bool& pressed)
@@ -74,7 +75,7 @@ bool BVInfoTextView::OnButton(const void*, const bool& pressed)
         return true;
     // The view follows through the store's notification, as every view bound to the key does.
     const bool shown = ReadSetting();
-    Brev::GetConfig().Set<bool>(key, !shown);
+    BVEditorShell::Get().GetConfig().Set<bool>(key, !shown);
     return true;
 }
 
