@@ -388,6 +388,10 @@ TEST_F(QuorbelProgramTest, AnotherUsersInstanceRunsWithoutHandOffAndNeverReaches
 {
     if (getuid() != 0 || RunTool("setpriv", {"--version"}).status != 0)
         GTEST_SKIP() << "needs root and setpriv to run as another user";
+    // A checkout in root's private home (mode 700) cannot be run by anyone else.
+    if (RunTool("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "test", "-x", ProgramPath()})
+            .status != 0)
+        GTEST_SKIP() << "the other user cannot run " << ProgramPath();
     const std::string a = WriteDocument(Documents() + "/a.qrbl", kRed);
     auto mine = Start({a});
     const std::string window = FindWindow("Quorbel - a");
