@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -182,4 +183,64 @@ TEST_F(Graphics2D, FlushSendsOnlyTheWrittenVerticesAndIndices)
     EXPECT_EQ(indexUploads, 1);
     EXPECT_GE(PixelAt(pixels, kSize, 32, 32).r, 250) << "what was sent is what is drawn";
     KeepOnFailure(pixels, "upload");
+}
+
+TEST_F(Graphics2D, ClipsCutIntoTheGeometryShowWhatTheScissorShowsInOneDraw)
+{
+    z::RenderContext* context = CreateContext(kSize, kSize);
+    ASSERT_NE(nullptr, context);
+    Renderer r;
+    z::Graphics2D& g = *r.g;
+    const int font = g.GetResources()->OpenFontFromFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    ASSERT_GT(font, 0);
+    const z::ColorRGBA orange{1.0f, 0.6f, 0.1f, 1.0f};
+    const z::ColorRGBA blue{0.1f, 0.3f, 1.0f, 0.7f};
+    const z::ColorRGBA white{1, 1, 1, 1};
+    // Fringes, a gradient, a slanted line and text across clip edges, nested clips, a clip
+    // outside the target and drawing without a clip.
+    auto scene = [&] {
+        g.PushClipRectAbsolute({10, 6, 30, 26});
+        g.FillCircle({14, 14}, orange, 0, 0, 10);
+        g.FillRectGradient({20, 20, 30, 20}, orange, blue, blue, white);
+        g.DrawLine({0, 34}, {60, 8}, white, 1, 3.0f);
+        g.DrawText({4, 28}, 14, white, "Clip", font, 0.0f, 0);
+        g.PushClipRectAbsolute({30, 0, 20, 64});
+        g.StrokeCircle({40, 30}, blue, 0, 0, 12, 5.0f);
+        g.PopClipRect();
+        g.PopClipRect();
+        g.PushClipRectAbsolute({44, 36, 17, 21});
+        g.DrawText({48, 30}, 16, orange, "Wg", font, 0.0f, 1);
+        g.PushClipRectAbsolute({70, 70, 5, 5});
+        g.FillRect({0, 0, kSize, kSize}, white);
+        g.PopClipRect();
+        g.PopClipRect();
+        g.FillCircle({12, 52}, blue, 0, 0, 7);
+    };
+    // Once for the glyphs to reach the atlas.
+    Frame(context, g, scene);
+    // A frame's draw count holds its clear too.
+    const std::vector<std::uint8_t> scissored = Frame(context, g, scene);
+    const std::uint64_t scissorDraws = context->drawCount - 1;
+    g.SetClipInGeometry(true);
+    const std::vector<std::uint8_t> cut = Frame(context, g, scene);
+    const std::uint64_t cutDraws = context->drawCount - 1;
+    g.SetClipInGeometry(false);
+
+    EXPECT_GE(scissorDraws, 4u);
+    EXPECT_EQ(cutDraws, 1u);
+    ASSERT_EQ(scissored.size(), cut.size());
+    int worst = 0;
+    int differing = 0;
+    for (std::size_t i = 0; i < cut.size(); ++i)
+    {
+        const int d = std::abs(int(cut[i]) - int(scissored[i]));
+        worst = std::max(worst, d);
+        differing += d != 0 ? 1 : 0;
+    }
+    // Colours interpolated to the new corners are rounded to bytes, and the smaller triangles
+    // interpolate with their own rounding: a step or two apart, no edge moved.
+    EXPECT_LE(worst, 2) << differing << " bytes differ";
+    std::printf("cut against scissored: %d bytes differ, by at most %d\n", differing, worst);
+    KeepOnFailure(cut, "cut");
+    KeepOnFailure(scissored, "scissored");
 }
