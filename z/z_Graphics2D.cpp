@@ -190,8 +190,10 @@ void Graphics2D::QueueBatch(unsigned verticesArg, unsigned indicesArg, Texture2D
     {
         batchClip = true;
         batchRect = scissor;
-        // Without room for the cut, the clip goes to the scissor as it would without this mode.
-        if (clipEnabled && !CutToClip(vertices, indices))
+        // Without room for the cut, the operation starts the buffers again; when even that
+        // cannot be, its clip goes to the scissor as it would without this mode.
+        if (clipEnabled && !CutToClip(vertices, indices) &&
+            !(MoveToTheBuffersStart(vertices, indices) && CutToClip(vertices, indices)))
             batchRect = Intersection(clip, scissor);
     }
     if (!batches.empty())
@@ -313,6 +315,27 @@ int CutPolygon(const CutCorner* in, int n, CutCorner* out, int axis, float limit
     return m;
 }
 
+}
+
+bool Graphics2D::MoveToTheBuffersStart(std::uint32_t vertices, std::uint32_t indices)
+{
+    if (batches.empty())
+        return false;
+    const Vertex* v = GetVertices() + vertexCount;
+    const std::uint16_t* index = GetIndices() + indexCount;
+    // Only an operation whose indices address its own vertices can move.
+    for (std::uint32_t i = 0; i < indices; ++i)
+        if (index[i] < vertexCount || index[i] >= vertexCount + vertices)
+            return false;
+    movedVertices.assign(v, v + vertices);
+    movedIndices.clear();
+    for (std::uint32_t i = 0; i < indices; ++i)
+        movedIndices.push_back(static_cast<std::uint16_t>(index[i] - vertexCount));
+    Flush();
+    std::copy(movedVertices.begin(), movedVertices.end(), LockVertices());
+    std::copy(movedIndices.begin(), movedIndices.end(), LockIndices());
+    UnlockBuffers();
+    return true;
 }
 
 bool Graphics2D::CutToClip(std::uint32_t& vertices, std::uint32_t& indices)

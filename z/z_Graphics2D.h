@@ -223,13 +223,23 @@ public:
     // A soft shadow of the given size around (not under) the rectangle.
     void DrawShadow(const Rectangle<float>& rect, float size);
 
-    // ---- Outlines with chord counts of the caller's choosing (z_Graphics2DPaths.cpp) ----
+    // ---- Outlines with chord counts of the caller's choosing (z_Graphics2DPaths.cpp; the
+    // shaded bands in z_Graphics2DShapes.cpp) ----
 
     // FillRoundedRect for callers that keep the corners within their own error: one convex
     // outline, `chords` chords per corner, its fringe along the outward normals: 8 (chords + 1)
     // vertices and 36 chords + 30 indices instead of the body and four pies. Radius 0 or less is
     // FillRoundedRect's.
     void FillRoundedRectChords(const Rectangle<float>& rect, const ColorRGBA& color, float radius, int chords);
+    // StrokeCircle and DrawArc (caps included) as two rails, at the outer edges of their fringes,
+    // two triangles per chord: the texture coordinates tell the default fragment shader to shade
+    // the fringes across the band itself (u the distance from the band's middle, -v half its
+    // width, in fringes). 2 chords vertices and 6 chords indices instead of 4 and 18; an arc's
+    // caps stay DrawArc's.
+    void StrokeCircleShaded(const glm::vec2& centre, const ColorRGBA& color, int chords, int start, float radius,
+                            float lineWidth);
+    void DrawArcShaded(const glm::vec2& centre, const ColorRGBA& color, bool caps, float radius, float lineWidth,
+                       float startAngle, float sweep, int chords);
 
     // ---- Images and procedural fills (z_Graphics2DImages.cpp) ----
 
@@ -335,6 +345,9 @@ private:
     // makes to the vertices just written; false (nothing changed) when the buffers have no room
     // for them.
     bool CutToClip(std::uint32_t& vertices, std::uint32_t& indices);
+    // Draws what was queued before the operation just written and moves the operation to the
+    // buffers' start; false when nothing was queued before it or its indices reach outside it.
+    bool MoveToTheBuffersStart(std::uint32_t vertices, std::uint32_t indices);
     static Rectangle<std::int32_t> Intersection(const Rectangle<std::int32_t>& a, const Rectangle<std::int32_t>& b);
     // Flushes first when vertexCount + vertices or indexCount + indices would reach a capacity.
     void MakeRoom(std::uint32_t vertices, std::uint32_t indices);
@@ -378,6 +391,8 @@ private:
     bool clipInGeometry = false;
     Rectangle<std::int32_t> scissor;
     std::vector<std::uint16_t> cutIndices;
+    std::vector<Vertex> movedVertices;
+    std::vector<std::uint16_t> movedIndices;
     Shader* shaders[SHADER_COUNT] = {};
     VertexFormat* vertexFormat = nullptr;
     VertexBuffer* vertexBuffer = nullptr;

@@ -525,7 +525,7 @@ TEST_F(Graphics2D, ClipsCutIntoTheGeometryKeepWhatTheClipShowsInOneBatch)
     g->SetClipInGeometry(false);
 }
 
-TEST_F(Graphics2D, ACutWithoutRoomInTheBuffersFallsBackToTheScissor)
+TEST_F(Graphics2D, ACutWithoutRoomInTheBuffersStartsThemAgain)
 {
     g->SetClipInGeometry(true);
     // 16,376 vertices written; the rectangle's four reach 16,380, and its cut would need eight more.
@@ -534,11 +534,30 @@ TEST_F(Graphics2D, ACutWithoutRoomInTheBuffersFallsBackToTheScissor)
     g->PushClipRectAbsolute({20, 30, 100, 100});
     g->FillRect({0, 40, 50, 10}, kRed);
     g->PopClipRect();
-    EXPECT_TRUE(context->draws.empty());
-    ASSERT_EQ(2u, g->GetBatches().size());
-    EXPECT_EQ(6, g->GetBatches()[1].indexCount);
-    EXPECT_EQ((z::Rectangle<std::int32_t>{20, 30, 100, 100}), g->GetBatches()[1].clip);
-    EXPECT_EQ(16380u, g->GetVertexCount());
+    // What came before is drawn; the rectangle, cut, starts the buffers.
+    ASSERT_EQ(1u, context->draws.size());
+    EXPECT_EQ(4094 * 6, context->draws[0].count);
+    ASSERT_EQ(1u, g->GetBatches().size());
+    EXPECT_EQ(g->GetViewport(), g->GetBatches()[0].clip);
+    for (std::uint32_t i = 0; i < g->GetIndexCount(); ++i)
+    {
+        const Vertex& v = g->GetVertices()[g->GetIndices()[i]];
+        EXPECT_GE(v.x, 20.0f);
+        EXPECT_LE(v.x, 50.0f);
+        EXPECT_GE(v.y, 40.0f);
+        EXPECT_LE(v.y, 50.0f);
+    }
+
+    // An operation whose cut does not fit even into empty buffers keeps the clip as its scissor.
+    g->Flush();
+    context->draws.clear();
+    g->FillRect(kRect, kRed);
+    g->PushClipRectAbsolute({20, 30, 100, 100});
+    g->FillCircle({20, 30}, kRed, 8000, 0, 100);
+    g->PopClipRect();
+    EXPECT_EQ(1u, context->draws.size());
+    ASSERT_EQ(1u, g->GetBatches().size());
+    EXPECT_EQ((z::Rectangle<std::int32_t>{20, 30, 100, 100}), g->GetBatches()[0].clip);
     g->SetClipInGeometry(false);
 }
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace
@@ -243,4 +244,71 @@ TEST_F(Graphics2D, ClipsCutIntoTheGeometryShowWhatTheScissorShowsInOneDraw)
     std::printf("cut against scissored: %d bytes differ, by at most %d\n", differing, worst);
     KeepOnFailure(cut, "cut");
     KeepOnFailure(scissored, "scissored");
+}
+
+TEST_F(Graphics2D, ShadedBandsShowWhatTheirFourRailDrawingsShow)
+{
+    z::RenderContext* context = CreateContext(kSize, kSize);
+    ASSERT_NE(nullptr, context);
+    Renderer r;
+    z::Graphics2D& g = *r.g;
+    const z::ColorRGBA white{1, 1, 1, 1};
+    const glm::vec2 c{32.3f, 31.6f};
+    struct Case
+    {
+        const char* name;
+        float scale;
+        std::function<void(bool)> draw;
+    };
+    const Case cases[] = {
+        {"wide ring", 1.0f,
+         [&](bool shaded) {
+             shaded ? g.StrokeCircleShaded(c, white, 80, 0, 28, 28) : g.StrokeCircle(c, white, 80, 0, 28, 28);
+         }},
+        {"thin ring", 1.0f,
+         [&](bool shaded) {
+             shaded ? g.StrokeCircleShaded(c, white, 80, 0, 20, 0.2f) : g.StrokeCircle(c, white, 80, 0, 20, 0.2f);
+         }},
+        {"ring at scale 2", 2.0f,
+         [&](bool shaded) {
+             shaded ? g.StrokeCircleShaded(c, white, 80, 0, 25, 3) : g.StrokeCircle(c, white, 80, 0, 25, 3);
+         }},
+        {"wide arc with caps", 1.0f,
+         [&](bool shaded) {
+             shaded ? g.DrawArcShaded(c, white, true, 28, 28, 120, 300, 60)
+                    : g.DrawArc(c, white, true, 28, 28, 120, 300, 60);
+         }},
+        {"thin arc with caps", 1.0f,
+         [&](bool shaded) {
+             shaded ? g.DrawArcShaded(c, white, true, 24, 3, 200, 100, 30)
+                    : g.DrawArc(c, white, true, 24, 3, 200, 100, 30);
+         }},
+        {"arc without caps at scale 2", 2.0f,
+         [&](bool shaded) {
+             shaded ? g.DrawArcShaded(c, white, false, 26, 10, -30, 40, 8)
+                    : g.DrawArc(c, white, false, 26, 10, -30, 40, 8);
+         }},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        g.SetContentScale(test.scale);
+        const std::vector<std::uint8_t> rails = Frame(context, g, [&] { test.draw(false); });
+        const std::vector<std::uint8_t> shaded = Frame(context, g, [&] { test.draw(true); });
+        g.SetContentScale(1.0f);
+        int worst = 0;
+        int inked = 0;
+        for (std::size_t i = 0; i < rails.size(); i += 4)
+        {
+            worst = std::max(worst, std::abs(int(rails[i]) - int(shaded[i])));
+            inked += rails[i] > 0 ? 1 : 0;
+        }
+        std::printf("%s: %d pixels inked, at most %d of 255 apart\n", test.name, inked, worst);
+        EXPECT_GT(inked, 20);
+        // Coverage is linear across each rail's strip, as the shader shades it: a step apart at most
+        // where the strips' triangles round differently.
+        EXPECT_LE(worst, 2);
+        KeepOnFailure(shaded, "shaded");
+        KeepOnFailure(rails, "rails");
+    }
 }
