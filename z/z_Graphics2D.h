@@ -236,8 +236,13 @@ public:
     // the fringes across the band itself (u the distance from the band's middle, -v half its
     // width, in fringes). 2 chords vertices and 6 chords indices instead of 4 and 18; an arc's
     // caps stay DrawArc's.
+    void StrokeEllipseShaded(const Rectangle<float>& rect, const ColorRGBA& color, int chords, int start,
+                             float lineWidth);
     void StrokeCircleShaded(const glm::vec2& centre, const ColorRGBA& color, int chords, int start, float radius,
                             float lineWidth);
+    // FillCircle as a fan to the rim of its fringe, the shader fading the fringe: chords + 1
+    // vertices and 3 chords indices instead of 2 chords + 1 and 9 chords.
+    void FillCircleShaded(const glm::vec2& centre, const ColorRGBA& color, int chords, int start, float radius);
     void DrawArcShaded(const glm::vec2& centre, const ColorRGBA& color, bool caps, float radius, float lineWidth,
                        float startAngle, float sweep, int chords);
 

@@ -629,13 +629,12 @@ void Graphics2D::DrawArc(const glm::vec2& centre, const ColorRGBA& color, bool c
 
 // ---- Bands shaded by the fragment shader ----
 
-void Graphics2D::StrokeCircleShaded(const glm::vec2& centre, const ColorRGBA& color, int chords, int start,
-                                    float radius, float lineWidth)
+void Graphics2D::StrokeEllipseShaded(const Rectangle<float>& rect, const ColorRGBA& color, int chords, int start,
+                                     float lineWidth)
 {
-    const Rectangle<float> rect{centre.x - radius, centre.y - radius, 2 * radius, 2 * radius};
     if (IsCulled(rect))
         return;
-    const int n = ClampCount("StrokeCircleShaded", std::max(chords, 0), 0, 2, 0, 6);
+    const int n = ClampCount("StrokeEllipseShaded", std::max(chords, 0), 0, 2, 0, 6);
     if (n == 0)
         return;
     const std::uint32_t vertices = 2 * static_cast<std::uint32_t>(n);
@@ -648,11 +647,14 @@ void Graphics2D::StrokeCircleShaded(const glm::vec2& centre, const ColorRGBA& co
     const Color8 c = ToBytes(color);
     const float h = lineWidth / 2;
     const float f = fringe;
-    // The rails of StrokeCircle's outer fringe edges; u is the distance from the middle.
-    const float inner = radius - h - f;
-    const float outer = radius + f;
-    const float half = (outer - inner) / (2 * f);
-    const glm::vec2 o = centre + translation;
+    const float rx = rect.w / 2;
+    const float ry = rect.h / 2;
+    // The rails of StrokeEllipse's outer fringe edges; its four rails lie on one line along each
+    // direction, so u, the distance from the middle, runs across them as its alpha does.
+    const glm::vec2 inner{rx - h - f, ry - h - f};
+    const glm::vec2 outer{rx + f, ry + f};
+    const float half = (h + 2 * f) / (2 * f);
+    const glm::vec2 o{rect.x + rx + translation.x, rect.y + ry + translation.y};
     for (int k = 0; k < n; ++k)
     {
         const glm::vec2 d = directions[static_cast<std::size_t>(k)];
@@ -669,6 +671,51 @@ void Graphics2D::StrokeCircleShaded(const glm::vec2& centre, const ColorRGBA& co
         const std::uint32_t tri[6] = {i, j, i + 1, i + 1, j, j + 1};
         for (std::uint32_t index : tri)
             *out++ = static_cast<std::uint16_t>(index);
+    }
+    UnlockBuffers();
+    QueueBatch(vertices, indices, nullptr, nullptr);
+}
+
+void Graphics2D::StrokeCircleShaded(const glm::vec2& centre, const ColorRGBA& color, int chords, int start,
+                                    float radius, float lineWidth)
+{
+    StrokeEllipseShaded({centre.x - radius, centre.y - radius, 2 * radius, 2 * radius}, color, chords, start,
+                        lineWidth);
+}
+
+void Graphics2D::FillCircleShaded(const glm::vec2& centre, const ColorRGBA& color, int chords, int start, float radius)
+{
+    const Rectangle<float> rect{centre.x - radius, centre.y - radius, 2 * radius, 2 * radius};
+    if (IsCulled(rect))
+        return;
+    const int n = ClampCount("FillCircleShaded", std::max(chords, 0), 1, 1, 0, 3);
+    if (n < 3)
+        return;
+    const std::uint32_t vertices = static_cast<std::uint32_t>(n) + 1;
+    const std::uint32_t indices = 3 * static_cast<std::uint32_t>(n);
+    std::vector<glm::vec2>& directions = directionScratch;
+    Directions(directions, StartDirection(start), kFullTurn / static_cast<float>(n), n);
+    MakeRoom(vertices, indices);
+    Vertex* v = LockVertices();
+    std::uint16_t* out = LockIndices();
+    const Color8 c = ToBytes(color);
+    const float f = fringe;
+    // A fan to FillCircle's fringe rim: u grows from 0 at the centre to (radius + f) / f at the
+    // rim, so that it passes half - 1 at the radius and the fringe fades as FillCircle's does.
+    const float half = (radius + f) / f;
+    const glm::vec2 o = centre + translation;
+    v[0] = {o.x, o.y, c.r, c.g, c.b, c.a, 0.0f, -half};
+    for (int k = 0; k < n; ++k)
+    {
+        const glm::vec2 p = o + (radius + f) * directions[static_cast<std::size_t>(k)];
+        v[1 + k] = {p.x, p.y, c.r, c.g, c.b, c.a, half, -half};
+    }
+    const std::uint32_t b = vertexCount;
+    for (int k = 0; k < n; ++k)
+    {
+        *out++ = static_cast<std::uint16_t>(b);
+        *out++ = static_cast<std::uint16_t>(b + 1 + static_cast<std::uint32_t>(k));
+        *out++ = static_cast<std::uint16_t>(b + 1 + static_cast<std::uint32_t>((k + 1) % n));
     }
     UnlockBuffers();
     QueueBatch(vertices, indices, nullptr, nullptr);

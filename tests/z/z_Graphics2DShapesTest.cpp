@@ -62,6 +62,7 @@ TEST_F(Graphics2D, ShapesAppendTheirVertexAndIndexCounts)
         {"shaded circle of 40 chords",
          [](auto& g) { g.StrokeCircleShaded({50, 50}, kShapeRed, 40, 0, 30, 4); }, 80, 240},
         {"shaded circle of no chords", [](auto& g) { g.StrokeCircleShaded({50, 50}, kShapeRed, 0, 0, 30, 4); }, 0, 0},
+        {"shaded disc of 40 chords", [](auto& g) { g.FillCircleShaded({50, 50}, kShapeRed, 40, 0, 30); }, 41, 120},
         {"shaded arc of 3 chords", [](auto& g) { g.DrawArcShaded({0, 0}, kShapeRed, false, 50, 1, 0, 90, 3); }, 8, 18},
         {"shaded arc of 3 chords with caps",
          [](auto& g) { g.DrawArcShaded({0, 0}, kShapeRed, true, 50, 1, 0, 90, 3); }, 24, 54},
@@ -419,6 +420,16 @@ TEST_F(Graphics2D, ShadedBandsCoverWhatTheirRailsCover)
          [&](bool shaded) {
              shaded ? g->DrawArcShaded({100, 100}, kShapeRed, true, 60, 30, 120, 300, 50)
                     : g->DrawArc({100, 100}, kShapeRed, true, 60, 30, 120, 300, 50);
+         }},
+        {"stroked ellipse", 1.0f,
+         [&](bool shaded) {
+             shaded ? g->StrokeEllipseShaded({40, 60, 120, 80}, kShapeRed, 60, 0, 9)
+                    : g->StrokeEllipse({40, 60, 120, 80}, kShapeRed, 60, 0, 9);
+         }},
+        {"filled circle", 1.0f,
+         [&](bool shaded) {
+             shaded ? g->FillCircleShaded({100, 100}, kShapeRed, 40, 0, 50)
+                    : g->FillCircle({100, 100}, kShapeRed, 40, 0, 50);
          }},
     };
     for (const Case& c : cases)
