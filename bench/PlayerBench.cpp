@@ -394,10 +394,19 @@ public:
     std::vector<RecordedFlush> flushes;
 };
 
+// Set up as the player's RenderDocument sets up its drawing: clips in the geometry, the
+// largest buffers.
+void AsThePlayerDraws(z::Graphics2D& graphics)
+{
+    graphics.SetCapacities(z::Graphics2D::kLargestBufferVertices, z::Graphics2D::kLargestBufferIndices);
+    graphics.SetClipInGeometry(true);
+}
+
 // The player's controls of the current document drawn once, at the player's scale of 1.
 std::vector<RecordedFlush> RecordControls()
 {
     z::Graphics2D graphics(kPlayerWidth, kPlayerHeight, z::Graphics2D::kBufferVertices, z::Graphics2D::kBufferIndices);
+    AsThePlayerDraws(graphics);
     RecordingContext recorder(graphics);
     z::RenderContext* previous = z::RenderContext::GetCurrent();
     z::RenderContext::SetCurrent(&recorder);
@@ -417,6 +426,10 @@ void Replay(const std::vector<RecordedFlush>& flushes, z::RenderContext& context
     context.Clear(clear);
     g.SetViewport({0, 0, kPlayerWidth, kPlayerHeight});
     g.SetContentScale(1.0f);
+    // Room for the player's flushes; the GUI's capacities come back at the end.
+    const unsigned vertexCapacity = g.GetVertexCapacity();
+    const unsigned indexCapacity = g.GetIndexCapacity();
+    g.SetCapacities(z::Graphics2D::kLargestBufferVertices, z::Graphics2D::kLargestBufferIndices);
     g.Reset();
     const z::Rectangle<std::int32_t> whole(0, 0, kPlayerWidth, kPlayerHeight);
     z::VertexBuffer* vertexBuffer = g.GetDrawState().vertexBuffers[0];
@@ -442,6 +455,7 @@ void Replay(const std::vector<RecordedFlush>& flushes, z::RenderContext& context
         }
         g.Flush();
     }
+    g.SetCapacities(vertexCapacity, indexCapacity);
 }
 
 void PlayerFloor(benchmark::State& state)
@@ -556,6 +570,7 @@ void PlayerGeometry(benchmark::State& state)
         player.app->Render();
     }
     z::Graphics2D graphics(kPlayerWidth, kPlayerHeight, z::Graphics2D::kBufferVertices, z::Graphics2D::kBufferIndices);
+    AsThePlayerDraws(graphics);
     NullContext nothing;
     z::RenderContext* previous = z::RenderContext::GetCurrent();
     z::RenderContext::SetCurrent(&nothing);

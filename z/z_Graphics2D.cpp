@@ -79,6 +79,7 @@ Graphics2D::Graphics2D(int width, int height, unsigned vertexCapacityArg, unsign
     LogDebug(logger, "INDEX  BUFFER: %?d bytes", kBufferIndices * sizeof(std::uint16_t));
     vertexBuffer = new VertexBuffer(kBufferVertices, sizeof(Vertex), BufferUsage::DYNAMIC, 3);
     indexBuffer = new IndexBuffer(kBufferIndices, sizeof(std::uint16_t), BufferUsage::DYNAMIC, 3);
+    scissor = target;
 
     drawState.blend.enabled = true;
     drawState.blend.sourceColor = BlendSource::SRC_ALPHA;
@@ -179,12 +180,26 @@ void Graphics2D::Flush()
     indexCount = 0;
 }
 
-void Graphics2D::QueueBatch(unsigned vertices, unsigned indices, Texture2D* texture, Shader* shader)
+void Graphics2D::QueueBatch(unsigned verticesArg, unsigned indicesArg, Texture2D* texture, Shader* shader)
 {
+    std::uint32_t vertices = verticesArg;
+    std::uint32_t indices = indicesArg;
+    bool batchClip = clipEnabled;
+    Rectangle<std::int32_t> batchRect = clip;
+    if (clipInGeometry)
+    {
+        batchClip = true;
+        batchRect = scissor;
+        // Without room for the cut, the operation starts the buffers again; when even that
+        // cannot be, its clip goes to the scissor as it would without this mode.
+        if (clipEnabled && !CutToClip(vertices, indices) &&
+            !(MoveToTheBuffersStart(vertices, indices) && CutToClip(vertices, indices)))
+            batchRect = Intersection(clip, scissor);
+    }
     if (!batches.empty())
     {
         Batch& last = batches.back();
-        if (last.clipEnabled == clipEnabled && (!clipEnabled || last.clip == clip) && last.shader == shader &&
+        if (last.clipEnabled == batchClip && (!batchClip || last.clip == batchRect) && last.shader == shader &&
             last.texture == texture)
         {
             last.indexCount += static_cast<std::int32_t>(indices);
@@ -193,10 +208,207 @@ void Graphics2D::QueueBatch(unsigned vertices, unsigned indices, Texture2D* text
             return;
         }
     }
-    batches.push_back({static_cast<std::int32_t>(indexCount), static_cast<std::int32_t>(indices), clipEnabled, clip,
+    batches.push_back({static_cast<std::int32_t>(indexCount), static_cast<std::int32_t>(indices), batchClip, batchRect,
                        texture, shader});
     vertexCount += vertices;
     indexCount += indices;
+}
+
+void Graphics2D::SetCapacities(unsigned vertexCapacityArg, unsigned indexCapacityArg)
+{
+    const std::uint32_t vertices = ClampCapacity(logger, "Vertex", vertexCapacityArg, kLargestBufferVertices);
+    const std::uint32_t indices = ClampCapacity(logger, "Index", indexCapacityArg, kLargestBufferIndices);
+    if (vertices > bufferVertices || indices > bufferIndices)
+    {
+        Flush();
+        if (vertices > bufferVertices)
+        {
+            delete vertexBuffer;
+            bufferVertices = vertices;
+            vertexBuffer = new VertexBuffer(static_cast<int>(bufferVertices), sizeof(Vertex), BufferUsage::DYNAMIC, 3);
+            drawState.vertexBuffers[0] = vertexBuffer;
+        }
+        if (indices > bufferIndices)
+        {
+            delete indexBuffer;
+            bufferIndices = indices;
+            indexBuffer =
+                new IndexBuffer(static_cast<int>(bufferIndices), sizeof(std::uint16_t), BufferUsage::DYNAMIC, 3);
+            drawState.indexBuffer = indexBuffer;
+        }
+    }
+    vertexCapacity = vertices;
+    indexCapacity = indices;
+}
+
+// ---- Clips cut into the geometry ----
+
+void Graphics2D::SetClipInGeometry(bool on)
+{
+    clipInGeometry = on;
+    scissor = target;
+}
+
+void Graphics2D::SetScissor(const Rectangle<std::int32_t>& rect)
+{
+    scissor = rect;
+}
+
+Rectangle<std::int32_t> Graphics2D::Intersection(const Rectangle<std::int32_t>& a, const Rectangle<std::int32_t>& b)
+{
+    const std::int32_t x = std::max(a.x, b.x);
+    const std::int32_t y = std::max(a.y, b.y);
+    const std::int32_t right = std::min(a.x + a.w, b.x + b.w);
+    const std::int32_t bottom = std::min(a.y + a.h, b.y + b.h);
+    if (right <= x || bottom <= y)
+        return {0, 0, 0, 0};
+    return {x, y, right - x, bottom - y};
+}
+
+namespace
+{
+
+// A corner of a triangle being cut: position, colour and texture coordinates as floats, so
+// that the corners the cut makes interpolate them.
+struct CutCorner
+{
+    float x, y, r, g, b, a, u, v;
+};
+
+CutCorner ToCorner(const Graphics2D::Vertex& v)
+{
+    return {v.x, v.y, float(v.r), float(v.g), float(v.b), float(v.a), v.u, v.v};
+}
+
+CutCorner Between(const CutCorner& p, const CutCorner& q, float t)
+{
+    return {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t,
+            p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t, p.u + (q.u - p.u) * t, p.v + (q.v - p.v) * t};
+}
+
+std::uint8_t ColorByte(float c)
+{
+    return static_cast<std::uint8_t>(std::lround(std::clamp(c, 0.0f, 255.0f)));
+}
+
+// Keeps the part of the polygon on the inside of one edge: axis 0 cuts x, 1 cuts y; sign +1
+// keeps coordinates at or above the limit, -1 at or below. The corner on the edge takes the
+// limit exactly, so that the cut lies on the pixel boundary.
+int CutPolygon(const CutCorner* in, int n, CutCorner* out, int axis, float limit, float sign)
+{
+    int m = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        const CutCorner& p = in[i];
+        const CutCorner& q = in[(i + 1) % n];
+        const float dp = sign * ((axis == 0 ? p.x : p.y) - limit);
+        const float dq = sign * ((axis == 0 ? q.x : q.y) - limit);
+        if (dp >= 0.0f)
+            out[m++] = p;
+        if ((dp >= 0.0f) != (dq >= 0.0f))
+        {
+            CutCorner c = Between(p, q, dp / (dp - dq));
+            (axis == 0 ? c.x : c.y) = limit;
+            out[m++] = c;
+        }
+    }
+    return m;
+}
+
+}
+
+bool Graphics2D::MoveToTheBuffersStart(std::uint32_t vertices, std::uint32_t indices)
+{
+    if (batches.empty())
+        return false;
+    const Vertex* v = GetVertices() + vertexCount;
+    const std::uint16_t* index = GetIndices() + indexCount;
+    // Only an operation whose indices address its own vertices can move.
+    for (std::uint32_t i = 0; i < indices; ++i)
+        if (index[i] < vertexCount || index[i] >= vertexCount + vertices)
+            return false;
+    movedVertices.assign(v, v + vertices);
+    movedIndices.clear();
+    for (std::uint32_t i = 0; i < indices; ++i)
+        movedIndices.push_back(static_cast<std::uint16_t>(index[i] - vertexCount));
+    Flush();
+    std::copy(movedVertices.begin(), movedVertices.end(), LockVertices());
+    std::copy(movedIndices.begin(), movedIndices.end(), LockIndices());
+    UnlockBuffers();
+    return true;
+}
+
+bool Graphics2D::CutToClip(std::uint32_t& vertices, std::uint32_t& indices)
+{
+    Vertex* v = reinterpret_cast<Vertex*>(vertexBuffer->Lock(1));
+    std::uint16_t* index = reinterpret_cast<std::uint16_t*>(indexBuffer->Lock(1)) + indexCount;
+    const float x0 = static_cast<float>(clip.x);
+    const float y0 = static_cast<float>(clip.y);
+    const float x1 = static_cast<float>(clip.x + clip.w);
+    const float y1 = static_cast<float>(clip.y + clip.h);
+    const auto outside = [&](const Vertex& p) {
+        return (p.x < x0 ? 1 : 0) | (p.x > x1 ? 2 : 0) | (p.y < y0 ? 4 : 0) | (p.y > y1 ? 8 : 0);
+    };
+    // Most drawing lies wholly inside its clip: nothing to do then.
+    bool inside = true;
+    for (std::uint32_t i = 0; i < indices && inside; ++i)
+        inside = outside(v[index[i]]) == 0;
+    if (inside)
+    {
+        UnlockBuffers();
+        return true;
+    }
+    cutIndices.clear();
+    std::uint32_t next = vertexCount + vertices;
+    bool room = true;
+    for (std::uint32_t t = 0; t + 2 < indices && room; t += 3)
+    {
+        const int a = outside(v[index[t]]);
+        const int b = outside(v[index[t + 1]]);
+        const int c = outside(v[index[t + 2]]);
+        if ((a | b | c) == 0)
+        {
+            cutIndices.insert(cutIndices.end(), index + t, index + t + 3);
+            continue;
+        }
+        if ((a & b & c) != 0)
+            continue;
+        CutCorner one[9] = {ToCorner(v[index[t]]), ToCorner(v[index[t + 1]]), ToCorner(v[index[t + 2]])};
+        CutCorner two[9];
+        int n = CutPolygon(one, 3, two, 0, x0, 1.0f);
+        n = CutPolygon(two, n, one, 0, x1, -1.0f);
+        n = CutPolygon(one, n, two, 1, y0, 1.0f);
+        n = CutPolygon(two, n, one, 1, y1, -1.0f);
+        if (n < 3)
+            continue;
+        if (next + static_cast<std::uint32_t>(n) > bufferVertices)
+        {
+            room = false;
+            break;
+        }
+        for (int k = 0; k < n; ++k)
+        {
+            const CutCorner& p = one[k];
+            v[next + k] = {p.x, p.y, ColorByte(p.r), ColorByte(p.g), ColorByte(p.b), ColorByte(p.a), p.u, p.v};
+        }
+        for (int k = 1; k + 1 < n; ++k)
+        {
+            cutIndices.push_back(static_cast<std::uint16_t>(next));
+            cutIndices.push_back(static_cast<std::uint16_t>(next + k));
+            cutIndices.push_back(static_cast<std::uint16_t>(next + k + 1));
+        }
+        next += static_cast<std::uint32_t>(n);
+    }
+    room = room && indexCount + cutIndices.size() <= bufferIndices;
+    if (room)
+    {
+        std::copy(cutIndices.begin(), cutIndices.end(), index);
+        indices = static_cast<std::uint32_t>(cutIndices.size());
+        // The corners the cut made count as this operation's vertices.
+        vertices = next - vertexCount;
+    }
+    UnlockBuffers();
+    return room;
 }
 
 // ---- Append protocol ----
@@ -233,13 +445,13 @@ const std::uint16_t* Graphics2D::GetIndices() const
     return reinterpret_cast<const std::uint16_t*>(indexBuffer->GetData());
 }
 
-int Graphics2D::ClampCount(const char* operation, int count, std::uint32_t baseVertices,
-                           std::uint32_t verticesPerStep, std::uint32_t baseIndices, std::uint32_t indicesPerStep) const
+int Graphics2D::ClampCount(const char* operation, int count, std::uint32_t baseVertices, std::uint32_t verticesPerStep,
+                           std::uint32_t baseIndices, std::uint32_t indicesPerStep) const
 {
     // Room in empty buffers: below the capacities (a flush comes first at capacity), and never
     // beyond the buffers themselves whatever capacities were given.
-    const std::uint32_t vertexRoom = std::min(std::max(vertexCapacity, 64u), kBufferVertices) - 1;
-    const std::uint32_t indexRoom = std::min(std::max(indexCapacity, 256u), kBufferIndices) - 1;
+    const std::uint32_t vertexRoom = std::min(std::max(vertexCapacity, 64u), bufferVertices) - 1;
+    const std::uint32_t indexRoom = std::min(std::max(indexCapacity, 256u), bufferIndices) - 1;
     std::uint32_t limit = static_cast<std::uint32_t>(count);
     if (verticesPerStep > 0)
         limit = std::min(limit, (vertexRoom - std::min(vertexRoom, baseVertices)) / verticesPerStep);
@@ -254,15 +466,16 @@ int Graphics2D::ClampCount(const char* operation, int count, std::uint32_t baseV
 
 bool Graphics2D::IsCulled(const Rectangle<float>& rect) const
 {
-    if (!clipEnabled)
-        return false;
     const float x = rect.x + translation.x;
     const float y = rect.y + translation.y;
-    const float cx = static_cast<float>(clip.x);
-    const float cy = static_cast<float>(clip.y);
-    const float cw = static_cast<float>(clip.w);
-    const float ch = static_cast<float>(clip.h);
-    return x >= cx + cw || cx >= x + rect.w || y >= cy + ch || cy >= y + rect.h;
+    const auto outside = [&](const Rectangle<std::int32_t>& k) {
+        const float cx = static_cast<float>(k.x);
+        const float cy = static_cast<float>(k.y);
+        const float cw = static_cast<float>(k.w);
+        const float ch = static_cast<float>(k.h);
+        return x >= cx + cw || cx >= x + rect.w || y >= cy + ch || cy >= y + rect.h;
+    };
+    return (clipEnabled && outside(clip)) || (clipInGeometry && outside(scissor));
 }
 
 std::uint8_t Graphics2D::ToByte(float channel)

@@ -86,9 +86,12 @@ public:
         SHADER_COUNT
     };
 
-    // Sizes of the GPU-side buffers, whatever capacities are given.
+    // Sizes of the GPU-side buffers, whatever capacities are given to the constructor.
     static constexpr std::uint32_t kBufferVertices = 16384;
     static constexpr std::uint32_t kBufferIndices = 65536;
+    // The most SetCapacities grows them to: every vertex 16-bit indices reach.
+    static constexpr std::uint32_t kLargestBufferVertices = 65536;
+    static constexpr std::uint32_t kLargestBufferIndices = 4 * 65536;
 
     // Font ids tried, in order, when a font lacks a glyph; filled once at start-up.
     static std::vector<int> fallbackFonts;
@@ -115,6 +118,19 @@ public:
     void Flush();
     // Records the indices just written as a new batch or extends the last one.
     void QueueBatch(unsigned vertices, unsigned indices, Texture2D* texture, Shader* shader);
+    // Sets the capacities, growing the buffers (after a flush) when they are too small; clamped
+    // to the largest buffers. Grown buffers stay grown.
+    void SetCapacities(unsigned vertexCapacity, unsigned indexCapacity);
+
+    // ---- Clips cut into the geometry ----
+    // While on, the clip does not give drawing a batch and scissor of its own: each operation's
+    // triangles are cut to the clip rectangle, so that drawing under many clips shares one draw
+    // call. A cut at whole pixels covers the pixels the scissor would; colours and texture
+    // coordinates of the new corners are interpolated. Every batch then carries the scissor
+    // (the target rectangle when switched on), for what must stay pixel exact.
+    void SetClipInGeometry(bool on);
+    void SetScissor(const Rectangle<std::int32_t>& rect);
+    bool IsClipInGeometry() const { return clipInGeometry; }
 
     // ---- Clipping and translation ----
 
@@ -207,13 +223,28 @@ public:
     // A soft shadow of the given size around (not under) the rectangle.
     void DrawShadow(const Rectangle<float>& rect, float size);
 
-    // ---- Outlines with chord counts of the caller's choosing (z_Graphics2DPaths.cpp) ----
+    // ---- Outlines with chord counts of the caller's choosing (z_Graphics2DPaths.cpp; the
+    // shaded bands in z_Graphics2DShapes.cpp) ----
 
     // FillRoundedRect for callers that keep the corners within their own error: one convex
     // outline, `chords` chords per corner, its fringe along the outward normals: 8 (chords + 1)
     // vertices and 36 chords + 30 indices instead of the body and four pies. Radius 0 or less is
     // FillRoundedRect's.
     void FillRoundedRectChords(const Rectangle<float>& rect, const ColorRGBA& color, float radius, int chords);
+    // StrokeCircle and DrawArc (caps included) as two rails, at the outer edges of their fringes,
+    // two triangles per chord: the texture coordinates tell the default fragment shader to shade
+    // the fringes across the band itself (u the distance from the band's middle, -v half its
+    // width, in fringes). 2 chords vertices and 6 chords indices instead of 4 and 18; an arc's
+    // caps stay DrawArc's.
+    void StrokeEllipseShaded(const Rectangle<float>& rect, const ColorRGBA& color, int chords, int start,
+                             float lineWidth);
+    void StrokeCircleShaded(const glm::vec2& centre, const ColorRGBA& color, int chords, int start, float radius,
+                            float lineWidth);
+    // FillCircle as a fan to the rim of its fringe, the shader fading the fringe: chords + 1
+    // vertices and 3 chords indices instead of 2 chords + 1 and 9 chords.
+    void FillCircleShaded(const glm::vec2& centre, const ColorRGBA& color, int chords, int start, float radius);
+    void DrawArcShaded(const glm::vec2& centre, const ColorRGBA& color, bool caps, float radius, float lineWidth,
+                       float startAngle, float sweep, int chords);
 
     // ---- Images and procedural fills (z_Graphics2DImages.cpp) ----
 
@@ -312,8 +343,17 @@ private:
     void UpdateProjection();
     // The font pixel size of a logical size: the integer part of size x content scale.
     int GetPixelSize(int size) const;
-    // True when clipping is on and the translated rectangle lies wholly outside the clip.
+    // True when clipping is on and the translated rectangle lies wholly outside the clip (or,
+    // with the clip in the geometry, outside the scissor).
     bool IsCulled(const Rectangle<float>& rect) const;
+    // Cuts the triangles of the indices just written to the clip, appending the corners the cut
+    // makes to the vertices just written; false (nothing changed) when the buffers have no room
+    // for them.
+    bool CutToClip(std::uint32_t& vertices, std::uint32_t& indices);
+    // Draws what was queued before the operation just written and moves the operation to the
+    // buffers' start; false when nothing was queued before it or its indices reach outside it.
+    bool MoveToTheBuffersStart(std::uint32_t vertices, std::uint32_t indices);
+    static Rectangle<std::int32_t> Intersection(const Rectangle<std::int32_t>& a, const Rectangle<std::int32_t>& b);
     // Flushes first when vertexCount + vertices or indexCount + indices would reach a capacity.
     void MakeRoom(std::uint32_t vertices, std::uint32_t indices);
     // Both buffers locked for writing; the pointers address the current counts.
@@ -351,6 +391,13 @@ private:
     std::uint32_t indexCount = 0;
     std::uint32_t vertexCapacity = 0;
     std::uint32_t indexCapacity = 0;
+    std::uint32_t bufferVertices = kBufferVertices;
+    std::uint32_t bufferIndices = kBufferIndices;
+    bool clipInGeometry = false;
+    Rectangle<std::int32_t> scissor;
+    std::vector<std::uint16_t> cutIndices;
+    std::vector<Vertex> movedVertices;
+    std::vector<std::uint16_t> movedIndices;
     Shader* shaders[SHADER_COUNT] = {};
     VertexFormat* vertexFormat = nullptr;
     VertexBuffer* vertexBuffer = nullptr;

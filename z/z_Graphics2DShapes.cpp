@@ -627,6 +627,165 @@ void Graphics2D::DrawArc(const glm::vec2& centre, const ColorRGBA& color, bool c
     QueueBatch(vertices, indices, nullptr, nullptr);
 }
 
+// ---- Bands shaded by the fragment shader ----
+
+void Graphics2D::StrokeEllipseShaded(const Rectangle<float>& rect, const ColorRGBA& color, int chords, int start,
+                                     float lineWidth)
+{
+    if (IsCulled(rect))
+        return;
+    const int n = ClampCount("StrokeEllipseShaded", std::max(chords, 0), 0, 2, 0, 6);
+    if (n == 0)
+        return;
+    const std::uint32_t vertices = 2 * static_cast<std::uint32_t>(n);
+    const std::uint32_t indices = 6 * static_cast<std::uint32_t>(n);
+    std::vector<glm::vec2>& directions = directionScratch;
+    Directions(directions, StartDirection(start), kFullTurn / static_cast<float>(n), n);
+    MakeRoom(vertices, indices);
+    Vertex* v = LockVertices();
+    std::uint16_t* out = LockIndices();
+    const Color8 c = ToBytes(color);
+    const float h = lineWidth / 2;
+    const float f = fringe;
+    const float rx = rect.w / 2;
+    const float ry = rect.h / 2;
+    // The rails of StrokeEllipse's outer fringe edges; its four rails lie on one line along each
+    // direction, so u, the distance from the middle, runs across them as its alpha does.
+    const glm::vec2 inner{rx - h - f, ry - h - f};
+    const glm::vec2 outer{rx + f, ry + f};
+    const float half = (h + 2 * f) / (2 * f);
+    const glm::vec2 o{rect.x + rx + translation.x, rect.y + ry + translation.y};
+    for (int k = 0; k < n; ++k)
+    {
+        const glm::vec2 d = directions[static_cast<std::size_t>(k)];
+        const glm::vec2 p = o + inner * d;
+        const glm::vec2 q = o + outer * d;
+        v[2 * k] = {p.x, p.y, c.r, c.g, c.b, c.a, -half, -half};
+        v[2 * k + 1] = {q.x, q.y, c.r, c.g, c.b, c.a, half, -half};
+    }
+    const std::uint32_t b = vertexCount;
+    for (int k = 0; k < n; ++k)
+    {
+        const std::uint32_t i = b + 2 * static_cast<std::uint32_t>(k);
+        const std::uint32_t j = b + 2 * static_cast<std::uint32_t>((k + 1) % n);
+        const std::uint32_t tri[6] = {i, j, i + 1, i + 1, j, j + 1};
+        for (std::uint32_t index : tri)
+            *out++ = static_cast<std::uint16_t>(index);
+    }
+    UnlockBuffers();
+    QueueBatch(vertices, indices, nullptr, nullptr);
+}
+
+void Graphics2D::StrokeCircleShaded(const glm::vec2& centre, const ColorRGBA& color, int chords, int start,
+                                    float radius, float lineWidth)
+{
+    StrokeEllipseShaded({centre.x - radius, centre.y - radius, 2 * radius, 2 * radius}, color, chords, start,
+                        lineWidth);
+}
+
+void Graphics2D::FillCircleShaded(const glm::vec2& centre, const ColorRGBA& color, int chords, int start, float radius)
+{
+    const Rectangle<float> rect{centre.x - radius, centre.y - radius, 2 * radius, 2 * radius};
+    if (IsCulled(rect))
+        return;
+    const int n = ClampCount("FillCircleShaded", std::max(chords, 0), 1, 1, 0, 3);
+    if (n < 3)
+        return;
+    const std::uint32_t vertices = static_cast<std::uint32_t>(n) + 1;
+    const std::uint32_t indices = 3 * static_cast<std::uint32_t>(n);
+    std::vector<glm::vec2>& directions = directionScratch;
+    Directions(directions, StartDirection(start), kFullTurn / static_cast<float>(n), n);
+    MakeRoom(vertices, indices);
+    Vertex* v = LockVertices();
+    std::uint16_t* out = LockIndices();
+    const Color8 c = ToBytes(color);
+    const float f = fringe;
+    // A fan to FillCircle's fringe rim: u grows from 0 at the centre to (radius + f) / f at the
+    // rim, so that it passes half - 1 at the radius and the fringe fades as FillCircle's does.
+    const float half = (radius + f) / f;
+    const glm::vec2 o = centre + translation;
+    v[0] = {o.x, o.y, c.r, c.g, c.b, c.a, 0.0f, -half};
+    for (int k = 0; k < n; ++k)
+    {
+        const glm::vec2 p = o + (radius + f) * directions[static_cast<std::size_t>(k)];
+        v[1 + k] = {p.x, p.y, c.r, c.g, c.b, c.a, half, -half};
+    }
+    const std::uint32_t b = vertexCount;
+    for (int k = 0; k < n; ++k)
+    {
+        *out++ = static_cast<std::uint16_t>(b);
+        *out++ = static_cast<std::uint16_t>(b + 1 + static_cast<std::uint32_t>(k));
+        *out++ = static_cast<std::uint16_t>(b + 1 + static_cast<std::uint32_t>((k + 1) % n));
+    }
+    UnlockBuffers();
+    QueueBatch(vertices, indices, nullptr, nullptr);
+}
+
+void Graphics2D::DrawArcShaded(const glm::vec2& centre, const ColorRGBA& color, bool caps, float radius,
+                               float lineWidth, float startAngle, float sweep, int chords)
+{
+    const int k = std::max(ClampCount("DrawArcShaded", std::max(chords, 1) + 1, 16, 2, 42, 6), 2);
+    const std::uint32_t body = 2 * static_cast<std::uint32_t>(k);
+    const std::uint32_t vertices = caps ? body + 16 : body;
+    const std::uint32_t indices = 6 * static_cast<std::uint32_t>(k - 1) + (caps ? 36 : 0);
+    std::vector<glm::vec2>& directions = directionScratch;
+    Directions(directions, Direction(startAngle), sweep / static_cast<float>(k - 1) * kDegreesToRadians, k);
+    MakeRoom(vertices, indices);
+    Vertex* v = LockVertices();
+    std::uint16_t* out = LockIndices();
+    const Color8 c = ToBytes(color);
+    const Color8 faded = Faded(c);
+    const glm::vec2 o = centre + translation;
+    const float h = lineWidth / 2;
+    const float f = fringe;
+    const float radii[4] = {radius - f - h, radius - h, radius, radius + f};
+    const float half = (radii[3] - radii[0]) / (2 * f);
+    for (int i = 0; i < k; ++i)
+    {
+        const glm::vec2 d = directions[static_cast<std::size_t>(i)];
+        const glm::vec2 p = o + radii[0] * d;
+        const glm::vec2 q = o + radii[3] * d;
+        v[2 * i] = {p.x, p.y, c.r, c.g, c.b, c.a, -half, -half};
+        v[2 * i + 1] = {q.x, q.y, c.r, c.g, c.b, c.a, half, -half};
+    }
+    const std::uint32_t b = vertexCount;
+    for (int i = 0; i + 1 < k; ++i)
+    {
+        const std::uint32_t p = b + 2 * static_cast<std::uint32_t>(i);
+        const std::uint32_t tri[6] = {p, p + 2, p + 1, p + 1, p + 2, p + 3};
+        for (std::uint32_t index : tri)
+            *out++ = static_cast<std::uint16_t>(index);
+    }
+    if (caps)
+    {
+        // DrawArc's ends: its four rails at the end, faded over one fringe along the tangent of
+        // the innermost radius.
+        auto put = [&](Vertex* at, const glm::vec2& d, const glm::vec2& shift, bool allFaded) {
+            for (int r = 0; r < 4; ++r)
+            {
+                const Color8& col = allFaded || r == 0 || r == 3 ? faded : c;
+                const glm::vec2 p = o + radii[r] * d + shift;
+                at[r] = {p.x, p.y, col.r, col.g, col.b, col.a, whiteTexel.x, whiteTexel.y};
+            }
+        };
+        auto tangent = [&](const glm::vec2& d) {
+            const glm::vec2 in = radii[0] * d;
+            return Unit({-in.y, in.x});
+        };
+        const glm::vec2 d0 = directions.front();
+        const glm::vec2 dn = directions.back();
+        Vertex* end = v + body;
+        put(end, d0, -f * tangent(d0), true);
+        put(end + 4, d0, {0.0f, 0.0f}, false);
+        put(end + 8, dn, {0.0f, 0.0f}, false);
+        put(end + 12, dn, f * tangent(dn), true);
+        RingSegment(out, b + body, b + body + 4);
+        RingSegment(out, b + body + 8, b + body + 12);
+    }
+    UnlockBuffers();
+    QueueBatch(vertices, indices, nullptr, nullptr);
+}
+
 // ---- Lines ----
 
 void Graphics2D::DrawLine(const glm::vec2& p0, const glm::vec2& p1, const ColorRGBA& color, int style, float width)

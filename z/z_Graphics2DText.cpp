@@ -258,7 +258,7 @@ void Graphics2D::LayoutText(std::vector<Vertex>& vertices, float& width, int siz
     const float s = 1.0f / contentScale;
 
     // One draw's worth at most: a huge string must not reserve memory it cannot draw at once.
-    const std::size_t wanted = std::min<std::size_t>(4 * codePoints, kBufferVertices);
+    const std::size_t wanted = std::min<std::size_t>(4 * codePoints, bufferVertices);
     if (vertices.capacity() < wanted)
         vertices.reserve(wanted);
 
@@ -410,8 +410,8 @@ void Graphics2D::PutQuads(const std::vector<Vertex>& quads, float ox, float oy, 
         return;
     // The most quads that fit into empty buffers (a flush comes when a capacity would be reached).
     // Tiny capacities still take one quad per part: the buffers themselves always hold it.
-    const std::uint32_t vertexRoom = std::min(std::max(vertexCapacity, 1u), kBufferVertices) - 1;
-    const std::uint32_t indexRoom = std::min(std::max(indexCapacity, 1u), kBufferIndices) - 1;
+    const std::uint32_t vertexRoom = std::min(std::max(vertexCapacity, 1u), bufferVertices) - 1;
+    const std::uint32_t indexRoom = std::min(std::max(indexCapacity, 1u), bufferIndices) - 1;
     const std::size_t perDraw = std::max<std::size_t>(1, std::min(vertexRoom / 4, indexRoom / 6));
     const float clipX = static_cast<float>(clip.x);
     std::size_t parts = 0;

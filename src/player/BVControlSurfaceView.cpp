@@ -89,13 +89,16 @@ class DocumentRenderScope
 public:
     DocumentRenderScope(z::RenderContext& context, z::Graphics2D& graphics)
         : context(context), graphics(graphics), graphicsViewport(graphics.GetViewport()),
-          contentScale(graphics.GetContentScale()), contextViewport(context.viewport)
+          contentScale(graphics.GetContentScale()), contextViewport(context.viewport),
+          vertexCapacity(graphics.GetVertexCapacity()), indexCapacity(graphics.GetIndexCapacity())
     {
     }
 
     ~DocumentRenderScope()
     {
         graphics.Flush();
+        graphics.SetClipInGeometry(false);
+        graphics.SetCapacities(vertexCapacity, indexCapacity);
         graphics.SetViewport(graphicsViewport);
         graphics.SetContentScale(contentScale);
         context.viewport = contextViewport;
@@ -111,6 +114,8 @@ private:
     z::Rectangle<std::int32_t> graphicsViewport;
     float contentScale;
     z::RenderContext::Viewport contextViewport;
+    unsigned vertexCapacity;
+    unsigned indexCapacity;
 };
 
 }
@@ -432,6 +437,10 @@ void BVControlSurfaceView::RenderDocument(z::RenderContext& context, z::Graphics
     graphics.Reset();
     graphics.SetViewport(z::Rectangle<std::int32_t>(0, 0, textureSize, textureSize));
     graphics.SetContentScale(1.0f);
+    // A surface is many small clipped controls: their clips go into the geometry and the
+    // buffers take as much as 16-bit indices reach, so that a frame is a few draw calls.
+    graphics.SetCapacities(z::Graphics2D::kLargestBufferVertices, z::Graphics2D::kLargestBufferIndices);
+    graphics.SetClipInGeometry(true);
     if (changed == BVDamageTracker::Damage::FULL)
     {
         if (!shown->root->GetChildren().empty())
@@ -440,7 +449,8 @@ void BVControlSurfaceView::RenderDocument(z::RenderContext& context, z::Graphics
         return;
     }
     // Each damaged rectangle: cleared, then every control that reaches into it drawn again in
-    // tree order, clipped to it, so that it holds what a full redraw would.
+    // tree order under its scissor (cut geometry would round colours differently from a full
+    // redraw), so that it holds what a full redraw would.
     z::ClearState clear;
     clear.buffers = z::ClearState::COLOR;
     std::copy(clearColor, clearColor + 4, clear.color);
@@ -452,10 +462,9 @@ void BVControlSurfaceView::RenderDocument(z::RenderContext& context, z::Graphics
         clear.scissor.width = rect.w;
         clear.scissor.height = rect.h;
         context.Clear(clear);
-        graphics.PushClipRectAbsolute(rect);
+        graphics.SetScissor(rect);
         renderer->DrawControls(damage.ControlsIn(rect), graphics, glm::vec2(0.0f, 0.0f), z::Rectangle<float>(),
                                pixelScale);
-        graphics.PopClipRect();
         graphics.Flush();
     }
 }
@@ -480,10 +489,10 @@ void BVControlSurfaceView::DrawContent(z::Graphics2D& graphics)
     const std::array<glm::vec2, 4> corners = QuadCorners(orientation, u, v, flipV);
     graphics.PushTranslation();
     graphics.Translate(glm::vec2(frame.x, frame.y));
-    graphics.DrawImageCorners(z::Rectangle<float>(oriented.offsetX, oriented.offsetY, oriented.extentH,
-                                                  oriented.extentV),
-                              z::ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f), renderTexture, corners[0], corners[1], corners[2],
-                              corners[3], filterShaders[std::size_t(filter)]);
+    graphics.DrawImageCorners(
+        z::Rectangle<float>(oriented.offsetX, oriented.offsetY, oriented.extentH, oriented.extentV),
+        z::ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f), renderTexture, corners[0], corners[1], corners[2], corners[3],
+        filterShaders[std::size_t(filter)]);
     graphics.PopTranslation();
 }
 
@@ -511,7 +520,8 @@ std::unique_ptr<Poco::Buffer<unsigned char>> BVControlSurfaceView::CaptureImage(
     const double pixelW = std::trunc(w * e);
     const double pixelH = std::trunc(h * e);
     const int maxSize = context->capabilities.MAX_TEXTURE_SIZE;
-    if (scale <= 0 || !(pixelW >= 1.0) || !(pixelH >= 1.0) || maxSize <= 0 || std::max(pixelW, pixelH) > double(maxSize))
+    if (scale <= 0 || !(pixelW >= 1.0) || !(pixelH >= 1.0) || maxSize <= 0 ||
+        std::max(pixelW, pixelH) > double(maxSize))
     {
         z::LogError(logger, "Cannot capture the document at %.0fx%.0f pixels: the device draws at most %d.", pixelW,
                     pixelH, maxSize);

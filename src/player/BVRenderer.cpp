@@ -300,10 +300,13 @@ void BVRenderer::DrawShape(z::Graphics2D& g2d, int shape, const z::Rectangle<flo
     if (shape == BVControlShape::CIRCLE)
     {
         const int chords = ChordCount(CurvatureRadius(rect));
-        if (fill.a > 0.0f)
+        // Fringes shaded by the fragment shader: fewer triangles, the same picture.
+        if (fill.a > 0.0f && rect.w == rect.h)
+            g2d.FillCircleShaded({rect.x + rect.w / 2, rect.y + rect.h / 2}, fill, chords, 0, rect.w / 2);
+        else if (fill.a > 0.0f)
             g2d.FillEllipse(rect, fill, chords, 0);
         if (outline.a > 0.0f)
-            g2d.StrokeEllipse(rect, outline, chords, 0, lw);
+            g2d.StrokeEllipseShaded(rect, outline, chords, 0, lw);
         return;
     }
     const int n = PolygonVertices(shape);

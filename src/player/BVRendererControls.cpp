@@ -80,14 +80,11 @@ void Spoke(z::Graphics2D& g, const glm::vec2& centre, float degrees, float r0, f
         g.DrawLine(centre + r0 * d, centre + r1 * d, color, cap, width);
 }
 
-// A circle stroked inside its radius, with chords a quarter pixel from it. A band of at most
-// half a pixel (width 1) draws as one ring at its middle, within a quarter pixel of its edges.
+// A circle stroked inside its radius, with chords a quarter pixel from it, its fringes shaded
+// by the fragment shader: two triangles a chord, whatever the width.
 void Ring(z::Graphics2D& g, const glm::vec2& centre, const z::ColorRGBA& color, float radius, float width)
 {
-    if (width <= 1.0f)
-        g.StrokeCircleHairline(centre, color, ChordCount(radius), 0, radius, width);
-    else
-        g.StrokeCircle(centre, color, ChordCount(radius), 0, radius, width);
+    g.StrokeCircleShaded(centre, color, ChordCount(radius), 0, radius, width);
 }
 
 class ControlTranslationScope
@@ -379,7 +376,7 @@ void BVRenderer::DrawRadial(BVControl& control, z::Graphics2D& g2d)
     const bool inverted = control.GetPropertyBool("inverted", false);
 
     if (control.GetPropertyBool("background", false))
-        g2d.DrawArc(centre, Dimmed(k, 0.25f), true, r, r, a0, 300.0f, ChordCount(r, 300.0f));
+        g2d.DrawArcShaded(centre, Dimmed(k, 0.25f), true, r, r, a0, 300.0f, ChordCount(r, 300.0f));
 
     const float v = Finite(control.GetValueFloat("x"));
     float start = a0;
@@ -402,7 +399,7 @@ void BVRenderer::DrawRadial(BVControl& control, z::Graphics2D& g2d)
         start = a0 + 300.0f - v * 300.0f;
     // A zero sweep is no arc (its caps alone would show a blob).
     if (sweep > 0.0f)
-        g2d.DrawArc(centre, k, true, r, r, start, sweep, ChordCount(r, sweep));
+        g2d.DrawArcShaded(centre, k, true, r, r, start, sweep, ChordCount(r, sweep));
 
     const float origin = centered ? a0 + 150.0f : inverted ? a0 + 300.0f : a0;
     Spoke(g2d, centre, origin, r / 2, r - lw / 2, k, 1, 0.65f * lw);
@@ -413,17 +410,18 @@ void BVRenderer::DrawRadial(BVControl& control, z::Graphics2D& g2d)
         switch (control.GetPropertyInt("outlineStyle", 0))
         {
         case BVOutlineStyle::FULL:
-            g2d.DrawArc(centre, k, true, r, lw, a0, 300.0f, ChordCount(r, 300.0f));
+            g2d.DrawArcShaded(centre, k, true, r, lw, a0, 300.0f, ChordCount(r, 300.0f));
             break;
         case BVOutlineStyle::EDGES:
-            g2d.DrawArc(centre, k, true, r, lw, a0 + d, 300.0f - 2 * d, ChordCount(r, 300.0f - 2 * d));
+            g2d.DrawArcShaded(centre, k, true, r, lw, a0 + d, 300.0f - 2 * d, ChordCount(r, 300.0f - 2 * d));
             break;
         case BVOutlineStyle::CORNERS:
             if (!centered)
             {
                 const float d2 = 5.0f * scale / (r / 2) * kDegreesPerRadian;
-                g2d.DrawArc(centre, k, true, r, lw, inverted ? a0 + 300.0f - d : a0, d, ChordCount(r, d));
-                g2d.DrawArc(centre, k, true, r / 2, lw, inverted ? a0 + 300.0f - d2 : a0, d2, ChordCount(r / 2, d2));
+                g2d.DrawArcShaded(centre, k, true, r, lw, inverted ? a0 + 300.0f - d : a0, d, ChordCount(r, d));
+                g2d.DrawArcShaded(centre, k, true, r / 2, lw, inverted ? a0 + 300.0f - d2 : a0, d2,
+                                  ChordCount(r / 2, d2));
             }
             break;
         default:
@@ -454,7 +452,7 @@ void BVRenderer::DrawEncoder(BVControl& control, z::Graphics2D& g2d)
         Shows(control.GetPropertyInt("cursorDisplay", 0), control.GetPointerCount()))
     {
         const float v = Finite(control.GetValueFloat("x")) + TurnOffset(control.GetOrientation());
-        g2d.DrawArc(centre, k, true, r, r, 360.0f * v - 20.0f, 40.0f, ChordCount(r, 40.0f));
+        g2d.DrawArcShaded(centre, k, true, r, r, 360.0f * v - 20.0f, 40.0f, ChordCount(r, 40.0f));
     }
     const int n = control.GetPropertyInt("gridSteps", 0);
     if (control.GetPropertyBool("grid", false) && n > 0)
@@ -491,7 +489,7 @@ void BVRenderer::DrawRadar(BVControl& control, z::Graphics2D& g2d)
         for (int i = 0; i < spokes; ++i)
             Spoke(g2d, centre, static_cast<float>(i) * 360.0f / static_cast<float>(spokes), 0.01f * r, 0.99f * r,
                   gridColor, 2, 0.1f);
-    g2d.FillCircle(centre, k, ChordCount(2.0f), 0, 2.0f);
+    g2d.FillCircleShaded(centre, k, ChordCount(2.0f), 0, 2.0f);
 
     const float distance = Finite(control.GetValueFloat("x"));
     const float turns = Finite(control.GetValueFloat("y")) + TurnOffset(control.GetOrientation());
@@ -502,7 +500,7 @@ void BVRenderer::DrawRadar(BVControl& control, z::Graphics2D& g2d)
         Ring(g2d, centre, k, distance * r, 1.0f);
     }
     if (control.GetPropertyBool("cursor", false) && Shows(control.GetPropertyInt("cursorDisplay", 0), held))
-        g2d.FillCircle(p, k, ChordCount(0.025f * rect.w), 0, 0.025f * rect.w);
+        g2d.FillCircleShaded(p, k, ChordCount(0.025f * rect.w), 0, 0.025f * rect.w);
 }
 
 void BVRenderer::DrawRadio(BVControl& control, z::Graphics2D& g2d)

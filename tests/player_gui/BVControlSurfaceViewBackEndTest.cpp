@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace
@@ -127,6 +128,55 @@ TEST_F(BVControlSurfaceViewBackEndTest, CaptureImageReadsTheDocumentBackAtItsSiz
 
     // Beyond what the device can draw: refused, nothing allocated.
     EXPECT_EQ(view->CaptureImage(100000), nullptr);
+}
+
+TEST_F(BVControlSurfaceViewBackEndTest, AFullRedrawOfManyControlsCostsAFewDrawCalls)
+{
+    const BVControlType::Type kinds[] = {
+        BVControlType::BUTTON, BVControlType::LABEL,   BVControlType::TEXT,  BVControlType::FADER, BVControlType::XY,
+        BVControlType::RADIAL, BVControlType::ENCODER, BVControlType::RADAR, BVControlType::RADIO, BVControlType::BOX,
+        BVControlType::GRID,   BVControlType::GROUP,   BVControlType::PAGER};
+    // The draw calls of a frame that draws the surface again: n controls of every kind in turn,
+    // clipped texts, and GROUPs and PAGERs clipping a button that reaches out of them.
+    auto redraw = [&](int n) {
+        Poco::AutoPtr<BVDocument> document = NewDocument();
+        const int columns = 25;
+        const float w = float(kWidth) / float(columns);
+        const float h = float(kHeight) / 20.0f;
+        for (int i = 0; i < n; ++i)
+        {
+            const BVControlType::Type kind = kinds[std::size_t(i) % std::size(kinds)];
+            Poco::AutoPtr<BVControl> control =
+                Add(*document->root, kind, {float(i % columns) * w, float((i / columns) % 20) * h, w - 1, h - 1});
+            if (kind == BVControlType::LABEL || kind == BVControlType::TEXT)
+            {
+                control->SetProperty("textClip", true);
+                control->SetValue("text", std::string("clipped text"), 1);
+            }
+            else if (kind == BVControlType::GROUP)
+                Add(*control, BVControlType::BUTTON, {w / 2, h / 2, w, h});
+            else if (kind == BVControlType::PAGER)
+            {
+                Poco::AutoPtr<BVControl> page = Add(*control, BVControlType::GROUP, {0, 0, w, h});
+                Add(*page, BVControlType::BUTTON, {w / 2, h / 2, w, h});
+                control->UpdateGrid();
+            }
+        }
+        Brev::SetDocument(document);
+        Frame(2);
+        view->RedrawAll();
+        Frame();
+        return display->GetRenderContext()->drawCount;
+    };
+    const std::uint64_t none = redraw(0);
+    const std::uint64_t few = redraw(50);
+    const std::uint64_t many = redraw(500);
+    std::printf("draw calls of a frame: %llu without controls, %llu with 50, %llu with 500\n",
+                static_cast<unsigned long long>(none), static_cast<unsigned long long>(few),
+                static_cast<unsigned long long>(many));
+    // The surface is one draw call while its triangles fit into the buffers.
+    EXPECT_EQ(few, none + 1);
+    EXPECT_LE(many, none + 2);
 }
 
 }

@@ -1,6 +1,7 @@
 #include "Graphics2DTestSupport.h"
 #include "LogCapture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -58,6 +59,13 @@ TEST_F(Graphics2D, ShapesAppendTheirVertexAndIndexCounts)
         {"hairline circle of 10 chords",
          [](auto& g) { g.StrokeCircleHairline({0, 0}, kShapeRed, 10, 0, 20, 0.1f); }, 30, 120},
         {"hairline circle of radius 0", [](auto& g) { g.StrokeCircleHairline({0, 0}, kShapeRed, 0, 0, 0, 0.1f); }, 0, 0},
+        {"shaded circle of 40 chords",
+         [](auto& g) { g.StrokeCircleShaded({50, 50}, kShapeRed, 40, 0, 30, 4); }, 80, 240},
+        {"shaded circle of no chords", [](auto& g) { g.StrokeCircleShaded({50, 50}, kShapeRed, 0, 0, 30, 4); }, 0, 0},
+        {"shaded disc of 40 chords", [](auto& g) { g.FillCircleShaded({50, 50}, kShapeRed, 40, 0, 30); }, 41, 120},
+        {"shaded arc of 3 chords", [](auto& g) { g.DrawArcShaded({0, 0}, kShapeRed, false, 50, 1, 0, 90, 3); }, 8, 18},
+        {"shaded arc of 3 chords with caps",
+         [](auto& g) { g.DrawArcShaded({0, 0}, kShapeRed, true, 50, 1, 0, 90, 3); }, 24, 54},
         {"hairline", [](auto& g) { g.DrawHairline({0, 0}, {10, 0}, kShapeRed, 0.1f); }, 10, 30},
         {"line flat", [](auto& g) { g.DrawLine({0, 0}, {10, 0}, kShapeRed, 0, 2); }, 8, 18},
         {"line feathered", [](auto& g) { g.DrawLine({0, 0}, {10, 0}, kShapeRed, 1, 2); }, 12, 42},
@@ -385,4 +393,91 @@ TEST_F(Graphics2D, ShadowsFadeOutwardFromTheRectangle)
     EXPECT_EQ(glm::vec2(2, 10), Position(left[0]));
     EXPECT_EQ(0, left[0].a);
     EXPECT_EQ(128, left[1].a);
+}
+
+// The shaded bands against the four rails they stand for, at pixel centres: the shader's
+// coverage, clamp(-v - |u|), interpolated over their triangles, is the rails' interpolated alpha.
+TEST_F(Graphics2D, ShadedBandsCoverWhatTheirRailsCover)
+{
+    struct Case
+    {
+        const char* name;
+        float scale;
+        std::function<void(bool)> draw;
+    };
+    const Case cases[] = {
+        {"wide ring", 1.0f,
+         [&](bool shaded) {
+             shaded ? g->StrokeCircleShaded({100, 100}, kShapeRed, 60, 0, 50, 50)
+                    : g->StrokeCircle({100, 100}, kShapeRed, 60, 0, 50, 50);
+         }},
+        {"thin ring at scale 2", 2.0f,
+         [&](bool shaded) {
+             shaded ? g->StrokeCircleShaded({100, 100}, kShapeRed, 60, 0, 40, 0.1f)
+                    : g->StrokeCircle({100, 100}, kShapeRed, 60, 0, 40, 0.1f);
+         }},
+        {"arc with caps", 1.0f,
+         [&](bool shaded) {
+             shaded ? g->DrawArcShaded({100, 100}, kShapeRed, true, 60, 30, 120, 300, 50)
+                    : g->DrawArc({100, 100}, kShapeRed, true, 60, 30, 120, 300, 50);
+         }},
+        {"stroked ellipse", 1.0f,
+         [&](bool shaded) {
+             shaded ? g->StrokeEllipseShaded({40, 60, 120, 80}, kShapeRed, 60, 0, 9)
+                    : g->StrokeEllipse({40, 60, 120, 80}, kShapeRed, 60, 0, 9);
+         }},
+        {"filled circle", 1.0f,
+         [&](bool shaded) {
+             shaded ? g->FillCircleShaded({100, 100}, kShapeRed, 40, 0, 50)
+                    : g->FillCircle({100, 100}, kShapeRed, 40, 0, 50);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g->SetContentScale(c.scale);
+        std::vector<Vertex> vertices[2];
+        std::vector<std::uint16_t> indices[2];
+        for (int shaded = 0; shaded < 2; ++shaded)
+        {
+            g->Reset();
+            c.draw(shaded == 1);
+            vertices[shaded].assign(g->GetVertices(), g->GetVertices() + g->GetVertexCount());
+            indices[shaded].assign(g->GetIndices(), g->GetIndices() + g->GetIndexCount());
+        }
+        g->SetContentScale(1.0f);
+        EXPECT_LT(3 * indices[1].size(), 2 * indices[0].size()) << "far fewer indices";
+        // The strongest coverage (0 to 1) of any triangle at the point.
+        auto coverage = [&](int shaded, glm::vec2 p) {
+            float best = 0.0f;
+            for (std::size_t i = 0; i + 2 < indices[shaded].size(); i += 3)
+            {
+                const Vertex& a = vertices[shaded][indices[shaded][i]];
+                const Vertex& b = vertices[shaded][indices[shaded][i + 1]];
+                const Vertex& d = vertices[shaded][indices[shaded][i + 2]];
+                const float det = (b.y - d.y) * (a.x - d.x) + (d.x - b.x) * (a.y - d.y);
+                if (det == 0.0f)
+                    continue;
+                const float wa = ((b.y - d.y) * (p.x - d.x) + (d.x - b.x) * (p.y - d.y)) / det;
+                const float wb = ((d.y - a.y) * (p.x - d.x) + (a.x - d.x) * (p.y - d.y)) / det;
+                const float wd = 1.0f - wa - wb;
+                if (wa < -1e-4f || wb < -1e-4f || wd < -1e-4f)
+                    continue;
+                float alpha = (wa * a.a + wb * b.a + wd * d.a) / 255.0f;
+                const float v = wa * a.v + wb * b.v + wd * d.v;
+                if (v < 0.0f)
+                    alpha *= std::clamp(-v - std::fabs(wa * a.u + wb * b.u + wd * d.u), 0.0f, 1.0f);
+                best = std::max(best, alpha);
+            }
+            return best;
+        };
+        float worst = 0.0f;
+        for (int y = 30; y < 170; ++y)
+            for (int x = 30; x < 170; ++x)
+            {
+                const glm::vec2 p{float(x) + 0.5f, float(y) + 0.5f};
+                worst = std::max(worst, std::fabs(coverage(1, p) - coverage(0, p)));
+            }
+        EXPECT_LE(worst, 0.02f);
+    }
 }

@@ -3,11 +3,13 @@
 #include "z_Texture2D.h"
 #include "z_VertexFormat.h"
 
+#include "GUIWidgetTestSupport.h"
 #include "Graphics2DScene.h"
 #include "Graphics2DTestSupport.h"
 #include "LogCapture.h"
 
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -414,4 +416,179 @@ TEST_F(Graphics2D, OneClipFrameDrawsOncePerCapacityFlush)
         if (n == 2000)
             EXPECT_GT(capacityFlushes, 10);
     }
+}
+
+TEST_F(Graphics2D, ClipsCutIntoTheGeometryKeepWhatTheClipShowsInOneBatch)
+{
+    const z::ColorRGBA kBlue{0.0f, 0.2f, 1.0f, 0.8f};
+    struct Case
+    {
+        const char* name;
+        z::Rectangle<std::int32_t> clip;
+        std::function<void()> draw;
+    };
+    const Case cases[] = {
+        {"fringed circle across two edges",
+         {100, 100, 60, 50},
+         [&] {
+             g->FillCircle({110, 110}, kRed, 0, 0, 30);
+         }},
+        {"gradient across a corner",
+         {100, 100, 60, 50},
+         [&] {
+             g->FillRectGradient({130, 120, 60, 60}, kRed, kBlue, kBlue, kRed);
+         }},
+        {"slanted line through",
+         {100, 100, 60, 50},
+         [&] {
+             g->DrawLine({80, 160}, {190, 90}, kBlue, 1, 5.5f);
+         }},
+        {"ring around the clip",
+         {120, 120, 20, 20},
+         [&] {
+             g->StrokeCircle({130, 130}, kRed, 0, 0, 14, 6);
+         }},
+        {"wholly inside",
+         {100, 100, 60, 50},
+         [&] {
+             g->FillRect({110, 110, 20, 20}, kBlue);
+         }},
+        {"wholly outside",
+         {100, 100, 60, 50},
+         [&] {
+             g->FillCircle({300, 300}, kRed, 0, 0, 20);
+         }},
+    };
+    // Each case alone: uncut and unclipped, then cut under its clip.
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        quorbel::test::DrawnTriangles whole;
+        quorbel::test::DrawnTriangles cut;
+        for (bool inGeometry : {false, true})
+        {
+            g->Reset();
+            g->SetClipInGeometry(inGeometry);
+            if (inGeometry)
+                g->PushClipRectAbsolute(c.clip);
+            c.draw();
+            quorbel::test::DrawnTriangles& out = inGeometry ? cut : whole;
+            out.vertices.assign(g->GetVertices(), g->GetVertices() + g->GetVertexCount());
+            out.indices.assign(g->GetIndices(), g->GetIndices() + g->GetIndexCount());
+        }
+        for (const z::Graphics2D::Vertex& v : cut.vertices)
+            if (&v - cut.vertices.data() >= static_cast<std::ptrdiff_t>(whole.vertices.size()))
+            {
+                // The corners the cut made lie on or inside the clip.
+                EXPECT_GE(v.x, float(c.clip.x));
+                EXPECT_LE(v.x, float(c.clip.x + c.clip.w));
+                EXPECT_GE(v.y, float(c.clip.y));
+                EXPECT_LE(v.y, float(c.clip.y + c.clip.h));
+            }
+        // At pixel centres: inside the clip what the whole drawing shows (corner colours are
+        // rounded to bytes), outside nothing.
+        for (int y = 60; y < 200; ++y)
+            for (int x = 60; x < 220; ++x)
+            {
+                const glm::vec2 p{float(x) + 0.5f, float(y) + 0.5f};
+                const bool inside =
+                    x >= c.clip.x && x < c.clip.x + c.clip.w && y >= c.clip.y && y < c.clip.y + c.clip.h;
+                const float expected = inside ? whole.AlphaAt(p) : 0.0f;
+                ASSERT_NEAR(cut.AlphaAt(p), expected, 1.0f) << x << ", " << y;
+            }
+    }
+    g->Reset();
+    g->SetClipInGeometry(false);
+
+    // Together, under their clips and nested ones, they are one batch with the target as scissor.
+    g->SetClipInGeometry(true);
+    for (const Case& c : cases)
+    {
+        g->PushClipRectAbsolute(c.clip);
+        g->PushClipRectAbsolute({0, 0, 140, 600});
+        c.draw();
+        g->PopClipRect();
+        g->PopClipRect();
+    }
+    ASSERT_EQ(1u, g->GetBatches().size());
+    EXPECT_TRUE(g->GetBatches()[0].clipEnabled);
+    EXPECT_EQ(g->GetViewport(), g->GetBatches()[0].clip);
+    // A scissor of the caller's starts the next batch.
+    g->SetScissor({10, 20, 30, 40});
+    g->FillRect(kRect, kRed);
+    ASSERT_EQ(2u, g->GetBatches().size());
+    EXPECT_EQ((z::Rectangle<std::int32_t>{10, 20, 30, 40}), g->GetBatches()[1].clip);
+    g->Flush();
+    ASSERT_EQ(2u, context->draws.size());
+    EXPECT_EQ((z::ScissorState{true, 0, 0, 800, 600}), context->draws[0].state.scissor);
+    EXPECT_EQ((z::ScissorState{true, 10, 20, 30, 40}), context->draws[1].state.scissor);
+    g->SetClipInGeometry(false);
+}
+
+TEST_F(Graphics2D, ACutWithoutRoomInTheBuffersStartsThemAgain)
+{
+    g->SetClipInGeometry(true);
+    // 16,376 vertices written; the rectangle's four reach 16,380, and its cut would need eight more.
+    for (int i = 0; i < 4094; ++i)
+        g->FillRect(kRect, kRed);
+    g->PushClipRectAbsolute({20, 30, 100, 100});
+    g->FillRect({0, 40, 50, 10}, kRed);
+    g->PopClipRect();
+    // What came before is drawn; the rectangle, cut, starts the buffers.
+    ASSERT_EQ(1u, context->draws.size());
+    EXPECT_EQ(4094 * 6, context->draws[0].count);
+    ASSERT_EQ(1u, g->GetBatches().size());
+    EXPECT_EQ(g->GetViewport(), g->GetBatches()[0].clip);
+    for (std::uint32_t i = 0; i < g->GetIndexCount(); ++i)
+    {
+        const Vertex& v = g->GetVertices()[g->GetIndices()[i]];
+        EXPECT_GE(v.x, 20.0f);
+        EXPECT_LE(v.x, 50.0f);
+        EXPECT_GE(v.y, 40.0f);
+        EXPECT_LE(v.y, 50.0f);
+    }
+
+    // An operation whose cut does not fit even into empty buffers keeps the clip as its scissor.
+    g->Flush();
+    context->draws.clear();
+    g->FillRect(kRect, kRed);
+    g->PushClipRectAbsolute({20, 30, 100, 100});
+    g->FillCircle({20, 30}, kRed, 8000, 0, 100);
+    g->PopClipRect();
+    EXPECT_EQ(1u, context->draws.size());
+    ASSERT_EQ(1u, g->GetBatches().size());
+    EXPECT_EQ((z::Rectangle<std::int32_t>{20, 30, 100, 100}), g->GetBatches()[0].clip);
+    g->SetClipInGeometry(false);
+}
+
+TEST_F(Graphics2D, CapacitiesGrowTheBuffersUpToWhat16BitIndicesReach)
+{
+    quorbel::test::LogCapture log("z.Graphics2D");
+    g->FillRect(kRect, kRed);
+    g->SetCapacities(65536, 262144);
+    EXPECT_EQ(1u, context->draws.size()) << "what was queued is drawn before the buffers change";
+    EXPECT_EQ(65536u, g->GetVertexCapacity());
+    EXPECT_EQ(262144u, g->GetIndexCapacity());
+    const z::DrawState& state = g->GetDrawState();
+    EXPECT_EQ(65536u * sizeof(z::Graphics2D::Vertex), state.vertexBuffers[0]->size);
+    EXPECT_EQ(262144u * 2, state.indexBuffer->size);
+    EXPECT_TRUE(log.Lines().empty());
+
+    // 16,384 rectangles of four vertices: one draw, flushed only by the next.
+    for (int i = 0; i < 16383; ++i)
+        g->FillRect(kRect, kRed);
+    EXPECT_EQ(1u, context->draws.size());
+    EXPECT_EQ(65532u, g->GetVertexCount());
+    g->FillRect(kRect, kRed);
+    ASSERT_EQ(2u, context->draws.size());
+    EXPECT_EQ(16383 * 6, context->draws[1].count);
+
+    // Lowered again, the buffers stay and the capacities decide; beyond them is clamped.
+    g->SetCapacities(16384, 65536);
+    EXPECT_EQ(16384u, g->GetVertexCapacity());
+    EXPECT_EQ(65536u * sizeof(z::Graphics2D::Vertex), state.vertexBuffers[0]->size);
+    g->SetCapacities(100000, 1000000);
+    EXPECT_EQ(65536u, g->GetVertexCapacity());
+    EXPECT_EQ(262144u, g->GetIndexCapacity());
+    EXPECT_EQ(2u, log.Lines().size());
 }

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace
@@ -182,4 +184,140 @@ TEST_F(Graphics2D, FlushSendsOnlyTheWrittenVerticesAndIndices)
     EXPECT_EQ(indexUploads, 1);
     EXPECT_GE(PixelAt(pixels, kSize, 32, 32).r, 250) << "what was sent is what is drawn";
     KeepOnFailure(pixels, "upload");
+}
+
+TEST_F(Graphics2D, ClipsCutIntoTheGeometryShowWhatTheScissorShowsInOneDraw)
+{
+    z::RenderContext* context = CreateContext(kSize, kSize);
+    ASSERT_NE(nullptr, context);
+    Renderer r;
+    z::Graphics2D& g = *r.g;
+    const int font = g.GetResources()->OpenFontFromFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    ASSERT_GT(font, 0);
+    const z::ColorRGBA orange{1.0f, 0.6f, 0.1f, 1.0f};
+    const z::ColorRGBA blue{0.1f, 0.3f, 1.0f, 0.7f};
+    const z::ColorRGBA white{1, 1, 1, 1};
+    // Fringes, a gradient, a slanted line and text across clip edges, nested clips, a clip
+    // outside the target and drawing without a clip.
+    auto scene = [&] {
+        g.PushClipRectAbsolute({10, 6, 30, 26});
+        g.FillCircle({14, 14}, orange, 0, 0, 10);
+        g.FillRectGradient({20, 20, 30, 20}, orange, blue, blue, white);
+        g.DrawLine({0, 34}, {60, 8}, white, 1, 3.0f);
+        g.DrawText({4, 28}, 14, white, "Clip", font, 0.0f, 0);
+        g.PushClipRectAbsolute({30, 0, 20, 64});
+        g.StrokeCircle({40, 30}, blue, 0, 0, 12, 5.0f);
+        g.PopClipRect();
+        g.PopClipRect();
+        g.PushClipRectAbsolute({44, 36, 17, 21});
+        g.DrawText({48, 30}, 16, orange, "Wg", font, 0.0f, 1);
+        g.PushClipRectAbsolute({70, 70, 5, 5});
+        g.FillRect({0, 0, kSize, kSize}, white);
+        g.PopClipRect();
+        g.PopClipRect();
+        g.FillCircle({12, 52}, blue, 0, 0, 7);
+    };
+    // Once for the glyphs to reach the atlas.
+    Frame(context, g, scene);
+    // A frame's draw count holds its clear too.
+    const std::vector<std::uint8_t> scissored = Frame(context, g, scene);
+    const std::uint64_t scissorDraws = context->drawCount - 1;
+    g.SetClipInGeometry(true);
+    const std::vector<std::uint8_t> cut = Frame(context, g, scene);
+    const std::uint64_t cutDraws = context->drawCount - 1;
+    g.SetClipInGeometry(false);
+
+    EXPECT_GE(scissorDraws, 4u);
+    EXPECT_EQ(cutDraws, 1u);
+    ASSERT_EQ(scissored.size(), cut.size());
+    int worst = 0;
+    int differing = 0;
+    for (std::size_t i = 0; i < cut.size(); ++i)
+    {
+        const int d = std::abs(int(cut[i]) - int(scissored[i]));
+        worst = std::max(worst, d);
+        differing += d != 0 ? 1 : 0;
+    }
+    // Colours interpolated to the new corners are rounded to bytes, and the smaller triangles
+    // interpolate with their own rounding: a step or two apart, no edge moved.
+    EXPECT_LE(worst, 2) << differing << " bytes differ";
+    std::printf("cut against scissored: %d bytes differ, by at most %d\n", differing, worst);
+    KeepOnFailure(cut, "cut");
+    KeepOnFailure(scissored, "scissored");
+}
+
+TEST_F(Graphics2D, ShadedBandsShowWhatTheirFourRailDrawingsShow)
+{
+    z::RenderContext* context = CreateContext(kSize, kSize);
+    ASSERT_NE(nullptr, context);
+    Renderer r;
+    z::Graphics2D& g = *r.g;
+    const z::ColorRGBA white{1, 1, 1, 1};
+    const glm::vec2 c{32.3f, 31.6f};
+    struct Case
+    {
+        const char* name;
+        float scale;
+        std::function<void(bool)> draw;
+    };
+    const Case cases[] = {
+        {"wide ring", 1.0f,
+         [&](bool shaded) {
+             shaded ? g.StrokeCircleShaded(c, white, 80, 0, 28, 28) : g.StrokeCircle(c, white, 80, 0, 28, 28);
+         }},
+        {"thin ring", 1.0f,
+         [&](bool shaded) {
+             shaded ? g.StrokeCircleShaded(c, white, 80, 0, 20, 0.2f) : g.StrokeCircle(c, white, 80, 0, 20, 0.2f);
+         }},
+        {"ring at scale 2", 2.0f,
+         [&](bool shaded) {
+             shaded ? g.StrokeCircleShaded(c, white, 80, 0, 25, 3) : g.StrokeCircle(c, white, 80, 0, 25, 3);
+         }},
+        {"wide arc with caps", 1.0f,
+         [&](bool shaded) {
+             shaded ? g.DrawArcShaded(c, white, true, 28, 28, 120, 300, 60)
+                    : g.DrawArc(c, white, true, 28, 28, 120, 300, 60);
+         }},
+        {"thin arc with caps", 1.0f,
+         [&](bool shaded) {
+             shaded ? g.DrawArcShaded(c, white, true, 24, 3, 200, 100, 30)
+                    : g.DrawArc(c, white, true, 24, 3, 200, 100, 30);
+         }},
+        {"stroked ellipse", 1.0f,
+         [&](bool shaded) {
+             shaded ? g.StrokeEllipseShaded({6, 12, 52, 40}, white, 70, 0, 6)
+                    : g.StrokeEllipse({6, 12, 52, 40}, white, 70, 0, 6);
+         }},
+        {"filled circle", 1.0f,
+         [&](bool shaded) { shaded ? g.FillCircleShaded(c, white, 60, 0, 22) : g.FillCircle(c, white, 60, 0, 22); }},
+        {"small filled circle at scale 2", 2.0f,
+         [&](bool shaded) { shaded ? g.FillCircleShaded(c, white, 6, 0, 2) : g.FillCircle(c, white, 6, 0, 2); }},
+        {"arc without caps at scale 2", 2.0f,
+         [&](bool shaded) {
+             shaded ? g.DrawArcShaded(c, white, false, 26, 10, -30, 40, 8)
+                    : g.DrawArc(c, white, false, 26, 10, -30, 40, 8);
+         }},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        g.SetContentScale(test.scale);
+        const std::vector<std::uint8_t> rails = Frame(context, g, [&] { test.draw(false); });
+        const std::vector<std::uint8_t> shaded = Frame(context, g, [&] { test.draw(true); });
+        g.SetContentScale(1.0f);
+        int worst = 0;
+        int inked = 0;
+        for (std::size_t i = 0; i < rails.size(); i += 4)
+        {
+            worst = std::max(worst, std::abs(int(rails[i]) - int(shaded[i])));
+            inked += rails[i] > 0 ? 1 : 0;
+        }
+        std::printf("%s: %d pixels inked, at most %d of 255 apart\n", test.name, inked, worst);
+        EXPECT_GT(inked, 10);
+        // Coverage is linear across each rail's strip, as the shader shades it: a few steps apart
+        // where the strips' triangles (trapezoids on an ellipse) interpolate differently.
+        EXPECT_LE(worst, 4);
+        KeepOnFailure(shaded, "shaded");
+        KeepOnFailure(rails, "rails");
+    }
 }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -777,20 +778,43 @@ struct DrawCalls
 TEST_F(BVRendererTest, DrawCallsDoNotGrowWithTheNumberOfControls)
 {
     auto* context = static_cast<quorbel::test::RecordingRenderContext*>(drawing.context.get());
+    // Set up as the player draws: clips in the geometry, the largest buffers.
     z::Graphics2D g(1280, 800, 16384, 65536);
-    auto frame = [&](BVControlType::Type type, int n) {
+    g.SetCapacities(z::Graphics2D::kLargestBufferVertices, z::Graphics2D::kLargestBufferIndices);
+    g.SetClipInGeometry(true);
+    const BVControlType::Type kinds[] = {
+        BVControlType::BOX,  BVControlType::BUTTON, BVControlType::LABEL,   BVControlType::TEXT,  BVControlType::FADER,
+        BVControlType::XY,   BVControlType::RADIAL, BVControlType::ENCODER, BVControlType::RADAR, BVControlType::RADIO,
+        BVControlType::GRID, BVControlType::GROUP,  BVControlType::PAGER};
+    // n controls of one type, or of every type in turn (type -1).
+    auto frame = [&](int type, int n) {
         BVRenderer::ControlList controls;
         for (int i = 0; i < n; ++i)
         {
+            const BVControlType::Type kind =
+                type < 0 ? kinds[std::size_t(i) % std::size(kinds)] : BVControlType::Type(type);
             // 32 columns of 40 x 32 units; the rows wrap over the target.
             const float x = static_cast<float>((i % 32) * 40);
             const float y = static_cast<float>(((i / 32) % 25) * 32);
-            Poco::AutoPtr<BVControl> control = new BVControl(type, Rect(x, y, 38, 30), kK);
+            Poco::AutoPtr<BVControl> control = new BVControl(kind, Rect(x, y, 38, 30), kK);
             control->SetValue("x", 0.01f * static_cast<float>(i % 100), 0);
-            if (type == BVControlType::LABEL || type == BVControlType::TEXT)
+            if (kind == BVControlType::LABEL || kind == BVControlType::TEXT)
             {
-                control->SetProperty("textSize", 8);
-                control->SetValue("text", std::to_string(i % 10), 0);
+                // Clipped text, reaching out of its frame.
+                control->SetProperty("textSize", 14);
+                control->SetProperty("textClip", true);
+                control->SetValue("text", "clipped text " + std::to_string(i % 10), 0);
+            }
+            else if (kind == BVControlType::GROUP || kind == BVControlType::PAGER)
+            {
+                // A button reaching out of the container, which clips it.
+                Poco::AutoPtr<BVControl> inner =
+                    new BVControl(kind == BVControlType::PAGER ? BVControlType::GROUP : BVControlType::BUTTON,
+                                  Rect(20, 10, 38, 30), kK);
+                control->AddChild(inner);
+                if (kind == BVControlType::PAGER)
+                    inner->AddChild(new BVControl(BVControlType::BUTTON, Rect(20, 10, 38, 30), kK));
+                control->UpdateGrid();
             }
             controls.push_back(control);
         }
@@ -812,19 +836,24 @@ TEST_F(BVRendererTest, DrawCallsDoNotGrowWithTheNumberOfControls)
         calls.total = context->draws.size();
         return calls;
     };
-    // GROUP and PAGER clip their children by design; every other kind shares one batch.
-    for (BVControlType::Type type :
-         {BVControlType::BOX, BVControlType::BUTTON, BVControlType::LABEL, BVControlType::TEXT, BVControlType::FADER,
-          BVControlType::XY, BVControlType::RADIAL, BVControlType::ENCODER, BVControlType::RADAR, BVControlType::RADIO,
-          BVControlType::GRID})
+    // Clipping containers and clipped text included, every kind shares one batch: only full
+    // buffers add draw calls.
+    for (int type :
+         {-1, int(BVControlType::BOX), int(BVControlType::BUTTON), int(BVControlType::LABEL), int(BVControlType::TEXT),
+          int(BVControlType::FADER), int(BVControlType::XY), int(BVControlType::RADIAL), int(BVControlType::ENCODER),
+          int(BVControlType::RADAR), int(BVControlType::RADIO), int(BVControlType::GRID), int(BVControlType::GROUP),
+          int(BVControlType::PAGER)})
     {
         SCOPED_TRACE(type);
         const DrawCalls few = frame(type, 50);
         const DrawCalls many = frame(type, 500);
-        EXPECT_EQ(few.mostPerFlush, 1u);
+        EXPECT_EQ(few.total, 1u);
         EXPECT_EQ(many.mostPerFlush, 1u);
         EXPECT_EQ(many.total, many.flushes) << "only full buffers add draw calls";
+        std::printf("type %d: 500 controls in %zu draw calls\n", type, many.total);
     }
+    // 500 of the mix: a fixed handful.
+    EXPECT_LE(frame(-1, 500).total, 3u);
 }
 
 }
