@@ -272,7 +272,8 @@ TEST_F(BVControlSurfaceViewPlayTest, ToggleButtonAsksForTheEditorOnTheConfigured
     app->GetConfig().Set("controlsurface.button.tap", 2);
     Frame();
     ASSERT_EQ(button->GetTapCount(), 2);
-    ASSERT_TRUE(XDo("click 1 sleep 0.6"));
+    // Apart from the first click by more than the double-click time, so it is a click of its own.
+    ASSERT_TRUE(XDo("sleep 0.6 click 1 sleep 0.6"));
     EXPECT_FALSE(Brev::IsEditorActive()) << "one click is not enough";
     // The double click's release is checked with records of known click counts in the view's
     // headless tests: xdotool's timing under a loaded machine decides which release is second.
