@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace z
 {
@@ -35,11 +36,14 @@ void EventQueue::Add(AbstractEvent* event)
     registrations.emplace_back(event);
     // Only the first registration wakes: the queue is drained as a whole.
     if (wasEmpty)
-    {
-        const std::uint64_t one = 1;
-        // A full counter already means "wake up", so a failed write loses nothing.
-        [[maybe_unused]] const ssize_t written = write(wakeFd, &one, sizeof(one));
-    }
+        GiveWakeUp();
+}
+
+void EventQueue::GiveWakeUp()
+{
+    const std::uint64_t one = 1;
+    // A full counter already means "wake up", so a failed write loses nothing.
+    [[maybe_unused]] const ssize_t written = write(wakeFd, &one, sizeof(one));
 }
 
 void EventQueue::TakeWakeUp()
@@ -72,6 +76,11 @@ bool EventQueue::WaitForEvents(double timeoutMs)
 
 void EventQueue::DispatchAll(const std::function<void()>& afterEach)
 {
+    DispatchSome(std::numeric_limits<std::size_t>::max(), afterEach);
+}
+
+std::size_t EventQueue::DispatchSome(std::size_t maxItems, const std::function<void()>& afterEach)
+{
     std::list<Link<AbstractEvent>> taken;
     {
         Poco::Mutex::ScopedLock lock(mutex);
@@ -80,34 +89,14 @@ void EventQueue::DispatchAll(const std::function<void()>& afterEach)
         // Splicing moves the nodes, so the links stay where they are in their events' lists.
         taken.splice(taken.end(), registrations);
     }
-    // What the round's handlers send over UDP leaves together when the round ends.
-    UDPSendBatch batch;
-    for (Link<AbstractEvent>& link : taken)
-    {
-        // Null once the event is gone, also when an earlier handler of this run destroyed it.
-        if (AbstractEvent* event = link.Get())
-        {
-            event->DispatchPending();
-            if (afterEach)
-                afterEach();
-        }
-    }
-}
-
-std::size_t EventQueue::DispatchSome(std::size_t maxItems, const std::function<void()>& afterEach)
-{
-    std::list<Link<AbstractEvent>> taken;
-    {
-        Poco::Mutex::ScopedLock lock(mutex);
-        TakeWakeUp();
-        taken.splice(taken.end(), registrations);
-    }
     std::size_t delivered = 0;
     {
+        // What the round's handlers send over UDP leaves together when the round ends.
         UDPSendBatch batch;
         auto it = taken.begin();
         for (; it != taken.end() && delivered < maxItems; ++it)
         {
+            // Null once the event is gone, also when an earlier handler of this run destroyed it.
             if (AbstractEvent* event = it->Get())
             {
                 // An event with more than the budget registers again for the rest.
@@ -121,8 +110,7 @@ std::size_t EventQueue::DispatchSome(std::size_t maxItems, const std::function<v
             // Events the budget did not reach keep their place ahead of everything newer.
             Poco::Mutex::ScopedLock lock(mutex);
             registrations.splice(registrations.begin(), taken, it, taken.end());
-            const std::uint64_t one = 1;
-            [[maybe_unused]] const ssize_t written = write(wakeFd, &one, sizeof(one));
+            GiveWakeUp();
         }
     }
     return delivered;

@@ -42,6 +42,8 @@ public:
     size_t GetCount() const;
 
 private:
+    // Makes the next wait return; any thread.
+    void GiveWakeUp();
     // Takes a wake-up that has been given, so that the next wait blocks again.
     void TakeWakeUp();
 
