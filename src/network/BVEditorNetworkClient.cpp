@@ -361,9 +361,9 @@ void* BVEditorClient::OpenDealer()
         const std::int64_t maxSize = static_cast<std::int64_t>(kMaxFrameSize);
         if (zmq_setsockopt(socket, ZMQ_MAXMSGSIZE, &maxSize, sizeof(maxSize)) != 0)
             throw Poco::IOException(DescribeZMQError("zmq_setsockopt"));
-        if (zmq_connect(socket, endpoint.c_str()) != 0)
-            throw Poco::IOException(DescribeZMQError(("zmq_connect " + endpoint).c_str()));
         // ZeroMQ closes a connection over an oversized frame without a word; the monitor tells.
+        // Its reader is connected before the dealer is, since the I/O thread blocks on an event
+        // that no reader takes.
         const std::string address = "inproc://bveditorclient-monitor-" + std::to_string(++monitorCount);
         if (zmq_socket_monitor(socket, address.c_str(), ZMQ_EVENT_DISCONNECTED) != 0)
             throw Poco::IOException(DescribeZMQError("zmq_socket_monitor"));
@@ -373,6 +373,8 @@ void* BVEditorClient::OpenDealer()
         SetInt(monitor, ZMQ_LINGER, 0);
         if (zmq_connect(monitor, address.c_str()) != 0)
             throw Poco::IOException(DescribeZMQError("zmq_connect monitor"));
+        if (zmq_connect(socket, endpoint.c_str()) != 0)
+            throw Poco::IOException(DescribeZMQError(("zmq_connect " + endpoint).c_str()));
     }
     catch (...)
     {
@@ -384,6 +386,10 @@ void* BVEditorClient::OpenDealer()
 
 void BVEditorClient::CloseDealer(void* socket)
 {
+    // Monitoring stops before its reader goes: a connection dropping while the dealer closes
+    // would otherwise stall the I/O thread, and with it every later socket, on an unread event.
+    if (socket)
+        zmq_socket_monitor(socket, nullptr, 0);
     if (monitor)
         zmq_close(monitor);
     monitor = nullptr;
