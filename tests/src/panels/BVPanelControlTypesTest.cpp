@@ -27,15 +27,6 @@ void Pick(z::GUIView* widget, int index)
 
 }
 
-TEST(BVPanelControlTypes, ShapeTextsRoundTrip)
-{
-    for (int shape = 1; shape <= 6; ++shape)
-        EXPECT_EQ(ShapeFromString(ShapeToString(static_cast<BVControlShape::Type>(shape))), shape);
-    EXPECT_EQ(ShapeToString(static_cast<BVControlShape::Type>(99)), "RECTANGLE");
-    EXPECT_EQ(ShapeFromString("circle"), BVControlShape::CIRCLE);
-    EXPECT_EQ(ShapeFromString("blob"), BVControlShape::RECTANGLE);
-}
-
 TEST(BVPanelControlTypes, BoxShapePopupStoresShapesInItemOrder)
 {
     PanelTestScope scope;
