@@ -31,13 +31,7 @@ const std::span<const WindowHint> kProbeHints(probeHints);
 
 void QueryLimits(RenderDeviceCapabilities& caps)
 {
-    glGetIntegerv(GL_MAX_TESS_CONTROL_TEXTURE_IMAGE_UNITS, &caps.MAX_TEXTURE_UNITS_TESS_CONTROL);
-    glGetIntegerv(GL_MAX_TESS_EVALUATION_TEXTURE_IMAGE_UNITS, &caps.MAX_TEXTURE_UNITS_TESS_EVAL);
-    glGetIntegerv(GL_MAX_GEOMETRY_TEXTURE_IMAGE_UNITS, &caps.MAX_TEXTURE_UNITS_GEOMETRY);
-    glGetIntegerv(GL_MAX_COMPUTE_TEXTURE_IMAGE_UNITS, &caps.MAX_TEXTURE_UNITS_COMPUTE);
-    glGetIntegerv(GL_MAX_DRAW_BUFFERS, &caps.MAX_DRAW_BUFFERS);
-    glGetIntegerv(GL_MAX_SAMPLES, &caps.MAX_SAMPLES);
-    glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &caps.TEXTURE_ARRAY_MAX_LAYERS);
+    QueryStageLimits(caps);
     caps.MAX_TEXTURE_UNITS = caps.MAX_TEXTURE_UNITS_FRAGMENT;
 }
 

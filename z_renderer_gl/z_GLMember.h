@@ -56,6 +56,9 @@ void RegisterFactory();
 // Fills the limits beyond those every member has (viewport, texture sizes and units, vertex
 // attributes), which the shared code queries first; anything it does not query stays 0.
 void QueryLimits(RenderDeviceCapabilities& caps);
+// The limits of the shader stages beyond vertex and fragment, draw buffers, samples and array
+// layers: what GL3 and ES3 both query (gl3_es3/).
+void QueryStageLimits(RenderDeviceCapabilities& caps);
 
 struct Versions
 {
