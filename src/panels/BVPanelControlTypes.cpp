@@ -95,6 +95,16 @@ z::GUIPopup* MakeTypePopup(const std::vector<std::string>& items)
     return popup;
 }
 
+// The section's color row while a document is open; null otherwise.
+const BVPanelControlTypeSection::Binding* ColorBinding(const std::vector<BVPanelControlTypeSection::Binding>& bindings)
+{
+    const BVPanelControlTypeSection::Binding* binding = nullptr;
+    for (const BVPanelControlTypeSection::Binding& candidate : bindings)
+        if (candidate.kind == BVPanelControlTypeSection::Kind::COLOR)
+            binding = &candidate;
+    return BVEditorShell::Get().GetDocument() ? binding : nullptr;
+}
+
 }
 
 // ---- Building ----
@@ -336,11 +346,8 @@ bool BVPanelControlTypeSection::OnEdit(const void* sender, const z::VoidEventArg
 
 bool BVPanelControlTypeSection::OnColorChanged(const void*, const z::VoidEventArg&)
 {
-    const Binding* binding = nullptr;
-    for (const Binding& candidate : bindings)
-        if (candidate.kind == Kind::COLOR)
-            binding = &candidate;
-    if (!binding || !BVEditorShell::Get().GetDocument())
+    const Binding* binding = ColorBinding(bindings);
+    if (!binding)
         return true;
     colorPreview.Change(GetSelection(), binding->key, colorChooser->GetColor());
     return true;
@@ -348,11 +355,8 @@ bool BVPanelControlTypeSection::OnColorChanged(const void*, const z::VoidEventAr
 
 bool BVPanelControlTypeSection::OnColorDone(const void*, const z::VoidEventArg&)
 {
-    const Binding* binding = nullptr;
-    for (const Binding& candidate : bindings)
-        if (candidate.kind == Kind::COLOR)
-            binding = &candidate;
-    if (!binding || !BVEditorShell::Get().GetDocument())
+    const Binding* binding = ColorBinding(bindings);
+    if (!binding)
         return true;
     BVSelection selection = GetSelection();
     colorPreview.Done(selection, binding->key);
