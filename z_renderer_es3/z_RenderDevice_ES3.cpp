@@ -51,10 +51,6 @@ void DecideCapabilities(const Versions& v, const std::function<bool(const char*)
     caps.DEBUG_OUTPUT = has("GL_KHR_debug");
 }
 
-const GLenum kShaderTypes[6] = {GL_VERTEX_SHADER,   GL_TESS_CONTROL_SHADER, GL_TESS_EVALUATION_SHADER,
-                                GL_GEOMETRY_SHADER, GL_FRAGMENT_SHADER,     GL_COMPUTE_SHADER};
-const char* const kSourcePrefix = "";
-
 constexpr PixelFormatTable kPixelFormats = PixelFormatsWith({
     {TextureFormat::BGR8, {0, 0, GL_UNSIGNED_BYTE}},
     {TextureFormat::DXT1, {0, 0, 0}},
@@ -63,10 +59,6 @@ constexpr PixelFormatTable kPixelFormats = PixelFormatsWith({
     {TextureFormat::D24, {GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT}},
     {TextureFormat::D32, {GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT}},
 });
-
-const bool kArrayTextures = true;
-const bool kSamplerObjects = true;
-const bool kImmutableTextureStorage = true;
 
 void ApplySingleChannelSwizzle(GLenum target)
 {

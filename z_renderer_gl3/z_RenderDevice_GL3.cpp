@@ -44,15 +44,7 @@ void DecideCapabilities(const Versions& v, const std::function<bool(const char*)
     caps.DEBUG_OUTPUT = has("GL_KHR_debug");
 }
 
-const GLenum kShaderTypes[6] = {GL_VERTEX_SHADER,   GL_TESS_CONTROL_SHADER, GL_TESS_EVALUATION_SHADER,
-                                GL_GEOMETRY_SHADER, GL_FRAGMENT_SHADER,     GL_COMPUTE_SHADER};
-const char* const kSourcePrefix = "";
-
 constexpr PixelFormatTable kPixelFormats = PixelFormatsWith({});
-
-const bool kArrayTextures = true;
-const bool kSamplerObjects = true;
-const bool kImmutableTextureStorage = true;
 
 void ApplySingleChannelSwizzle(GLenum target)
 {

@@ -1,5 +1,6 @@
-// What GL3 and ES3 do alike on the device side: both have every shader stage's texture units,
-// multiple draw buffers, multisampling and array textures in core.
+// What GL3 and ES3 do alike on the device side: every shader stage, multiple draw buffers,
+// multisampling, array textures, sampler objects and immutable storage are in core, and a shader
+// source without a version line is compiled as it is.
 #include "z_GLMember.h"
 #include "z_RenderDeviceCapabilities.h"
 
@@ -17,5 +18,13 @@ void QueryStageLimits(RenderDeviceCapabilities& caps)
     glGetIntegerv(GL_MAX_SAMPLES, &caps.MAX_SAMPLES);
     glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &caps.TEXTURE_ARRAY_MAX_LAYERS);
 }
+
+const GLenum kShaderTypes[6] = {GL_VERTEX_SHADER,   GL_TESS_CONTROL_SHADER, GL_TESS_EVALUATION_SHADER,
+                                GL_GEOMETRY_SHADER, GL_FRAGMENT_SHADER,     GL_COMPUTE_SHADER};
+const char* const kSourcePrefix = "";
+
+const bool kArrayTextures = true;
+const bool kSamplerObjects = true;
+const bool kImmutableTextureStorage = true;
 
 }
