@@ -1,10 +1,8 @@
 // What the ES2 member fixes for the shared device code.
 #include "z_GLInfo.h"
 #include "z_GLMember.h"
+#include "z_PixelFormats_GL.h"
 #include "z_RenderDeviceCapabilities.h"
-
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 
 namespace z::es2::member
 {
@@ -14,20 +12,6 @@ const char* const kRegistryName = "ES2";
 const char* const kChannelName = "es2";
 const char* const kApi = "ES";
 const char* const kLoadFailedText = "LoadFunctions failed";
-
-namespace
-{
-const WindowHint probeHints[] = {
-    {GLFW_VISIBLE, GLFW_FALSE},
-    {GLFW_CLIENT_API, GLFW_OPENGL_ES_API},
-    {GLFW_CONTEXT_VERSION_MAJOR, 2},
-    {GLFW_CONTEXT_VERSION_MINOR, 0},
-};
-static_assert(std::size(probeHints) == 4);
-
-}
-
-const std::span<const WindowHint> kProbeHints(probeHints);
 
 void QueryLimits(RenderDeviceCapabilities& caps)
 {
@@ -59,33 +43,26 @@ void DecideCapabilities(const Versions&, const std::function<bool(const char*)>&
 const GLenum kShaderTypes[6] = {GL_VERTEX_SHADER, 0, 0, 0, GL_FRAGMENT_SHADER, 0};
 const char* const kSourcePrefix = "#version 100\n#extension GL_OES_standard_derivatives : enable\n";
 
-const PixelFormat kPixelFormats[] = {
-    {0, 0, 0},
-    {GL_RGB5_A1, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1},
-    {GL_RGBA4, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4},
-    {GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE},
-    {GL_LUMINANCE, GL_LUMINANCE, GL_UNSIGNED_BYTE},
-    {GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE},
-    {GL_RGB, GL_RGB, GL_UNSIGNED_BYTE},
-    {GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE},
-    {0, 0, GL_UNSIGNED_BYTE},
-    {GL_BGRA, GL_BGRA, GL_UNSIGNED_BYTE},
-    {GL_R16F, GL_RED, GL_HALF_FLOAT_OES},
-    {GL_RG16F, GL_RG, GL_HALF_FLOAT_OES},
-    {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT_OES},
-    {0, GL_RED, GL_FLOAT},
-    {0, GL_RG, GL_FLOAT},
-    {GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE},
-    {0, 0, 0},
-    {0, 0, 0},
-    {0, 0, 0},
-    {GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT},
-    {GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT},
-    {GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT},
-    {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8},
-    {0, 0, 0},
-};
-static_assert(std::size(kPixelFormats) == kPixelFormatCount);
+constexpr PixelFormatTable kPixelFormats = PixelFormatsWith({
+    {TextureFormat::A8, {GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE}},
+    {TextureFormat::L8, {GL_LUMINANCE, GL_LUMINANCE, GL_UNSIGNED_BYTE}},
+    {TextureFormat::LA8, {GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE}},
+    {TextureFormat::RGB8, {GL_RGB, GL_RGB, GL_UNSIGNED_BYTE}},
+    {TextureFormat::RGBA8, {GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE}},
+    {TextureFormat::BGR8, {0, 0, GL_UNSIGNED_BYTE}},
+    {TextureFormat::R16F, {GL_R16F, GL_RED, GL_HALF_FLOAT_OES}},
+    {TextureFormat::RG16F, {GL_RG16F, GL_RG, GL_HALF_FLOAT_OES}},
+    {TextureFormat::RGBA16F, {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT_OES}},
+    {TextureFormat::R32F, {0, GL_RED, GL_FLOAT}},
+    {TextureFormat::RG32F, {0, GL_RG, GL_FLOAT}},
+    {TextureFormat::RGBA32F, {GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE}},
+    {TextureFormat::DXT1, {0, 0, 0}},
+    {TextureFormat::DXT3, {0, 0, 0}},
+    {TextureFormat::DXT5, {0, 0, 0}},
+    {TextureFormat::D16, {GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT}},
+    {TextureFormat::D24, {GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT}},
+    {TextureFormat::D32, {GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT}},
+});
 
 const bool kArrayTextures = false;
 const bool kSamplerObjects = false;

@@ -1,10 +1,8 @@
 // What the ES3 member fixes for the shared device code.
 #include "z_GLInfo.h"
 #include "z_GLMember.h"
+#include "z_PixelFormats_GL.h"
 #include "z_RenderDeviceCapabilities.h"
-
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 
 namespace z::es3::member
 {
@@ -15,29 +13,9 @@ const char* const kChannelName = "es3";
 const char* const kApi = "ES";
 const char* const kLoadFailedText = "LoadFunctions failed";
 
-namespace
-{
-const WindowHint probeHints[] = {
-    {GLFW_VISIBLE, GLFW_FALSE},
-    {GLFW_CLIENT_API, GLFW_OPENGL_ES_API},
-    {GLFW_CONTEXT_VERSION_MAJOR, 3},
-    {GLFW_CONTEXT_VERSION_MINOR, 0},
-};
-static_assert(std::size(probeHints) == 4);
-
-}
-
-const std::span<const WindowHint> kProbeHints(probeHints);
-
 void QueryLimits(RenderDeviceCapabilities& caps)
 {
-    glGetIntegerv(GL_MAX_TESS_CONTROL_TEXTURE_IMAGE_UNITS, &caps.MAX_TEXTURE_UNITS_TESS_CONTROL);
-    glGetIntegerv(GL_MAX_TESS_EVALUATION_TEXTURE_IMAGE_UNITS, &caps.MAX_TEXTURE_UNITS_TESS_EVAL);
-    glGetIntegerv(GL_MAX_GEOMETRY_TEXTURE_IMAGE_UNITS, &caps.MAX_TEXTURE_UNITS_GEOMETRY);
-    glGetIntegerv(GL_MAX_COMPUTE_TEXTURE_IMAGE_UNITS, &caps.MAX_TEXTURE_UNITS_COMPUTE);
-    glGetIntegerv(GL_MAX_DRAW_BUFFERS, &caps.MAX_DRAW_BUFFERS);
-    glGetIntegerv(GL_MAX_SAMPLES, &caps.MAX_SAMPLES);
-    glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &caps.TEXTURE_ARRAY_MAX_LAYERS);
+    QueryStageLimits(caps);
     caps.MAX_TEXTURE_UNITS = caps.MAX_TEXTURE_UNITS_FRAGMENT;
 }
 
@@ -73,41 +51,14 @@ void DecideCapabilities(const Versions& v, const std::function<bool(const char*)
     caps.DEBUG_OUTPUT = has("GL_KHR_debug");
 }
 
-const GLenum kShaderTypes[6] = {GL_VERTEX_SHADER,   GL_TESS_CONTROL_SHADER, GL_TESS_EVALUATION_SHADER,
-                                GL_GEOMETRY_SHADER, GL_FRAGMENT_SHADER,     GL_COMPUTE_SHADER};
-const char* const kSourcePrefix = "";
-
-const PixelFormat kPixelFormats[] = {
-    {0, 0, 0},
-    {GL_RGB5_A1, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1},
-    {GL_RGBA4, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4},
-    {GL_R8, GL_RED, GL_UNSIGNED_BYTE},
-    {GL_R8, GL_RED, GL_UNSIGNED_BYTE},
-    {GL_RG8, GL_RG, GL_UNSIGNED_BYTE},
-    {GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE},
-    {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE},
-    {0, 0, GL_UNSIGNED_BYTE},
-    {GL_BGRA, GL_BGRA, GL_UNSIGNED_BYTE},
-    {GL_R16F, GL_RED, GL_HALF_FLOAT},
-    {GL_RG16F, GL_RG, GL_HALF_FLOAT},
-    {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT},
-    {GL_R32F, GL_RED, GL_FLOAT},
-    {GL_RG32F, GL_RG, GL_FLOAT},
-    {GL_RGBA32F, GL_RGBA, GL_FLOAT},
-    {0, 0, 0},
-    {0, 0, 0},
-    {0, 0, 0},
-    {GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT},
-    {GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT},
-    {GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT},
-    {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8},
-    {0, 0, 0},
-};
-static_assert(std::size(kPixelFormats) == kPixelFormatCount);
-
-const bool kArrayTextures = true;
-const bool kSamplerObjects = true;
-const bool kImmutableTextureStorage = true;
+constexpr PixelFormatTable kPixelFormats = PixelFormatsWith({
+    {TextureFormat::BGR8, {0, 0, GL_UNSIGNED_BYTE}},
+    {TextureFormat::DXT1, {0, 0, 0}},
+    {TextureFormat::DXT3, {0, 0, 0}},
+    {TextureFormat::DXT5, {0, 0, 0}},
+    {TextureFormat::D24, {GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT}},
+    {TextureFormat::D32, {GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT}},
+});
 
 void ApplySingleChannelSwizzle(GLenum target)
 {

@@ -1,11 +1,12 @@
 #pragma once
 // What one member of the GL back-end family (ES2, ES3, GL2, GL3) fixes for the shared code:
-// names, window hints, the version ladder, limits, version parsing, capability decisions and
-// the per-code tables. Each member folder defines these once (what siblings agree on sits in the
-// folder named after them); the shared sources read them instead of testing which member they
-// are compiled into.
+// names, the context it asks for, the version ladder, limits, version parsing, capability
+// decisions and the per-code tables. Each member folder defines these once (what siblings agree
+// on sits in the folder named after them); the shared sources read them instead of testing which
+// member they are compiled into.
 #include "z_GLLoader.h"
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <span>
@@ -18,12 +19,6 @@ struct RenderDeviceCapabilities;
 
 namespace z::ZGL::member
 {
-
-struct WindowHint
-{
-    int hint;
-    int value;
-};
 
 struct ContextVersion
 {
@@ -40,12 +35,10 @@ extern const char* const kLoadFailedText;
 
 // ---- Probe and native context ----
 
-// In the order they are set.
-extern const std::span<const WindowHint> kProbeHints;
 extern const int kClientApi;
 // Set by the desktop members only; the ES members leave the profile hint alone.
 extern const int kProfile;
-// Tried in order until a window comes back.
+// Tried in order until a window comes back; the probe asks for the last, the lowest accepted.
 extern const std::span<const ContextVersion> kVersionLadder;
 
 // Enters the member's factory in the render-device registry; only the first call does so.
@@ -56,6 +49,9 @@ void RegisterFactory();
 // Fills the limits beyond those every member has (viewport, texture sizes and units, vertex
 // attributes), which the shared code queries first; anything it does not query stays 0.
 void QueryLimits(RenderDeviceCapabilities& caps);
+// The limits of the shader stages beyond vertex and fragment, draw buffers, samples and array
+// layers: what GL3 and ES3 both query (gl3_es3/).
+void QueryStageLimits(RenderDeviceCapabilities& caps);
 
 struct Versions
 {
@@ -95,9 +91,10 @@ struct PixelFormat
     gl::GLenum type;
 };
 
-// Indexed by the texture format code.
+// Indexed by the texture format code; a member writes only the rows it differs in from the shared
+// ones (z_PixelFormats_GL.h).
 inline constexpr std::size_t kPixelFormatCount = 24;
-extern const PixelFormat kPixelFormats[kPixelFormatCount];
+extern const std::array<PixelFormat, kPixelFormatCount> kPixelFormats;
 
 extern const bool kArrayTextures;
 extern const bool kSamplerObjects;

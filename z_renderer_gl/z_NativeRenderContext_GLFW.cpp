@@ -21,6 +21,16 @@ T ReadOption(const RenderDevice::Options& options, const char* key, T def)
 
 }
 
+void SetContextHints(int major, int minor)
+{
+    glfwWindowHint(GLFW_CLIENT_API, member::kClientApi);
+    // GL2's any-profile is 0 too, and it must replace the core profile the GL3 probe leaves.
+    if (member::kClientApi == GLFW_OPENGL_API)
+        glfwWindowHint(GLFW_OPENGL_PROFILE, member::kProfile);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, major);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, minor);
+}
+
 PdrNativeRenderContext::PdrNativeRenderContext(const RenderDevice::Options& options, PdrNativeRenderContext* shared)
     : logger(GetLogger(std::string("z.") + member::kChannelName + ".PdrNativeRenderContext"))
 {
@@ -41,15 +51,9 @@ PdrNativeRenderContext::PdrNativeRenderContext(const RenderDevice::Options& opti
     glfwWindowHint(GLFW_STENCIL_BITS, stencil);
     glfwWindowHint(GLFW_DEPTH_BITS, depth);
     glfwWindowHint(GLFW_SAMPLES, samples);
-    glfwWindowHint(GLFW_CLIENT_API, member::kClientApi);
-    // GL2's any-profile is 0 too, and it must replace the core profile the GL3 probe leaves.
-    if (member::kClientApi == GLFW_OPENGL_API)
-        glfwWindowHint(GLFW_OPENGL_PROFILE, member::kProfile);
-
     for (const member::ContextVersion& version : member::kVersionLadder)
     {
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, version.major);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, version.minor);
+        SetContextHints(version.major, version.minor);
         window = glfwCreateWindow(2, 2, title.c_str(), nullptr, share);
         if (window != nullptr)
             break;

@@ -13,6 +13,10 @@ class Logger;
 namespace z::ZGL
 {
 
+// Asks GLFW for the member's kind of context at that version: its client API, the desktop
+// members' profile, and the version. The probe and every native context set these.
+void SetContextHints(int major, int minor);
+
 // One GLFW window with the member's OpenGL or OpenGL ES context. The render device owns one
 // (its first context) and every render context owns one whose objects are shared with it.
 // Construction leaves the context current; a window that could not be made leaves window

@@ -101,7 +101,7 @@ bool BVConnectionsBridgeView::OnBrowse(const void* sender, const bool& pressed)
 {
     z::GUIView* button = BVServiceMenu::PressedBrowseButton(sender, pressed, currentRow);
     if (button != nullptr && currentRow < rows.size())
-        BVServiceMenu::ShowBelow(serviceMenu, rows[currentRow]->hostField, button);
+        BVServiceMenu::ShowBelow(serviceMenu, rows[currentRow]->field, button);
     return true;
 }
 

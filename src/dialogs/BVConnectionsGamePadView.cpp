@@ -69,7 +69,7 @@ bool BVConnectionsGamePadView::OnBrowse(const void* sender, const bool& pressed)
 {
     z::GUIView* button = BVServiceMenu::PressedBrowseButton(sender, pressed, browseRow);
     if (button != nullptr && browseRow < rows.size())
-        BVServiceMenu::ShowBelow(gamePadMenu, rows[browseRow]->nameField, button);
+        BVServiceMenu::ShowBelow(gamePadMenu, rows[browseRow]->field, button);
     return true;
 }
 

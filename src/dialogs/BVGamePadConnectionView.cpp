@@ -1,30 +1,16 @@
 #include "BVGamePadConnectionView.h"
 
-#include "BVDialogLook.h"
-
 #include "z_GUIButton.h"
-#include "z_GUICheckbox.h"
 #include "z_GUILabel.h"
 #include "z_GUILayout.h"
-#include "z_GUISection.h"
 #include "z_GUIStandardIcon.h"
 #include "z_GUITextField.h"
 
-BVGamePadConnectionView::BVGamePadConnectionView(unsigned long rowIndex) : index(rowIndex)
+BVGamePadConnectionView::BVGamePadConnectionView(unsigned long rowIndex)
+    : BVOneLineConnectionView(rowIndex, "Controller:")
 {
-    section = BVDialogLook::BuildConnectionRow(this);
-    const z::EventHandler<BVGamePadConnectionView, z::VoidEventArg> changed(this, &BVGamePadConnectionView::OnChanged);
-
-    z::GUIView* header = BVDialogLook::AddLine(section->content, 23.0f, "");
-    enabledCheckbox = BVDialogLook::AddConnectionCheckbox(header, index);
-    enabledCheckbox->clicked.AddHandler(changed);
-
-    hostLine = BVDialogLook::AddLine(section->content, 23.0f, "host");
     hostLine->layout->SetDefaultSizeMode({});
-    BVDialogLook::AddLineLabel(hostLine, "Controller:");
-    nameField = BVDialogLook::AddTextField(hostLine, 0.0f);
-    nameField->changedEvent.AddHandler(changed);
-    nameField->SetEnabled(false);
+    field->SetEnabled(false);
 
     clearButton = new z::GUIButton();
     clearButton->SetSizeMode({z::GUISizeMode::FIXED, z::GUISizeMode::FIXED, 1.0f, 1.0f});
@@ -49,7 +35,7 @@ BVGamePadConnectionView::BVGamePadConnectionView(unsigned long rowIndex) : index
     hostLine->AddView(clearButton);
     clearButton->release();
 
-    browseButton = BVDialogLook::AddBrowseButton(hostLine, "");
+    AddBrowseButton();
     Refresh();
 }
 
@@ -57,17 +43,13 @@ BVGamePadConnectionView::~BVGamePadConnectionView() = default;
 
 void BVGamePadConnectionView::Refresh()
 {
-    enabledCheckbox->SetChecked(connection.enabled);
-    BVDialogLook::SetFieldText(nameField, connection.name);
+    ShowSwitchAndField(connection.enabled, connection.name);
     clearButton->SetVisible(!connection.name.empty() && !connection.ID.empty());
 }
 
-bool BVGamePadConnectionView::OnChanged(const void* sender, const z::VoidEventArg&)
+void BVGamePadConnectionView::TakeSwitch(bool enabled)
 {
-    if (sender == enabledCheckbox)
-        connection.enabled = enabledCheckbox->checked;
-    Refresh();
-    return true;
+    connection.enabled = enabled;
 }
 
 bool BVGamePadConnectionView::OnClear(const void* sender, const bool&)

@@ -1,5 +1,6 @@
 #include "BVEnumTexts.h"
 
+#include "BVControlShape.h"
 #include "BVMessagePartial.h"
 #include "BVProperty.h"
 #include "BVTriggerCondition.h"
@@ -72,6 +73,22 @@ static_assert(kControlTypes.size() ==
               (BVControlType::RADIO - BVControlType::BOX + 1) + (BVControlType::GRID - BVControlType::GROUP + 1));
 static_assert(IsRising(kControlTypes) && kControlTypes.back().value == BVControlType::GRID);
 
+constexpr std::array<Entry, 6> kControlShapes = {{
+    {BVControlShape::RECTANGLE, "RECTANGLE"},
+    {BVControlShape::CIRCLE, "CIRCLE"},
+    {BVControlShape::TRIANGLE, "TRIANGLE"},
+    {BVControlShape::DIAMOND, "DIAMOND"},
+    {BVControlShape::PENTAGON, "PENTAGON"},
+    {BVControlShape::HEXAGON, "HEXAGON"},
+}};
+static_assert(IsRising(kControlShapes) && kControlShapes.back().value == BVControlShape::HEXAGON);
+
+// As the control's property stores them; the panels' popup lists them in this order.
+constexpr std::array<Entry, 2> kResponses = {{
+    {0, "ABSOLUTE"},
+    {1, "RELATIVE"},
+}};
+
 constexpr std::array<Entry, 6> kPropertyTypes = {{
     {BVProperty::BOOLEAN, "BOOLEAN"},
     {BVProperty::INTEGER, "INTEGER"},
@@ -129,6 +146,16 @@ std::span<const BVEnumText> ControlTypeTexts()
     return kControlTypes;
 }
 
+std::span<const BVEnumText> ControlShapeTexts()
+{
+    return kControlShapes;
+}
+
+std::span<const BVEnumText> ResponseTexts()
+{
+    return kResponses;
+}
+
 std::span<const BVEnumText> PropertyTypeTexts()
 {
     return kPropertyTypes;
@@ -147,6 +174,16 @@ std::string ControlTypeToString(BVControlType::Type type)
 int ControlTypeFromString(const std::string& text)
 {
     return FromText(kControlTypes, text, BVControlType::BOX);
+}
+
+std::string ControlShapeToString(int shape)
+{
+    return ToText(kControlShapes, shape, "RECTANGLE");
+}
+
+int ControlShapeFromString(const std::string& text)
+{
+    return FromText(kControlShapes, text, BVControlShape::RECTANGLE);
 }
 
 std::string PropertyTypeToString(int type)

@@ -5,9 +5,9 @@
 #include <string>
 
 // The words under which documents, the editor, scripts and the logs name the enumerations:
-// control types, property types, trigger conditions, message part types, MIDI message types and
-// gamepad inputs. Each enumeration's words live in one table here (the gamepad's in
-// z::GamePadInput); everything that names a value reads them. Reading upper-cases ASCII letters
+// control types, control shapes, touch responses, property types, trigger conditions, message part
+// types, MIDI message types and gamepad inputs. Each enumeration's words live in one table here
+// (the gamepad's in z::GamePadInput); everything that names a value reads them. Reading upper-cases ASCII letters
 // and compares whole texts; an unknown text gives the enumeration's fallback, an unknown value
 // the fallback text. Never throw; any thread.
 
@@ -21,6 +21,10 @@ struct BVEnumText
 // --- the tables, in the enumeration's order
 // BOX ... GRID.
 std::span<const BVEnumText> ControlTypeTexts();
+// RECTANGLE (1) ... HEXAGON (6).
+std::span<const BVEnumText> ControlShapeTexts();
+// ABSOLUTE (0), RELATIVE (1): how a control follows a touch, its INTEGER property "response".
+std::span<const BVEnumText> ResponseTexts();
 // BOOLEAN ... RECTANGLE.
 std::span<const BVEnumText> PropertyTypeTexts();
 // NOTE_OFF ... SYSTEMRESET by status byte without channel; UNKNOWN (0) has no entry.
@@ -30,6 +34,10 @@ std::span<const BVEnumText> MIDIMessageTypeTexts();
 // "BOX" ... "GRID"; "BOX" and 0 (BOX) outside the table.
 std::string ControlTypeToString(BVControlType::Type type);
 int ControlTypeFromString(const std::string& text);
+
+// "RECTANGLE" ... "HEXAGON"; "RECTANGLE" and 1 (RECTANGLE) outside the table.
+std::string ControlShapeToString(int shape);
+int ControlShapeFromString(const std::string& text);
 
 // "BOOLEAN" ... "RECTANGLE"; "BOOLEAN" and 0 outside the table.
 std::string PropertyTypeToString(int type);

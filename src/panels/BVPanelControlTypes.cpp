@@ -19,15 +19,33 @@
 #include "z_GUIPopup.h"
 #include "z_GUIStepper.h"
 
-#include <Poco/String.h>
-
 #include <array>
+#include <span>
 
 namespace
 {
 
 const std::vector<std::string> kDisplayItems = {"ALWAYS", "ACTIVE", "INACTIVE"};
-const std::vector<std::string> kShapeItems = {"TRIANGLE", "RECTANGLE", "DIAMOND", "PENTAGON", "HEXAGON", "CIRCLE"};
+// The popup's order, not the enumeration's.
+constexpr BVControlShape::Type kShapeOrder[] = {BVControlShape::TRIANGLE, BVControlShape::RECTANGLE,
+                                                BVControlShape::DIAMOND,  BVControlShape::PENTAGON,
+                                                BVControlShape::HEXAGON,  BVControlShape::CIRCLE};
+
+std::vector<std::string> ShapeItems()
+{
+    std::vector<std::string> items;
+    for (BVControlShape::Type shape : kShapeOrder)
+        items.push_back(ControlShapeToString(shape));
+    return items;
+}
+
+std::vector<std::string> Texts(std::span<const BVEnumText> table)
+{
+    std::vector<std::string> texts;
+    for (const BVEnumText& entry : table)
+        texts.push_back(entry.text);
+    return texts;
+}
 
 const char* AlignHText(int align)
 {
@@ -77,42 +95,16 @@ z::GUIPopup* MakeTypePopup(const std::vector<std::string>& items)
     return popup;
 }
 
+// The section's color row while a document is open; null otherwise.
+const BVPanelControlTypeSection::Binding* ColorBinding(const std::vector<BVPanelControlTypeSection::Binding>& bindings)
+{
+    const BVPanelControlTypeSection::Binding* binding = nullptr;
+    for (const BVPanelControlTypeSection::Binding& candidate : bindings)
+        if (candidate.kind == BVPanelControlTypeSection::Kind::COLOR)
+            binding = &candidate;
+    return BVEditorShell::Get().GetDocument() ? binding : nullptr;
 }
 
-std::string ShapeToString(BVControlShape::Type shape)
-{
-    switch (shape)
-    {
-    case BVControlShape::CIRCLE:
-        return "CIRCLE";
-    case BVControlShape::TRIANGLE:
-        return "TRIANGLE";
-    case BVControlShape::DIAMOND:
-        return "DIAMOND";
-    case BVControlShape::PENTAGON:
-        return "PENTAGON";
-    case BVControlShape::HEXAGON:
-        return "HEXAGON";
-    default:
-        return "RECTANGLE";
-    }
-}
-
-BVControlShape::Type ShapeFromString(const std::string& text)
-{
-    static const std::array<std::pair<const char*, BVControlShape::Type>, 6> shapes = {{
-        {"RECTANGLE", BVControlShape::RECTANGLE},
-        {"CIRCLE", BVControlShape::CIRCLE},
-        {"TRIANGLE", BVControlShape::TRIANGLE},
-        {"DIAMOND", BVControlShape::DIAMOND},
-        {"PENTAGON", BVControlShape::PENTAGON},
-        {"HEXAGON", BVControlShape::HEXAGON},
-    }};
-    const std::string upper = Poco::toUpper(text);
-    for (const auto& [name, shape] : shapes)
-        if (upper == name)
-            return shape;
-    return BVControlShape::RECTANGLE;
 }
 
 // ---- Building ----
@@ -174,7 +166,7 @@ void BVPanelControlTypeSection::AddCheckStepper(const std::string& label, const 
 
 void BVPanelControlTypeSection::AddShape()
 {
-    Bind(AddPopupRow("Shape", kShapeItems), Kind::SHAPE, "shape", BVControlShape::RECTANGLE);
+    Bind(AddPopupRow("Shape", ShapeItems()), Kind::SHAPE, "shape", BVControlShape::RECTANGLE);
 }
 
 void BVPanelControlTypeSection::AddAlignment()
@@ -200,7 +192,7 @@ void BVPanelControlTypeSection::AddColor(const std::string& label, const std::st
 
 void BVPanelControlTypeSection::AddResponse()
 {
-    AddPopup("Response", "response", {"ABSOLUTE", "RELATIVE"});
+    AddPopup("Response", "response", Texts(ResponseTexts()));
     AddStepper("Factor", "responseFactor", 1, 100, 0);
 }
 
@@ -261,8 +253,7 @@ void BVPanelControlTypeSection::RefreshWidgets(const BVSelection& sel)
             break;
         case Kind::SHAPE:
             static_cast<z::GUIPopup*>(binding.widget)
-                ->SetSelectedText(ShapeToString(
-                    static_cast<BVControlShape::Type>(sel.GetPropertyShape("shape", BVControlShape::RECTANGLE))));
+                ->SetSelectedText(ControlShapeToString(sel.GetPropertyShape("shape", BVControlShape::RECTANGLE)));
             break;
         case Kind::ALIGN_H:
             static_cast<z::GUIPopup*>(binding.widget)
@@ -328,7 +319,8 @@ bool BVPanelControlTypeSection::OnEdit(const void* sender, const z::VoidEventArg
             break;
         case Kind::SHAPE:
             view->SetPropertyShape(sel, "shape",
-                                   ShapeFromString(static_cast<z::GUIPopup*>(binding.widget)->GetSelectedText()));
+                                   static_cast<BVControlShape::Type>(ControlShapeFromString(
+                                       static_cast<z::GUIPopup*>(binding.widget)->GetSelectedText())));
             break;
         case Kind::ALIGN_H:
             view->SetPropertyAlignH(sel, "textAlignH",
@@ -354,11 +346,8 @@ bool BVPanelControlTypeSection::OnEdit(const void* sender, const z::VoidEventArg
 
 bool BVPanelControlTypeSection::OnColorChanged(const void*, const z::VoidEventArg&)
 {
-    const Binding* binding = nullptr;
-    for (const Binding& candidate : bindings)
-        if (candidate.kind == Kind::COLOR)
-            binding = &candidate;
-    if (!binding || !BVEditorShell::Get().GetDocument())
+    const Binding* binding = ColorBinding(bindings);
+    if (!binding)
         return true;
     colorPreview.Change(GetSelection(), binding->key, colorChooser->GetColor());
     return true;
@@ -366,11 +355,8 @@ bool BVPanelControlTypeSection::OnColorChanged(const void*, const z::VoidEventAr
 
 bool BVPanelControlTypeSection::OnColorDone(const void*, const z::VoidEventArg&)
 {
-    const Binding* binding = nullptr;
-    for (const Binding& candidate : bindings)
-        if (candidate.kind == Kind::COLOR)
-            binding = &candidate;
-    if (!binding || !BVEditorShell::Get().GetDocument())
+    const Binding* binding = ColorBinding(bindings);
+    if (!binding)
         return true;
     BVSelection selection = GetSelection();
     colorPreview.Done(selection, binding->key);

@@ -18,11 +18,6 @@ class GUIColorChooser;
 class GUIPopup;
 }
 
-// "RECTANGLE" for 1 and any unknown shape.
-std::string ShapeToString(BVControlShape::Type shape);
-// Case-insensitive; any other text gives RECTANGLE.
-BVControlShape::Type ShapeFromString(const std::string& text);
-
 // The sections that edit the properties of one control type, built from a table of rows: each
 // shows the values all controls of its selection share and records every edit as one step
 // through the editor's document view. They edit the panel selection (the cells when grids are

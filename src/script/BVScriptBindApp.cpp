@@ -1,4 +1,5 @@
 // The application's enumeration tables and global functions of the script API.
+#include "BVEnumTexts.h"
 #include "BVLua.h"
 #include "BVMotionSensor.h"
 #include "BVScriptBindBV.h"
@@ -112,13 +113,11 @@ int BytesToFloat(lua_State* state)
 void BindBVEnumerations(BVLuaState& lua)
 {
     BVLuaEnum::SetGlobal(lua, "ControlType", ControlTypeEntries());
-    BVLuaEnum::SetGlobal(
-        lua, "Shape",
-        {{"RECTANGLE", 1}, {"CIRCLE", 2}, {"TRIANGLE", 3}, {"DIAMOND", 4}, {"PENTAGON", 5}, {"HEXAGON", 6}});
+    BVLuaEnum::SetGlobal(lua, "Shape", EnumEntries(ControlShapeTexts()));
     BVLuaEnum::SetGlobal(lua, "OutlineStyle", {{"FULL", 0}, {"CORNERS", 1}, {"EDGES", 2}});
     BVLuaEnum::SetGlobal(lua, "ButtonType", {{"MOMENTARY", 0}, {"TOGGLE_RELEASE", 1}, {"TOGGLE_PRESS", 2}});
     BVLuaEnum::SetGlobal(lua, "RadioType", {{"SELECT", 0}, {"METER", 1}});
-    BVLuaEnum::SetGlobal(lua, "Response", {{"ABSOLUTE", 0}, {"RELATIVE", 1}});
+    BVLuaEnum::SetGlobal(lua, "Response", EnumEntries(ResponseTexts()));
     BVLuaEnum::SetGlobal(lua, "PointerState", {{"BEGIN", 0}, {"ACTIVE", 1}, {"MOVE", 2}, {"END", 3}});
     BVLuaEnum::SetGlobal(lua, "PointerPriority", {{"OLDEST", 0}, {"NEWEST", 1}});
     BVLuaEnum::SetGlobal(lua, "ValueType", ValueTypeEntries());

@@ -6,12 +6,17 @@
 #include "z_GamePadInput.h"
 #include "z_MIDIMessage.h"
 
-std::vector<BVLuaEnum::Entry> ControlTypeEntries()
+std::vector<BVLuaEnum::Entry> EnumEntries(std::span<const BVEnumText> table)
 {
     std::vector<BVLuaEnum::Entry> entries;
-    for (const BVEnumText& text : ControlTypeTexts())
+    for (const BVEnumText& text : table)
         entries.emplace_back(text.text, text.value);
     return entries;
+}
+
+std::vector<BVLuaEnum::Entry> ControlTypeEntries()
+{
+    return EnumEntries(ControlTypeTexts());
 }
 
 std::vector<BVLuaEnum::Entry> ValueTypeEntries()

@@ -256,17 +256,24 @@ void PrepareWindowHints()
     glfwWindowHint(GLFW_AUTO_ICONIFY, GLFW_FALSE);
 }
 
-}
-
-PdrDisplay::PdrDisplay(int width, int height) : Display(width, height)
+// The current device's context for a new window, asked for with fresh hints.
+RenderContext* MakeRenderContext()
 {
     PrepareWindowHints();
     RenderDevice* device = RenderDevice::GetInstance(true);
     if (device == nullptr)
         throw Poco::IllegalStateException("No render device for a display");
-    renderContext = device->CreateRenderContext({});
-    if (renderContext == nullptr)
+    RenderContext* context = device->CreateRenderContext({});
+    if (context == nullptr)
         throw Poco::IllegalStateException("The render device made no render context");
+    return context;
+}
+
+}
+
+PdrDisplay::PdrDisplay(int width, int height) : Display(width, height)
+{
+    renderContext = MakeRenderContext();
     try
     {
         TakeWindow();
@@ -471,13 +478,7 @@ void PdrDisplay::ResetRenderContext()
     delete renderContext;
     renderContext = nullptr;
     window = nullptr;
-    PrepareWindowHints();
-    RenderDevice* device = RenderDevice::GetInstance(true);
-    if (device == nullptr)
-        throw Poco::IllegalStateException("No render device for a display");
-    renderContext = device->CreateRenderContext({});
-    if (renderContext == nullptr)
-        throw Poco::IllegalStateException("The render device made no render context");
+    renderContext = MakeRenderContext();
     TakeWindow();
     calls->SetWindowTitle(window, title);
     calls->SetWindowSizeLimits(window, minimumSize.width, minimumSize.height, maximumSize.width, maximumSize.height);

@@ -54,7 +54,7 @@ TEST(BVConnectionsBridgeView, OffersIPv4AddressesOnlyAndFillsTheHost)
     two->SetHighlightedItem(1);
     two->itemChosenEvent.Notify(two, z::VoidEventArg());
     EXPECT_EQ(row->connection.host, "10.0.0.7");
-    EXPECT_EQ(row->hostField->GetText(), "10.0.0.7");
+    EXPECT_EQ(row->field->GetText(), "10.0.0.7");
     EXPECT_FALSE(row->connection.enabled);
     // Switched on with a host: usable; other fields pass through.
     row->connection.connections = BVConnectionBits<5>::FromString("00101");
@@ -90,7 +90,7 @@ TEST(BVConnectionsBridgeView, OffersABridgeOfARealDaemonAsHost)
     const std::vector<std::string> daemonHosts = {"127.0.0.1", "10.231.0.1", "10.231.0.2"};
     EXPECT_NE(std::find(daemonHosts.begin(), daemonHosts.end(), row->connection.host), daemonHosts.end())
         << row->connection.host;
-    EXPECT_EQ(row->hostField->GetText(), row->connection.host);
+    EXPECT_EQ(row->field->GetText(), row->connection.host);
     EXPECT_TRUE(page->GetRow(0)->connection.host.empty());
 
     // Gone from the network: gone from the menu.

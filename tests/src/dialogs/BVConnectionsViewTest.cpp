@@ -354,7 +354,7 @@ TEST(BVConnectionsView, GamepadMenuListsPadsInSlotOrderAndClearEmptiesTheRow)
     EXPECT_EQ(row->connection.name, "Pad Two");
     EXPECT_EQ(row->connection.ID, "guid-Pad Two");
     EXPECT_FALSE(row->connection.enabled);
-    EXPECT_EQ(row->nameField->GetText(), "Pad Two");
+    EXPECT_EQ(row->field->GetText(), "Pad Two");
     EXPECT_TRUE(row->clearButton->GetFlag(z::GUIViewFlag::VISIBLE));
     row->clearButton->pressedEvent.Notify(row->clearButton, true);
     EXPECT_TRUE(row->connection.name.empty());

@@ -34,6 +34,7 @@ std::vector<TextTable> Tables()
 {
     return {
         {"control", [](int v) { return ControlTypeToString(static_cast<BVControlType::Type>(v)); }, ControlTypeFromString, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 100, 101, 102}, "BOX", 0},
+        {"shape", ControlShapeToString, ControlShapeFromString, Range(1, 6), "RECTANGLE", 1},
         {"property", PropertyTypeToString, PropertyTypeFromString, Range(0, 5), "BOOLEAN", 0},
         {"trigger", TriggerConditionToString, TriggerConditionFromString, Range(0, 2), "ANY", 0},
         {"partial", PartialTypeToString, PartialTypeFromString, Range(0, 3), "CONSTANT", 0},
@@ -95,4 +96,9 @@ TEST(BVEnumTextsTest, KnownTexts)
     EXPECT_EQ(TriggerConditionFromString("fall"), 2);
     EXPECT_EQ(TriggerConditionFromString("DOWN"), 0);
     EXPECT_EQ(PartialTypeToString(3), "PROPERTY");
+    EXPECT_EQ(ControlShapeFromString("circle"), 2);
+    EXPECT_EQ(ControlShapeToString(0), "RECTANGLE");
+    ASSERT_EQ(ResponseTexts().size(), 2u);
+    EXPECT_STREQ(ResponseTexts()[0].text, "ABSOLUTE");
+    EXPECT_STREQ(ResponseTexts()[1].text, "RELATIVE");
 }

@@ -5,6 +5,7 @@
 #include "PanelTestSupport.h"
 
 #include "z_GUICheckbox.h"
+#include "z_GUIColorChooser.h"
 #include "z_GUIMenu.h"
 #include "z_GUIPopup.h"
 #include "z_GUIStepper.h"
@@ -25,15 +26,6 @@ void Pick(z::GUIView* widget, int index)
     popup->selectionChangedEvent.Notify(popup, z::VoidEventArg());
 }
 
-}
-
-TEST(BVPanelControlTypes, ShapeTextsRoundTrip)
-{
-    for (int shape = 1; shape <= 6; ++shape)
-        EXPECT_EQ(ShapeFromString(ShapeToString(static_cast<BVControlShape::Type>(shape))), shape);
-    EXPECT_EQ(ShapeToString(static_cast<BVControlShape::Type>(99)), "RECTANGLE");
-    EXPECT_EQ(ShapeFromString("circle"), BVControlShape::CIRCLE);
-    EXPECT_EQ(ShapeFromString("blob"), BVControlShape::RECTANGLE);
 }
 
 TEST(BVPanelControlTypes, BoxShapePopupStoresShapesInItemOrder)
@@ -102,7 +94,7 @@ TEST(BVPanelControlTypes, GridCellTypeChangeIsOneStep)
     EXPECT_EQ(items, (std::vector<std::string>{"BOX", "BUTTON", "LABEL", "TEXT", "FADER", "XY", "RADIAL", "ENCODER",
                                                "RADAR"}));
 
-    Pick(popup, popup->GetItemCount() > 4 ? 4 : 0);  // FADER
+    Pick(popup, popup->GetItemCount() > 4 ? 4 : 0); // FADER
     EXPECT_EQ(scope.Steps(), 1u);
     for (Poco::AutoPtr<BVControl> grid : {gridA, gridB})
         EXPECT_EQ(grid->GetPropertyInt("gridType", -1), static_cast<int>(BVControlType::FADER));
@@ -122,4 +114,32 @@ TEST(BVPanelControlTypes, SteppersShowStoredValuesClampedWithoutWritingBack)
     EXPECT_EQ(static_cast<z::GUIStepper<int>*>(section->FindWidget("steps"))->value, 2);
     EXPECT_EQ(radio->GetProperties().count("steps"), 0u);
     EXPECT_EQ(scope.Steps(), 0u);
+}
+
+TEST(BVPanelControlTypes, GridColorPreviewsLiveAndLeavesOneStep)
+{
+    PanelTestScope scope;
+    Poco::AutoPtr<BVPanelControlFader> section(new BVPanelControlFader());
+    auto a = scope.Add(BVControlType::FADER, "a");
+    auto b = scope.Add(BVControlType::FADER, "b");
+    const z::ColorRGBA before = a->GetPropertyColor("gridColor", {});
+    scope.Select({a, b});
+    section->Refresh();
+    auto* chooser = dynamic_cast<z::GUIColorChooser*>(section->FindWidget("gridColor"));
+    ASSERT_NE(chooser, nullptr);
+
+    for (float red : {0.3f, 0.7f})
+    {
+        chooser->SetColor({red, 0.0f, 0.0f, 1.0f});
+        chooser->changed.Notify(chooser, z::VoidEventArg());
+        for (Poco::AutoPtr<BVControl> fader : {a, b})
+            EXPECT_EQ(fader->GetPropertyColor("gridColor", {}), z::ColorRGBA(red, 0.0f, 0.0f, 1.0f));
+    }
+    EXPECT_EQ(scope.Steps(), 0u) << "no step while the dialog is open";
+    chooser->closed.Notify(chooser, z::VoidEventArg());
+    EXPECT_EQ(scope.Steps(), 1u);
+
+    scope.document->undoManager.Undo();
+    for (Poco::AutoPtr<BVControl> fader : {a, b})
+        EXPECT_EQ(fader->GetPropertyColor("gridColor", {}), before);
 }
