@@ -97,7 +97,9 @@ TEST_F(BVDialogFontViewerWindow, PagesOfTwentyFiveCopyOnPressAndRebuildWithFallb
     EXPECT_EQ(page.GetFirst(), plain.size() - 25);
     EXPECT_EQ(page.GetScrollbar()->GetPosition(), 1.0f);
     if (plain.back() == 0)
+    {
         EXPECT_EQ(page.GetCells()[24]->numberLabel->GetText(), "");
+    }
 
     // A press copies the character itself and shows "Copied!", which fades as frames are drawn.
     page.GetScrollbar()->SetPosition(0.0f);
