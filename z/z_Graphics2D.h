@@ -245,6 +245,17 @@ public:
     void FillCircleShaded(const glm::vec2& centre, const ColorRGBA& color, int chords, int start, float radius);
     void DrawArcShaded(const glm::vec2& centre, const ColorRGBA& color, bool caps, float radius, float lineWidth,
                        float startAngle, float sweep, int chords);
+    // DrawLine (and DrawHairline, which it draws exactly) as a shaded band between two rails at
+    // the outer edges of its fringes: a flat line is one quad (4 vertices, 6 indices instead of
+    // 8 and 18). A feathered end is one more quad, a fringe long, whose colour fades out as
+    // DrawLine's cap does while the shader keeps shading the band's fringes: 8 vertices and 18
+    // indices for a feathered line instead of 12 and 42. Round caps are DrawLine's half discs.
+    void DrawLineShaded(const glm::vec2& from, const glm::vec2& to, const ColorRGBA& color, int capStyle, float width);
+    // StrokeRoundedRect and DrawRoundedCornerMarks of DrawLineShaded's straight parts and
+    // DrawArcShaded's corners, with the chords DrawArc would take.
+    void StrokeRoundedRectShaded(const Rectangle<float>& rect, const ColorRGBA& color, float lineWidth, float radius);
+    void DrawRoundedCornerMarksShaded(const Rectangle<float>& rect, const ColorRGBA& color, float lineWidth,
+                                      float radius, float armLength);
 
     // ---- Images and procedural fills (z_Graphics2DImages.cpp) ----
 
@@ -373,6 +384,14 @@ private:
     // The quad of a rectangle (vertices 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right)
     // with those texture coordinates, queued with the texture and shader.
     void PutQuad(const Rectangle<float>& rect, Color8 color, const glm::vec2 uv[4], Texture2D* texture, Shader* shader);
+    // The rounded outlines with four rails or shaded.
+    void StrokeRoundedRectWith(const Rectangle<float>& rect, const ColorRGBA& color, float lineWidth, float radius,
+                               bool shaded);
+    void DrawRoundedCornerMarksWith(const Rectangle<float>& rect, const ColorRGBA& color, float lineWidth, float radius,
+                                    float armLength, bool shaded);
+    void StraightOrShaded(const glm::vec2& from, const glm::vec2& to, const ColorRGBA& color, float width, bool shaded);
+    void CornerOrShaded(const glm::vec2& centre, const ColorRGBA& color, bool caps, float radius, float lineWidth,
+                        float startAngle, bool shaded);
 
     Rectangle<std::int32_t> target;
     glm::vec2 translation{0.0f, 0.0f};

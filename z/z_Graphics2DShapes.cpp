@@ -106,6 +106,12 @@ void RingSegment(std::uint16_t*& out, std::uint32_t a, std::uint32_t b)
         *out++ = static_cast<std::uint16_t>(index);
 }
 
+// Points of an arc of DrawArc's own count.
+int ArcPoints(float radius, float sweep)
+{
+    const float a = FastSqrt(radius) * (10.0f * ((sweep * kDegreesToRadians) / kFullTurn));
+    return a > 2.0f ? ToCount(a) : 2;
+}
 }
 
 // ---- Rectangles ----
@@ -570,14 +576,9 @@ void Graphics2D::DrawArc(const glm::vec2& centre, const ColorRGBA& color, bool c
 {
     const Color8 c = ToBytes(color);
     const Color8 faded = Faded(c);
-    int k = 2;
+    int k = ArcPoints(radius, sweep);
     if (segments > 0)
         k = segments < INT_MAX ? segments + 1 : segments;
-    else
-    {
-        const float a = FastSqrt(radius) * (10.0f * ((sweep * kDegreesToRadians) / kFullTurn));
-        k = a > 2.0f ? ToCount(a) : 2;
-    }
     // The capacity check below reserves 18 indices beyond those written.
     k = std::max(ClampCount("DrawArc", k, 8, 4, 36, 18), 2);
     const std::uint32_t ring = 4 * static_cast<std::uint32_t>(k);
@@ -784,6 +785,73 @@ void Graphics2D::DrawArcShaded(const glm::vec2& centre, const ColorRGBA& color, 
     }
     UnlockBuffers();
     QueueBatch(vertices, indices, nullptr, nullptr);
+}
+
+void Graphics2D::DrawLineShaded(const glm::vec2& p0, const glm::vec2& p1, const ColorRGBA& color, int style,
+                                float width)
+{
+    if (width < 0.3f && style == 2)
+        style = 1;
+    if (style < 0 || style > 2)
+        return;
+    const glm::vec2 delta = p1 - p0;
+    const float squared = delta.x * delta.x + delta.y * delta.y;
+    // A line without a direction has no band.
+    if (!(squared > 0.0f))
+        return;
+    const Color8 c = ToBytes(color);
+    const float h = std::max(width, 0.0f) / 2;
+    const float f = fringe;
+    const float o = h + f;
+    const float half = o / f;
+    const float q = FastInvSqrt(squared);
+    const glm::vec2 d = delta * q;
+    const glm::vec2 n{d.y, -d.x};
+    // Cross-sections along the line. A feathered end is one more quad, one fringe long, whose
+    // colour fades to nothing as DrawLine's cap does, the band keeping its fringes along it.
+    const Color8 faded = Faded(c);
+    glm::vec2 at[4] = {p0, p1, p1, p1};
+    const Color8* colours[4] = {&c, &c, &c, &c};
+    std::uint32_t sections = 2;
+    if (style == 1)
+    {
+        at[0] = p0 - f * d;
+        at[1] = p0;
+        at[2] = p1;
+        at[3] = p1 + f * d;
+        colours[0] = &faded;
+        colours[3] = &faded;
+        sections = 4;
+    }
+    const std::uint32_t vertices = 2 * sections;
+    const std::uint32_t indices = 6 * (sections - 1);
+    MakeRoom(vertices, indices);
+    Vertex* v = LockVertices();
+    std::uint16_t* out = LockIndices();
+    for (std::uint32_t k = 0; k < sections; ++k)
+    {
+        const glm::vec2 a = at[k] + translation - o * n;
+        const glm::vec2 b = at[k] + translation + o * n;
+        const Color8& col = *colours[k];
+        v[2 * k] = {a.x, a.y, col.r, col.g, col.b, col.a, -half, -half};
+        v[2 * k + 1] = {b.x, b.y, col.r, col.g, col.b, col.a, half, -half};
+    }
+    const std::uint32_t b = vertexCount;
+    for (std::uint32_t k = 0; k + 1 < sections; ++k)
+    {
+        const std::uint32_t i = b + 2 * k;
+        const std::uint32_t tri[6] = {i, i + 2, i + 1, i + 1, i + 2, i + 3};
+        for (std::uint32_t index : tri)
+            *out++ = static_cast<std::uint16_t>(index);
+    }
+    UnlockBuffers();
+    QueueBatch(vertices, indices, nullptr, nullptr);
+    if (style == 2 && h > 0.0f)
+    {
+        const float angle = AngleDegrees(-n);
+        FillPie(p0, color, color, h, angle, 180.0f);
+        FillPie(p1, color, color, h, angle + 180.0f, 180.0f);
+    }
 }
 
 // ---- Lines ----
@@ -1120,6 +1188,47 @@ float CornerArcRadius(float r, float lineWidth)
 
 void Graphics2D::StrokeRoundedRect(const Rectangle<float>& rect, const ColorRGBA& color, float l, float r)
 {
+    StrokeRoundedRectWith(rect, color, l, r, false);
+}
+
+void Graphics2D::StrokeRoundedRectShaded(const Rectangle<float>& rect, const ColorRGBA& color, float l, float r)
+{
+    StrokeRoundedRectWith(rect, color, l, r, true);
+}
+
+void Graphics2D::DrawRoundedCornerMarks(const Rectangle<float>& rect, const ColorRGBA& color, float l, float r,
+                                        float arm)
+{
+    DrawRoundedCornerMarksWith(rect, color, l, r, arm, false);
+}
+
+void Graphics2D::DrawRoundedCornerMarksShaded(const Rectangle<float>& rect, const ColorRGBA& color, float l, float r,
+                                              float arm)
+{
+    DrawRoundedCornerMarksWith(rect, color, l, r, arm, true);
+}
+
+void Graphics2D::StraightOrShaded(const glm::vec2& from, const glm::vec2& to, const ColorRGBA& color, float width,
+                                  bool shaded)
+{
+    if (shaded)
+        DrawLineShaded(from, to, color, 0, width);
+    else
+        DrawLine(from, to, color, 0, width);
+}
+
+void Graphics2D::CornerOrShaded(const glm::vec2& centre, const ColorRGBA& color, bool caps, float radius, float l,
+                                float startAngle, bool shaded)
+{
+    if (shaded)
+        DrawArcShaded(centre, color, caps, radius, l, startAngle, 90.0f, ArcPoints(radius, 90.0f) - 1);
+    else
+        DrawArc(centre, color, caps, radius, l, startAngle, 90.0f);
+}
+
+void Graphics2D::StrokeRoundedRectWith(const Rectangle<float>& rect, const ColorRGBA& color, float l, float r,
+                                       bool shaded)
+{
     if (IsCulled(rect))
         return;
     if (r == 0.0f)
@@ -1131,19 +1240,19 @@ void Graphics2D::StrokeRoundedRect(const Rectangle<float>& rect, const ColorRGBA
     const float y = rect.y;
     const float w = rect.w;
     const float h = rect.h;
-    DrawLine({x + r, y}, {x + w - r, y}, color, 0, l / 2);
-    DrawLine({x + r, y + h}, {x + w - r, y + h}, color, 0, l / 2);
-    DrawLine({x, y + r}, {x, y + h - r}, color, 0, l / 2);
-    DrawLine({x + w, y + r}, {x + w, y + h - r}, color, 0, l / 2);
+    StraightOrShaded({x + r, y}, {x + w - r, y}, color, l / 2, shaded);
+    StraightOrShaded({x + r, y + h}, {x + w - r, y + h}, color, l / 2, shaded);
+    StraightOrShaded({x, y + r}, {x, y + h - r}, color, l / 2, shaded);
+    StraightOrShaded({x + w, y + r}, {x + w, y + h - r}, color, l / 2, shaded);
     const float arc = CornerArcRadius(r, l);
-    DrawArc({x + r, y + r}, color, false, arc, l, 180.0f, 90.0f);
-    DrawArc({x + r, y + h - r}, color, false, arc, l, 90.0f, 90.0f);
-    DrawArc({x + w - r, y + r}, color, false, arc, l, 270.0f, 90.0f);
-    DrawArc({x + w - r, y + h - r}, color, false, arc, l, 0.0f, 90.0f);
+    CornerOrShaded({x + r, y + r}, color, false, arc, l, 180.0f, shaded);
+    CornerOrShaded({x + r, y + h - r}, color, false, arc, l, 90.0f, shaded);
+    CornerOrShaded({x + w - r, y + r}, color, false, arc, l, 270.0f, shaded);
+    CornerOrShaded({x + w - r, y + h - r}, color, false, arc, l, 0.0f, shaded);
 }
 
-void Graphics2D::DrawRoundedCornerMarks(const Rectangle<float>& rect, const ColorRGBA& color, float l, float r,
-                                        float arm)
+void Graphics2D::DrawRoundedCornerMarksWith(const Rectangle<float>& rect, const ColorRGBA& color, float l, float r,
+                                            float arm, bool shaded)
 {
     if (IsCulled(rect))
         return;
@@ -1159,21 +1268,21 @@ void Graphics2D::DrawRoundedCornerMarks(const Rectangle<float>& rect, const Colo
     if (r < arm)
     {
         const float t = l / 2;
-        DrawLine({x + r, y}, {x + arm, y}, color, 0, t);
-        DrawLine({x + r, y + h}, {x + arm, y + h}, color, 0, t);
-        DrawLine({x + w - arm, y}, {x + w - r, y}, color, 0, t);
-        DrawLine({x + w - arm, y + h}, {x + w - r, y + h}, color, 0, t);
-        DrawLine({x, y + r}, {x, y + arm}, color, 0, t);
-        DrawLine({x + w, y + r}, {x + w, y + arm}, color, 0, t);
-        DrawLine({x, y + h - arm}, {x, y + h - r}, color, 0, t);
-        DrawLine({x + w, y + h - arm}, {x + w, y + h - r}, color, 0, t);
+        StraightOrShaded({x + r, y}, {x + arm, y}, color, t, shaded);
+        StraightOrShaded({x + r, y + h}, {x + arm, y + h}, color, t, shaded);
+        StraightOrShaded({x + w - arm, y}, {x + w - r, y}, color, t, shaded);
+        StraightOrShaded({x + w - arm, y + h}, {x + w - r, y + h}, color, t, shaded);
+        StraightOrShaded({x, y + r}, {x, y + arm}, color, t, shaded);
+        StraightOrShaded({x + w, y + r}, {x + w, y + arm}, color, t, shaded);
+        StraightOrShaded({x, y + h - arm}, {x, y + h - r}, color, t, shaded);
+        StraightOrShaded({x + w, y + h - arm}, {x + w, y + h - r}, color, t, shaded);
     }
     const bool caps = r >= arm;
     const float arc = CornerArcRadius(r, l);
-    DrawArc({x + r, y + r}, color, caps, arc, l, 180.0f, 90.0f);
-    DrawArc({x + r, y + h - r}, color, caps, arc, l, 90.0f, 90.0f);
-    DrawArc({x + w - r, y + r}, color, caps, arc, l, 270.0f, 90.0f);
-    DrawArc({x + w - r, y + h - r}, color, caps, arc, l, 0.0f, 90.0f);
+    CornerOrShaded({x + r, y + r}, color, caps, arc, l, 180.0f, shaded);
+    CornerOrShaded({x + r, y + h - r}, color, caps, arc, l, 90.0f, shaded);
+    CornerOrShaded({x + w - r, y + r}, color, caps, arc, l, 270.0f, shaded);
+    CornerOrShaded({x + w - r, y + h - r}, color, caps, arc, l, 0.0f, shaded);
 }
 
 // ---- Shadows ----

@@ -124,7 +124,8 @@ void DrawRectangle(z::Graphics2D& g, const z::Rectangle<float>& rect, const z::C
     }
     // A negative radius (only from outside the property's range) draws square corners.
     const float radius = std::max(r, 0.0f);
-    // Corners with chords a quarter pixel from the arc, in one convex outline.
+    // Corners with chords a quarter pixel from the arc, in one convex outline; outlines with their
+    // fringes shaded by the fragment shader.
     if (fill.a > 0.0f)
         g.FillRoundedRectChords(rect, fill, radius, ChordCount(radius, 90.0f));
     if (!(outline.a > 0.0f))
@@ -132,10 +133,10 @@ void DrawRectangle(z::Graphics2D& g, const z::Rectangle<float>& rect, const z::C
     switch (outlineStyle)
     {
     case BVOutlineStyle::FULL:
-        g.StrokeRoundedRect(rect, outline, lw, radius);
+        g.StrokeRoundedRectShaded(rect, outline, lw, radius);
         break;
     case BVOutlineStyle::CORNERS:
-        g.DrawRoundedCornerMarks(rect, outline, lw, radius, m);
+        g.DrawRoundedCornerMarksShaded(rect, outline, lw, radius, m);
         break;
     case BVOutlineStyle::EDGES:
         DrawEdges(g, rect, outline, lw, radius);
