@@ -231,6 +231,10 @@ public:
     // vertices and 36 chords + 30 indices instead of the body and four pies. Radius 0 or less is
     // FillRoundedRect's.
     void FillRoundedRectChords(const Rectangle<float>& rect, const ColorRGBA& color, float radius, int chords);
+    // FillRoundedRectChords to the rim of its fringe, the shader fading the fringe: a fan from
+    // each corner's centre, one triangle a chord, and quads for the sides and the middle:
+    // 4 chords + 8 vertices and 12 chords + 30 indices instead of 8 (chords + 1) and 36 chords + 30.
+    void FillRoundedRectShaded(const Rectangle<float>& rect, const ColorRGBA& color, float radius, int chords);
     // StrokeCircle and DrawArc (caps included) as two rails, at the outer edges of their fringes,
     // two triangles per chord: the texture coordinates tell the default fragment shader to shade
     // the fringes across the band itself (u the distance from the band's middle, -v half its

@@ -741,12 +741,16 @@ void Graphics2D::DrawArcShaded(const glm::vec2& centre, const ColorRGBA& color, 
     const float f = fringe;
     const float radii[4] = {radius - f - h, radius - h, radius, radius + f};
     const float half = (radii[3] - radii[0]) / (2 * f);
+    // A band wider than its radius stops at the centre, with the coverage it has there: its
+    // inner rail past the centre would fold the chords' triangles over each other.
+    const float inner = std::max(radii[0], 0.0f);
+    const float innerU = -half + (inner - radii[0]) / f;
     for (int i = 0; i < k; ++i)
     {
         const glm::vec2 d = directions[static_cast<std::size_t>(i)];
-        const glm::vec2 p = o + radii[0] * d;
+        const glm::vec2 p = o + inner * d;
         const glm::vec2 q = o + radii[3] * d;
-        v[2 * i] = {p.x, p.y, c.r, c.g, c.b, c.a, -half, -half};
+        v[2 * i] = {p.x, p.y, c.r, c.g, c.b, c.a, innerU, -half};
         v[2 * i + 1] = {q.x, q.y, c.r, c.g, c.b, c.a, half, -half};
     }
     const std::uint32_t b = vertexCount;

@@ -124,10 +124,10 @@ void DrawRectangle(z::Graphics2D& g, const z::Rectangle<float>& rect, const z::C
     }
     // A negative radius (only from outside the property's range) draws square corners.
     const float radius = std::max(r, 0.0f);
-    // Corners with chords a quarter pixel from the arc, in one convex outline; outlines with their
-    // fringes shaded by the fragment shader.
+    // Corners with chords a quarter pixel from the arc; fills and outlines with their fringes
+    // shaded by the fragment shader.
     if (fill.a > 0.0f)
-        g.FillRoundedRectChords(rect, fill, radius, ChordCount(radius, 90.0f));
+        g.FillRoundedRectShaded(rect, fill, radius, ChordCount(radius, 90.0f));
     if (!(outline.a > 0.0f))
         return;
     switch (outlineStyle)

@@ -93,6 +93,10 @@ TEST_F(Graphics2D, ShapesAppendTheirVertexAndIndexCounts)
         {"shaded arc of 3 chords", [](auto& g) { g.DrawArcShaded({0, 0}, kShapeRed, false, 50, 1, 0, 90, 3); }, 8, 18},
         {"shaded arc of 3 chords with caps",
          [](auto& g) { g.DrawArcShaded({0, 0}, kShapeRed, true, 50, 1, 0, 90, 3); }, 24, 54},
+        {"shaded rounded fill of 2 chords a corner",
+         [](auto& g) { g.FillRoundedRectShaded({0, 0, 20, 10}, kShapeRed, 1, 2); }, 16, 54},
+        {"shaded rounded fill of radius 0",
+         [](auto& g) { g.FillRoundedRectShaded({0, 0, 20, 10}, kShapeRed, 0, 2); }, 4, 6},
         {"hairline", [](auto& g) { g.DrawHairline({0, 0}, {10, 0}, kShapeRed, 0.1f); }, 10, 30},
         {"line flat", [](auto& g) { g.DrawLine({0, 0}, {10, 0}, kShapeRed, 0, 2); }, 8, 18},
         {"line feathered", [](auto& g) { g.DrawLine({0, 0}, {10, 0}, kShapeRed, 1, 2); }, 12, 42},
@@ -457,6 +461,16 @@ TEST_F(Graphics2D, ShadedBandsCoverWhatTheirRailsCover)
          [&](bool shaded) {
              shaded ? g->FillCircleShaded({100, 100}, kShapeRed, 40, 0, 50)
                     : g->FillCircle({100, 100}, kShapeRed, 40, 0, 50);
+         }},
+        {"rounded fill of radius 1", 1.0f,
+         [&](bool shaded) {
+             shaded ? g->FillRoundedRectShaded({40.3f, 50.6f, 120, 90}, kShapeRed, 1, 2)
+                    : g->FillRoundedRectChords({40.3f, 50.6f, 120, 90}, kShapeRed, 1, 2);
+         }},
+        {"rounded fill of radius 15 at scale 2", 2.0f,
+         [&](bool shaded) {
+             shaded ? g->FillRoundedRectShaded({40, 50, 30, 100}, kShapeRed, 15, 9)
+                    : g->FillRoundedRectChords({40, 50, 30, 100}, kShapeRed, 15, 9);
          }},
         {"rounded outline", 1.0f,
          [&](bool shaded) {
