@@ -231,10 +231,6 @@ public:
     // vertices and 36 chords + 30 indices instead of the body and four pies. Radius 0 or less is
     // FillRoundedRect's.
     void FillRoundedRectChords(const Rectangle<float>& rect, const ColorRGBA& color, float radius, int chords);
-    // FillRoundedRectChords to the rim of its fringe, the shader fading the fringe: a fan from
-    // each corner's centre, one triangle a chord, and quads for the sides and the middle:
-    // 4 chords + 8 vertices and 12 chords + 30 indices instead of 8 (chords + 1) and 36 chords + 30.
-    void FillRoundedRectShaded(const Rectangle<float>& rect, const ColorRGBA& color, float radius, int chords);
     // StrokeCircle and DrawArc (caps included) as two rails, at the outer edges of their fringes,
     // two triangles per chord: the texture coordinates tell the default fragment shader to shade
     // the fringes across the band itself (u the distance from the band's middle, -v half its
@@ -255,11 +251,6 @@ public:
     // DrawLine's cap does while the shader keeps shading the band's fringes: 8 vertices and 18
     // indices for a feathered line instead of 12 and 42. Round caps are DrawLine's half discs.
     void DrawLineShaded(const glm::vec2& from, const glm::vec2& to, const ColorRGBA& color, int capStyle, float width);
-    // StrokeRoundedRect and DrawRoundedCornerMarks of DrawLineShaded's straight parts and
-    // DrawArcShaded's corners, with the chords DrawArc would take.
-    void StrokeRoundedRectShaded(const Rectangle<float>& rect, const ColorRGBA& color, float lineWidth, float radius);
-    void DrawRoundedCornerMarksShaded(const Rectangle<float>& rect, const ColorRGBA& color, float lineWidth,
-                                      float radius, float armLength);
 
     // ---- Images and procedural fills (z_Graphics2DImages.cpp) ----
 
@@ -388,14 +379,6 @@ private:
     // The quad of a rectangle (vertices 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right)
     // with those texture coordinates, queued with the texture and shader.
     void PutQuad(const Rectangle<float>& rect, Color8 color, const glm::vec2 uv[4], Texture2D* texture, Shader* shader);
-    // The rounded outlines with four rails or shaded.
-    void StrokeRoundedRectWith(const Rectangle<float>& rect, const ColorRGBA& color, float lineWidth, float radius,
-                               bool shaded);
-    void DrawRoundedCornerMarksWith(const Rectangle<float>& rect, const ColorRGBA& color, float lineWidth, float radius,
-                                    float armLength, bool shaded);
-    void StraightOrShaded(const glm::vec2& from, const glm::vec2& to, const ColorRGBA& color, float width, bool shaded);
-    void CornerOrShaded(const glm::vec2& centre, const ColorRGBA& color, bool caps, float radius, float lineWidth,
-                        float startAngle, bool shaded);
 
     Rectangle<std::int32_t> target;
     glm::vec2 translation{0.0f, 0.0f};

@@ -105,13 +105,6 @@ void RingSegment(std::uint16_t*& out, std::uint32_t a, std::uint32_t b)
     for (std::uint32_t index : tri)
         *out++ = static_cast<std::uint16_t>(index);
 }
-
-// Points of an arc of DrawArc's own count.
-int ArcPoints(float radius, float sweep)
-{
-    const float a = FastSqrt(radius) * (10.0f * ((sweep * kDegreesToRadians) / kFullTurn));
-    return a > 2.0f ? ToCount(a) : 2;
-}
 }
 
 // ---- Rectangles ----
@@ -576,9 +569,14 @@ void Graphics2D::DrawArc(const glm::vec2& centre, const ColorRGBA& color, bool c
 {
     const Color8 c = ToBytes(color);
     const Color8 faded = Faded(c);
-    int k = ArcPoints(radius, sweep);
+    int k = 2;
     if (segments > 0)
         k = segments < INT_MAX ? segments + 1 : segments;
+    else
+    {
+        const float a = FastSqrt(radius) * (10.0f * ((sweep * kDegreesToRadians) / kFullTurn));
+        k = a > 2.0f ? ToCount(a) : 2;
+    }
     // The capacity check below reserves 18 indices beyond those written.
     k = std::max(ClampCount("DrawArc", k, 8, 4, 36, 18), 2);
     const std::uint32_t ring = 4 * static_cast<std::uint32_t>(k);
@@ -1192,47 +1190,6 @@ float CornerArcRadius(float r, float lineWidth)
 
 void Graphics2D::StrokeRoundedRect(const Rectangle<float>& rect, const ColorRGBA& color, float l, float r)
 {
-    StrokeRoundedRectWith(rect, color, l, r, false);
-}
-
-void Graphics2D::StrokeRoundedRectShaded(const Rectangle<float>& rect, const ColorRGBA& color, float l, float r)
-{
-    StrokeRoundedRectWith(rect, color, l, r, true);
-}
-
-void Graphics2D::DrawRoundedCornerMarks(const Rectangle<float>& rect, const ColorRGBA& color, float l, float r,
-                                        float arm)
-{
-    DrawRoundedCornerMarksWith(rect, color, l, r, arm, false);
-}
-
-void Graphics2D::DrawRoundedCornerMarksShaded(const Rectangle<float>& rect, const ColorRGBA& color, float l, float r,
-                                              float arm)
-{
-    DrawRoundedCornerMarksWith(rect, color, l, r, arm, true);
-}
-
-void Graphics2D::StraightOrShaded(const glm::vec2& from, const glm::vec2& to, const ColorRGBA& color, float width,
-                                  bool shaded)
-{
-    if (shaded)
-        DrawLineShaded(from, to, color, 0, width);
-    else
-        DrawLine(from, to, color, 0, width);
-}
-
-void Graphics2D::CornerOrShaded(const glm::vec2& centre, const ColorRGBA& color, bool caps, float radius, float l,
-                                float startAngle, bool shaded)
-{
-    if (shaded)
-        DrawArcShaded(centre, color, caps, radius, l, startAngle, 90.0f, ArcPoints(radius, 90.0f) - 1);
-    else
-        DrawArc(centre, color, caps, radius, l, startAngle, 90.0f);
-}
-
-void Graphics2D::StrokeRoundedRectWith(const Rectangle<float>& rect, const ColorRGBA& color, float l, float r,
-                                       bool shaded)
-{
     if (IsCulled(rect))
         return;
     if (r == 0.0f)
@@ -1244,19 +1201,19 @@ void Graphics2D::StrokeRoundedRectWith(const Rectangle<float>& rect, const Color
     const float y = rect.y;
     const float w = rect.w;
     const float h = rect.h;
-    StraightOrShaded({x + r, y}, {x + w - r, y}, color, l / 2, shaded);
-    StraightOrShaded({x + r, y + h}, {x + w - r, y + h}, color, l / 2, shaded);
-    StraightOrShaded({x, y + r}, {x, y + h - r}, color, l / 2, shaded);
-    StraightOrShaded({x + w, y + r}, {x + w, y + h - r}, color, l / 2, shaded);
+    DrawLine({x + r, y}, {x + w - r, y}, color, 0, l / 2);
+    DrawLine({x + r, y + h}, {x + w - r, y + h}, color, 0, l / 2);
+    DrawLine({x, y + r}, {x, y + h - r}, color, 0, l / 2);
+    DrawLine({x + w, y + r}, {x + w, y + h - r}, color, 0, l / 2);
     const float arc = CornerArcRadius(r, l);
-    CornerOrShaded({x + r, y + r}, color, false, arc, l, 180.0f, shaded);
-    CornerOrShaded({x + r, y + h - r}, color, false, arc, l, 90.0f, shaded);
-    CornerOrShaded({x + w - r, y + r}, color, false, arc, l, 270.0f, shaded);
-    CornerOrShaded({x + w - r, y + h - r}, color, false, arc, l, 0.0f, shaded);
+    DrawArc({x + r, y + r}, color, false, arc, l, 180.0f, 90.0f);
+    DrawArc({x + r, y + h - r}, color, false, arc, l, 90.0f, 90.0f);
+    DrawArc({x + w - r, y + r}, color, false, arc, l, 270.0f, 90.0f);
+    DrawArc({x + w - r, y + h - r}, color, false, arc, l, 0.0f, 90.0f);
 }
 
-void Graphics2D::DrawRoundedCornerMarksWith(const Rectangle<float>& rect, const ColorRGBA& color, float l, float r,
-                                            float arm, bool shaded)
+void Graphics2D::DrawRoundedCornerMarks(const Rectangle<float>& rect, const ColorRGBA& color, float l, float r,
+                                        float arm)
 {
     if (IsCulled(rect))
         return;
@@ -1272,21 +1229,21 @@ void Graphics2D::DrawRoundedCornerMarksWith(const Rectangle<float>& rect, const 
     if (r < arm)
     {
         const float t = l / 2;
-        StraightOrShaded({x + r, y}, {x + arm, y}, color, t, shaded);
-        StraightOrShaded({x + r, y + h}, {x + arm, y + h}, color, t, shaded);
-        StraightOrShaded({x + w - arm, y}, {x + w - r, y}, color, t, shaded);
-        StraightOrShaded({x + w - arm, y + h}, {x + w - r, y + h}, color, t, shaded);
-        StraightOrShaded({x, y + r}, {x, y + arm}, color, t, shaded);
-        StraightOrShaded({x + w, y + r}, {x + w, y + arm}, color, t, shaded);
-        StraightOrShaded({x, y + h - arm}, {x, y + h - r}, color, t, shaded);
-        StraightOrShaded({x + w, y + h - arm}, {x + w, y + h - r}, color, t, shaded);
+        DrawLine({x + r, y}, {x + arm, y}, color, 0, t);
+        DrawLine({x + r, y + h}, {x + arm, y + h}, color, 0, t);
+        DrawLine({x + w - arm, y}, {x + w - r, y}, color, 0, t);
+        DrawLine({x + w - arm, y + h}, {x + w - r, y + h}, color, 0, t);
+        DrawLine({x, y + r}, {x, y + arm}, color, 0, t);
+        DrawLine({x + w, y + r}, {x + w, y + arm}, color, 0, t);
+        DrawLine({x, y + h - arm}, {x, y + h - r}, color, 0, t);
+        DrawLine({x + w, y + h - arm}, {x + w, y + h - r}, color, 0, t);
     }
     const bool caps = r >= arm;
     const float arc = CornerArcRadius(r, l);
-    CornerOrShaded({x + r, y + r}, color, caps, arc, l, 180.0f, shaded);
-    CornerOrShaded({x + r, y + h - r}, color, caps, arc, l, 90.0f, shaded);
-    CornerOrShaded({x + w - r, y + r}, color, caps, arc, l, 270.0f, shaded);
-    CornerOrShaded({x + w - r, y + h - r}, color, caps, arc, l, 0.0f, shaded);
+    DrawArc({x + r, y + r}, color, caps, arc, l, 180.0f, 90.0f);
+    DrawArc({x + r, y + h - r}, color, caps, arc, l, 90.0f, 90.0f);
+    DrawArc({x + w - r, y + r}, color, caps, arc, l, 270.0f, 90.0f);
+    DrawArc({x + w - r, y + h - r}, color, caps, arc, l, 0.0f, 90.0f);
 }
 
 // ---- Shadows ----

@@ -1,6 +1,8 @@
 #include "Graphics2DTestSupport.h"
 #include "LogCapture.h"
 
+#include <glm/geometric.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -93,10 +95,6 @@ TEST_F(Graphics2D, ShapesAppendTheirVertexAndIndexCounts)
         {"shaded arc of 3 chords", [](auto& g) { g.DrawArcShaded({0, 0}, kShapeRed, false, 50, 1, 0, 90, 3); }, 8, 18},
         {"shaded arc of 3 chords with caps",
          [](auto& g) { g.DrawArcShaded({0, 0}, kShapeRed, true, 50, 1, 0, 90, 3); }, 24, 54},
-        {"shaded rounded fill of 2 chords a corner",
-         [](auto& g) { g.FillRoundedRectShaded({0, 0, 20, 10}, kShapeRed, 1, 2); }, 16, 54},
-        {"shaded rounded fill of radius 0",
-         [](auto& g) { g.FillRoundedRectShaded({0, 0, 20, 10}, kShapeRed, 0, 2); }, 4, 6},
         {"hairline", [](auto& g) { g.DrawHairline({0, 0}, {10, 0}, kShapeRed, 0.1f); }, 10, 30},
         {"line flat", [](auto& g) { g.DrawLine({0, 0}, {10, 0}, kShapeRed, 0, 2); }, 8, 18},
         {"line feathered", [](auto& g) { g.DrawLine({0, 0}, {10, 0}, kShapeRed, 1, 2); }, 12, 42},
@@ -462,31 +460,6 @@ TEST_F(Graphics2D, ShadedBandsCoverWhatTheirRailsCover)
              shaded ? g->FillCircleShaded({100, 100}, kShapeRed, 40, 0, 50)
                     : g->FillCircle({100, 100}, kShapeRed, 40, 0, 50);
          }},
-        {"rounded fill of radius 1", 1.0f,
-         [&](bool shaded) {
-             shaded ? g->FillRoundedRectShaded({40.3f, 50.6f, 120, 90}, kShapeRed, 1, 2)
-                    : g->FillRoundedRectChords({40.3f, 50.6f, 120, 90}, kShapeRed, 1, 2);
-         }},
-        {"rounded fill of radius 15 at scale 2", 2.0f,
-         [&](bool shaded) {
-             shaded ? g->FillRoundedRectShaded({40, 50, 30, 100}, kShapeRed, 15, 9)
-                    : g->FillRoundedRectChords({40, 50, 30, 100}, kShapeRed, 15, 9);
-         }},
-        {"rounded outline", 1.0f,
-         [&](bool shaded) {
-             shaded ? g->StrokeRoundedRectShaded({40.5f, 50.2f, 120, 90}, kShapeRed, 1.5f, 6)
-                    : g->StrokeRoundedRect({40.5f, 50.2f, 120, 90}, kShapeRed, 1.5f, 6);
-         }},
-        {"rounded corner marks with arms", 1.0f,
-         [&](bool shaded) {
-             shaded ? g->DrawRoundedCornerMarksShaded({40, 50, 120, 90}, kShapeRed, 1, 1, 5)
-                    : g->DrawRoundedCornerMarks({40, 50, 120, 90}, kShapeRed, 1, 1, 5);
-         }},
-        {"rounded corner marks without arms", 1.0f,
-         [&](bool shaded) {
-             shaded ? g->DrawRoundedCornerMarksShaded({40, 50, 120, 90}, kShapeRed, 2, 8, 5)
-                    : g->DrawRoundedCornerMarks({40, 50, 120, 90}, kShapeRed, 2, 8, 5);
-         }},
     };
     for (const Case& c : cases)
     {
@@ -514,6 +487,23 @@ TEST_F(Graphics2D, ShadedBandsCoverWhatTheirRailsCover)
                 worst = std::max(worst, std::fabs(coverage(1, p) - coverage(0, p)));
             }
         EXPECT_LE(worst, 0.02f);
+    }
+}
+
+// A shaded arc whose band is wider than its radius (the corner of a thick outline of radius 1):
+// its inner rail stops at the centre, where the chords' triangles would otherwise fold over it.
+TEST_F(Graphics2D, ShadedArcWiderThanItsRadiusStopsAtTheCentre)
+{
+    const glm::vec2 centre{100.0f, 100.0f};
+    g->DrawArcShaded(centre, kShapeRed, false, 1.33f, 1.0f, 180.0f, 90.0f, 3);
+    ASSERT_EQ(g->GetVertexCount(), 8u);
+    for (std::size_t i = 0; i < 8; ++i)
+    {
+        const float distance = glm::length(Position(g->GetVertices()[i]) - centre);
+        if (i % 2 == 0)
+            EXPECT_LT(distance, 1e-4f) << "inner rail, vertex " << i;
+        else
+            EXPECT_GT(distance, 1.33f) << "outer rail, vertex " << i;
     }
 }
 

@@ -273,26 +273,6 @@ TEST_F(Graphics2D, ShadedBandsShowWhatTheirFourRailDrawingsShow)
          [&](bool shaded) { shaded ? g.DrawLineShaded(c, e, white, 1, 1) : g.DrawLine(c, e, white, 1, 1); }, 66},
         {"feathered hairline at scale 2", 2.0f,
          [&](bool shaded) { shaded ? g.DrawLineShaded(e, c, white, 1, 0.1f) : g.DrawLine(e, c, white, 1, 0.1f); }, 66},
-        {"rounded corner marks", 1.0f,
-         [&](bool shaded) {
-             shaded ? g.DrawRoundedCornerMarksShaded({6.5f, 8.2f, 50, 44}, white, 1.5f, 1, 5)
-                    : g.DrawRoundedCornerMarks({6.5f, 8.2f, 50, 44}, white, 1.5f, 1, 5);
-         }},
-        {"rounded fill", 1.0f,
-         [&](bool shaded) {
-             shaded ? g.FillRoundedRectShaded({6.5f, 8.2f, 50, 44}, white, 1, 2)
-                    : g.FillRoundedRectChords({6.5f, 8.2f, 50, 44}, white, 1, 2);
-         }},
-        {"rounded fill with large corners", 1.0f,
-         [&](bool shaded) {
-             shaded ? g.FillRoundedRectShaded({6, 8, 50, 44}, white, 12, 8)
-                    : g.FillRoundedRectChords({6, 8, 50, 44}, white, 12, 8);
-         }},
-        {"rounded outline", 1.0f,
-         [&](bool shaded) {
-             shaded ? g.StrokeRoundedRectShaded({6, 8, 50, 44}, white, 2, 6)
-                    : g.StrokeRoundedRect({6, 8, 50, 44}, white, 2, 6);
-         }},
         {"wide ring", 1.0f,
          [&](bool shaded) {
              shaded ? g.StrokeCircleShaded(c, white, 80, 0, 28, 28) : g.StrokeCircle(c, white, 80, 0, 28, 28);
