@@ -245,6 +245,12 @@ public:
     void FillCircleShaded(const glm::vec2& centre, const ColorRGBA& color, int chords, int start, float radius);
     void DrawArcShaded(const glm::vec2& centre, const ColorRGBA& color, bool caps, float radius, float lineWidth,
                        float startAngle, float sweep, int chords);
+    // DrawLine (and DrawHairline, which it draws exactly) as a shaded band between two rails at
+    // the outer edges of its fringes: a flat line is one quad (4 vertices, 6 indices instead of
+    // 8 and 18). A feathered end is one more quad, a fringe long, whose colour fades out as
+    // DrawLine's cap does while the shader keeps shading the band's fringes: 8 vertices and 18
+    // indices for a feathered line instead of 12 and 42. Round caps are DrawLine's half discs.
+    void DrawLineShaded(const glm::vec2& from, const glm::vec2& to, const ColorRGBA& color, int capStyle, float width);
 
     // ---- Images and procedural fills (z_Graphics2DImages.cpp) ----
 

@@ -105,7 +105,6 @@ void RingSegment(std::uint16_t*& out, std::uint32_t a, std::uint32_t b)
     for (std::uint32_t index : tri)
         *out++ = static_cast<std::uint16_t>(index);
 }
-
 }
 
 // ---- Rectangles ----
@@ -740,12 +739,16 @@ void Graphics2D::DrawArcShaded(const glm::vec2& centre, const ColorRGBA& color, 
     const float f = fringe;
     const float radii[4] = {radius - f - h, radius - h, radius, radius + f};
     const float half = (radii[3] - radii[0]) / (2 * f);
+    // A band wider than its radius stops at the centre, with the coverage it has there: its
+    // inner rail past the centre would fold the chords' triangles over each other.
+    const float inner = std::max(radii[0], 0.0f);
+    const float innerU = -half + (inner - radii[0]) / f;
     for (int i = 0; i < k; ++i)
     {
         const glm::vec2 d = directions[static_cast<std::size_t>(i)];
-        const glm::vec2 p = o + radii[0] * d;
+        const glm::vec2 p = o + inner * d;
         const glm::vec2 q = o + radii[3] * d;
-        v[2 * i] = {p.x, p.y, c.r, c.g, c.b, c.a, -half, -half};
+        v[2 * i] = {p.x, p.y, c.r, c.g, c.b, c.a, innerU, -half};
         v[2 * i + 1] = {q.x, q.y, c.r, c.g, c.b, c.a, half, -half};
     }
     const std::uint32_t b = vertexCount;
@@ -784,6 +787,73 @@ void Graphics2D::DrawArcShaded(const glm::vec2& centre, const ColorRGBA& color, 
     }
     UnlockBuffers();
     QueueBatch(vertices, indices, nullptr, nullptr);
+}
+
+void Graphics2D::DrawLineShaded(const glm::vec2& p0, const glm::vec2& p1, const ColorRGBA& color, int style,
+                                float width)
+{
+    if (width < 0.3f && style == 2)
+        style = 1;
+    if (style < 0 || style > 2)
+        return;
+    const glm::vec2 delta = p1 - p0;
+    const float squared = delta.x * delta.x + delta.y * delta.y;
+    // A line without a direction has no band.
+    if (!(squared > 0.0f))
+        return;
+    const Color8 c = ToBytes(color);
+    const float h = std::max(width, 0.0f) / 2;
+    const float f = fringe;
+    const float o = h + f;
+    const float half = o / f;
+    const float q = FastInvSqrt(squared);
+    const glm::vec2 d = delta * q;
+    const glm::vec2 n{d.y, -d.x};
+    // Cross-sections along the line. A feathered end is one more quad, one fringe long, whose
+    // colour fades to nothing as DrawLine's cap does, the band keeping its fringes along it.
+    const Color8 faded = Faded(c);
+    glm::vec2 at[4] = {p0, p1, p1, p1};
+    const Color8* colours[4] = {&c, &c, &c, &c};
+    std::uint32_t sections = 2;
+    if (style == 1)
+    {
+        at[0] = p0 - f * d;
+        at[1] = p0;
+        at[2] = p1;
+        at[3] = p1 + f * d;
+        colours[0] = &faded;
+        colours[3] = &faded;
+        sections = 4;
+    }
+    const std::uint32_t vertices = 2 * sections;
+    const std::uint32_t indices = 6 * (sections - 1);
+    MakeRoom(vertices, indices);
+    Vertex* v = LockVertices();
+    std::uint16_t* out = LockIndices();
+    for (std::uint32_t k = 0; k < sections; ++k)
+    {
+        const glm::vec2 a = at[k] + translation - o * n;
+        const glm::vec2 b = at[k] + translation + o * n;
+        const Color8& col = *colours[k];
+        v[2 * k] = {a.x, a.y, col.r, col.g, col.b, col.a, -half, -half};
+        v[2 * k + 1] = {b.x, b.y, col.r, col.g, col.b, col.a, half, -half};
+    }
+    const std::uint32_t b = vertexCount;
+    for (std::uint32_t k = 0; k + 1 < sections; ++k)
+    {
+        const std::uint32_t i = b + 2 * k;
+        const std::uint32_t tri[6] = {i, i + 2, i + 1, i + 1, i + 2, i + 3};
+        for (std::uint32_t index : tri)
+            *out++ = static_cast<std::uint16_t>(index);
+    }
+    UnlockBuffers();
+    QueueBatch(vertices, indices, nullptr, nullptr);
+    if (style == 2 && h > 0.0f)
+    {
+        const float angle = AngleDegrees(-n);
+        FillPie(p0, color, color, h, angle, 180.0f);
+        FillPie(p1, color, color, h, angle + 180.0f, 180.0f);
+    }
 }
 
 // ---- Lines ----

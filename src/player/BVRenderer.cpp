@@ -124,7 +124,9 @@ void DrawRectangle(z::Graphics2D& g, const z::Rectangle<float>& rect, const z::C
     }
     // A negative radius (only from outside the property's range) draws square corners.
     const float radius = std::max(r, 0.0f);
-    // Corners with chords a quarter pixel from the arc, in one convex outline.
+    // Corners with chords a quarter pixel from the arc, in one convex outline. Shaded fills and
+    // outlines would take fewer triangles, but llvmpipe drew a surface of many small controls
+    // with them several times slower: these keep their rails.
     if (fill.a > 0.0f)
         g.FillRoundedRectChords(rect, fill, radius, ChordCount(radius, 90.0f));
     if (!(outline.a > 0.0f))

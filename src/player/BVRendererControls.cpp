@@ -68,16 +68,13 @@ glm::vec2 Direction(float degrees)
     return {std::cos(a), std::sin(a)};
 }
 
-// A radial line from radius r0 to r1 around the centre. One this thin (cap style 2 turns into 1
-// below 0.3) draws as its centre line: the band's edges move by at most a quarter pixel.
+// A radial line from radius r0 to r1 around the centre, its fringes shaded by the fragment
+// shader: one quad, and one more for each feathered end (cap style 2 turns into 1 below 0.3).
 void Spoke(z::Graphics2D& g, const glm::vec2& centre, float degrees, float r0, float r1, const z::ColorRGBA& color,
            int cap, float width)
 {
     const glm::vec2 d = Direction(degrees);
-    if (width <= 0.5f && (cap == 1 || (cap == 2 && width < 0.3f)))
-        g.DrawHairline(centre + r0 * d, centre + r1 * d, color, width);
-    else
-        g.DrawLine(centre + r0 * d, centre + r1 * d, color, cap, width);
+    g.DrawLineShaded(centre + r0 * d, centre + r1 * d, color, cap, width);
 }
 
 // A circle stroked inside its radius, with chords a quarter pixel from it, its fringes shaded
@@ -496,7 +493,7 @@ void BVRenderer::DrawRadar(BVControl& control, z::Graphics2D& g2d)
     const glm::vec2 p = centre + distance * r * glm::vec2{std::cos(2.0f * kPi * turns), std::sin(2.0f * kPi * turns)};
     if (control.GetPropertyBool("lines", false) && Shows(control.GetPropertyInt("linesDisplay", 0), held))
     {
-        g2d.DrawLine(centre, p, k, 1, 1.0f);
+        g2d.DrawLineShaded(centre, p, k, 1, 1.0f);
         Ring(g2d, centre, k, distance * r, 1.0f);
     }
     if (control.GetPropertyBool("cursor", false) && Shows(control.GetPropertyInt("cursorDisplay", 0), held))

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -46,6 +47,17 @@ struct DrawnTriangles
         return true;
     }
 
+    // The interpolated alpha (0 to 255) at the weights, times the coverage the default fragment
+    // shader gives a band (a negative v): clamp(-v - |u|, 0, 1).
+    static float AlphaOf(const Vertex& a, const Vertex& b, const Vertex& c, float wa, float wb, float wc)
+    {
+        const float alpha = wa * a.a + wb * b.a + wc * c.a;
+        const float v = wa * a.v + wb * b.v + wc * c.v;
+        if (!(v < 0.0f))
+            return alpha;
+        return alpha * std::clamp(-v - std::fabs(wa * a.u + wb * b.u + wc * c.u), 0.0f, 1.0f);
+    }
+
     // Every triangle covering the point, in drawing order.
     std::vector<Hit> HitsAt(glm::vec2 p) const
     {
@@ -59,7 +71,7 @@ struct DrawnTriangles
             constexpr float e = -1e-4f;
             if (!Weights(a, b, c, p, wa, wb, wc) || wa < e || wb < e || wc < e)
                 continue;
-            hits.push_back({wa * a.a + wb * b.a + wc * c.a, a.r, a.g, a.b, a.a});
+            hits.push_back({AlphaOf(a, b, c, wa, wb, wc), a.r, a.g, a.b, a.a});
         }
         return hits;
     }
@@ -79,7 +91,7 @@ struct DrawnTriangles
             float wa, wb, wc;
             if (!Weights(a, b, c, p, wa, wb, wc) || wa <= 0.0f || wb <= 0.0f || wc <= 0.0f)
                 continue;
-            const float alpha = (wa * a.a + wb * b.a + wc * c.a) / 255.0f;
+            const float alpha = AlphaOf(a, b, c, wa, wb, wc) / 255.0f;
             covered += std::clamp(alpha, 0.0f, 1.0f) * (1.0f - covered);
         }
         return covered;

@@ -1,6 +1,8 @@
 #include "Graphics2DTestSupport.h"
 #include "LogCapture.h"
 
+#include <glm/geometric.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -17,6 +19,33 @@ float Distance(glm::vec2 a, glm::vec2 b)
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
+// The strongest coverage (0 to 1) of any triangle at the point: alpha interpolated over the
+// triangle, times the shader's clamp(-v - |u|) where v is negative.
+float StrongestCoverage(const std::vector<z::Graphics2D::Vertex>& vertices, const std::vector<std::uint16_t>& indices,
+                        glm::vec2 p)
+{
+    float best = 0.0f;
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
+    {
+        const z::Graphics2D::Vertex& a = vertices[indices[i]];
+        const z::Graphics2D::Vertex& b = vertices[indices[i + 1]];
+        const z::Graphics2D::Vertex& d = vertices[indices[i + 2]];
+        const float det = (b.y - d.y) * (a.x - d.x) + (d.x - b.x) * (a.y - d.y);
+        if (det == 0.0f)
+            continue;
+        const float wa = ((b.y - d.y) * (p.x - d.x) + (d.x - b.x) * (p.y - d.y)) / det;
+        const float wb = ((d.y - a.y) * (p.x - d.x) + (a.x - d.x) * (p.y - d.y)) / det;
+        const float wd = 1.0f - wa - wb;
+        if (wa < -1e-4f || wb < -1e-4f || wd < -1e-4f)
+            continue;
+        float alpha = (wa * a.a + wb * b.a + wd * d.a) / 255.0f;
+        const float v = wa * a.v + wb * b.v + wd * d.v;
+        if (v < 0.0f)
+            alpha *= std::clamp(-v - std::fabs(wa * a.u + wb * b.u + wd * d.u), 0.0f, 1.0f);
+        best = std::max(best, alpha);
+    }
+    return best;
+}
 }
 
 // Vertex and index counts of one call, against the figures the shapes are built from.
@@ -447,29 +476,8 @@ TEST_F(Graphics2D, ShadedBandsCoverWhatTheirRailsCover)
         }
         g->SetContentScale(1.0f);
         EXPECT_LT(3 * indices[1].size(), 2 * indices[0].size()) << "far fewer indices";
-        // The strongest coverage (0 to 1) of any triangle at the point.
         auto coverage = [&](int shaded, glm::vec2 p) {
-            float best = 0.0f;
-            for (std::size_t i = 0; i + 2 < indices[shaded].size(); i += 3)
-            {
-                const Vertex& a = vertices[shaded][indices[shaded][i]];
-                const Vertex& b = vertices[shaded][indices[shaded][i + 1]];
-                const Vertex& d = vertices[shaded][indices[shaded][i + 2]];
-                const float det = (b.y - d.y) * (a.x - d.x) + (d.x - b.x) * (a.y - d.y);
-                if (det == 0.0f)
-                    continue;
-                const float wa = ((b.y - d.y) * (p.x - d.x) + (d.x - b.x) * (p.y - d.y)) / det;
-                const float wb = ((d.y - a.y) * (p.x - d.x) + (a.x - d.x) * (p.y - d.y)) / det;
-                const float wd = 1.0f - wa - wb;
-                if (wa < -1e-4f || wb < -1e-4f || wd < -1e-4f)
-                    continue;
-                float alpha = (wa * a.a + wb * b.a + wd * d.a) / 255.0f;
-                const float v = wa * a.v + wb * b.v + wd * d.v;
-                if (v < 0.0f)
-                    alpha *= std::clamp(-v - std::fabs(wa * a.u + wb * b.u + wd * d.u), 0.0f, 1.0f);
-                best = std::max(best, alpha);
-            }
-            return best;
+            return StrongestCoverage(vertices[shaded], indices[shaded], p);
         };
         float worst = 0.0f;
         for (int y = 30; y < 170; ++y)
@@ -479,5 +487,86 @@ TEST_F(Graphics2D, ShadedBandsCoverWhatTheirRailsCover)
                 worst = std::max(worst, std::fabs(coverage(1, p) - coverage(0, p)));
             }
         EXPECT_LE(worst, 0.02f);
+    }
+}
+
+// A shaded arc whose band is wider than its radius (the corner of a thick outline of radius 1):
+// its inner rail stops at the centre, where the chords' triangles would otherwise fold over it.
+TEST_F(Graphics2D, ShadedArcWiderThanItsRadiusStopsAtTheCentre)
+{
+    const glm::vec2 centre{100.0f, 100.0f};
+    g->DrawArcShaded(centre, kShapeRed, false, 1.33f, 1.0f, 180.0f, 90.0f, 3);
+    ASSERT_EQ(g->GetVertexCount(), 8u);
+    for (std::size_t i = 0; i < 8; ++i)
+    {
+        const float distance = glm::length(Position(g->GetVertices()[i]) - centre);
+        if (i % 2 == 0)
+            EXPECT_LT(distance, 1e-4f) << "inner rail, vertex " << i;
+        else
+            EXPECT_GT(distance, 1.33f) << "outer rail, vertex " << i;
+    }
+}
+
+// Shaded lines against DrawLine at pixel centres: the same band along the line; at a feathered
+// end the fade along the line times the fringe's (the old cap takes the smaller of the two)
+// parts from it by at most a quarter where both are half way.
+TEST_F(Graphics2D, ShadedLinesCoverWhatTheirRailsCover)
+{
+    struct Case
+    {
+        const char* name;
+        float scale;
+        glm::vec2 from;
+        glm::vec2 to;
+        int cap;
+        float width;
+        std::size_t indices;
+        float atTheEnds;
+    };
+    const glm::vec2 a{40.3f, 50.7f};
+    const glm::vec2 b{160.2f, 130.1f};
+    const Case cases[] = {
+        {"flat and wide", 1.0f, a, b, 0, 6.0f, 6, 0.02f},
+        {"feathered, a pixel wide", 1.0f, a, b, 1, 1.0f, 18, 0.26f},
+        {"feathered hairline", 1.0f, a, b, 1, 0.1f, 18, 0.26f},
+        {"thin round caps are feathered", 1.0f, b, a, 2, 0.2f, 18, 0.26f},
+        {"feathered at scale 2", 2.0f, a, b, 1, 0.5f, 18, 0.26f},
+        {"round caps", 1.0f, a, b, 2, 5.0f, 0, 0.02f},
+        {"shorter than its width", 1.0f, a, a + glm::vec2{0.3f, 0.2f}, 1, 1.0f, 18, 0.26f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g->SetContentScale(c.scale);
+        std::vector<Vertex> vertices[2];
+        std::vector<std::uint16_t> indices[2];
+        for (int shaded = 0; shaded < 2; ++shaded)
+        {
+            g->Reset();
+            if (shaded == 1)
+                g->DrawLineShaded(c.from, c.to, kShapeRed, c.cap, c.width);
+            else
+                g->DrawLine(c.from, c.to, kShapeRed, c.cap, c.width);
+            vertices[shaded].assign(g->GetVertices(), g->GetVertices() + g->GetVertexCount());
+            indices[shaded].assign(g->GetIndices(), g->GetIndices() + g->GetIndexCount());
+        }
+        g->SetContentScale(1.0f);
+        if (c.indices > 0)
+            EXPECT_EQ(c.indices, indices[1].size());
+        else
+            EXPECT_LT(indices[1].size(), indices[0].size());
+        float along = 0.0f;
+        float atTheEnds = 0.0f;
+        for (int y = 30; y < 170; ++y)
+            for (int x = 30; x < 170; ++x)
+            {
+                const glm::vec2 p{float(x) + 0.5f, float(y) + 0.5f};
+                const float difference = std::fabs(StrongestCoverage(vertices[1], indices[1], p) -
+                                                   StrongestCoverage(vertices[0], indices[0], p));
+                float& worst = Distance(p, c.from) < 3.0f || Distance(p, c.to) < 3.0f ? atTheEnds : along;
+                worst = std::max(worst, difference);
+            }
+        EXPECT_LE(along, 0.02f);
+        EXPECT_LE(atTheEnds, c.atTheEnds);
     }
 }

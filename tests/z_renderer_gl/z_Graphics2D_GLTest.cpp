@@ -259,8 +259,20 @@ TEST_F(Graphics2D, ShadedBandsShowWhatTheirFourRailDrawingsShow)
         const char* name;
         float scale;
         std::function<void(bool)> draw;
+        // Bytes apart at most: a feathered line's end fades as the product of its two fades
+        // where the old cap took the smaller, a quarter apart where both are half way.
+        int limit = 4;
     };
+    const glm::vec2 e{55.2f, 12.7f};
     const Case cases[] = {
+        {"flat line", 1.0f,
+         [&](bool shaded) { shaded ? g.DrawLineShaded(c, e, white, 0, 5) : g.DrawLine(c, e, white, 0, 5); }},
+        {"line with round caps", 1.0f,
+         [&](bool shaded) { shaded ? g.DrawLineShaded(c, e, white, 2, 4) : g.DrawLine(c, e, white, 2, 4); }},
+        {"feathered line", 1.0f,
+         [&](bool shaded) { shaded ? g.DrawLineShaded(c, e, white, 1, 1) : g.DrawLine(c, e, white, 1, 1); }, 66},
+        {"feathered hairline at scale 2", 2.0f,
+         [&](bool shaded) { shaded ? g.DrawLineShaded(e, c, white, 1, 0.1f) : g.DrawLine(e, c, white, 1, 0.1f); }, 66},
         {"wide ring", 1.0f,
          [&](bool shaded) {
              shaded ? g.StrokeCircleShaded(c, white, 80, 0, 28, 28) : g.StrokeCircle(c, white, 80, 0, 28, 28);
@@ -316,7 +328,7 @@ TEST_F(Graphics2D, ShadedBandsShowWhatTheirFourRailDrawingsShow)
         EXPECT_GT(inked, 10);
         // Coverage is linear across each rail's strip, as the shader shades it: a few steps apart
         // where the strips' triangles (trapezoids on an ellipse) interpolate differently.
-        EXPECT_LE(worst, 4);
+        EXPECT_LE(worst, test.limit);
         KeepOnFailure(shaded, "shaded");
         KeepOnFailure(rails, "rails");
     }

@@ -2,6 +2,8 @@
 
 #include "BVBuiltInFonts.h"
 #include "BVControl.h"
+#include "BVControlShape.h"
+#include "BVOutlineStyle.h"
 #include "Brev.h"
 
 #include "GUIWindowTestSupport.h"
@@ -168,6 +170,19 @@ TEST_F(BVRendererWindowTest, EachTypeOnScreen)
          // y a quarter turn from the top points right; the cursor dot sits at half the radius.
          {{cx + 0.5f * r, cy, kControlColor}, {cx, cy - 0.625f * r, DimmedColor(kControlColor, 0.25f)}, {82, 42, kPage}},
          {}},
+        {"radar-grid",
+         [] {
+             auto c = MakeWindowControl(BVControlType::RADAR, Rect(80, 40, 160, 160));
+             c->SetProperty("shape", BVControlShape::RECTANGLE);
+             c->SetProperty("outline", true);
+             c->SetProperty("outlineStyle", BVOutlineStyle::CORNERS);
+             c->SetProperty("cornerRadius", 1.0f);
+             c->SetValue("x", 0.7f, 0);
+             c->SetValue("y", 0.1f, 0);
+             return c;
+         },
+         {{cx, cy, kControlColor}, {78, 42, kPage}},
+         {}},
         {"radio",
          [] {
              auto c = MakeWindowControl(BVControlType::RADIO, Rect(10, 80, 300, 60));
@@ -207,6 +222,17 @@ TEST_F(BVRendererWindowTest, EachTypeOnScreen)
          // Tabs of 119 across the top 40 pixels; the current page's tab is the second.
          {{44, 24, Color(0, 0, 1, 1)}, {275, 24, kWhite}, {160, 120, kPage}},
          Rect(50, 22, 100, 36)},
+        {"fader-grid",
+         [] {
+             auto c = MakeWindowControl(BVControlType::GRID, Rect(60, 20, 200, 200));
+             c->SetProperty("gridX", 4);
+             c->SetProperty("gridY", 4);
+             c->SetProperty("cornerRadius", 1.0f);
+             c->UpdateGrid();
+             return c;
+         },
+         {{58, 18, kPage}},
+         {}},
         {"grid",
          [] {
              auto c = MakeWindowControl(BVControlType::GRID, Rect(60, 20, 200, 200));
