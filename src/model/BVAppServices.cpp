@@ -1,7 +1,5 @@
 #include "BVAppServices.h"
 
-#include "BVDocument.h"
-
 #include "z_App.h"
 #include "z_Config.h"
 #include "z_NotificationQueue.h"
@@ -50,7 +48,9 @@ public:
     int GetMonospacedFontId() override { return -1; }
 
 private:
-    Poco::AutoPtr<BVDocument> document;
+    // Never destroyed, like the set itself, so the document's name is enough here: including the
+    // document would pull its router into the include cycle of controls and scripts.
+    Poco::AutoPtr<BVDocument>& document = *new Poco::AutoPtr<BVDocument>();
     z::Event<z::VoidEventArg> documentChangedEvent;
     z::NotificationQueue queue;
     z::Config config;

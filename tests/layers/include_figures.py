@@ -10,7 +10,8 @@ file of that name. Prints:
 - the sources (.cpp) of those folders that reach HEADER through any chain of includes: the
   sources a change of HEADER recompiles, counted one by one (batched builds recompile batches);
 - the largest include cycle of src/ between classes (a class: the files of one folder sharing a
-  name up to the first '.', e.g. BVDocument.h and BVDocument.cpp), with its classes per folder.
+  name up to the first '.', e.g. BVDocument.h and BVDocument.cpp), with its classes per folder,
+  then its classes.
 """
 import collections
 import os
@@ -73,15 +74,21 @@ def class_of(path):
     return os.path.join(os.path.dirname(path), os.path.basename(path).split(".")[0])
 
 
-def largest_cycle(graph):
-    nodes = collections.defaultdict(set)
+def class_graph(graph):
+    """The includes between classes of src/: {class: {included class: [(file, included file)]}}."""
+    nodes = collections.defaultdict(dict)
     for path, targets in graph.items():
         if path.startswith("src" + os.sep):
-            nodes.setdefault(class_of(path), set())
+            nodes.setdefault(class_of(path), {})
             for target in targets:
                 if target.startswith("src" + os.sep) and class_of(target) != class_of(path):
-                    nodes[class_of(path)].add(class_of(target))
-    # Tarjan's strongly connected components, without recursion.
+                    nodes[class_of(path)].setdefault(class_of(target), []).append((path, target))
+    return nodes
+
+
+def cycles(nodes):
+    """The strongly connected components of a class graph: each a set of classes."""
+    # Tarjan's algorithm, without recursion.
     index, low, on_stack, stack, components = {}, {}, set(), [], []
     for start in list(nodes):
         if start in index:
@@ -117,6 +124,11 @@ def largest_cycle(graph):
                     if member == node:
                         break
                 components.append(component)
+    return components
+
+
+def largest_cycle(graph):
+    components = cycles(class_graph(graph))
     return max(components, key=len) if components else set()
 
 
@@ -137,6 +149,7 @@ def main():
     print(f"sources reaching {header} through includes: {len(reached)}")
     print(f"classes in the largest include cycle of src/: {len(cycle)} in {len(per_folder)} folders ("
           + ", ".join(f"{folder} {count}" for folder, count in sorted(per_folder.items())) + ")")
+    print("  " + " ".join(os.path.relpath(c, "src") for c in sorted(cycle)))
     return 0
 
 
