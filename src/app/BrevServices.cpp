@@ -3,6 +3,7 @@
 #include "BrevStandalone.h"
 
 #include "BVControlSurfaceView.h"
+#include "BVDocument.h"
 #include "BVEditorDocumentView.h"
 
 #include "z_Config.h"
@@ -13,6 +14,11 @@ Poco::AutoPtr<BVDocument>& BrevServices::GetDocument()
     if (Brev* app = Brev::instance)
         return app->host->GetDocuments().GetDocument();
     return Brev::GetStandalone().document;
+}
+
+BVDocumentHooks* BrevServices::GetDocumentHooks()
+{
+    return GetDocument().get();
 }
 
 z::Event<z::VoidEventArg>& BrevServices::GetDocumentChangedEvent()

@@ -8,6 +8,7 @@ class BrevServices final : public BVAppServices
 {
 public:
     Poco::AutoPtr<BVDocument>& GetDocument() override;
+    BVDocumentHooks* GetDocumentHooks() override;
     z::Event<z::VoidEventArg>& GetDocumentChangedEvent() override;
     bool IsEditorActive() override;
     BVEditorNetworkState::Type GetEditorNetworkMode() override;

@@ -1,4 +1,5 @@
 #include "BVAppServices.h"
+#include "BVDocumentHooks.h"
 
 #include "z_App.h"
 #include "z_Config.h"
@@ -17,6 +18,7 @@ public:
     DetachedServices() { config.AddObserver(&queue); }
 
     Poco::AutoPtr<BVDocument>& GetDocument() override { return document; }
+    BVDocumentHooks* GetDocumentHooks() override { return BVDocumentHooks::Of(document.get()); }
     z::Event<z::VoidEventArg>& GetDocumentChangedEvent() override { return documentChangedEvent; }
     bool IsEditorActive() override { return true; }
     BVEditorNetworkState::Type GetEditorNetworkMode() override { return BVEditorNetworkState::OFF; }

@@ -10,6 +10,7 @@
 class BVControl;
 class BVControlSurfaceView;
 class BVDocument;
+class BVDocumentHooks;
 class BVLocalMessageDesc;
 struct BVControlPointers;
 
@@ -42,6 +43,8 @@ public:
 
     // The current document; an empty pointer when none is open.
     virtual Poco::AutoPtr<BVDocument>& GetDocument() = 0;
+    // What controls and scripts ask of the current document; null when none is open.
+    virtual BVDocumentHooks* GetDocumentHooks() = 0;
     // Fired after the current document changed and after returning from play mode.
     virtual z::Event<z::VoidEventArg>& GetDocumentChangedEvent() = 0;
     // True while the editor is shown, false in play mode.

@@ -31,6 +31,7 @@ public:
     FakeAppServices& operator=(const FakeAppServices&) = delete;
 
     Poco::AutoPtr<BVDocument>& GetDocument() override { return document; }
+    BVDocumentHooks* GetDocumentHooks() override { return document.get(); }
     z::Event<z::VoidEventArg>& GetDocumentChangedEvent() override { return documentChangedEvent; }
     bool IsEditorActive() override { return editorActive; }
     BVEditorNetworkState::Type GetEditorNetworkMode() override { return editorNetworkMode; }

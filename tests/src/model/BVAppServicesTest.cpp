@@ -11,6 +11,7 @@ TEST(BVAppServices, WithoutAnApplicationTheDetachedSetAnswers)
     ASSERT_EQ(BVAppServices::GetInstalled(), nullptr);
     BVAppServices& detached = BVAppServices::Get();
     EXPECT_FALSE(detached.GetDocument());
+    EXPECT_EQ(detached.GetDocumentHooks(), nullptr);
     EXPECT_TRUE(detached.IsEditorActive());
     EXPECT_EQ(detached.GetEditorNetworkMode(), BVEditorNetworkState::OFF);
     EXPECT_EQ(detached.GetPlayerView(), nullptr);
@@ -21,9 +22,11 @@ TEST(BVAppServices, WithoutAnApplicationTheDetachedSetAnswers)
     Poco::AutoPtr<BVDocument> document = new BVDocument;
     detached.GetDocument() = document;
     EXPECT_EQ(BVAppServices::Get().GetDocument().get(), document.get());
+    EXPECT_EQ(detached.GetDocumentHooks(), static_cast<BVDocumentHooks*>(document.get()));
     EXPECT_EQ(document->GetReferenceCount(), 2);
     detached.GetDocument() = nullptr;
     EXPECT_EQ(document->GetReferenceCount(), 1);
+    EXPECT_EQ(detached.GetDocumentHooks(), nullptr);
 }
 
 TEST(BVAppServices, InstalledServicesAnswerUntilThePreviousAreBack)
