@@ -2,6 +2,7 @@
 #include "BrevHost.h"
 #include "BrevStandalone.h"
 
+#include "BVConnections.h"
 #include "BVControlSurfaceView.h"
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
@@ -36,6 +37,11 @@ bool BrevServices::IsEditorActive()
 BVEditorNetworkState::Type BrevServices::GetEditorNetworkMode()
 {
     return Brev::GetEditorNetwork().GetMode();
+}
+
+BVMessageSender& BrevServices::GetMessageSender()
+{
+    return BVConnections::GetInstance();
 }
 
 z::Config& BrevServices::GetConfig()

@@ -12,6 +12,7 @@ public:
     z::Event<z::VoidEventArg>& GetDocumentChangedEvent() override;
     bool IsEditorActive() override;
     BVEditorNetworkState::Type GetEditorNetworkMode() override;
+    BVMessageSender& GetMessageSender() override;
 
     z::Config& GetConfig() override;
     z::NotificationQueue& GetNotificationQueue() override;

@@ -1,5 +1,6 @@
 #include "BVAppServices.h"
 #include "BVDocumentHooks.h"
+#include "BVMessageSender.h"
 
 #include "z_App.h"
 #include "z_Config.h"
@@ -22,6 +23,7 @@ public:
     z::Event<z::VoidEventArg>& GetDocumentChangedEvent() override { return documentChangedEvent; }
     bool IsEditorActive() override { return true; }
     BVEditorNetworkState::Type GetEditorNetworkMode() override { return BVEditorNetworkState::OFF; }
+    BVMessageSender& GetMessageSender() override { return BVMessageSender::Connections(); }
 
     z::Config& GetConfig() override { return AppConfigOr(config); }
     z::NotificationQueue& GetNotificationQueue() override { return AppNotificationQueueOr(queue); }

@@ -12,6 +12,7 @@ class BVControlSurfaceView;
 class BVDocument;
 class BVDocumentHooks;
 class BVLocalMessageDesc;
+class BVMessageSender;
 struct BVControlPointers;
 
 namespace z
@@ -50,6 +51,9 @@ public:
     // True while the editor is shown, false in play mode.
     virtual bool IsEditorActive() = 0;
     virtual BVEditorNetworkState::Type GetEditorNetworkMode() = 0;
+
+    // Where the router and scripts send messages: the connection manager.
+    virtual BVMessageSender& GetMessageSender() = 0;
 
     // ---- Settings and notifications ----
 
