@@ -7,7 +7,9 @@ them. Prints each offending include as file:line and exits 1 when there is one.
 
 Classes of different folders may include each other in a cycle only within one of the folder sets
 of CYCLES_ALLOWED. Any other cycle between folders (the router in one with the document and its
-controls, say) fails the check too, printed as the shortest chain of includes that closes it.
+controls, say) fails the check too, printed as the shortest chain of includes that closes it, and
+so does any cycle holding a class of OUTSIDE_CYCLES. A class is counted as include_figures.py
+counts it.
 """
 import collections
 import os
@@ -24,6 +26,11 @@ CYCLES_ALLOWED = (
     # its panel. Still to be cut.
     {"editor", "panels"},
 )
+
+# Classes in no include cycle at all: the document holds its router, the router delivers to
+# controls, and the connections deliver to the document's router; controls and scripts reach the
+# document and the connections only through interfaces of their own.
+OUTSIDE_CYCLES = ("model/BVDocument", "routing/BVRouter", "routing/BVConnections")
 
 
 def read_layers(cmake_file):
@@ -83,6 +90,12 @@ def cycles_between_folders(root):
     nodes = include_figures.class_graph(include_figures.include_graph(root))
     errors = 0
     for component in include_figures.cycles(nodes):
+        caught = sorted(os.path.join("src", name) for name in OUTSIDE_CYCLES) if len(component) > 1 else []
+        for name in (c for c in caught if c in component):
+            print(f"{name} is in an include cycle of {len(component)} classes:")
+            for path, target in shortest_cycle(nodes, component, name):
+                print(f"  {path} includes {os.path.basename(target)}")
+            errors += 1
         folders = {folder_of_class(name) for name in component}
         if len(folders) < 2 or any(folders <= allowed for allowed in CYCLES_ALLOWED):
             continue
@@ -133,7 +146,8 @@ def main():
     if errors or cycles:
         return 1
     print(f"{len(owner)} folders in {len(layers)} layers include only their own layer and those below it, "
-          "and no include cycle joins other folders than the allowed ones")
+          "no include cycle joins other folders than the allowed ones, and none holds "
+          + ", ".join(OUTSIDE_CYCLES))
     return 0
 
 
