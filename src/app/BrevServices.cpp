@@ -2,7 +2,9 @@
 #include "BrevHost.h"
 #include "BrevStandalone.h"
 
+#include "BVConnections.h"
 #include "BVControlSurfaceView.h"
+#include "BVDocument.h"
 #include "BVEditorDocumentView.h"
 
 #include "z_Config.h"
@@ -13,6 +15,11 @@ Poco::AutoPtr<BVDocument>& BrevServices::GetDocument()
     if (Brev* app = Brev::instance)
         return app->host->GetDocuments().GetDocument();
     return Brev::GetStandalone().document;
+}
+
+BVDocumentHooks* BrevServices::GetDocumentHooks()
+{
+    return GetDocument().get();
 }
 
 z::Event<z::VoidEventArg>& BrevServices::GetDocumentChangedEvent()
@@ -30,6 +37,11 @@ bool BrevServices::IsEditorActive()
 BVEditorNetworkState::Type BrevServices::GetEditorNetworkMode()
 {
     return Brev::GetEditorNetwork().GetMode();
+}
+
+BVMessageSender& BrevServices::GetMessageSender()
+{
+    return BVConnections::GetInstance();
 }
 
 z::Config& BrevServices::GetConfig()

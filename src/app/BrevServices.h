@@ -8,9 +8,11 @@ class BrevServices final : public BVAppServices
 {
 public:
     Poco::AutoPtr<BVDocument>& GetDocument() override;
+    BVDocumentHooks* GetDocumentHooks() override;
     z::Event<z::VoidEventArg>& GetDocumentChangedEvent() override;
     bool IsEditorActive() override;
     BVEditorNetworkState::Type GetEditorNetworkMode() override;
+    BVMessageSender& GetMessageSender() override;
 
     z::Config& GetConfig() override;
     z::NotificationQueue& GetNotificationQueue() override;

@@ -1,6 +1,6 @@
 #include "BVAppServices.h"
-
-#include "BVDocument.h"
+#include "BVDocumentHooks.h"
+#include "BVMessageSender.h"
 
 #include "z_App.h"
 #include "z_Config.h"
@@ -19,9 +19,11 @@ public:
     DetachedServices() { config.AddObserver(&queue); }
 
     Poco::AutoPtr<BVDocument>& GetDocument() override { return document; }
+    BVDocumentHooks* GetDocumentHooks() override { return BVDocumentHooks::Of(document.get()); }
     z::Event<z::VoidEventArg>& GetDocumentChangedEvent() override { return documentChangedEvent; }
     bool IsEditorActive() override { return true; }
     BVEditorNetworkState::Type GetEditorNetworkMode() override { return BVEditorNetworkState::OFF; }
+    BVMessageSender& GetMessageSender() override { return BVMessageSender::Connections(); }
 
     z::Config& GetConfig() override { return AppConfigOr(config); }
     z::NotificationQueue& GetNotificationQueue() override { return AppNotificationQueueOr(queue); }
@@ -50,7 +52,9 @@ public:
     int GetMonospacedFontId() override { return -1; }
 
 private:
-    Poco::AutoPtr<BVDocument> document;
+    // Never destroyed, like the set itself, so the document's name is enough here: including the
+    // document would pull its router into the include cycle of controls and scripts.
+    Poco::AutoPtr<BVDocument>& document = *new Poco::AutoPtr<BVDocument>();
     z::Event<z::VoidEventArg> documentChangedEvent;
     z::NotificationQueue queue;
     z::Config config;

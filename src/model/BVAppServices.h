@@ -10,7 +10,9 @@
 class BVControl;
 class BVControlSurfaceView;
 class BVDocument;
+class BVDocumentHooks;
 class BVLocalMessageDesc;
+class BVMessageSender;
 struct BVControlPointers;
 
 namespace z
@@ -42,11 +44,16 @@ public:
 
     // The current document; an empty pointer when none is open.
     virtual Poco::AutoPtr<BVDocument>& GetDocument() = 0;
+    // What controls and scripts ask of the current document; null when none is open.
+    virtual BVDocumentHooks* GetDocumentHooks() = 0;
     // Fired after the current document changed and after returning from play mode.
     virtual z::Event<z::VoidEventArg>& GetDocumentChangedEvent() = 0;
     // True while the editor is shown, false in play mode.
     virtual bool IsEditorActive() = 0;
     virtual BVEditorNetworkState::Type GetEditorNetworkMode() = 0;
+
+    // Where the router and scripts send messages: the connection manager.
+    virtual BVMessageSender& GetMessageSender() = 0;
 
     // ---- Settings and notifications ----
 

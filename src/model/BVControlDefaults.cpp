@@ -2,7 +2,7 @@
 
 #include "BVAppServices.h"
 #include "BVControl.h"
-#include "BVDocument.h"
+#include "BVDocumentHooks.h"
 #include "BVEnumTexts.h"
 #include "BVMIDIMessageDesc.h"
 #include "BVOSCMessageDesc.h"
@@ -94,12 +94,12 @@ Poco::AutoPtr<BVControl> CreateControl(BVControlType::Type type)
     {
         control->UpdateGrid();
     }
-    Poco::AutoPtr<BVDocument>& document = BVAppServices::Get().GetDocument();
+    BVDocumentHooks* document = BVAppServices::Get().GetDocumentHooks();
     control->SetName(document ? document->NextControlName(type) : ControlTypeToString(type));
     return control;
 }
 
-void AssignNewControlName(BVDocument* document, BVControl* control)
+void AssignNewControlName(BVDocumentHooks* document, BVControl* control)
 {
     if (document && control)
         control->SetName(document->NextControlName(control->GetType()));
@@ -233,20 +233,21 @@ std::pair<int, std::vector<size_t>> FindControlPath(const std::vector<Poco::Auto
 
 BVSelection GetPanelSelection()
 {
-    Poco::AutoPtr<BVDocument>& document = BVAppServices::Get().GetDocument();
+    BVDocumentHooks* document = BVAppServices::Get().GetDocumentHooks();
     if (!document)
         return BVSelection();
-    const std::vector<Poco::AutoPtr<BVControl>>& selected = document->selection.GetControls();
+    const BVSelection& selection = document->GetSelection();
+    const std::vector<Poco::AutoPtr<BVControl>>& selected = selection.GetControls();
     if (selected.empty())
-        return BVSelection(document->selection);
+        return BVSelection(selection);
     for (const Poco::AutoPtr<BVControl>& control : selected)
     {
         CheckControl(control);
         if (control->GetType() != selected.front()->GetType())
-            return BVSelection(document->selection);
+            return BVSelection(selection);
     }
     if (selected.front()->GetType() != BVControlType::GRID)
-        return BVSelection(document->selection);
+        return BVSelection(selection);
     BVSelection cells;
     for (Poco::AutoPtr<BVControl> grid : selected)
     {

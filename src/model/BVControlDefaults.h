@@ -9,7 +9,7 @@
 #include <vector>
 
 class BVControl;
-class BVDocument;
+class BVDocumentHooks;
 class BVMIDIMessageDesc;
 class BVOSCMessageDesc;
 
@@ -20,7 +20,7 @@ class BVOSCMessageDesc;
 // The control with the editor's size and colour for its type, named by the current document.
 Poco::AutoPtr<BVControl> CreateControl(BVControlType::Type type);
 // Names a pasted control like a new one; nothing when either is missing.
-void AssignNewControlName(BVDocument* document, BVControl* control);
+void AssignNewControlName(BVDocumentHooks* document, BVControl* control);
 
 // A CONTROLCHANGE on channel 1 with the control's index as data1 and its first value as data2.
 Poco::AutoPtr<BVMIDIMessageDesc> NewControlMIDIMessage(const Poco::AutoPtr<BVControl>& control);

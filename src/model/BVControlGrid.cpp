@@ -4,11 +4,10 @@
 #include "BVAppServices.h"
 #include "BVControlDefaults.h"
 #include "BVControlSubtree.h"
-#include "BVDocument.h"
+#include "BVDocumentHooks.h"
 #include "BVGamePadMessageDesc.h"
 #include "BVMIDIMessageDesc.h"
 #include "BVOSCMessageDesc.h"
-#include "BVRouter.h"
 
 #include "z_EventHandler.h"
 
@@ -43,17 +42,17 @@ void CheckCell(const Poco::AutoPtr<BVControl>& cell)
         throw Poco::NullPointerException("null cell in a grid");
 }
 
-// The router of the current document when the control is in its tree: cells of a tree being
-// built or read elsewhere are filed by that document when it rebuilds its routes.
-BVRouter* RouterOf(const BVControl& control)
+// The current document when the control is in its tree: cells of a tree being built or read
+// elsewhere are filed by that document when it rebuilds its routes.
+BVDocumentHooks* DocumentOf(const BVControl& control)
 {
-    Poco::AutoPtr<BVDocument>& document = BVAppServices::Get().GetDocument();
-    if (!document || !document->root)
+    BVDocumentHooks* document = BVAppServices::Get().GetDocumentHooks();
+    if (!document || !document->GetRootControl())
         return nullptr;
     const BVControl* top = &control;
     while (top->GetParent())
         top = top->GetParent();
-    return top == document->root.get() ? &document->GetRouter() : nullptr;
+    return top == document->GetRootControl().get() ? document : nullptr;
 }
 
 template <class D>
@@ -132,12 +131,12 @@ void BVControl::LayOutGridCells()
     const z::Rectangle<float> frame = GetFrame();
     const size_t count = static_cast<size_t>(columns * rows);
 
-    BVRouter* router = BVAppServices::Get().IsEditorActive() ? nullptr : RouterOf(*this);
+    BVDocumentHooks* routing = BVAppServices::Get().IsEditorActive() ? nullptr : DocumentOf(*this);
     for (const Poco::AutoPtr<BVControl>& cell : children)
     {
         CheckCell(cell);
-        if (router)
-            router->RemoveControl(cell);
+        if (routing)
+            routing->UnrouteControl(cell);
     }
 
     // Cells from keepCount on leave the grid: nothing that indexes messages may keep them.
@@ -152,12 +151,12 @@ void BVControl::LayOutGridCells()
             CollectSubtree(*children[i], leaving);
         }
         ForgetRegistryEntriesOf(leaving);
-        BVRouter* anyRouter = RouterOf(*this);
+        BVDocumentHooks* anyDocument = DocumentOf(*this);
         for (size_t i = keepCount; i < children.size(); ++i)
         {
             Poco::AutoPtr<BVControl>& cell = children[i];
-            if (anyRouter)
-                anyRouter->RemoveControl(cell);
+            if (anyDocument)
+                anyDocument->UnrouteControl(cell);
             cell->valueEvent.RemoveHandler(
                 z::EventHandler<BVControl, BVValueEventData>(this, &BVControl::OnGridCellValueChanged));
             cell->parent.Set(nullptr);
@@ -268,11 +267,11 @@ void BVControl::LayOutGridCells()
     for (Poco::AutoPtr<BVControl>& cell : children)
         cell->RebuildMessageRegistries();
 
-    router = BVAppServices::Get().IsEditorActive() ? nullptr : RouterOf(*this);
-    if (router)
+    routing = BVAppServices::Get().IsEditorActive() ? nullptr : DocumentOf(*this);
+    if (routing)
     {
         for (const Poco::AutoPtr<BVControl>& cell : children)
-            router->AddControl(cell);
+            routing->RouteControl(cell);
     }
 }
 

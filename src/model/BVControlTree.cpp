@@ -3,10 +3,9 @@
 
 #include "BVAppServices.h"
 #include "BVControlSubtree.h"
-#include "BVDocument.h"
+#include "BVDocumentHooks.h"
 #include "BVMIDIMessageDesc.h"
 #include "BVOSCMessageDesc.h"
-#include "BVRouter.h"
 
 #include "z_EventHandler.h"
 
@@ -558,20 +557,11 @@ void BVControl::FileAgain(MessageRegistry<D>& registry, const std::string& key)
         return;
     // Filing may change the registry through nested changes; work on a copy.
     const auto entries = it->second;
-    BVRouter& router = BVAppServices::Get().GetDocument()->GetRouter();
+    BVDocumentHooks* document = BVAppServices::Get().GetDocumentHooks();
+    if (!document)
+        throw Poco::NullPointerException("no document to file the messages in");
     for (const auto& entry : entries)
-    {
-        if constexpr (std::is_same_v<D, BVMIDIMessageDesc>)
-        {
-            router.GetMIDITree().Remove(entry.second, entry.first);
-            router.GetMIDITree().Insert(entry.second, entry.first);
-        }
-        else
-        {
-            router.GetOSCTree().Remove(entry.second, entry.first);
-            router.GetOSCTree().Insert(entry.second, entry.first);
-        }
-    }
+        document->RefileMessage(entry.second, entry.first);
 }
 
 template void BVControl::FileAgain<BVMIDIMessageDesc>(MessageRegistry<BVMIDIMessageDesc>&, const std::string&);

@@ -300,3 +300,40 @@ void BVDocument::CompleteTargetPick(const Poco::AutoPtr<BVControl>& picked)
     EndTargetPick();
     services.UpdateEditorPanel();
 }
+
+BVDocumentHooks* BVDocumentHooks::Of(BVDocument* document)
+{
+    return document;
+}
+
+const Poco::AutoPtr<BVControl>& BVDocument::GetRootControl()
+{
+    return root;
+}
+
+void BVDocument::RouteControl(const Poco::AutoPtr<BVControl>& control)
+{
+    router.AddControl(control);
+}
+
+void BVDocument::UnrouteControl(const Poco::AutoPtr<BVControl>& control)
+{
+    router.RemoveControl(control);
+}
+
+void BVDocument::RefileMessage(const Poco::AutoPtr<BVMIDIMessageDesc>& message, BVControl* control)
+{
+    router.GetMIDITree().Remove(message, control);
+    router.GetMIDITree().Insert(message, control);
+}
+
+void BVDocument::RefileMessage(const Poco::AutoPtr<BVOSCMessageDesc>& message, BVControl* control)
+{
+    router.GetOSCTree().Remove(message, control);
+    router.GetOSCTree().Insert(message, control);
+}
+
+BVSelection& BVDocument::GetSelection()
+{
+    return selection;
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include "BVControlType.h"
+#include "BVDocumentHooks.h"
 #include "BVRouter.h"
 #include "BVSelection.h"
 #include "BVUndoManager.h"
@@ -29,7 +30,7 @@ class Logger;
 // selection, the counters that name new controls, the editor's zoom and entered container, and
 // the image taken at the last load or save. Held through Poco::AutoPtr by the application,
 // linked by views; main thread only. Its events are unbound and run their handlers at once.
-class BVDocument : public z::RefCounted, public z::LinkTarget<BVDocument>
+class BVDocument : public z::RefCounted, public z::LinkTarget<BVDocument>, public BVDocumentHooks
 {
 public:
     // An empty root GROUP sized by "editor.document.new.width" and "...height".
@@ -45,7 +46,7 @@ public:
 
     // --- names of new controls
     // "fader1", "fader2"... one counter per type.
-    std::string NextControlName(BVControlType::Type type);
+    std::string NextControlName(BVControlType::Type type) override;
     // Raises the counters to the numbers in the names of the subtree.
     void UpdateNameCounters(const Poco::AutoPtr<BVControl>& control);
 
@@ -90,6 +91,14 @@ public:
     {
         return router;
     }
+
+    // --- what controls and scripts ask of the current document
+    const Poco::AutoPtr<BVControl>& GetRootControl() override;
+    void RouteControl(const Poco::AutoPtr<BVControl>& control) override;
+    void UnrouteControl(const Poco::AutoPtr<BVControl>& control) override;
+    void RefileMessage(const Poco::AutoPtr<BVMIDIMessageDesc>& message, BVControl* control) override;
+    void RefileMessage(const Poco::AutoPtr<BVOSCMessageDesc>& message, BVControl* control) override;
+    BVSelection& GetSelection() override;
 
     std::string path;
     std::string savedPath;

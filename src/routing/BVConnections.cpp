@@ -159,6 +159,11 @@ BVConnections& BVConnections::GetInstance()
     return *instance;
 }
 
+BVMessageSender& BVMessageSender::Connections()
+{
+    return BVConnections::GetInstance();
+}
+
 BVConnections::BVConnections() : packet(4096), logger(z::GetLogger("bv.Connections"))
 {
     z::App* app = z::App::GetInstance();

@@ -3,6 +3,7 @@
 #include "BVConnectionBits.h"
 #include "BVGamePadConnection.h"
 #include "BVMIDIConnection.h"
+#include "BVMessageSender.h"
 #include "BVOSCConnection.h"
 
 #include "z_Event.h"
@@ -45,7 +46,7 @@ class ZeroConfAdvertiser;
 // four gamepad connections, the sockets, advertisements and subscriptions that Start opens,
 // sending by connection mask, and the handlers that hand received traffic to the current
 // document's router. One per process (GetInstance); every operation runs on the main thread.
-class BVConnections
+class BVConnections final : public BVMessageSender
 {
 public:
     static constexpr int kOSCCount = 5;
@@ -96,9 +97,9 @@ public:
     void ReconnectTCPClients();
 
     // --- sending
-    void SendOSC(const z::OSCOutboundPacket& packet, const BVConnectionBits<5>& mask);
-    void SendMIDI(const z::MIDIMessage& message, const BVConnectionBits<5>& mask);
-    void SendMIDIMessages(const std::vector<z::MIDIMessage>& messages, const BVConnectionBits<5>& mask);
+    void SendOSC(const z::OSCOutboundPacket& packet, const BVConnectionBits<5>& mask) override;
+    void SendMIDI(const z::MIDIMessage& message, const BVConnectionBits<5>& mask) override;
+    void SendMIDIMessages(const std::vector<z::MIDIMessage>& messages, const BVConnectionBits<5>& mask) override;
     // Enabled bridges with a host that names no port ("<...>").
     int CountActiveBridges() const;
     // Empty for a message that may be sent, else why it is refused.

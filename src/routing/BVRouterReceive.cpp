@@ -2,7 +2,7 @@
 
 #include "BVAppServices.h"
 #include "BVControl.h"
-#include "BVDocument.h"
+#include "BVDocumentHooks.h"
 #include "BVGamePadMessageDesc.h"
 #include "BVScript.h"
 #include "BVScriptReceiveArguments.h"
@@ -208,7 +208,7 @@ void BVRouter::OnReceiveOSC(const Poco::SharedPtr<z::OSCReceivedMessage>& messag
         return;
     if (!message)
         throw Poco::NullPointerException("BVRouter::OnReceiveOSC");
-    if (!BVAppServices::Get().GetDocument())
+    if (!BVAppServices::Get().GetDocumentHooks())
         return;
     try
     {
@@ -332,7 +332,7 @@ void BVRouter::OnReceiveMIDI(const Poco::SharedPtr<z::MIDIMessage>& message, con
         return;
     if (!message)
         throw Poco::NullPointerException("BVRouter::OnReceiveMIDI");
-    if (!BVAppServices::Get().GetDocument())
+    if (!BVAppServices::Get().GetDocumentHooks())
         return;
     try
     {
@@ -383,7 +383,7 @@ void BVRouter::ReceiveMIDI(const z::MIDIMessage& message, const BVConnectionBits
 
 void BVRouter::OnReceiveGamepad(const BVGamePadInputData& input, const BVConnectionBits<4>& mask)
 {
-    if (BVAppServices::Get().IsEditorActive() || !BVAppServices::Get().GetDocument())
+    if (BVAppServices::Get().IsEditorActive() || !BVAppServices::Get().GetDocumentHooks())
         return;
     try
     {

@@ -1,10 +1,10 @@
 #include "BVRouter.h"
 
 #include "BVAppServices.h"
-#include "BVConnections.h"
 #include "BVControl.h"
 #include "BVEnumTexts.h"
 #include "BVLocalMessageDesc.h"
+#include "BVMessageSender.h"
 
 #include "z_GUILogView.h"
 #include "z_Log.h"
@@ -116,7 +116,8 @@ void BVRouter::SendMIDIMessages(BVControl& control, const BVValueEventData& data
             continue;
         if (description.get() == GetReceivingMIDI() && !description->feedback)
             continue;
-        BVConnections::GetInstance().SendMIDI(control.BuildMIDIMessage(*description), description->connections);
+        BVAppServices::Get().GetMessageSender().SendMIDI(control.BuildMIDIMessage(*description),
+                                                         description->connections);
     }
 }
 
@@ -132,7 +133,7 @@ void BVRouter::SendOSCMessages(BVControl& control, const BVValueEventData& data)
         if (description.get() == GetReceivingOSC() && !description->feedback)
             continue;
         control.BuildOSCMessage(*description, *packet);
-        BVConnections::GetInstance().SendOSC(*packet, description->connections);
+        BVAppServices::Get().GetMessageSender().SendOSC(*packet, description->connections);
     }
 }
 
@@ -159,13 +160,13 @@ void BVRouter::SendLocalMessages(BVControl& control, const BVValueEventData& dat
 void BVRouter::SendOSCMessage(BVControl& control, const BVOSCMessageDesc& description)
 {
     control.BuildOSCMessage(description, *packet);
-    BVConnections::GetInstance().SendOSC(*packet, description.connections);
+    BVAppServices::Get().GetMessageSender().SendOSC(*packet, description.connections);
 }
 
 void BVRouter::SendMIDIMessage(BVControl& control, const BVMIDIMessageDesc& description)
 {
     // An invalid message is discarded and logged by the connections.
-    BVConnections::GetInstance().SendMIDI(control.BuildMIDIMessage(description), description.connections);
+    BVAppServices::Get().GetMessageSender().SendMIDI(control.BuildMIDIMessage(description), description.connections);
 }
 
 std::string BVRouter::DescribeControl(const BVControl& control) const

@@ -1,7 +1,8 @@
 // sendOSC and sendMIDI: messages a script builds itself, handed straight to the connection
 // manager, outside the router.
-#include "BVConnections.h"
+#include "BVAppServices.h"
 #include "BVLua.h"
+#include "BVMessageSender.h"
 #include "BVScript.h"
 #include "BVScriptAccess.h"
 #include "BVScriptBindBV.h"
@@ -203,7 +204,7 @@ void SendMessageTable(lua_State* state, int connections)
     }
     lua_pop(state, 1);
     packet.stream << osc::EndMessage;
-    BVConnections::GetInstance().SendOSC(packet, ReadConnections(state, connections));
+    BVAppServices::Get().GetMessageSender().SendOSC(packet, ReadConnections(state, connections));
 }
 
 // sendOSC(address, values... [, connections table])
@@ -222,7 +223,7 @@ void SendAddressAndValues(lua_State* state)
     for (int i = 2; i <= last; ++i)
         WriteUntagged(state, i, packet.stream);
     packet.stream << osc::EndMessage;
-    BVConnections::GetInstance().SendOSC(packet, ReadConnections(state, connections));
+    BVAppServices::Get().GetMessageSender().SendOSC(packet, ReadConnections(state, connections));
 }
 
 int SendOSC(lua_State* state)
@@ -287,7 +288,7 @@ int SendMIDI(lua_State* state)
             lua_pop(state, 1);
         }
         const std::vector<z::MIDIMessage> messages = z::MIDIMessage::ParseBytes(bytes.data(), bytes.size());
-        BVConnections::GetInstance().SendMIDIMessages(messages, ReadConnections(state, count == 2 ? 2 : 0));
+        BVAppServices::Get().GetMessageSender().SendMIDIMessages(messages, ReadConnections(state, count == 2 ? 2 : 0));
         return 0;
     });
 }

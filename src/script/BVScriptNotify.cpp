@@ -1,7 +1,7 @@
 #include "BVScriptNotify.h"
 #include "BVAppServices.h"
 #include "BVControl.h"
-#include "BVDocument.h"
+#include "BVDocumentHooks.h"
 #include "BVLua.h"
 #include "BVScript.h"
 #include "BVScriptLimits.h"
@@ -46,10 +46,10 @@ void Check(lua_State* sender, int index, std::vector<const void*>& path)
 // the root itself.
 Poco::AutoPtr<BVControl> FindInDocument(const std::string& ID)
 {
-    const Poco::AutoPtr<BVDocument>& document = BVAppServices::Get().GetDocument();
-    if (!document || !document->root)
+    BVDocumentHooks* document = BVAppServices::Get().GetDocumentHooks();
+    if (!document || !document->GetRootControl())
         return nullptr;
-    const Poco::AutoPtr<BVControl>& root = document->root;
+    const Poco::AutoPtr<BVControl>& root = document->GetRootControl();
     Poco::AutoPtr<BVControl> found = root->FindByID(ID, true);
     if (!found && root->GetID() == ID)
         found = root;

@@ -4,10 +4,33 @@
 The layers are read from src/CMakeLists.txt: each quorbel_app_layer(NAME FOLDERS ... USES ...)
 may include its own folders and those of the quorbel_* libraries it uses, directly or through
 them. Prints each offending include as file:line and exits 1 when there is one.
+
+Classes of different folders may include each other in a cycle only within one of the folder sets
+of CYCLES_ALLOWED. Any other cycle between folders (the router in one with the document and its
+controls, say) fails the check too, printed as the shortest chain of includes that closes it, and
+so does any cycle holding a class of OUTSIDE_CYCLES. A class is counted as include_figures.py
+counts it.
 """
+import collections
 import os
 import re
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import include_figures  # noqa: E402
+
+CYCLES_ALLOWED = (
+    # Controls own their scripts; scripts and their proxies reach back into controls.
+    {"model", "script"},
+    # The panel navigator reaches the editor's canvas view, which the editor view holds beside
+    # its panel. Still to be cut.
+    {"editor", "panels"},
+)
+
+# Classes in no include cycle at all: the document holds its router, the router delivers to
+# controls, and the connections deliver to the document's router; controls and scripts reach the
+# document and the connections only through interfaces of their own.
+OUTSIDE_CYCLES = ("model/BVDocument", "routing/BVRouter", "routing/BVConnections")
 
 
 def read_layers(cmake_file):
@@ -37,6 +60,54 @@ def visible_folders(layers, name, seen=None):
     for used in uses:
         result |= visible_folders(layers, used, seen)
     return result
+
+
+def folder_of_class(name):
+    return name.split(os.sep)[1]
+
+
+def shortest_cycle(nodes, component, start):
+    """The includes of the shortest chain from start back to start inside component."""
+    before, todo = {start: None}, collections.deque([start])
+    while todo:
+        node = todo.popleft()
+        for nxt, includes in sorted(nodes[node].items()):
+            if nxt not in component:
+                continue
+            if nxt == start:
+                chain = [includes[0]]
+                while before[node] is not None:
+                    node, include = before[node]
+                    chain.append(include)
+                return list(reversed(chain))
+            if nxt not in before:
+                before[nxt] = (node, includes[0])
+                todo.append(nxt)
+    return []
+
+
+def cycles_between_folders(root):
+    nodes = include_figures.class_graph(include_figures.include_graph(root))
+    errors = 0
+    for component in include_figures.cycles(nodes):
+        caught = sorted(os.path.join("src", name) for name in OUTSIDE_CYCLES) if len(component) > 1 else []
+        for name in (c for c in caught if c in component):
+            print(f"{name} is in an include cycle of {len(component)} classes:")
+            for path, target in shortest_cycle(nodes, component, name):
+                print(f"  {path} includes {os.path.basename(target)}")
+            errors += 1
+        folders = {folder_of_class(name) for name in component}
+        if len(folders) < 2 or any(folders <= allowed for allowed in CYCLES_ALLOWED):
+            continue
+        # Show a chain through a folder that no allowed cycle explains.
+        nearest = max(CYCLES_ALLOWED, key=lambda allowed: len(folders & allowed))
+        chains = [shortest_cycle(nodes, component, name) for name in sorted(component)
+                  if folder_of_class(name) not in nearest]
+        print(f"include cycle of {len(component)} classes across {', '.join(sorted(folders))}:")
+        for path, target in min(chains, key=len):
+            print(f"  {path} includes {os.path.basename(target)}")
+        errors += 1
+    return errors
 
 
 def main():
@@ -71,8 +142,12 @@ def main():
                     errors += 1
     if errors:
         print(f"{errors} include(s) of a higher layer")
+    cycles = cycles_between_folders(os.path.dirname(src))
+    if errors or cycles:
         return 1
-    print(f"{len(owner)} folders in {len(layers)} layers include only their own layer and those below it")
+    print(f"{len(owner)} folders in {len(layers)} layers include only their own layer and those below it, "
+          "no include cycle joins other folders than the allowed ones, and none holds "
+          + ", ".join(OUTSIDE_CYCLES))
     return 0
 
 

@@ -10,7 +10,9 @@ file of that name. Prints:
 - the sources (.cpp) of those folders that reach HEADER through any chain of includes: the
   sources a change of HEADER recompiles, counted one by one (batched builds recompile batches);
 - the largest include cycle of src/ between classes (a class: the files of one folder sharing a
-  name up to the first '.', e.g. BVDocument.h and BVDocument.cpp), with its classes per folder.
+  name up to the first '.', e.g. BVDocument.h and BVDocument.cpp, and the sources of that folder
+  without a header of their own that start with that name, e.g. BVControlGrid.cpp), with its
+  classes per folder, then its classes; then the same with every file name a class of its own.
 """
 import collections
 import os
@@ -69,19 +71,46 @@ def reaching(graph, header_paths):
     return seen
 
 
-def class_of(path):
+def stem(path):
     return os.path.join(os.path.dirname(path), os.path.basename(path).split(".")[0])
 
 
-def largest_cycle(graph):
-    nodes = collections.defaultdict(set)
+def class_namer(paths, own_files=False):
+    """The class of each file: the files of one folder sharing a name up to the first '.'. A source
+    without a header of its own is part of the class whose header's name is the longest start of
+    its name in the same folder (BVControlGrid.cpp of BVControl, BVRouterSend.cpp of BVRouter).
+    own_files: every name is a class of its own, as counted before that rule."""
+    headers = {stem(p) for p in paths if p.endswith((".h", ".hpp"))}
+
+    def class_of(path):
+        own = stem(path)
+        if own_files or own in headers or not path.endswith((".cpp", ".cc")):
+            return own
+        folder, name = os.path.split(own)
+        for end in range(len(name) - 1, 0, -1):
+            if os.path.join(folder, name[:end]) in headers:
+                return os.path.join(folder, name[:end])
+        return own
+
+    return class_of
+
+
+def class_graph(graph, own_files=False):
+    """The includes between classes of src/: {class: {included class: [(file, included file)]}}."""
+    class_of = class_namer(graph, own_files)
+    nodes = collections.defaultdict(dict)
     for path, targets in graph.items():
         if path.startswith("src" + os.sep):
-            nodes.setdefault(class_of(path), set())
+            nodes.setdefault(class_of(path), {})
             for target in targets:
                 if target.startswith("src" + os.sep) and class_of(target) != class_of(path):
-                    nodes[class_of(path)].add(class_of(target))
-    # Tarjan's strongly connected components, without recursion.
+                    nodes[class_of(path)].setdefault(class_of(target), []).append((path, target))
+    return nodes
+
+
+def cycles(nodes):
+    """The strongly connected components of a class graph: each a set of classes."""
+    # Tarjan's algorithm, without recursion.
     index, low, on_stack, stack, components = {}, {}, set(), [], []
     for start in list(nodes):
         if start in index:
@@ -117,7 +146,24 @@ def largest_cycle(graph):
                     if member == node:
                         break
                 components.append(component)
-    return max(components, key=len) if components else set()
+    return components
+
+
+def cycles_by_size(graph, own_files=False):
+    """The include cycles of src/ between classes, largest first."""
+    return sorted((c for c in cycles(class_graph(graph, own_files)) if len(c) > 1), key=lambda c: (-len(c), sorted(c)))
+
+
+def largest_cycle(graph, own_files=False):
+    components = cycles_by_size(graph, own_files)
+    return components[0] if components else set()
+
+
+def print_cycle(title, cycle):
+    per_folder = collections.Counter(c.split(os.sep)[1] for c in cycle)
+    print(f"{title}: {len(cycle)} in {len(per_folder)} folders ("
+          + ", ".join(f"{folder} {count}" for folder, count in sorted(per_folder.items())) + ")")
+    print("  " + " ".join(os.path.relpath(c, "src") for c in sorted(cycle)))
 
 
 def main():
@@ -131,12 +177,13 @@ def main():
     direct = [p for p in graph if counted(p) and set(header_paths) & graph[p]]
     direct_src = [p for p in direct if p.startswith("src" + os.sep)]
     reached = [p for p in reaching(graph, header_paths) if counted(p) and p.endswith((".cpp", ".cc"))]
-    cycle = largest_cycle(graph)
-    per_folder = collections.Counter(c.split(os.sep)[1] for c in cycle)
     print(f"files including {header} directly: {len(direct)} ({len(direct_src)} in src/)")
     print(f"sources reaching {header} through includes: {len(reached)}")
-    print(f"classes in the largest include cycle of src/: {len(cycle)} in {len(per_folder)} folders ("
-          + ", ".join(f"{folder} {count}" for folder, count in sorted(per_folder.items())) + ")")
+    for own_files, how in ((False, ""), (True, ", each file name a class of its own")):
+        found = cycles_by_size(graph, own_files)
+        print_cycle(f"classes in the largest include cycle of src/{how}", found[0] if found else set())
+        for cycle in found[1:]:
+            print_cycle("  then", cycle)
     return 0
 
 

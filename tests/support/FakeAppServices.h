@@ -7,6 +7,7 @@
 #include "BVControlPointers.h"
 #include "BVDocument.h"
 #include "BVLocalMessageDesc.h"
+#include "BVMessageSender.h"
 
 #include "z_Config.h"
 #include "z_NotificationQueue.h"
@@ -31,9 +32,14 @@ public:
     FakeAppServices& operator=(const FakeAppServices&) = delete;
 
     Poco::AutoPtr<BVDocument>& GetDocument() override { return document; }
+    BVDocumentHooks* GetDocumentHooks() override { return document.get(); }
     z::Event<z::VoidEventArg>& GetDocumentChangedEvent() override { return documentChangedEvent; }
     bool IsEditorActive() override { return editorActive; }
     BVEditorNetworkState::Type GetEditorNetworkMode() override { return editorNetworkMode; }
+    BVMessageSender& GetMessageSender() override
+    {
+        return messageSender ? *messageSender : BVMessageSender::Connections();
+    }
 
     z::Config& GetConfig() override { return AppConfigOr(config); }
     z::NotificationQueue& GetNotificationQueue() override { return AppNotificationQueueOr(queue); }
@@ -74,6 +80,8 @@ public:
     z::Event<z::VoidEventArg> documentChangedEvent;
     bool editorActive = true;
     BVEditorNetworkState::Type editorNetworkMode = BVEditorNetworkState::OFF;
+    // Null: the connection manager.
+    BVMessageSender* messageSender = nullptr;
     z::Config config;
     z::NotificationQueue queue;
     BVControlSurfaceView* playerView = nullptr;

@@ -1,6 +1,7 @@
 #include "BVControl.h"
 
 #include "BVControlDefaults.h"
+#include "BVDocument.h"
 #include "BVOSCMessageDesc.h"
 #include "BVScript.h"
 #include "FakeAppServices.h"
@@ -133,6 +134,45 @@ TEST_F(BVControlGridTest, CellsTakeTheGridsLookScriptAndMessages)
     cell->SetProperty("color", z::ColorRGBA(1, 1, 1, 1));
     grid->UpdateGrid();
     EXPECT_EQ(cell->GetPropertyString("color", ""), "00FF00FF");
+}
+
+// In play, a grid of the current document files its cells with the document's router as it lays
+// them out, and in any mode takes out the cells it drops; a grid outside the document files
+// nothing.
+TEST_F(BVControlGridTest, InPlayCellsAreFiledWithTheCurrentDocumentsRouter)
+{
+    services.document = new BVDocument;
+    const BVOSCTree& tree = services.document->GetRouter().GetOSCTree();
+    Node grid = Grid(200, 100);
+    Node outside = Grid(200, 100);
+    for (Node each : {grid, outside})
+    {
+        Poco::AutoPtr<BVOSCMessageDesc> osc = new BVOSCMessageDesc;
+        osc->path.push_back(BVMessagePartial(BVMessagePartial::CONSTANT, "/pad", BVProperty::STRING));
+        each->GetOSCMessages().push_back(osc);
+    }
+    services.document->root->AddChild(grid);
+    services.editorActive = false;
+
+    outside->UpdateGrid();
+    EXPECT_TRUE(tree.Match("/pad").empty());
+    grid->UpdateGrid();
+    EXPECT_EQ(tree.Match("/pad").size(), 4u);
+    grid->SetProperty("gridX", 3);
+    grid->UpdateGrid();
+    EXPECT_EQ(tree.Match("/pad").size(), 6u);
+    grid->SetProperty("gridX", 2);
+    grid->UpdateGrid();
+    EXPECT_EQ(tree.Match("/pad").size(), 4u);
+
+    // The editor files nothing new, but cells it drops are taken out all the same.
+    services.editorActive = true;
+    const std::vector<Node> dropped(grid->GetChildren().begin() + 2, grid->GetChildren().end());
+    grid->SetProperty("gridX", 1);
+    grid->UpdateGrid();
+    for (const BVOSCTree::Entry& entry : tree.Match("/pad"))
+        for (const Node& cell : dropped)
+            EXPECT_NE(entry.first, cell.get());
 }
 
 TEST_F(BVControlGridTest, ExclusiveCellsFallBackToDefault)

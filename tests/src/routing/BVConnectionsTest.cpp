@@ -93,6 +93,8 @@ TEST_F(BVConnectionsTest, OSCPeersMoveAFaderAndSeeItsMessages)
     ChildProcess again("/usr/bin/oscsend", {"127.0.0.1", Port(in), "/1/fader1", "f", "0.75"});
     EXPECT_EQ(again.WaitForExit(), 0);
     EXPECT_TRUE(PumpUntil(Queue(), [&] { return dump.WaitForLine("/1/fader1 f 0.750000", 10); }));
+    // The start-up loop above may have sent 0.375 itself while oscdump was starting.
+    const std::size_t before = dump.Lines().size();
     BVRoutingMatrix matrix;
     matrix.SetRow(BVValueSource::OSC, 0);
     document.Router().SetRoutingMatrix(matrix);
@@ -101,8 +103,9 @@ TEST_F(BVConnectionsTest, OSCPeersMoveAFaderAndSeeItsMessages)
     ASSERT_TRUE(PumpUntil(Queue(), [&] { return document.fader->GetValueFloat("x") == 0.375f; }));
     document.fader->SetValue("x", 0.5f, BVValueSource::TOUCH);
     EXPECT_TRUE(PumpUntil(Queue(), [&] { return dump.WaitForLine("/1/fader1 f 0.500000", 10); }));
-    for (const std::string& line : dump.Lines())
-        EXPECT_EQ(line.find("0.375"), std::string::npos) << line;
+    const std::vector<std::string> lines = dump.Lines();
+    for (std::size_t i = before; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].find("0.375"), std::string::npos) << lines[i];
 }
 
 TEST_F(BVConnectionsTest, SharedSocketsMasksAndLifecycle)

@@ -2,6 +2,7 @@
 // MIDI back end), and the router reading description switches and lists that scripts change.
 #include "RoutingTestSupport.h"
 
+#include "BVMessageSender.h"
 #include "BVScript.h"
 #include "BVScriptScope.h"
 #include "LuaScript.h"
@@ -9,6 +10,8 @@
 
 #include "z_MIDI.h"
 #include "z_MIDIEndpoint.h"
+#include "z_MIDIMessage.h"
+#include "z_OSCOutboundPacket.h"
 
 #include <Poco/NumberFormatter.h>
 #include <gtest/gtest.h>
@@ -307,6 +310,46 @@ TEST_F(BVScriptBindSendTest, ScriptsChangingListsWhileTheRouterSendsAreSafe)
     EXPECT_EQ(second->GetValueFloat("x"), 0.5f);
     EXPECT_EQ(first->GetScriptObject().GetErrorStatus(), -1) << first->GetScriptObject().GetErrorMessage();
     EXPECT_EQ(document.fader->GetLocalMessages().size(), 64u);
+}
+
+
+// Where the services send, as "osc ADDRESS MASK" and "midi PACKED MASK" lines.
+class RecordingSender : public BVMessageSender
+{
+public:
+    void SendOSC(const z::OSCOutboundPacket& packet, const BVConnectionBits<5>& mask) override
+    {
+        const osc::ReceivedMessage message(osc::ReceivedPacket(packet.stream.Data(), packet.stream.Size()));
+        lines.push_back(std::string("osc ") + message.AddressPattern() + " " + mask.ToString());
+    }
+    void SendMIDI(const z::MIDIMessage& message, const BVConnectionBits<5>& mask) override
+    {
+        lines.push_back("midi " + Poco::NumberFormatter::formatHex(message.GetPacked()) + " " + mask.ToString());
+    }
+    void SendMIDIMessages(const std::vector<z::MIDIMessage>& messages, const BVConnectionBits<5>& mask) override
+    {
+        for (const z::MIDIMessage& message : messages)
+            SendMIDI(message, mask);
+    }
+
+    std::vector<std::string> lines;
+};
+
+// The router and scripts send through the application's services, not to the connection manager
+// directly.
+TEST_F(BVScriptBindSendTest, TheRouterAndScriptsSendThroughTheServices)
+{
+    RecordingSender sender;
+    document.services.messageSender = &sender;
+    AddMIDI(*document.fader, z::MIDIMessageType::CONTROLCHANGE, 7);
+    AddOSC(*document.fader, "/fader");
+    document.Register();
+
+    document.fader->SetValue("x", 1.0f, BVValueSource::TOUCH);
+    EXPECT_EQ(Exec(*document.fader, "sendMIDI({0x90, 60, 127}, {false, true}) sendOSC('/script', 1)"), "");
+    document.services.messageSender = nullptr;
+    EXPECT_EQ(sender.lines, (std::vector<std::string>{"midi 7F07B0 11111", "osc /fader 11111",
+                                                      "midi 7F3C90 00010", "osc /script 11111"}));
 }
 
 }
