@@ -6,6 +6,9 @@
 #include <Poco/Exception.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 TEST(Buffer, NewBufferIsDirtyUnlockedAndZeroed)
 {
     z::VertexBuffer buffer(3, 20, z::BufferUsage::DYNAMIC, 0);
@@ -71,13 +74,17 @@ TEST(Buffer, DestructorsTellTheDeviceWhenThereIsOne)
     quorbel::test::RenderDeviceGuard guard;
     quorbel::test::RecordingRenderDevice* device = quorbel::test::MakeRecordingDevice("RBUF");
     ASSERT_NE(nullptr, device);
-    const void* vertexAddress = nullptr;
-    const void* indexAddress = nullptr;
+    // Addresses as numbers: the buffers are gone when they are compared.
+    std::uintptr_t vertexAddress = 0;
+    std::uintptr_t indexAddress = 0;
     {
         z::VertexBuffer vertices(1, 4, 0, 1);
         z::IndexBuffer indices(1, 2, 0, 1);
-        vertexAddress = &vertices;
-        indexAddress = &indices;
+        vertexAddress = reinterpret_cast<std::uintptr_t>(&vertices);
+        indexAddress = reinterpret_cast<std::uintptr_t>(&indices);
     }
-    EXPECT_EQ((std::vector<const void*>{indexAddress, vertexAddress}), device->released);
+    std::vector<std::uintptr_t> released;
+    for (const void* buffer : device->released)
+        released.push_back(reinterpret_cast<std::uintptr_t>(buffer));
+    EXPECT_EQ((std::vector<std::uintptr_t>{indexAddress, vertexAddress}), released);
 }

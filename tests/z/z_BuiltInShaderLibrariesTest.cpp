@@ -140,7 +140,9 @@ TEST(BuiltInShaderLibraries, EveryShaderResolvesForEachDeviceFamily)
                                 (id.find("YUV2RGB") != std::string::npos && (std::string(d.device) == "GL2" || std::string(d.device) == "ES2")) ||
                                 rect;
             if (!stored)
+            {
                 EXPECT_EQ(0u, source.find(d.firstLine)) << source.substr(0, 40);
+            }
         }
     }
 }

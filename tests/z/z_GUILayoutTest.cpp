@@ -92,7 +92,9 @@ TEST(GUILayout, RowWithoutFillChildrenIsPlacedByTheDefaultAlignment)
         EXPECT_EQ(c.firstX, a->frame.x);
         EXPECT_EQ(c.firstX + 20.0f + 4.0f + 4.0f, b->frame.x);
         if (c.align == 3)
+        {
             EXPECT_EQ(100.0f - 5.0f, b->frame.x + b->frame.w + 2.0f);
+        }
     }
 }
 

@@ -234,7 +234,9 @@ TEST_F(GUIScrollPanel, ResizingThePanelMakesRoomForTheBarsAndTakesItBack)
         EXPECT_EQ(step.showV, V()->GetFlag(z::GUIViewFlag::VISIBLE));
         EXPECT_EQ(step.container, Container()->frame);
         if (step.showV)
+        {
             EXPECT_EQ((z::Rectangle<float>(187, 0, 13, step.panelH)), V()->frame);
+        }
     }
 }
 

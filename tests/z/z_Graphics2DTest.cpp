@@ -414,7 +414,9 @@ TEST_F(Graphics2D, OneClipFrameDrawsOncePerCapacityFlush)
         const int capacityFlushes = flushes - 1;
         EXPECT_LE(static_cast<int>(context->draws.size()), capacityFlushes + 1);
         if (n == 2000)
+        {
             EXPECT_GT(capacityFlushes, 10);
+        }
     }
 }
 

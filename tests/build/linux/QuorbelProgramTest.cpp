@@ -131,7 +131,9 @@ TEST_F(QuorbelProgramTest, OpensHandsOffSwitchesModesSavesExportsAndQuits)
     Key(window, "alt+ctrl+s");
     EXPECT_TRUE(WaitFor([&] { return ImagesIn(images).size() == 1u; }));
     if (ImagesIn(images).size() == 1u)
+    {
         EXPECT_EQ(PNGSize(ImagesIn(images).front()), std::make_pair(640, 480));
+    }
 
     Key(window, "ctrl+q");
     EXPECT_EQ(first->Wait(30.0), 0);

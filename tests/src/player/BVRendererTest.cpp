@@ -542,7 +542,9 @@ TEST_F(BVRendererTest, SmallXYCursorStaysInside)
     EXPECT_FALSE(CoveredBy(drawn, 110, 121, kK)) << "a 20-pixel cursor";
     for (const z::Graphics2D::Vertex& v : drawn.vertices)
         if (v.a == ToBytes(kK).a)
+        {
             EXPECT_TRUE(v.x >= 100 && v.x <= 120 && v.y >= 100 && v.y <= 200) << v.x << ", " << v.y;
+        }
 }
 
 TEST_F(BVRendererTest, RadialArcsAndOriginMark)

@@ -256,7 +256,9 @@ TEST_F(BVDocumentLoaderTest, ACompressedBombStopsInflatingAtTheDocumentsLimit)
     EXPECT_TRUE(log.Contains("inflates to more than " + std::to_string(BVDocumentLoader::kMaxTextSize) + " bytes"));
     // The text grows to the limit and its last copy; the codec's 256 MiB would take 384 MiB here.
     if (measured && before > 0 && peak > 0)
+    {
         EXPECT_LT(peak - before, 200L * 1024L) << "peak grew by " << (peak - before) / 1024 << " MiB";
+    }
 }
 
 TEST_F(BVDocumentLoaderTest, DocumentsOfMoreControlsThanTheLimitAreRefusedWhole)
