@@ -379,6 +379,9 @@ private:
     // The quad of a rectangle (vertices 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right)
     // with those texture coordinates, queued with the texture and shader.
     void PutQuad(const Rectangle<float>& rect, Color8 color, const glm::vec2 uv[4], Texture2D* texture, Shader* shader);
+    // A line's round caps: half discs of that radius at both ends, away from the line's normal.
+    void FillRoundCaps(const glm::vec2& p0, const glm::vec2& p1, const glm::vec2& normal, const ColorRGBA& color,
+                       float radius);
 
     Rectangle<std::int32_t> target;
     glm::vec2 translation{0.0f, 0.0f};

@@ -789,6 +789,14 @@ void Graphics2D::DrawArcShaded(const glm::vec2& centre, const ColorRGBA& color, 
     QueueBatch(vertices, indices, nullptr, nullptr);
 }
 
+void Graphics2D::FillRoundCaps(const glm::vec2& p0, const glm::vec2& p1, const glm::vec2& normal,
+                               const ColorRGBA& color, float radius)
+{
+    const float angle = AngleDegrees(-normal);
+    FillPie(p0, color, color, radius, angle, 180.0f);
+    FillPie(p1, color, color, radius, angle + 180.0f, 180.0f);
+}
+
 void Graphics2D::DrawLineShaded(const glm::vec2& p0, const glm::vec2& p1, const ColorRGBA& color, int style,
                                 float width)
 {
@@ -849,11 +857,7 @@ void Graphics2D::DrawLineShaded(const glm::vec2& p0, const glm::vec2& p1, const 
     UnlockBuffers();
     QueueBatch(vertices, indices, nullptr, nullptr);
     if (style == 2 && h > 0.0f)
-    {
-        const float angle = AngleDegrees(-n);
-        FillPie(p0, color, color, h, angle, 180.0f);
-        FillPie(p1, color, color, h, angle + 180.0f, 180.0f);
-    }
+        FillRoundCaps(p0, p1, n, color, h);
 }
 
 // ---- Lines ----
@@ -903,11 +907,7 @@ void Graphics2D::DrawLine(const glm::vec2& p0, const glm::vec2& p1, const ColorR
     UnlockBuffers();
     QueueBatch(vertices, indices, nullptr, nullptr);
     if (style == 2 && h > 0.0f)
-    {
-        const float angle = AngleDegrees(-n);
-        FillPie(p0, color, color, h, angle, 180.0f);
-        FillPie(p1, color, color, h, angle + 180.0f, 180.0f);
-    }
+        FillRoundCaps(p0, p1, n, color, h);
 }
 
 void Graphics2D::DrawHairline(const glm::vec2& p0, const glm::vec2& p1, const ColorRGBA& color, float width)

@@ -46,6 +46,28 @@ float StrongestCoverage(const std::vector<z::Graphics2D::Vertex>& vertices, cons
     }
     return best;
 }
+
+// What a drawing queues, drawn with four rails (0) and as a shaded band (1), at that scale.
+struct RailsAndBand
+{
+    std::vector<z::Graphics2D::Vertex> vertices[2];
+    std::vector<std::uint16_t> indices[2];
+};
+
+RailsAndBand DrawBoth(z::Graphics2D& g, float scale, const std::function<void(bool)>& draw)
+{
+    RailsAndBand drawn;
+    g.SetContentScale(scale);
+    for (int shaded = 0; shaded < 2; ++shaded)
+    {
+        g.Reset();
+        draw(shaded == 1);
+        drawn.vertices[shaded].assign(g.GetVertices(), g.GetVertices() + g.GetVertexCount());
+        drawn.indices[shaded].assign(g.GetIndices(), g.GetIndices() + g.GetIndexCount());
+    }
+    g.SetContentScale(1.0f);
+    return drawn;
+}
 }
 
 // Vertex and index counts of one call, against the figures the shapes are built from.
@@ -464,17 +486,9 @@ TEST_F(Graphics2D, ShadedBandsCoverWhatTheirRailsCover)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        g->SetContentScale(c.scale);
-        std::vector<Vertex> vertices[2];
-        std::vector<std::uint16_t> indices[2];
-        for (int shaded = 0; shaded < 2; ++shaded)
-        {
-            g->Reset();
-            c.draw(shaded == 1);
-            vertices[shaded].assign(g->GetVertices(), g->GetVertices() + g->GetVertexCount());
-            indices[shaded].assign(g->GetIndices(), g->GetIndices() + g->GetIndexCount());
-        }
-        g->SetContentScale(1.0f);
+        const RailsAndBand drawn = DrawBoth(*g, c.scale, c.draw);
+        const auto& vertices = drawn.vertices;
+        const auto& indices = drawn.indices;
         EXPECT_LT(3 * indices[1].size(), 2 * indices[0].size()) << "far fewer indices";
         auto coverage = [&](int shaded, glm::vec2 p) {
             return StrongestCoverage(vertices[shaded], indices[shaded], p);
@@ -537,20 +551,14 @@ TEST_F(Graphics2D, ShadedLinesCoverWhatTheirRailsCover)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        g->SetContentScale(c.scale);
-        std::vector<Vertex> vertices[2];
-        std::vector<std::uint16_t> indices[2];
-        for (int shaded = 0; shaded < 2; ++shaded)
-        {
-            g->Reset();
-            if (shaded == 1)
+        const RailsAndBand drawn = DrawBoth(*g, c.scale, [&](bool shaded) {
+            if (shaded)
                 g->DrawLineShaded(c.from, c.to, kShapeRed, c.cap, c.width);
             else
                 g->DrawLine(c.from, c.to, kShapeRed, c.cap, c.width);
-            vertices[shaded].assign(g->GetVertices(), g->GetVertices() + g->GetVertexCount());
-            indices[shaded].assign(g->GetIndices(), g->GetIndices() + g->GetIndexCount());
-        }
-        g->SetContentScale(1.0f);
+        });
+        const auto& vertices = drawn.vertices;
+        const auto& indices = drawn.indices;
         if (c.indices > 0)
             EXPECT_EQ(c.indices, indices[1].size());
         else

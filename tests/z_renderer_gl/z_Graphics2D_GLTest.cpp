@@ -178,7 +178,9 @@ TEST_F(Graphics2D, FlushSendsOnlyTheWrittenVerticesAndIndices)
         }
         // Whole-buffer calls may only orphan: they carry no data.
         if (call.rfind("glBufferData(", 0) == 0)
+        {
             EXPECT_NE(call.find(", 0, "), std::string::npos);
+        }
     }
     EXPECT_EQ(vertexUploads, 1);
     EXPECT_EQ(indexUploads, 1);
