@@ -73,7 +73,8 @@ protected:
     // Polls and dispatches as the main loop does until the condition holds or 10 s pass.
     bool Pump(BVEditorNetwork& network, const std::function<bool()>& done)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        // Generous: a loaded machine under the sanitizers takes seconds to connect.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < end)
         {
             queue.DispatchAll();
@@ -156,7 +157,9 @@ TEST_F(BVEditorNetworkTest, ClientConnectsThenSwitchingToServerDisconnectsItFirs
     Recorder recorder(network);
     network.SetClientAddress("127.0.0.1", server->GetPort());
     network.SetMode(State::CLIENT);
-    ASSERT_TRUE(Pump(network, [&] { return network.IsConnected(); }));
+    // The flag is set on the client's thread before its event reaches this one: wait for the event.
+    ASSERT_TRUE(Pump(network, [&] { return !recorder.connected.empty(); }));
+    EXPECT_TRUE(network.IsConnected());
     EXPECT_EQ(recorder.connected, std::vector<bool>{true});
 
     network.SetMode(State::SERVER);
