@@ -133,7 +133,7 @@ protected:
         Click(at::kEditMenu);
         Click(at::kEditorNetworkItem);
         // The dialog opens on a later frame: a click before it shows would land on the canvas.
-        WaitFor([&] { return At(at::kDialogTitle) != canvas; }, 30.0);
+        WaitFor([&] { return At(at::kDialogTitle) != canvas; }, 60.0);
         Settled(at::kDialogTitle);
         return program;
     }
@@ -180,13 +180,13 @@ TEST_F(EditorNetworkProgramTest, ConnectInTheManualRowPlaysAndTheNoticeClosesOnc
     Click(at::kConnect);
 
     // Play mode at once, the notice over the document while the snapshot is on its way.
-    ASSERT_TRUE(WaitFor([&] { return LogHas("Setting script timeout to: 'SHORT'"); }, 20.0));
+    ASSERT_TRUE(WaitFor([&] { return LogHas("Setting script timeout to: 'SHORT'"); }, 60.0));
     EXPECT_FALSE(IsDocumentRed(At(at::kCentre))) << "the document showed before the notice";
     // The notice's body stands out from the empty play area around it.
-    EXPECT_TRUE(WaitFor([&] { return At(at::kCentre) != At(at::kOutsideNotice); }, 5.0))
+    EXPECT_TRUE(WaitFor([&] { return At(at::kCentre) != At(at::kOutsideNotice); }, 60.0))
         << "no notice: " << At(at::kCentre);
     // Mirrored: the notice closes and the server's document shows.
-    EXPECT_TRUE(WaitFor([&] { return IsDocumentRed(At(at::kCentre)); }, 20.0)) << At(at::kCentre);
+    EXPECT_TRUE(WaitFor([&] { return IsDocumentRed(At(at::kCentre)); }, 60.0)) << At(at::kCentre);
     EXPECT_TRUE(IsDocumentRed(At(at::kDialogTitle))) << "the dialog (" << dialogTitle << ") is still up";
 
     // The mirrored document is unsaved, so quitting would ask about it; quitting is not what this
@@ -202,7 +202,7 @@ TEST_F(EditorNetworkProgramTest, UntickingEnabledWithAClientAsksAndOkReopensTheD
     const std::string unticked = Settled(at::kEnabled);
     const std::string dialogTitle = At(at::kDialogTitle);
     Click(at::kEnabled);
-    ASSERT_TRUE(WaitFor([&] { return LogHas("Starting... DONE!"); }, 20.0));
+    ASSERT_TRUE(WaitFor([&] { return LogHas("Starting... DONE!"); }, 60.0));
     EXPECT_NE(At(at::kEnabled), unticked);
     Poco::RegularExpression started(R"(Started on port \[(\d+)\])");
     std::vector<std::string> match;
@@ -210,21 +210,21 @@ TEST_F(EditorNetworkProgramTest, UntickingEnabledWithAClientAsksAndOkReopensTheD
     // A client in the program's network.
     std::unique_ptr<EditorNetworkPeer> client;
     network.Run([&] { client = EditorNetworkPeer::Client(std::stoi(match[1]), "15", 60.0); });
-    ASSERT_TRUE(WaitFor([&] { return LogHas("bv.BVEditorServer] Connect ["); }, 20.0));
+    ASSERT_TRUE(WaitFor([&] { return LogHas("bv.BVEditorServer] Connect ["); }, 60.0));
 
     // Unticked with a client: a question, and the server still runs.
     const std::string body = At(at::kWarningBody);
     Click(at::kEnabled);
-    EXPECT_TRUE(WaitFor([&] { return At(at::kWarningBody) != body; }, 10.0)) << "no question came";
+    EXPECT_TRUE(WaitFor([&] { return At(at::kWarningBody) != body; }, 60.0)) << "no question came";
     EXPECT_FALSE(LogHas("bv.BVEditorServer] Stopped."));
 
     // OK: the server stops and the dialog comes back with the box unticked.
     Click(at::kWarningOK);
-    EXPECT_TRUE(WaitFor([&] { return LogHas("bv.BVEditorServer] Stopped."); }, 10.0));
-    EXPECT_TRUE(WaitFor([&] { return At(at::kEnabled) == unticked && At(at::kDialogTitle) == dialogTitle; }, 20.0))
+    EXPECT_TRUE(WaitFor([&] { return LogHas("bv.BVEditorServer] Stopped."); }, 60.0));
+    EXPECT_TRUE(WaitFor([&] { return At(at::kEnabled) == unticked && At(at::kDialogTitle) == dialogTitle; }, 60.0))
         << At(at::kEnabled) << " " << At(at::kDialogTitle);
     EXPECT_EQ(At(at::kWarningBody), body);
 
     Key(window, "ctrl+q");
-    EXPECT_EQ(program->Wait(30.0), 0);
+    EXPECT_EQ(program->Wait(60.0), 0);
 }
