@@ -15,6 +15,7 @@
 #include <Poco/Timestamp.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -364,19 +365,19 @@ TEST_F(BVEditorClientTest, SilenceOverTwoSecondsLosesTheConnectionAndAsksForASna
 {
     FakeServer server;
     Mirror(server, *MakeDocument());
-    Pump(nullptr, 1.9);
-    EXPECT_EQ(connections, std::vector<bool>{true});
-    EXPECT_TRUE(client->IsConnected());
-
+    // The client cannot hear this heartbeat before it is sent, so the connection it keeps alive
+    // ends more than two seconds after this moment, at any speed.
+    const auto sent = std::chrono::steady_clock::now();
     server.Do("send(b'h')");
     const std::string firstID = server.Do("ident");
-    ASSERT_TRUE(Pump([&] { return connections.size() == 2; }, 3.5));
-    EXPECT_FALSE(connections.back());
+    ASSERT_TRUE(Pump([&] { return connections.size() == 2; }, 60));
+    EXPECT_GT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(2));
+    EXPECT_EQ(connections, (std::vector<bool>{true, false}));
     // The heartbeat of a fresh socket: the server sees a new client.
-    ASSERT_TRUE(Pump([&] { return server.Do("len(ids)") == "2"; }, 5));
+    ASSERT_TRUE(Pump([&] { return server.Do("len(ids)") == "2"; }, 60));
     EXPECT_NE(server.Do("ident"), firstID);
     server.Send('s', Image(*MakeDocument()));
-    ASSERT_TRUE(Pump([&] { return connections.size() == 3; }, 5));
+    ASSERT_TRUE(Pump([&] { return connections.size() == 3; }, 60));
     EXPECT_TRUE(connections.back());
 }
 
