@@ -61,43 +61,43 @@ void RecordingRenderDevice::ReleaseAll()
 
 void RecordingRenderDevice::ReleaseVertexBuffer(z::VertexBuffer* buffer)
 {
-    released.push_back(buffer);
+    released.push_back(reinterpret_cast<std::uintptr_t>(buffer));
     journal->push_back("ReleaseVertexBuffer");
 }
 
 void RecordingRenderDevice::ReleaseIndexBuffer(z::IndexBuffer* buffer)
 {
-    released.push_back(buffer);
+    released.push_back(reinterpret_cast<std::uintptr_t>(buffer));
     journal->push_back("ReleaseIndexBuffer");
 }
 
 void RecordingRenderDevice::ReleaseTexture(z::TextureResource* resource)
 {
-    released.push_back(resource);
+    released.push_back(reinterpret_cast<std::uintptr_t>(resource));
     journal->push_back("ReleaseTexture " + IdOf(resource));
 }
 
 void RecordingRenderDevice::ReleaseTexture(z::Texture* texture)
 {
-    released.push_back(texture);
+    released.push_back(reinterpret_cast<std::uintptr_t>(texture));
     journal->push_back("ReleaseTexture (texture)");
 }
 
 void RecordingRenderDevice::ReleaseShader(z::ShaderResource* shader)
 {
-    released.push_back(shader);
+    released.push_back(reinterpret_cast<std::uintptr_t>(shader));
     journal->push_back("ReleaseShader " + IdOf(shader));
 }
 
 void RecordingRenderDevice::ReleaseRenderTarget(z::RenderTarget* target)
 {
-    released.push_back(target);
+    released.push_back(reinterpret_cast<std::uintptr_t>(target));
     journal->push_back("ReleaseRenderTarget");
 }
 
 void RecordingRenderDevice::ReleaseVertexFormat(z::VertexFormat* format)
 {
-    released.push_back(format);
+    released.push_back(reinterpret_cast<std::uintptr_t>(format));
     journal->push_back("ReleaseVertexFormat");
 }
 

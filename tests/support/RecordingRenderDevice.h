@@ -50,8 +50,9 @@ public:
     std::shared_ptr<Journal> journal;
     // Each context makes a hidden GLFW window without a GL context and publishes it as "window".
     bool makeWindows = false;
-    // What each release was given, in order.
-    std::vector<const void*> released;
+    // The address each release was given, in order; numbers, since the objects are gone when
+    // tests compare them.
+    std::vector<std::uintptr_t> released;
 };
 
 class RecordingRenderContext : public z::RenderContext

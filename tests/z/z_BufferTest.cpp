@@ -74,7 +74,6 @@ TEST(Buffer, DestructorsTellTheDeviceWhenThereIsOne)
     quorbel::test::RenderDeviceGuard guard;
     quorbel::test::RecordingRenderDevice* device = quorbel::test::MakeRecordingDevice("RBUF");
     ASSERT_NE(nullptr, device);
-    // Addresses as numbers: the buffers are gone when they are compared.
     std::uintptr_t vertexAddress = 0;
     std::uintptr_t indexAddress = 0;
     {
@@ -83,8 +82,5 @@ TEST(Buffer, DestructorsTellTheDeviceWhenThereIsOne)
         vertexAddress = reinterpret_cast<std::uintptr_t>(&vertices);
         indexAddress = reinterpret_cast<std::uintptr_t>(&indices);
     }
-    std::vector<std::uintptr_t> released;
-    for (const void* buffer : device->released)
-        released.push_back(reinterpret_cast<std::uintptr_t>(buffer));
-    EXPECT_EQ((std::vector<std::uintptr_t>{indexAddress, vertexAddress}), released);
+    EXPECT_EQ((std::vector<std::uintptr_t>{indexAddress, vertexAddress}), device->released);
 }

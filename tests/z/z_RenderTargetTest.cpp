@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace
@@ -60,10 +61,10 @@ TEST(RenderTarget, DestructorTellsTheDevice)
 {
     quorbel::test::RenderDeviceGuard guard;
     quorbel::test::RecordingRenderDevice* device = quorbel::test::MakeRecordingDevice("RRT");
-    const void* address = nullptr;
+    std::uintptr_t address = 0;
     {
         z::RenderTarget target;
-        address = &target;
+        address = reinterpret_cast<std::uintptr_t>(&target);
     }
-    EXPECT_EQ((std::vector<const void*>{address}), device->released);
+    EXPECT_EQ((std::vector<std::uintptr_t>{address}), device->released);
 }

@@ -61,5 +61,5 @@ TEST(VertexFormat, DestructorTellsTheDevice)
         z::VertexFormat format;
         address = reinterpret_cast<std::uintptr_t>(&format);
     }
-    EXPECT_EQ((std::vector<const void*>{reinterpret_cast<const void*>(address)}), device->released);
+    EXPECT_EQ((std::vector<std::uintptr_t>{address}), device->released);
 }
