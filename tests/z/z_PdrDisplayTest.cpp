@@ -491,14 +491,31 @@ TEST_F(PdrDisplayTest, ScrollNotchArrivesAsATenthAtTheCursor)
     EXPECT_TRUE(pointers.items.empty());
 }
 
-// Key events and shortcuts into one journal, to see their order of delivery.
+// Key events and shortcuts into one journal, to see their order of delivery. It leaves the
+// display when it goes: events still pending then must not reach it.
 class KeyJournal
 {
 public:
-    explicit KeyJournal(z::PdrDisplay* display)
+    explicit KeyJournal(z::PdrDisplay* display) : display(display)
     {
         display->keyEvent.AddHandler(z::EventHandler<KeyJournal, z::Display::KeyEventData>(this, &KeyJournal::OnKey));
         display->textEvent.AddHandler(z::EventHandler<KeyJournal, std::string>(this, &KeyJournal::OnText));
+    }
+    ~KeyJournal()
+    {
+        display->keyEvent.RemoveHandler(
+            z::EventHandler<KeyJournal, z::Display::KeyEventData>(this, &KeyJournal::OnKey));
+        display->textEvent.RemoveHandler(z::EventHandler<KeyJournal, std::string>(this, &KeyJournal::OnText));
+        for (const z::Shortcut& shortcut : shortcuts)
+            display->RemoveShortcutHandler(shortcut, Shortcut());
+    }
+    KeyJournal(const KeyJournal&) = delete;
+    KeyJournal& operator=(const KeyJournal&) = delete;
+
+    void ListenFor(const z::Shortcut& shortcut)
+    {
+        display->AddShortcutHandler(shortcut, Shortcut());
+        shortcuts.push_back(shortcut);
     }
     bool OnKey(const void*, const z::Display::KeyEventData& key)
     {
@@ -516,9 +533,13 @@ public:
         lines.push_back("shortcut " + std::to_string(shortcut.GetValue()));
         return false;
     }
+    std::vector<std::string> lines;
+
+private:
     z::EventHandler<KeyJournal, z::Shortcut> Shortcut() { return {this, &KeyJournal::OnShortcut}; }
 
-    std::vector<std::string> lines;
+    z::PdrDisplay* display;
+    std::vector<z::Shortcut> shortcuts;
 };
 
 TEST_F(PdrDisplayTest, ControlSGivesTheKeyThenTheShortcutAndNoText)
@@ -527,7 +548,7 @@ TEST_F(PdrDisplayTest, ControlSGivesTheKeyThenTheShortcutAndNoText)
     GLFWwindow* window = display->GetWindow();
     KeyJournal journal(display);
     const z::Shortcut save(true, false, false, GLFW_KEY_S);
-    display->AddShortcutHandler(save, journal.Shortcut());
+    journal.ListenFor(save);
     calls.keys = std::map<int, int>{{GLFW_KEY_LEFT_CONTROL, GLFW_PRESS}};
     z::PdrDisplay::KeyCallback(window, GLFW_KEY_LEFT_CONTROL, 37, GLFW_PRESS, GLFW_MOD_CONTROL);
     z::PdrDisplay::KeyCallback(window, GLFW_KEY_S, 39, GLFW_PRESS, GLFW_MOD_CONTROL);
@@ -767,7 +788,7 @@ TEST_F(PdrDisplayXInputTest, ControlSGivesTheKeyThenTheShortcutAndNoText)
 {
     KeyJournal journal(display);
     const z::Shortcut save(true, false, false, GLFW_KEY_S);
-    display->AddShortcutHandler(save, journal.Shortcut());
+    journal.ListenFor(save);
     const std::string shortcutLine = "shortcut " + std::to_string(save.GetValue());
     ASSERT_TRUE(Drive({"key", "ctrl+s"}, [&] {
         return std::find(journal.lines.begin(), journal.lines.end(), shortcutLine) != journal.lines.end() &&
