@@ -303,6 +303,8 @@ private:
     void SetPageRange();
     void Find(const std::function<bool(const BVControl&)>& match, bool recursive, bool firstOnly,
               std::vector<Poco::AutoPtr<BVControl>>& found) const;
+    // This control and all below it, parents before their children; null children are skipped.
+    void CollectSubtree(std::vector<const BVControl*>& out) const;
     void ForgetRegistryEntriesOf(const std::vector<const BVControl*>& controls);
     template <class D>
     void FileAgain(MessageRegistry<D>& registry, const std::string& key);
