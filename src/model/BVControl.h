@@ -336,3 +336,7 @@ private:
     BVValueMap values;
     std::unique_ptr<BVScript> script;
 };
+
+// A new control as the editor makes it (BVControlCreate.cpp): the editor's frame size and colour
+// for the type, a pager's three pages, a grid's cells, and a name from the current document.
+Poco::AutoPtr<BVControl> CreateControl(BVControlType::Type type);

@@ -2,7 +2,6 @@
 #include "BVControl.h"
 
 #include "BVAppServices.h"
-#include "BVControlDefaults.h"
 #include "BVDocumentHooks.h"
 #include "BVGamePadMessageDesc.h"
 #include "BVMIDIMessageDesc.h"
