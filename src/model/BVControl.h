@@ -10,6 +10,7 @@
 #include "BVValueSource.h"
 #include "BVValuesProxy.h"
 
+#include "z_Color.h"
 #include "z_Event.h"
 #include "z_Link.h"
 #include "z_RefCounted.h"
@@ -22,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -303,6 +305,8 @@ private:
     void SetPageRange();
     void Find(const std::function<bool(const BVControl&)>& match, bool recursive, bool firstOnly,
               std::vector<Poco::AutoPtr<BVControl>>& found) const;
+    // This control and all below it, parents before their children; null children are skipped.
+    void CollectSubtree(std::vector<const BVControl*>& out) const;
     void ForgetRegistryEntriesOf(const std::vector<const BVControl*>& controls);
     template <class D>
     void FileAgain(MessageRegistry<D>& registry, const std::string& key);
@@ -334,3 +338,34 @@ private:
     BVValueMap values;
     std::unique_ptr<BVScript> script;
 };
+
+// A new control as the editor makes it (BVControlCreate.cpp): the editor's frame size and colour
+// for the type, a pager's three pages, a grid's cells, and a name from the current document.
+Poco::AutoPtr<BVControl> CreateControl(BVControlType::Type type);
+
+// A property of a control read as T: ints and enumerations through GetPropertyInt, the others
+// through the typed getters; a name that does not resolve reads as T's zero.
+template <class T>
+T ReadPropertyAs(const BVControl& control, const std::string& name)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return control.GetPropertyBool(name, false);
+    else if constexpr (std::is_same_v<T, float>)
+        return control.GetPropertyFloat(name, 0.0f);
+    else if constexpr (std::is_same_v<T, std::string>)
+        return control.GetPropertyString(name, std::string());
+    else if constexpr (std::is_same_v<T, z::ColorRGBA>)
+        return control.GetPropertyColor(name, z::ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f));
+    else
+        return static_cast<T>(control.GetPropertyInt(name, 0));
+}
+
+// Exact comparison; colours component by component, so a NaN never matches.
+template <class T>
+bool SamePropertyValue(const T& a, const T& b)
+{
+    if constexpr (std::is_same_v<T, z::ColorRGBA>)
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    else
+        return a == b;
+}

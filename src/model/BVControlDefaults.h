@@ -1,5 +1,4 @@
 #pragma once
-#include "BVControlType.h"
 #include "BVSelection.h"
 
 #include <Poco/AutoPtr.h>
@@ -13,12 +12,13 @@ class BVDocumentHooks;
 class BVMIDIMessageDesc;
 class BVOSCMessageDesc;
 
-// What the editor gives new controls: frame, colour, pages and cells, a name from the current
-// document, and default MIDI and OSC messages by type; plus the small helpers it uses on lists
-// of controls. Main thread only.
+// What the editor gives new controls beyond CreateControl: a name from the current document and
+// default MIDI and OSC messages by type; plus the small helpers it uses on lists of controls.
+// Main thread only.
 
-// The control with the editor's size and colour for its type, named by the current document.
-Poco::AutoPtr<BVControl> CreateControl(BVControlType::Type type);
+// CreateControl, the control with the editor's size and colour for its type, is in BVControl.h:
+// a grid's layout makes its cells with it.
+
 // Names a pasted control like a new one; nothing when either is missing.
 void AssignNewControlName(BVDocumentHooks* document, BVControl* control);
 

@@ -2,8 +2,6 @@
 #include "BVControl.h"
 
 #include "BVAppServices.h"
-#include "BVControlDefaults.h"
-#include "BVControlSubtree.h"
 #include "BVDocumentHooks.h"
 #include "BVGamePadMessageDesc.h"
 #include "BVMIDIMessageDesc.h"
@@ -148,7 +146,7 @@ void BVControl::LayOutGridCells()
         for (size_t i = keepCount; i < children.size(); ++i)
         {
             CheckCell(children[i]);
-            CollectSubtree(*children[i], leaving);
+            children[i]->CollectSubtree(leaving);
         }
         ForgetRegistryEntriesOf(leaving);
         BVDocumentHooks* anyDocument = DocumentOf(*this);
@@ -262,7 +260,7 @@ void BVControl::LayOutGridCells()
     // The cells' messages were replaced: their old receive patterns go, the new ones come.
     std::vector<const BVControl*> cells;
     for (const Poco::AutoPtr<BVControl>& cell : children)
-        CollectSubtree(*cell, cells);
+        cell->CollectSubtree(cells);
     ForgetRegistryEntriesOf(cells);
     for (Poco::AutoPtr<BVControl>& cell : children)
         cell->RebuildMessageRegistries();

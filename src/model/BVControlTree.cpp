@@ -2,7 +2,6 @@
 #include "BVControl.h"
 
 #include "BVAppServices.h"
-#include "BVControlSubtree.h"
 #include "BVDocumentHooks.h"
 #include "BVMIDIMessageDesc.h"
 #include "BVOSCMessageDesc.h"
@@ -109,6 +108,16 @@ void BVControl::AddChild(const Poco::AutoPtr<BVControl>& child)
     InsertChild(child, children.size());
 }
 
+void BVControl::CollectSubtree(std::vector<const BVControl*>& out) const
+{
+    out.push_back(this);
+    for (const Poco::AutoPtr<BVControl>& child : children)
+    {
+        if (child)
+            child->CollectSubtree(out);
+    }
+}
+
 void BVControl::RemoveChild(const Poco::AutoPtr<BVControl>& child)
 {
     auto it = std::find(children.begin(), children.end(), child);
@@ -116,7 +125,7 @@ void BVControl::RemoveChild(const Poco::AutoPtr<BVControl>& child)
         return;
     // Entries of the leaving subtree in the registries above would outlive their controls.
     std::vector<const BVControl*> leaving;
-    CollectSubtree(*child, leaving);
+    child->CollectSubtree(leaving);
     ForgetRegistryEntriesOf(leaving);
 
     Poco::AutoPtr<BVControl> keep = child;

@@ -4,7 +4,6 @@
 #include "BVLocalMessageDesc.h"
 #include "BVMIDIMessageDesc.h"
 #include "BVOSCMessageDesc.h"
-#include "BVUAControlProperty.h"
 
 #include <Poco/Exception.h>
 

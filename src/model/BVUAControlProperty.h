@@ -2,38 +2,9 @@
 #include "BVControl.h"
 #include "BVUARoot.h"
 
-#include "z_Color.h"
-
 #include <optional>
 #include <string>
 #include <type_traits>
-
-// A property of a control read as T: ints and enumerations through GetPropertyInt, the others
-// through the typed getters; a name that does not resolve reads as T's zero.
-template <class T>
-T ReadPropertyAs(const BVControl& control, const std::string& name)
-{
-    if constexpr (std::is_same_v<T, bool>)
-        return control.GetPropertyBool(name, false);
-    else if constexpr (std::is_same_v<T, float>)
-        return control.GetPropertyFloat(name, 0.0f);
-    else if constexpr (std::is_same_v<T, std::string>)
-        return control.GetPropertyString(name, std::string());
-    else if constexpr (std::is_same_v<T, z::ColorRGBA>)
-        return control.GetPropertyColor(name, z::ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f));
-    else
-        return static_cast<T>(control.GetPropertyInt(name, 0));
-}
-
-// Exact comparison; colours component by component, so a NaN never matches.
-template <class T>
-bool SamePropertyValue(const T& a, const T& b)
-{
-    if constexpr (std::is_same_v<T, z::ColorRGBA>)
-        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-    else
-        return a == b;
-}
 
 // One property of one control from oldValue to newValue, written under its plain key. Redo on a
 // control that lacks the property creates it; Undo then removes it again, so that undo gives

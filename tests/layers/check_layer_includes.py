@@ -10,6 +10,10 @@ of CYCLES_ALLOWED. Any other cycle between folders (the router in one with the d
 controls, say) fails the check too, printed as the shortest chain of includes that closes it, and
 so does any cycle holding a class of OUTSIDE_CYCLES. A class is counted as include_figures.py
 counts it.
+
+A cycle of model and script classes may hold only CONTROL_SCRIPT_CYCLE and the classes of script/:
+any other class in it fails the check, named with the include that brings it in and the chain
+that closes the cycle.
 """
 import collections
 import os
@@ -31,6 +35,12 @@ CYCLES_ALLOWED = (
 # controls, and the connections deliver to the document's router; controls and scripts reach the
 # document and the connections only through interfaces of their own.
 OUTSIDE_CYCLES = ("model/BVDocument", "routing/BVRouter", "routing/BVConnections")
+
+
+# The only classes of model/ that may share a cycle with the scripts: the control (with all of its
+# own sources) owns its scripts and its message descriptions, and scripts reach back into both.
+CONTROL_SCRIPT_CYCLE = ("model/BVControl", "model/BVGamePadMessageDesc", "model/BVLocalMessageDesc",
+                        "model/BVMIDIMessageDesc", "model/BVOSCMessageDesc")
 
 
 def read_layers(cmake_file):
@@ -110,6 +120,38 @@ def cycles_between_folders(root):
     return errors
 
 
+def include_line(root, path, target):
+    """The line of path that includes target's file name, 0 when none does."""
+    wanted = os.path.basename(target)
+    for number, line in enumerate(open(os.path.join(root, path), encoding="utf-8", errors="replace"), 1):
+        match = re.match(r'^\s*#\s*include\s+"([^"]+)"', line)
+        if match and os.path.basename(match.group(1)) == wanted:
+            return number
+    return 0
+
+
+def control_script_cycle(root):
+    """Fails each class in a cycle of model and script classes other than those it may hold."""
+    nodes = include_figures.class_graph(include_figures.include_graph(root))
+    allowed = {os.path.join("src", name) for name in CONTROL_SCRIPT_CYCLE}
+    errors = 0
+    for component in include_figures.cycles(nodes):
+        if {"model", "script"} - {folder_of_class(name) for name in component}:
+            continue
+        for name in sorted(component):
+            if name in allowed or folder_of_class(name) == "script":
+                continue
+            chain = shortest_cycle(nodes, component, name)
+            path, target = chain[-1]
+            print(f"{path}:{include_line(root, path, target)}: includes {os.path.basename(target)}, which puts "
+                  f"{os.path.relpath(name, 'src')} in the include cycle of controls and scripts; only "
+                  f"{', '.join(CONTROL_SCRIPT_CYCLE)} and the classes of script/ may be in it:")
+            for path, target in chain:
+                print(f"  {path} includes {os.path.basename(target)}")
+            errors += 1
+    return errors
+
+
 def main():
     src = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../../src"))
     layers = read_layers(os.path.join(src, "CMakeLists.txt"))
@@ -143,11 +185,14 @@ def main():
     if errors:
         print(f"{errors} include(s) of a higher layer")
     cycles = cycles_between_folders(os.path.dirname(src))
+    cycles += control_script_cycle(os.path.dirname(src))
     if errors or cycles:
         return 1
     print(f"{len(owner)} folders in {len(layers)} layers include only their own layer and those below it, "
           "no include cycle joins other folders than the allowed ones, and none holds "
           + ", ".join(OUTSIDE_CYCLES))
+    print("the include cycle of controls and scripts holds only " + ", ".join(CONTROL_SCRIPT_CYCLE)
+          + " and classes of script/")
     return 0
 
 

@@ -1,6 +1,5 @@
 #include "BVControl.h"
 
-#include "BVControlDefaults.h"
 #include "BVDocument.h"
 #include "BVOSCMessageDesc.h"
 #include "BVScript.h"
