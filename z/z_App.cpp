@@ -5,6 +5,8 @@
 #include "z_EventQueue.h"
 #include "z_ExceptionGuard.h"
 #include "z_File.h"
+#include "z_GUI.h"
+#include "z_Graphics2D.h"
 #include "z_Log.h"
 #include "z_MapValue.h"
 #include "z_MessageLoop.h"
@@ -300,12 +302,21 @@ void App::Render()
         RenderContext* context = display->GetRenderContext();
         if (context != nullptr)
             context->BeginFrame();
+        Graphics2D* graphics = nullptr;
+        if (drawOnlyChangedFrames && context != nullptr && display->GetGUI() != nullptr)
+            graphics = display->GetGUI()->GetGraphics2D();
+        if (graphics != nullptr)
+            graphics->BeginWindowFrame();
         RunGuarded(logger, "OnRender failed", [&] { OnRender(display); });
         // A failed hook still closes and shows its frame, so the next one starts clean.
+        const bool drawn = graphics == nullptr || graphics->EndWindowFrame(display->redrawNeeded);
+        if (drawn)
+            display->redrawNeeded = false;
         if (context != nullptr)
         {
             context->EndFrame();
-            context->Present();
+            if (drawn)
+                context->Present();
         }
     }
     device->OnEndFrame();

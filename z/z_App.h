@@ -71,6 +71,10 @@ public:
     // The least time from one frame step to the next, in milliseconds; 0 (the default) lets
     // frames follow each other at once.
     void SetFrameInterval(double milliseconds) { frameInterval = milliseconds; }
+    // On: a display's frame is drawn and shown only when it differs from the one on screen
+    // (Graphics2D::BeginWindowFrame), so an idle window costs no drawing. For applications
+    // whose window drawing all goes through the GUI root's 2D renderer. Off by default.
+    void SetDrawOnlyChangedFrames(bool on) { drawOnlyChangedFrames = on; }
     double GetFrameInterval() const { return frameInterval; }
     static constexpr std::size_t kMaxItemsPerDelivery = 256;
     // Runs OnExit, shuts the framework down and ends the process with status 0.
@@ -177,6 +181,7 @@ private:
     bool monitorClockStarted = false;
     double lastMonitorRefresh = 0.0;
     double frameInterval = 0.0;
+    bool drawOnlyChangedFrames = false;
     double frameStart = 0.0;
 };
 

@@ -208,6 +208,9 @@ public:
     bool focused = false;
     bool iconified = false;
     bool closeEnabled = true;
+    // The window must be drawn whole at the next frame, changed or not: its context is new or
+    // the window system showed, sized, restored or exposed it. The frame that draws clears it.
+    bool redrawNeeded = true;
 
 protected:
     // Binds the queued events to the application's pending-event queue (when there is one).

@@ -2,6 +2,7 @@
 
 #include "z_Buffer.h"
 #include "z_Graphics2DResources.h"
+#include "z_Graphics2DWindowFrame.h"
 #include "z_Log.h"
 #include "z_RenderContext.h"
 #include "z_Resources.h"
@@ -91,11 +92,15 @@ Graphics2D::Graphics2D(int width, int height, unsigned vertexCapacityArg, unsign
     drawState.vertexBuffers[0] = vertexBuffer;
     drawState.shaders[DrawState::VERTEX] = shaders[SHADER_VERTEX];
     drawState.shaders[DrawState::FRAGMENT] = shaders[SHADER_FRAGMENT];
+    recordedFrame = std::make_unique<Graphics2DWindowFrame>();
+    shownFrame = std::make_unique<Graphics2DWindowFrame>();
 }
 
 Graphics2D::~Graphics2D()
 {
     LogDebug(logger, "Destruct: ID[%?d]", reinterpret_cast<std::uintptr_t>(this));
+    if (RenderGeneration::GetListener() == this)
+        RenderGeneration::SetListener(nullptr);
     for (Shader*& shader : shaders)
     {
         delete shader;
@@ -104,6 +109,8 @@ Graphics2D::~Graphics2D()
     delete vertexFormat;
     delete vertexBuffer;
     delete indexBuffer;
+    delete replayVertexBuffer;
+    delete replayIndexBuffer;
 }
 
 // ---- Frame ----
@@ -155,29 +162,141 @@ void Graphics2D::Flush()
         // Drawing outside a frame: nothing can show it, and keeping it would overflow later.
         LogWarning(logger, "Flush without a current render context: %z batches dropped", batches.size());
     }
+    else if (recording && context->renderTarget == nullptr)
+    {
+        recordedFrame->AddFlush(target, GetVertices(), vertexCount, GetIndices(), indexCount, batches);
+    }
     else
     {
-        context->viewport = {target.x, target.y, target.w, target.h};
+        // Offscreen drawing pushed its target, which drew what was recorded; this is a guard.
+        if (recording && !recordedFrame->IsEmpty())
+            DrawWindowFrameNow();
         vertexBuffer->usedBytes = vertexCount * sizeof(Vertex);
         indexBuffer->usedBytes = indexCount * sizeof(std::uint16_t);
-        for (const Batch& batch : batches)
-        {
-            drawState.scissor.enabled = true;
-            const Rectangle<std::int32_t>& scissor = batch.clipEnabled ? batch.clip : target;
-            drawState.scissor.x = scissor.x;
-            drawState.scissor.y = scissor.y;
-            drawState.scissor.width = scissor.w;
-            drawState.scissor.height = scissor.h;
-            Shader* shader = batch.shader != nullptr ? batch.shader : shaders[SHADER_FRAGMENT];
-            drawState.shaders[DrawState::FRAGMENT] = shader;
-            if (shader != nullptr)
-                shader->SetTexture("texture0", batch.texture != nullptr ? batch.texture : defaultTexture);
-            context->Draw(PrimitiveType::TRIANGLES, batch.firstIndex, batch.indexCount, drawState, 1);
-        }
+        DrawBatches(*context, target, batches.data(), batches.size(), vertexBuffer, indexBuffer);
     }
     batches.clear();
     vertexCount = 0;
     indexCount = 0;
+}
+
+void Graphics2D::DrawBatches(RenderContext& context, const Rectangle<std::int32_t>& viewport, const Batch* first,
+                             std::size_t count, VertexBuffer* vertices, IndexBuffer* indices)
+{
+    context.viewport = {viewport.x, viewport.y, viewport.w, viewport.h};
+    drawState.vertexBuffers[0] = vertices;
+    drawState.indexBuffer = indices;
+    // The texture of each batch is part of what a recorded frame holds.
+    RenderGeneration::Quiet quiet;
+    for (const Batch* batch = first; batch != first + count; ++batch)
+    {
+        drawState.scissor.enabled = true;
+        const Rectangle<std::int32_t>& scissor = batch->clipEnabled ? batch->clip : viewport;
+        drawState.scissor.x = scissor.x;
+        drawState.scissor.y = scissor.y;
+        drawState.scissor.width = scissor.w;
+        drawState.scissor.height = scissor.h;
+        Shader* shader = batch->shader != nullptr ? batch->shader : shaders[SHADER_FRAGMENT];
+        drawState.shaders[DrawState::FRAGMENT] = shader;
+        if (shader != nullptr)
+            shader->SetTexture("texture0", batch->texture != nullptr ? batch->texture : defaultTexture);
+        context.Draw(PrimitiveType::TRIANGLES, batch->firstIndex, batch->indexCount, drawState, 1);
+    }
+    drawState.vertexBuffers[0] = vertexBuffer;
+    drawState.indexBuffer = indexBuffer;
+}
+
+void Graphics2D::Clear(const ClearState& state)
+{
+    Flush();
+    RenderContext* context = RenderContext::GetCurrent();
+    if (context == nullptr)
+        return;
+    if (recording && context->renderTarget == nullptr)
+        recordedFrame->AddClear(state);
+    else
+        context->Clear(state);
+}
+
+// ---- Window frames drawn only when they change ----
+
+void Graphics2D::BeginWindowFrame()
+{
+    recordedFrame->Reset();
+    recording = true;
+    RenderGeneration::SetListener(this);
+}
+
+bool Graphics2D::EndWindowFrame(bool force)
+{
+    if (!recording)
+        return true;
+    Flush();
+    recording = false;
+    if (RenderGeneration::GetListener() == this)
+        RenderGeneration::SetListener(nullptr);
+    if (!force && shownFrameKept && RenderGeneration::Get() == shownGeneration && *recordedFrame == *shownFrame)
+        return false;
+    DrawRecorded();
+    std::swap(recordedFrame, shownFrame);
+    shownFrameKept = true;
+    shownGeneration = RenderGeneration::Get();
+    return true;
+}
+
+void Graphics2D::DrawWindowFrameNow()
+{
+    if (!recording)
+        return;
+    recording = false;
+    if (RenderGeneration::GetListener() == this)
+        RenderGeneration::SetListener(nullptr);
+    DrawRecorded();
+    // Part of this frame is not recorded: the next one is drawn whatever it holds.
+    shownFrameKept = false;
+}
+
+void Graphics2D::OnRenderGenerationChanged()
+{
+    // Before anything is recorded, the change only makes this frame differ from the last.
+    if (recording && !recordedFrame->IsEmpty())
+        DrawWindowFrameNow();
+}
+
+void Graphics2D::DrawRecorded()
+{
+    RenderContext* context = RenderContext::GetCurrent();
+    if (context == nullptr)
+        return;
+    if (replayVertexBuffer == nullptr || std::uint32_t(replayVertexBuffer->count) < bufferVertices)
+    {
+        delete replayVertexBuffer;
+        replayVertexBuffer = new VertexBuffer(static_cast<int>(bufferVertices), sizeof(Vertex), BufferUsage::DYNAMIC, 3);
+    }
+    if (replayIndexBuffer == nullptr || std::uint32_t(replayIndexBuffer->count) < bufferIndices)
+    {
+        delete replayIndexBuffer;
+        replayIndexBuffer =
+            new IndexBuffer(static_cast<int>(bufferIndices), sizeof(std::uint16_t), BufferUsage::DYNAMIC, 3);
+    }
+    const Graphics2DWindowFrame& frame = *recordedFrame;
+    for (const Graphics2DWindowFrame::Step& step : frame.GetSteps())
+    {
+        if (step.clear)
+        {
+            context->Clear(step.clearState);
+            continue;
+        }
+        std::copy_n(frame.GetVertices(step), step.vertexCount, reinterpret_cast<Vertex*>(replayVertexBuffer->Lock(1)));
+        std::copy_n(frame.GetIndices(step), step.indexCount,
+                    reinterpret_cast<std::uint16_t*>(replayIndexBuffer->Lock(1)));
+        replayVertexBuffer->Unlock();
+        replayIndexBuffer->Unlock();
+        replayVertexBuffer->usedBytes = step.vertexCount * sizeof(Vertex);
+        replayIndexBuffer->usedBytes = step.indexCount * sizeof(std::uint16_t);
+        DrawBatches(*context, step.target, frame.GetBatches(step), step.batchCount, replayVertexBuffer,
+                    replayIndexBuffer);
+    }
 }
 
 void Graphics2D::QueueBatch(unsigned verticesArg, unsigned indicesArg, Texture2D* texture, Shader* shader)

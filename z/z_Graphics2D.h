@@ -2,6 +2,7 @@
 #include "z_Color.h"
 #include "z_GUIAlignment.h"
 #include "z_Rectangle.h"
+#include "z_RenderGeneration.h"
 #include "z_RenderState.h"
 
 #include <glm/vec2.hpp>
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@ namespace z
 {
 
 class Graphics2DFont;
+class Graphics2DWindowFrame;
+class RenderContext;
 class Graphics2DResources;
 class IndexBuffer;
 class Shader;
@@ -43,7 +47,7 @@ double GetMilliseconds();
 // Frame, batches and clipping live in z_Graphics2D.cpp, shapes in z_Graphics2DShapes.cpp,
 // chord-counted outlines in z_Graphics2DPaths.cpp, images and procedural fills in
 // z_Graphics2DImages.cpp, text in z_Graphics2DText.cpp.
-class Graphics2D
+class Graphics2D : private RenderGeneration::Listener
 {
 public:
     // The element of the vertex buffer: target position with the translation added, colour
@@ -118,6 +122,22 @@ public:
     void Flush();
     // Records the indices just written as a new batch or extends the last one.
     void QueueBatch(unsigned vertices, unsigned indices, Texture2D* texture, Shader* shader);
+    // Clears the target drawn to, after drawing what is queued.
+    void Clear(const ClearState& state);
+
+    // ---- Window frames drawn only when they change ----
+    // Between Begin and End, clears and flushes into the window are recorded, not drawn. End
+    // draws them and answers true, unless the record equals the last frame drawn and no texture,
+    // shader parameter or offscreen drawing changed since (RenderGeneration): then the window
+    // already shows it, nothing is drawn and the answer is false. A change counted while the
+    // record holds drawing draws it at once, and the rest of the frame is drawn as it comes,
+    // so drawing keeps its order with the change. force draws the frame whatever it holds.
+    void BeginWindowFrame();
+    bool EndWindowFrame(bool force);
+    // For code that reads the window back within the frame: draws what is recorded now and
+    // the rest of the frame as it comes.
+    void DrawWindowFrameNow();
+
     // Sets the capacities, growing the buffers (after a flush) when they are too small; clamped
     // to the largest buffers. Grown buffers stay grown.
     void SetCapacities(unsigned vertexCapacity, unsigned indexCapacity);
@@ -339,6 +359,12 @@ public:
     static std::uint8_t ToByte(float channel);
 
 private:
+    void OnRenderGenerationChanged() override;
+    // Draws the batches with those buffers into the viewport.
+    void DrawBatches(RenderContext& context, const Rectangle<std::int32_t>& viewport, const Batch* first,
+                     std::size_t count, VertexBuffer* vertices, IndexBuffer* indices);
+    void DrawRecorded();
+
     struct Color8
     {
         std::uint8_t r, g, b, a;
@@ -417,6 +443,14 @@ private:
     float contentScale = 1.0f;
     glm::vec2 whiteTexel{0.0f, 0.0f};
     std::vector<Batch> batches;
+    bool recording = false;
+    bool shownFrameKept = false;
+    std::uint64_t shownGeneration = 0;
+    std::unique_ptr<Graphics2DWindowFrame> recordedFrame;
+    std::unique_ptr<Graphics2DWindowFrame> shownFrame;
+    // A recorded frame is drawn from these, leaving the buffers of drawing in progress alone.
+    VertexBuffer* replayVertexBuffer = nullptr;
+    IndexBuffer* replayIndexBuffer = nullptr;
     Poco::Logger& logger;
 };
 

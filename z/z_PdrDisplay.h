@@ -56,6 +56,7 @@ public:
     static void SizeCallback(GLFWwindow* window, int width, int height);
     static void PositionCallback(GLFWwindow* window, int x, int y);
     static void IconifyCallback(GLFWwindow* window, int iconified);
+    static void RefreshCallback(GLFWwindow* window);
     static void MouseButtonCallback(GLFWwindow* window, int button, int action, int mods);
     static void CursorPosCallback(GLFWwindow* window, double x, double y);
     static void ScrollCallback(GLFWwindow* window, double dx, double dy);

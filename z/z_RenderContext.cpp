@@ -1,5 +1,7 @@
 #include "z_RenderContext.h"
 
+#include "z_RenderGeneration.h"
+
 namespace z
 {
 
@@ -48,6 +50,8 @@ void RenderContext::PushRenderTarget(RenderTarget* target)
 {
     if (target == nullptr)
         return;
+    // Offscreen drawing may change a texture that window drawing recorded earlier samples.
+    RenderGeneration::Bump();
     if (renderTarget != nullptr)
         renderTargetStack.push_back(renderTarget);
     renderTarget = target;

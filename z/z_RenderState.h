@@ -160,6 +160,7 @@ struct ClearState
     bool colorMask[4] = {true, true, true, true};
     // The depth buffer is cleared only when true.
     bool depthMask = false;
+    bool operator==(const ClearState& other) const = default;
 };
 
 struct ComputeState

@@ -1,5 +1,6 @@
 #include "z_Shader.h"
 
+#include "z_RenderGeneration.h"
 #include "z_ShaderResource.h"
 
 namespace z
@@ -14,9 +15,13 @@ Shader::Shader(ShaderResource* shaderResource)
         if (parameters.find(declaration.id) == parameters.end())
             parameters[declaration.id] = std::make_unique<ShaderParameterValue>(declaration.type, declaration.id);
     }
+    RenderGeneration::Bump();
 }
 
-Shader::~Shader() = default;
+Shader::~Shader()
+{
+    RenderGeneration::Bump();
+}
 
 ShaderParameterValue* Shader::FindParameter(const std::string& id) const
 {

@@ -1,5 +1,6 @@
 #include "z_ShaderParameterValue.h"
 
+#include "z_RenderGeneration.h"
 #include "z_ShaderResource.h"
 
 #include <cstring>
@@ -28,10 +29,11 @@ void ShaderParameterValue::SetData(const void* value)
 {
     if (!data || value == nullptr)
         return;
-    if (!dirty && std::memcmp(data.get(), value, static_cast<size_t>(size)) == 0)
+    if (std::memcmp(data.get(), value, static_cast<size_t>(size)) == 0)
         return;
     std::memcpy(data.get(), value, static_cast<size_t>(size));
     dirty = true;
+    RenderGeneration::Bump();
 }
 
 void ShaderParameterValue::SetTexture(Texture* newTexture)
@@ -40,6 +42,7 @@ void ShaderParameterValue::SetTexture(Texture* newTexture)
         return;
     texture.Set(newTexture);
     dirty = true;
+    RenderGeneration::Bump();
 }
 
 void ShaderParameterValue::SetTyped(int setterType, const void* value)

@@ -40,8 +40,9 @@ public:
         enum Type { READ = 0, WRITE = 1, READ_WRITE = 2 };
     };
 
-    Texture(int format, int kind) : format(format), kind(kind) {}
-    ~Texture() override = default;
+    // Counted as render changes: a texture made or gone changes what drawing that names it reads.
+    Texture(int format, int kind);
+    ~Texture() override;
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 

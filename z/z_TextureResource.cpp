@@ -3,6 +3,7 @@
 #include "z_Log.h"
 #include "z_RenderContext.h"
 #include "z_RenderDevice.h"
+#include "z_RenderGeneration.h"
 #include "z_TextureFormat.h"
 
 #include <Poco/Logger.h>
@@ -40,6 +41,7 @@ TextureResource::TextureResource(const std::string& resourceId, int textureForma
       loaded(false), fromFile(isFromFile), external(isExternal), keepPixels(keep), storageFlags(flags),
       fileChannels(c)
 {
+    RenderGeneration::Bump();
     if (external)
     {
         keepPixels = false;
@@ -64,6 +66,7 @@ TextureResource::TextureResource(const std::string& resourceId, int textureForma
 
 TextureResource::~TextureResource()
 {
+    RenderGeneration::Bump();
     // The decoder's blocks and ours come from the same allocator (malloc).
     if (!fromFile || loaded)
         std::free(pixels.data);
@@ -133,6 +136,8 @@ void TextureResource::SetRegionData(int x, int y, int w, int h, const std::uint8
         return;
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || std::int64_t(x) + w > width || std::int64_t(y) + h > height)
         return;
+    // Before the write: drawing recorded earlier in the frame samples what was there.
+    RenderGeneration::Bump();
     // One byte per pixel: the atlas is single-channel. Wider pixels copy the first byte only,
     // so the writes stay inside the block whatever the channel count.
     const std::int64_t rowBytes = std::int64_t(width) * channels;
@@ -149,6 +154,7 @@ void TextureResource::SetData(const Block& block, bool dropDeviceTexture)
 {
     if (!keepPixels || pixels.data == nullptr)
         return;
+    RenderGeneration::Bump();
     if (block.data != nullptr && block.size > 0)
         std::memcpy(pixels.data, block.data, static_cast<size_t>(block.size < pixels.size ? block.size : pixels.size));
     if (dropDeviceTexture)
@@ -162,6 +168,7 @@ void TextureResource::SetData(const Block& block, bool dropDeviceTexture)
 
 void TextureResource::Invalidate()
 {
+    RenderGeneration::Bump();
     if (RenderDevice* device = RenderDevice::GetInstance(false))
         device->ReleaseTexture(this);
 }

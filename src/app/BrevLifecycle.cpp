@@ -144,6 +144,8 @@ void Brev::OnInit()
     BVSetLanguage(config.Get<int>(GeneralLang, 0));
 
     ChooseRenderer();
+    // Every window draws through its GUI root's 2D renderer, so a frame like the last is skipped.
+    SetDrawOnlyChangedFrames(true);
     z::RenderDevice::DefaultContextOptions["depth"] = 24;
     CreateMainWindow();
     RegisterFonts();
@@ -444,8 +446,7 @@ void Brev::OnRender(z::PdrDisplay* display)
     clear.buffers = z::ClearState::ALL;
     clear.depthMask = true;
     clear.depth = 1.0;
-    if (context != nullptr)
-        context->Clear(clear);
+    gui->GetGraphics2D()->Clear(clear);
     gui->Render();
     if (display == mainDisplay && host->GetDocuments().IsImageExportRequested())
         ExportImage();

@@ -5,6 +5,8 @@
 #include "z_EventHandler.h"
 #include "z_EventQueue.h"
 #include "z_Factory.h"
+#include "z_GUI.h"
+#include "z_Graphics2D.h"
 #include "z_Monitors.h"
 #include "z_NotificationHandler.h"
 #include "z_NotificationQueue.h"
@@ -74,8 +76,11 @@ public:
                           (z::Display::GetCurrent() == display ? " current" : ""));
         if (failRender)
             throw Poco::IllegalStateException("render failed");
+        if (draw)
+            draw(*display->GetGUI()->GetGraphics2D());
     }
     bool failRender = false;
+    std::function<void(z::Graphics2D&)> draw;
     std::function<void()> onExit;
     void OnExit() override
     {
@@ -538,6 +543,52 @@ TEST_F(AppTest, FailingRenderHookStillEndsAndPresentsItsFrame)
     device->journal->clear();
     app.Render();
     EXPECT_EQ(*device->journal, (quorbel::test::Journal{"device begin 2", "begin", "end", "present", "device end"}));
+    app.CloseDisplay(display);
+    app.DispatchPendingEvents();
+}
+
+// With only changed frames drawn, a display whose frame is the one on screen is neither drawn
+// nor shown again, until its drawing changes or the window system asks for the whole window.
+TEST_F(AppTest, AnUnchangedFrameIsNotDrawnOrShownAgain)
+{
+    quorbel::test::RenderDeviceGuard guard;
+    quorbel::test::RecordingRenderDevice* device = quorbel::test::MakeRecordingDevice("TEST", {}, 4096, true);
+    ASSERT_NE(device, nullptr);
+    TestApp& app = MakeApp();
+    z::PdrDisplay* display = app.CreateDisplay(40, 30);
+    ASSERT_NE(display, nullptr);
+    auto* context = static_cast<quorbel::test::RecordingRenderContext*>(display->GetRenderContext());
+    z::ColorRGBA color(1.0f, 0.0f, 0.0f, 1.0f);
+    app.draw = [&](z::Graphics2D& g) {
+        g.Clear(z::ClearState());
+        g.FillRect({1, 2, 10, 10}, color);
+        g.Flush();
+    };
+    const auto shown = [&] {
+        const int presents = context->presents;
+        const std::size_t draws = context->draws.size();
+        app.Render();
+        EXPECT_EQ(context->presents > presents, context->draws.size() > draws) << "shown exactly when drawn";
+        return context->presents > presents;
+    };
+
+    EXPECT_TRUE(shown()) << "every frame is drawn while the setting is off";
+    EXPECT_TRUE(shown());
+    app.SetDrawOnlyChangedFrames(true);
+    EXPECT_TRUE(shown()) << "the first frame recorded has nothing to compare with";
+    EXPECT_FALSE(shown());
+    EXPECT_FALSE(shown());
+    color = z::ColorRGBA(0.0f, 1.0f, 0.0f, 1.0f);
+    EXPECT_TRUE(shown());
+    EXPECT_FALSE(shown());
+    // Exposed by the window system: what the window showed is gone.
+    z::PdrDisplay::RefreshCallback(display->GetWindow());
+    EXPECT_TRUE(shown());
+    EXPECT_FALSE(shown());
+    app.SetDrawOnlyChangedFrames(false);
+    EXPECT_TRUE(shown());
+
+    app.draw = nullptr;
     app.CloseDisplay(display);
     app.DispatchPendingEvents();
 }

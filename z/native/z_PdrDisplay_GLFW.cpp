@@ -274,6 +274,7 @@ RenderContext* MakeRenderContext()
 PdrDisplay::PdrDisplay(int width, int height) : Display(width, height)
 {
     renderContext = MakeRenderContext();
+    redrawNeeded = true;
     try
     {
         TakeWindow();
@@ -347,6 +348,7 @@ void PdrDisplay::InstallCallbacks()
     glfwSetWindowSizeCallback(window, SizeCallback);
     glfwSetWindowPosCallback(window, PositionCallback);
     glfwSetWindowIconifyCallback(window, IconifyCallback);
+    glfwSetWindowRefreshCallback(window, RefreshCallback);
     glfwSetMouseButtonCallback(window, MouseButtonCallback);
     glfwSetCursorPosCallback(window, CursorPosCallback);
     glfwSetScrollCallback(window, ScrollCallback);
@@ -479,6 +481,7 @@ void PdrDisplay::ResetRenderContext()
     renderContext = nullptr;
     window = nullptr;
     renderContext = MakeRenderContext();
+    redrawNeeded = true;
     TakeWindow();
     calls->SetWindowTitle(window, title);
     calls->SetWindowSizeLimits(window, minimumSize.width, minimumSize.height, maximumSize.width, maximumSize.height);
@@ -523,11 +526,13 @@ void PdrDisplay::CloseCallback(GLFWwindow* window)
 
 void PdrDisplay::FocusCallback(GLFWwindow* window, int focused)
 {
+    DisplayOf(window)->redrawNeeded = true;
     DisplayOf(window)->OnFocus(focused == GLFW_TRUE);
 }
 
 void PdrDisplay::SizeCallback(GLFWwindow* window, int width, int height)
 {
+    DisplayOf(window)->redrawNeeded = true;
     DisplayOf(window)->OnSize(width, height);
 }
 
@@ -538,7 +543,14 @@ void PdrDisplay::PositionCallback(GLFWwindow* window, int x, int y)
 
 void PdrDisplay::IconifyCallback(GLFWwindow* window, int iconified)
 {
+    DisplayOf(window)->redrawNeeded = true;
     DisplayOf(window)->SetIconified(iconified == GLFW_TRUE);
+}
+
+void PdrDisplay::RefreshCallback(GLFWwindow* window)
+{
+    // Exposed: what was there is gone, and an unchanged frame would not draw it again.
+    DisplayOf(window)->redrawNeeded = true;
 }
 
 void PdrDisplay::MouseButtonCallback(GLFWwindow* window, int button, int action, int)

@@ -58,6 +58,7 @@
 #include "z_NotificationQueue.h"
 #include "z_PdrDisplay.h"
 #include "z_Platform.h"
+#include "z_RenderContext.h"
 
 #include <Poco/Environment.h>
 #include <Poco/File.h>
@@ -953,6 +954,53 @@ TEST_F(BrevApp, ALayoutInPlayModeMatchesItsReferencePicture)
         WindowShot("Quorbel - layout", home.File("play.png"), {0, 0, display->size.width, display->size.height}, 2);
     ASSERT_GT(shot.width, 0);
     EXPECT_TRUE(MatchesReference(shot, "play-layout"));
+}
+
+// A window whose frame did not change is neither drawn nor shown again, and still shows its
+// picture; a changed value is drawn and shows what a whole redraw of the same state shows.
+TEST_F(BrevApp, AnIdleWindowKeepsItsPictureAndAChangeShowsWhatAWholeRedrawShows)
+{
+    Poco::AutoPtr<BVDocument> document(new BVDocument());
+    document->SetSize(300.0f, 200.0f);
+    document->SetColor(z::ColorRGBA(0.1f, 0.12f, 0.25f, 1.0f));
+    document->root->SetName("idle");
+    Poco::AutoPtr<BVControl> fader(new BVControl(BVControlType::FADER, {20, 20, 60, 160}, {1.0f, 0.5f, 0.1f, 1.0f}));
+    document->root->AddChild(fader);
+    Poco::AutoPtr<BVControl> label(new BVControl(BVControlType::LABEL, {100, 20, 180, 60}, {0.9f, 0.9f, 0.9f, 1.0f}));
+    document->root->AddChild(label);
+    const std::string path = home.File("Documents/idle.qrbl");
+    ASSERT_TRUE(BVDocumentLoader::Instance()->SaveToXML(document, path, true));
+
+    Start({"--general.ui.editor=false", "--general.comments.show=false", path});
+    Frame(10);
+    ASSERT_FALSE(Brev::IsEditorActive());
+    z::PdrDisplay* display = app->GetMainDisplay();
+    z::RenderContext* context = display->GetRenderContext();
+    const z::Rectangle<int> whole{0, 0, display->size.width, display->size.height};
+    const auto shot = [&](const std::string& name) {
+        return WindowShot("Quorbel - idle", home.File(name + ".png"), whole, 1);
+    };
+    const Picture before = shot("before");
+    ASSERT_GT(before.width, 0);
+    // The screenshot moved the pointer off the window: that frame is drawn, the next ones not.
+    Frame(2);
+    for (int i = 0; i < 5; ++i)
+    {
+        Frame();
+        EXPECT_EQ(context->drawCount, 0u) << "idle frame " << i;
+    }
+    EXPECT_EQ(shot("idle").pixels, before.pixels);
+
+    Poco::AutoPtr<BVControl> shown = Brev::GetDocument()->root->GetChildren().front();
+    shown->SetValue("x", 0.8f, 1);
+    Frame();
+    EXPECT_GT(context->drawCount, 0u);
+    const Picture changed = shot("changed");
+    EXPECT_NE(changed.pixels, before.pixels);
+    display->redrawNeeded = true;
+    Frame();
+    EXPECT_GT(context->drawCount, 0u);
+    EXPECT_EQ(shot("redrawn").pixels, changed.pixels);
 }
 
 namespace
