@@ -253,6 +253,25 @@ void App::DeliverUntilNextFrame()
     }
 }
 
+void App::DeliverWhileDrawing(RenderContext& context)
+{
+    if (eventQueue == nullptr || !context.FlushFrame())
+        return;
+    // Only pending events: notifications (windows, files, quitting) may change the displays
+    // being drawn, so they wait for the frame step.
+    const std::vector<PdrDisplay*> drawing = displays;
+    while (!context.IsFrameDrawn())
+    {
+        std::size_t delivered = 0;
+        RunGuarded(logger, "Pending events failed",
+                   [&] { delivered = eventQueue->DispatchSome(kMaxItemsPerDelivery); });
+        if (displays != drawing || RenderContext::GetCurrent() != &context)
+            return;
+        if (delivered == 0)
+            eventQueue->WaitForEvents(kDrawingPollInterval);
+    }
+}
+
 void App::RefreshMonitors(double now)
 {
     if (!monitorClockStarted)
@@ -314,6 +333,8 @@ void App::Render()
             display->redrawNeeded = false;
         if (context != nullptr)
         {
+            if (drawn)
+                DeliverWhileDrawing(*context);
             context->EndFrame();
             if (drawn)
                 context->Present();

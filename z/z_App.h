@@ -24,6 +24,7 @@ namespace z
 class Display;
 class EventQueue;
 class PdrDisplay;
+class RenderContext;
 class Updateable;
 
 // What the application tells the framework about itself before anything else runs.
@@ -61,7 +62,8 @@ public:
     // One frame step: window events, monitors, the audio/MIDI message loop, updateables,
     // notifications, pending events, OnUpdate. A failing handler is logged, not propagated.
     void Update();
-    // Draws every display once; does nothing before a render device exists.
+    // Draws every display once; does nothing before a render device exists. While a frame is
+    // drawn on the render device's own threads, pending events are delivered meanwhile.
     void Render();
     // Between frames: delivers pending events as they arrive, in batches of at most
     // kMaxItemsPerDelivery, until the next frame is due (one frame interval after the last
@@ -77,6 +79,8 @@ public:
     void SetDrawOnlyChangedFrames(bool on) { drawOnlyChangedFrames = on; }
     double GetFrameInterval() const { return frameInterval; }
     static constexpr std::size_t kMaxItemsPerDelivery = 256;
+    // How often, in milliseconds, delivery while a frame is drawn asks whether it is done.
+    static constexpr double kDrawingPollInterval = 0.25;
     // Runs OnExit, shuts the framework down and ends the process with status 0.
     [[noreturn]] void Exit();
     // True from the first step of Exit on; any thread. Destructors that run after it skip
@@ -158,6 +162,10 @@ private:
     void SetUpDirectories(const std::string& confPath, const std::string& logPath, const std::string& docPath);
     void OpenLogFile(const std::string& logPath);
     void LogBanner() const;
+    // While the render device draws a frame it was sent (RenderContext::FlushFrame), delivers
+    // pending events as they arrive instead of waiting for the frame to be shown; returns when
+    // it is drawn, at once where the back end cannot tell.
+    void DeliverWhileDrawing(RenderContext& context);
     void RefreshMonitors(double now);
     void RunUpdateables(double now);
     void DispatchNotifications();

@@ -87,6 +87,11 @@ public:
     virtual void Clear(const ClearState& state) = 0;
     // Compute programs; only the ES3 and GL3 back ends do something.
     virtual void Dispatch(const ComputeState& state) {}
+    // Sends the frame's drawing on without waiting for it; true when IsFrameDrawn can then
+    // tell when it is done (the back end has fences), false when it cannot.
+    virtual bool FlushFrame() { return false; }
+    // True once the drawing FlushFrame sent is done, and whenever that cannot be told.
+    virtual bool IsFrameDrawn() { return true; }
 
     // ---- State ----
 

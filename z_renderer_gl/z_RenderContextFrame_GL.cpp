@@ -73,6 +73,8 @@ PdrRenderContext::~PdrRenderContext()
     if (GetCurrent() == this)
         SetCurrent(nullptr);
     nativeContext->MakeCurrent();
+    if (frameFence != nullptr)
+        member::DeleteFence(frameFence);
     ReleaseAll();
     delete nativeContext;
     nativeContext = nullptr;
@@ -171,6 +173,24 @@ void PdrRenderContext::OnBeginFrame()
     nativeContext->MakeCurrent();
     if (member::HasTimerQueries(capabilities) && gpuTimingEnabled)
         member::BeginTimerQuery(timerQueries[timerQueryIndex ^ 1]);
+}
+
+bool PdrRenderContext::FlushFrame()
+{
+    if (frameFence != nullptr)
+        member::DeleteFence(frameFence);
+    frameFence = member::FenceFrame();
+    return frameFence != nullptr;
+}
+
+bool PdrRenderContext::IsFrameDrawn()
+{
+    if (frameFence == nullptr)
+        return true;
+    if (!member::FenceDone(frameFence))
+        return false;
+    frameFence = nullptr;
+    return true;
 }
 
 void PdrRenderContext::OnEndFrame()

@@ -35,6 +35,15 @@ void EndTimerQuery();
 // Waits for the result; nanoseconds.
 std::uint64_t TimerQueryResult(std::uint32_t query);
 
+// ---- Frame fences (none where the member has no sync objects) ----
+
+// Flushes the commands sent so far and returns a fence after them; null where the member has
+// no fences.
+void* FenceFrame();
+// True once the fence's commands are done (or the wait failed); the fence is deleted then.
+bool FenceDone(void* fence);
+void DeleteFence(void* fence);
+
 // ---- Buffers ----
 
 // Immutable storage for buffer uploads.

@@ -80,6 +80,8 @@ public:
                              const void* pixels) override;
     void OnBeginFrame() override;
     void OnEndFrame() override;
+    bool FlushFrame() override;
+    bool IsFrameDrawn() override;
     void Present() override;
     void Draw(int primitive, int first, int count, const DrawState& state, int instances) override;
     void Clear(const ClearState& state) override;
@@ -192,6 +194,8 @@ private:
 
     std::unordered_map<std::uint64_t, PdrFramebuffer*> framebuffers;
     std::uint32_t timerQueries[2] = {0, 0};
+    // After the last frame FlushFrame sent; null once it is done or where there are no fences.
+    void* frameFence = nullptr;
     std::uint8_t timerQueryIndex = 0;
     std::uint32_t vertexArray = 0;
     Poco::Logger& logger;

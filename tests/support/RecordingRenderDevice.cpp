@@ -241,6 +241,19 @@ void RecordingRenderContext::Clear(const z::ClearState& state)
     clears.push_back({state, viewport, renderTarget});
 }
 
+bool RecordingRenderContext::FlushFrame()
+{
+    // Without fences this is a back end that cannot tell: nothing to write down.
+    if (fences)
+        journal->push_back("flush frame");
+    return fences;
+}
+
+bool RecordingRenderContext::IsFrameDrawn()
+{
+    return !fences || !frameDrawn || frameDrawn();
+}
+
 // ---- Factory ----
 
 RecordingRenderDeviceFactory::RecordingRenderDeviceFactory(const std::string& factoryName)

@@ -5,6 +5,7 @@
 #include "z_RenderState.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -104,6 +105,10 @@ public:
     void Present() override;
     void Draw(int primitive, int first, int count, const z::DrawState& state, int instances) override;
     void Clear(const z::ClearState& state) override;
+    // A back end with fences while fences is set: FlushFrame answers it, and IsFrameDrawn asks
+    // frameDrawn.
+    bool FlushFrame() override;
+    bool IsFrameDrawn() override;
 
     std::shared_ptr<Journal> journal;
     // Null unless the device makes windows; destroyed with the context.
@@ -112,6 +117,8 @@ public:
     std::vector<ClearRecord> clears;
     std::vector<UploadRecord> uploads;
     int presents = 0;
+    bool fences = false;
+    std::function<bool()> frameDrawn;
 };
 
 class RecordingRenderDeviceFactory : public z::FactoryBase<z::RenderDevice>

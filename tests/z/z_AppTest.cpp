@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -589,6 +590,49 @@ TEST_F(AppTest, AnUnchangedFrameIsNotDrawnOrShownAgain)
     EXPECT_TRUE(shown());
 
     app.draw = nullptr;
+    app.CloseDisplay(display);
+    app.DispatchPendingEvents();
+}
+
+// While the device draws a frame it was sent, what waits is delivered at once, before the
+// frame is shown; a back end that cannot tell when its frame is drawn leaves it for the frame
+// step.
+TEST_F(AppTest, WhatArrivesWhileAFrameIsDrawnIsDeliveredBeforeItIsShown)
+{
+    quorbel::test::RenderDeviceGuard guard;
+    quorbel::test::RecordingRenderDevice* device = quorbel::test::MakeRecordingDevice("TEST", {}, 4096, true);
+    ASSERT_NE(device, nullptr);
+    TestApp& app = MakeApp();
+    z::PdrDisplay* display = app.CreateDisplay(40, 30);
+    ASSERT_NE(display, nullptr);
+    auto* context = static_cast<quorbel::test::RecordingRenderContext*>(display->GetRenderContext());
+    EventProbe probe(journal);
+    z::Event<int> received;
+    received.SetQueue(app.GetEventQueue());
+    received.AddHandler(z::EventHandler<EventProbe, int>(&probe, &EventProbe::OnValue));
+
+    received.Notify(nullptr, 1);
+    journal.clear();
+    device->journal->clear();
+    app.Render();
+    EXPECT_EQ(journal, (AppJournal{"render 40 rendering current"})) << "no fences: nothing delivered";
+
+    // The frame counts as drawn once the event is in: it must come before the frame is shown.
+    context->fences = true;
+    context->frameDrawn = [&] {
+        const bool in = std::find(journal.begin(), journal.end(), "event 1") != journal.end();
+        if (in)
+            device->journal->push_back("drawn");
+        return in;
+    };
+    journal.clear();
+    device->journal->clear();
+    app.Render();
+    EXPECT_EQ(journal, (AppJournal{"render 40 rendering current", "event 1"}));
+    EXPECT_EQ(*device->journal, (quorbel::test::Journal{"device begin 3", "begin", "flush frame", "drawn", "end",
+                                                        "present", "device end"}));
+
+    context->frameDrawn = nullptr;
     app.CloseDisplay(display);
     app.DispatchPendingEvents();
 }

@@ -113,7 +113,7 @@ struct GLShim<R (*)(A...), Slot>
 
 // Entry points every member has.
 #define Z_GL_COMMON_CALLS(X)                                                                                           \
-    X(glActiveTexture)                                                                                                 \
+    X(glActiveTexture) X(glFlush)                                                                                      \
     X(glBindBuffer) X(glBindTexture) X(glBlendEquationSeparate) X(glBlendFuncSeparate) X(glBufferData)                 \
         X(glBufferSubData) X(glClear) X(glClearColor) X(glClearStencil) X(glColorMask) X(glCullFace)                   \
             X(glDeleteBuffers) X(glDeleteTextures) X(glDepthFunc) X(glDepthMask) X(glDisable)                          \

@@ -5,4 +5,4 @@
     X(glDeleteFramebuffers) X(glDrawBuffers) X(glDrawBuffer) X(glReadBuffer) X(glDrawArraysInstanced)                 \
     X(glDrawElementsInstanced) X(glGenerateMipmap) X(glBindSampler) X(glBufferStorage) X(glInvalidateBufferData)      \
     X(glBeginQuery) X(glEndQuery) X(glGetQueryObjectui64v) X(glGetTexImage) X(glBindImageTexture)                     \
-    X(glDispatchCompute) X(glBindBufferBase)
+    X(glDispatchCompute) X(glBindBufferBase) X(glFenceSync) X(glDeleteSync)

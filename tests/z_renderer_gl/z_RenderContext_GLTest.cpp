@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <thread>
 
 namespace
 {
@@ -518,6 +520,29 @@ TEST_F(PdrRenderContext, GpuTimingMeasuresThePreviousFrame)
         EXPECT_GT(context->gpuFrameTime, 0.0);
     else
         EXPECT_EQ(context->gpuFrameTime, 0.0);
+}
+
+// A frame sent on with FlushFrame is reported drawn once its fence is passed, where the member
+// has fences (GL3, ES3); GL2 and ES2 flush and say they cannot tell.
+TEST_F(PdrRenderContext, AFlushedFrameIsReportedDrawnOnceItsFenceIsPassed)
+{
+    z::ZGL::PdrRenderContext* context = CreateContext(64, 64);
+    const bool fenced = quorbel::test::IsMember("GL3") || quorbel::test::IsMember("ES3");
+    GLCallRecorder recorder;
+    context->BeginFrame();
+    z::ClearState clear;
+    clear.color[0] = 1.0f;
+    context->Clear(clear);
+    EXPECT_EQ(context->FlushFrame(), fenced);
+    EXPECT_EQ(recorder.Count("glFlush"), 1);
+    EXPECT_EQ(recorder.Count("glFenceSync"), fenced ? 1 : 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!context->IsFrameDrawn() && std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
+    EXPECT_TRUE(context->IsFrameDrawn());
+    EXPECT_EQ(recorder.Count("glDeleteSync"), fenced ? 1 : 0) << "the passed fence is deleted once";
+    context->EndFrame();
+    context->Present();
 }
 
 TEST_F(PdrRenderContext, DispatchWritesAStorageBuffer)

@@ -1,10 +1,25 @@
-// The members without compute shaders, images or storage buffers (GL2, ES2): no-ops.
+// The members without compute shaders, images, storage buffers or fences (GL2, ES2): no-ops.
 #include "z_RenderContextMember_GL.h"
 #include "z_RenderDeviceCapabilities.h"
 
 namespace z::ZGL::member
 {
 using namespace gl;
+
+void* FenceFrame()
+{
+    glFlush();
+    return nullptr;
+}
+
+bool FenceDone(void*)
+{
+    return true;
+}
+
+void DeleteFence(void*)
+{
+}
 
 bool Dispatches()
 {

@@ -1,4 +1,4 @@
-// What GL3 and ES3 do alike: instanced drawing, multisampled renderbuffers and compute
+// What GL3 and ES3 do alike: instanced drawing, multisampled renderbuffers, fences and compute
 // dispatch, all in core.
 #include "z_RenderContextMember_GL.h"
 #include "z_RenderDeviceCapabilities.h"
@@ -21,6 +21,26 @@ void DrawElements(GLenum mode, int count, GLenum type, std::size_t offset, int i
                   const RenderDeviceCapabilities&)
 {
     glDrawElementsInstanced(mode, count, type, reinterpret_cast<const void*>(offset), instances);
+}
+
+void* FenceFrame()
+{
+    glFlush();
+    return glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+bool FenceDone(void* fence)
+{
+    GLsync sync = static_cast<GLsync>(fence);
+    if (glClientWaitSync(sync, 0, 0) == GL_TIMEOUT_EXPIRED)
+        return false;
+    glDeleteSync(sync);
+    return true;
+}
+
+void DeleteFence(void* fence)
+{
+    glDeleteSync(static_cast<GLsync>(fence));
 }
 
 bool Dispatches()
