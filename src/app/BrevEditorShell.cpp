@@ -65,6 +65,11 @@ BVPanelHost& BrevEditorShell::GetPanelHost()
     return Brev::GetEditorView();
 }
 
+BVCanvasHost& BrevEditorShell::GetCanvasHost()
+{
+    return Brev::GetEditorView();
+}
+
 BVEditorNetwork& BrevEditorShell::GetEditorNetwork()
 {
     return Brev::GetEditorNetwork();

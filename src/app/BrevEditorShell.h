@@ -20,6 +20,7 @@ public:
 
     BVEditorView& GetEditorView() override;
     BVPanelHost& GetPanelHost() override;
+    BVCanvasHost& GetCanvasHost() override;
     BVEditorNetwork& GetEditorNetwork() override;
     int GetIconFontId() override;
     z::GUIView* CreateFileBrowser() override;

@@ -53,6 +53,7 @@ public:
         return *editorView;
     }
     BVPanelHost& GetPanelHost() override { return GetEditorView(); }
+    BVCanvasHost& GetCanvasHost() override { return GetEditorView(); }
     BVEditorNetwork& GetEditorNetwork() override
     {
         if (!editorNetwork)
