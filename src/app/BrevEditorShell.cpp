@@ -60,11 +60,6 @@ BVEditorView& BrevEditorShell::GetEditorView()
     return Brev::GetEditorView();
 }
 
-BVPanelHost& BrevEditorShell::GetPanelHost()
-{
-    return Brev::GetEditorView();
-}
-
 BVCanvasHost& BrevEditorShell::GetCanvasHost()
 {
     return Brev::GetEditorView();

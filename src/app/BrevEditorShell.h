@@ -19,7 +19,6 @@ public:
     void ToggleEditor() override;
 
     BVEditorView& GetEditorView() override;
-    BVPanelHost& GetPanelHost() override;
     BVCanvasHost& GetCanvasHost() override;
     BVEditorNetwork& GetEditorNetwork() override;
     int GetIconFontId() override;

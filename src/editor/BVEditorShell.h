@@ -10,7 +10,6 @@ class BVDocument;
 class BVEditorNetwork;
 class BVEditorView;
 class BVMessageClipboard;
-class BVPanelHost;
 class BVSelection;
 
 namespace z
@@ -74,8 +73,6 @@ public:
     // ---- The editor ----
 
     virtual BVEditorView& GetEditorView() = 0;
-    // The editor view as the inspector's sections see it.
-    virtual BVPanelHost& GetPanelHost() = 0;
     // The editor view as the editing canvas sees it.
     virtual BVCanvasHost& GetCanvasHost() = 0;
     virtual BVEditorNetwork& GetEditorNetwork() = 0;
