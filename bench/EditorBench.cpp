@@ -65,7 +65,7 @@ struct Scene
         }
         Brev::SetDocument(document);
         view = quorbel::test::OpenEditorTab(document);
-        panel = new BVEditorPanel();
+        panel = new BVEditorPanel(quorbel::test::EditorHost());
     }
     ~Scene()
     {

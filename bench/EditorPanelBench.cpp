@@ -77,7 +77,7 @@ void NavigatorDraw(benchmark::State& state)
 {
     PanelScene scene;
     quorbel::bench::RecordingDrawing drawing("PANELBENCH");
-    Poco::AutoPtr<BVEditorPanelNavigator> navigator(new BVEditorPanelNavigator());
+    Poco::AutoPtr<BVEditorPanelNavigator> navigator(new BVEditorPanelNavigator(quorbel::test::EditorHost()));
     navigator->SetFrame({0.0f, 0.0f, 250.0f, 200.0f});
     for (auto _ : state)
     {
@@ -89,7 +89,7 @@ void NavigatorDraw(benchmark::State& state)
 void PanelUpdateAfterSelection(benchmark::State& state)
 {
     PanelScene scene;
-    Poco::AutoPtr<BVEditorPanel> panel(new BVEditorPanel());
+    Poco::AutoPtr<BVEditorPanel> panel(new BVEditorPanel(quorbel::test::EditorHost()));
     const auto& controls = scene.document->root->GetChildren();
     std::size_t i = 0;
     for (auto _ : state)
@@ -103,7 +103,7 @@ void PanelUpdateAfterSelection(benchmark::State& state)
 void PanelUpdateAfterUndo(benchmark::State& state)
 {
     PanelScene scene;
-    Poco::AutoPtr<BVEditorPanel> panel(new BVEditorPanel());
+    Poco::AutoPtr<BVEditorPanel> panel(new BVEditorPanel(quorbel::test::EditorHost()));
     scene.document->selection.AddAll({scene.document->root->GetChildren().front()});
     bool visible = false;
     for (auto _ : state)

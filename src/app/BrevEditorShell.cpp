@@ -60,7 +60,7 @@ BVEditorView& BrevEditorShell::GetEditorView()
     return Brev::GetEditorView();
 }
 
-BVPanelHost& BrevEditorShell::GetPanelHost()
+BVCanvasHost& BrevEditorShell::GetCanvasHost()
 {
     return Brev::GetEditorView();
 }

@@ -19,7 +19,7 @@ public:
     void ToggleEditor() override;
 
     BVEditorView& GetEditorView() override;
-    BVPanelHost& GetPanelHost() override;
+    BVCanvasHost& GetCanvasHost() override;
     BVEditorNetwork& GetEditorNetwork() override;
     int GetIconFontId() override;
     z::GUIView* CreateFileBrowser() override;

@@ -1,10 +1,10 @@
 #include "BVEditorControlSurfaceView.h"
 
+#include "BVCanvasHost.h"
 #include "BVControl.h"
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
 #include "BVEditorShell.h"
-#include "BVEditorView.h"
 #include "BVRenderer.h"
 
 #include "z_Config.h"
@@ -122,7 +122,7 @@ BVEditorControlSurfaceView::BVEditorControlSurfaceView(BVEditorDocumentView* own
 
 BVEditorControlSurfaceView::~BVEditorControlSurfaceView()
 {
-    GetEditorView().ReleaseCreateMenu(VoidHandler(this, &BVEditorControlSurfaceView::OnMenuItem));
+    GetHost().ReleaseCreateMenu(VoidHandler(this, &BVEditorControlSurfaceView::OnMenuItem));
     for (z::GUIMenu* menu : {editMenu, messagesOperationMenu, messagesKindMenu, arrangeMenu, alignMenu, distributeMenu})
         if (menu)
             menu->release();
@@ -187,12 +187,9 @@ glm::vec2 BVEditorControlSurfaceView::ContainerSize() const
     return {box.w, box.h};
 }
 
-BVEditorView& BVEditorControlSurfaceView::GetEditorView() const
+BVCanvasHost& BVEditorControlSurfaceView::GetHost() const
 {
-    for (z::GUIView* up = parent; up; up = up->parent)
-        if (auto* editor = dynamic_cast<BVEditorView*>(up))
-            return *editor;
-    return BVEditorShell::Get().GetEditorView();
+    return BVCanvasHost::Of(*this);
 }
 
 z::Display* BVEditorControlSurfaceView::GetDisplay() const

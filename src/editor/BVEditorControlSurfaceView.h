@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+class BVCanvasHost;
 class BVControl;
 class BVDocument;
 class BVEditorDocumentView;
-class BVEditorView;
 class BVRenderer;
 
 namespace Poco
@@ -152,8 +152,8 @@ private:
     void DrawDimensions(z::Graphics2D& graphics);
     void DrawRulers(z::Graphics2D& graphics);
     z::Display* GetDisplay() const;
-    // The editor view holding this canvas, else the application's.
-    BVEditorView& GetEditorView() const;
+    // The editor holding this canvas, else the application's.
+    BVCanvasHost& GetHost() const;
     // The edit container, or the root when none is entered; null without a document.
     BVControl* GetEditContainer() const;
     glm::vec2 ContainerSize() const;

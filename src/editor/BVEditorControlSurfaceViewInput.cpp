@@ -2,12 +2,12 @@
 // link drag, containers and snapping.
 #include "BVEditorControlSurfaceView.h"
 
+#include "BVCanvasHost.h"
 #include "BVControl.h"
 #include "BVControlSurfaceView.h"
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
 #include "BVEditorShell.h"
-#include "BVEditorView.h"
 #include "BVLocalMessageDesc.h"
 #include "BVSelection.h"
 #include "BVTouchHandler.h"
@@ -199,7 +199,7 @@ void BVEditorControlSurfaceView::OnPress(const z::Pointer& pointer)
         record.x = pressPoint.x;
         record.y = pressPoint.y;
         BVTouchHandler::GetInstance()->TouchPager(top.get(), record);
-        GetEditorView().UpdatePanel();
+        GetHost().UpdatePanel();
     }
 
     Poco::AutoPtr<BVControl> hit = FindControlInEditContainer(pressPoint, true);
@@ -329,7 +329,7 @@ void BVEditorControlSurfaceView::OnMove(const z::Pointer& pointer)
                 origin.x = pressBounds.x;
         }
         selection.SetPosition(origin.x, origin.y);
-        GetEditorView().UpdatePanel();
+        GetHost().UpdatePanel();
         return;
     }
     case Mode::LINK:
@@ -340,7 +340,7 @@ void BVEditorControlSurfaceView::OnMove(const z::Pointer& pointer)
         if (IsResize(mode))
         {
             ResizeTo(pointerPoint, pointer.modifiers);
-            GetEditorView().UpdatePanel();
+            GetHost().UpdatePanel();
         }
         return;
     }

@@ -2,11 +2,11 @@
 // menu over empty space, and what their items do.
 #include "BVEditorControlSurfaceView.h"
 
+#include "BVCanvasHost.h"
 #include "BVControl.h"
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
 #include "BVEditorShell.h"
-#include "BVEditorView.h"
 #include "BVEnumTexts.h"
 #include "BVGroupNotification.h"
 #include "BVMessageClipboardNotification.h"
@@ -126,7 +126,7 @@ void BVEditorControlSurfaceView::ShowContextMenu(const std::vector<z::Pointer>& 
             gui->ShowPopup(editMenu, this, anchor, 1, false);
         return;
     }
-    BVEditorView& editor = GetEditorView();
+    BVCanvasHost& editor = GetHost();
     z::GUIMenu* create = editor.GetCreateMenu();
     BVControl* container = GetEditContainer();
     const bool ascend = container != shown->root.get() && container->IsGroupOrPager();
@@ -145,7 +145,7 @@ bool BVEditorControlSurfaceView::OnMenuItem(const void* sender, const z::VoidEve
     const std::string item = ChosenName(*menu);
     z::NotificationQueue& notifications = BVEditorShell::Get().GetNotificationQueue();
 
-    if (menu == GetEditorView().GetCreateMenu())
+    if (menu == GetHost().GetCreateMenu())
     {
         if (item == "ascend")
             ExitContainer();

@@ -5,11 +5,11 @@
 
 #include <string>
 
+class BVCanvasHost;
 class BVDocument;
 class BVEditorNetwork;
 class BVEditorView;
 class BVMessageClipboard;
-class BVPanelHost;
 class BVSelection;
 
 namespace z
@@ -73,8 +73,8 @@ public:
     // ---- The editor ----
 
     virtual BVEditorView& GetEditorView() = 0;
-    // The editor view as the inspector's sections see it.
-    virtual BVPanelHost& GetPanelHost() = 0;
+    // The editor view as the editing canvas sees it.
+    virtual BVCanvasHost& GetCanvasHost() = 0;
     virtual BVEditorNetwork& GetEditorNetwork() = 0;
     virtual int GetIconFontId() = 0;
     // The application's file and stock-layout browsers for the editor's side pane; owned by the

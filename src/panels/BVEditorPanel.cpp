@@ -68,7 +68,7 @@ bool IsPage(const BVControl* control)
 
 }
 
-BVEditorPanel::BVEditorPanel()
+BVEditorPanel::BVEditorPanel(BVPanelHost& host) : host(host)
 {
     SetWidth(250.0f);
     SetFlag(z::GUIViewFlag::CLIP, true);
@@ -94,28 +94,28 @@ BVEditorPanel::BVEditorPanel()
     scrollPanel->SetDocumentView(panelList);
     panelList->release();
 
-    sections[NAVIGATOR] = new BVEditorPanelNavigator();
-    sections[DOCUMENT] = new BVEditorPanelDocument();
+    sections[NAVIGATOR] = new BVEditorPanelNavigator(host);
+    sections[DOCUMENT] = new BVEditorPanelDocument(host);
     sections[DOCUMENT_TREE] =
-        treeEnabled ? static_cast<z::GUIView*>(new BVEditorPanelDocumentTree()) : new z::GUIView();
-    sections[EDITED_PAGES] = new BVPanelControlPages(true);
-    sections[CONTROL] = new BVEditorPanelControl();
-    sections[PAGER] = new BVPanelControlPager();
-    sections[GRID] = new BVPanelControlGrid();
-    sections[BOX] = new BVPanelControlBox();
-    sections[BUTTON] = new BVPanelControlButton();
-    sections[FADER] = new BVPanelControlFader();
-    sections[XY] = new BVPanelControlXY();
-    sections[RADIAL] = new BVPanelControlRadial();
-    sections[ENCODER] = new BVPanelControlEncoder();
-    sections[RADAR] = new BVPanelControlRadar();
-    sections[RADIO] = new BVPanelControlRadio();
-    sections[LABEL] = new BVPanelControlLabel();
-    sections[TEXT] = new BVPanelControlText();
-    sections[PAGES] = new BVPanelControlPages(false);
-    sections[VALUES] = new BVEditorPanelValues();
-    sections[MESSAGES] = new BVEditorPanelMapping();
-    sections[SCRIPT] = new BVEditorPanelScript();
+        treeEnabled ? static_cast<z::GUIView*>(new BVEditorPanelDocumentTree(host)) : new z::GUIView();
+    sections[EDITED_PAGES] = new BVPanelControlPages(host, true);
+    sections[CONTROL] = new BVEditorPanelControl(host);
+    sections[PAGER] = new BVPanelControlPager(host);
+    sections[GRID] = new BVPanelControlGrid(host);
+    sections[BOX] = new BVPanelControlBox(host);
+    sections[BUTTON] = new BVPanelControlButton(host);
+    sections[FADER] = new BVPanelControlFader(host);
+    sections[XY] = new BVPanelControlXY(host);
+    sections[RADIAL] = new BVPanelControlRadial(host);
+    sections[ENCODER] = new BVPanelControlEncoder(host);
+    sections[RADAR] = new BVPanelControlRadar(host);
+    sections[RADIO] = new BVPanelControlRadio(host);
+    sections[LABEL] = new BVPanelControlLabel(host);
+    sections[TEXT] = new BVPanelControlText(host);
+    sections[PAGES] = new BVPanelControlPages(host, false);
+    sections[VALUES] = new BVEditorPanelValues(host);
+    sections[MESSAGES] = new BVEditorPanelMapping(host);
+    sections[SCRIPT] = new BVEditorPanelScript(host);
 
     const std::array<std::string, COUNT> titles = {
         BVTranslate(57), BVTranslate(58), "Document Tree", "Pages", BVTranslate(59), "Pager",         "Grid",
@@ -432,7 +432,7 @@ bool BVEditorPanel::OnAddButton(const void* sender, const bool& pressed)
 bool BVEditorPanel::OnAddMenu(const void* sender, const z::VoidEventArg&)
 {
     Poco::AutoPtr<BVDocument>& doc = BVEditorShell::Get().GetDocument();
-    BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView();
+    BVEditorDocumentView* view = host.GetDocumentView();
     if (!doc || !view)
         return false;
     const auto& selected = doc->selection.GetControls();

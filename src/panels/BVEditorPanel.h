@@ -10,6 +10,7 @@
 
 class BVDocument;
 class BVEditorPanelBase;
+class BVPanelHost;
 class BVSelection;
 
 namespace z
@@ -54,7 +55,7 @@ public:
         COUNT = 21
     };
 
-    BVEditorPanel();
+    explicit BVEditorPanel(BVPanelHost& host);
     ~BVEditorPanel() override;
     BVEditorPanel(const BVEditorPanel&) = delete;
     BVEditorPanel& operator=(const BVEditorPanel&) = delete;
@@ -104,4 +105,6 @@ private:
     bool pagesExpanded = true;
     bool restoreScroll = false;
     float savedListY = 0.0f;
+    // The editor that built the panel; handed on to every section.
+    BVPanelHost& host;
 };

@@ -4,6 +4,8 @@
 
 #include <string>
 
+class BVPanelHost;
+
 namespace z
 {
 template <typename T>
@@ -14,11 +16,12 @@ class GUIStepper;
 // puts it in its panel and calls Refresh on every panel update, shown or not.
 // A section reads the current document itself (nothing to do without one), shows the values the
 // selected controls share without firing its widgets' events, and sends every edit to the
-// editor's document view, which records it as one undo step. Main thread only.
+// editor's document view, which records it as one undo step. The editor that builds the panel is
+// handed to every section when it is built. Main thread only.
 class BVEditorPanelBase : public z::GUIView
 {
 public:
-    BVEditorPanelBase() = default;
+    explicit BVEditorPanelBase(BVPanelHost& host) : host(host) {}
     ~BVEditorPanelBase() override = default;
 
     // Sets every widget from the current document's selection.
@@ -26,6 +29,12 @@ public:
 
     // An int stepper from min to max in steps of 1, added as a property row; owned by the tree.
     z::GUIStepper<int>* AddIntStepperRow(const std::string& label, int min, int max);
+
+    // The editor that built the section: its selected tab's document view records the edits.
+    BVPanelHost& GetHost() const { return host; }
+
+private:
+    BVPanelHost& host;
 };
 
 // The handler of an event for a member function of a view.

@@ -22,7 +22,7 @@
 #include <climits>
 #include <cmath>
 
-BVEditorPanelControl::BVEditorPanelControl()
+BVEditorPanelControl::BVEditorPanelControl(BVPanelHost& host) : BVEditorPanelBase(host)
 {
     SetupPropertyRows();
     backgroundColor = BVPanelColors::Background;
@@ -112,7 +112,7 @@ void BVEditorPanelControl::Refresh()
 bool BVEditorPanelControl::OnEdit(const void* sender, const z::VoidEventArg&)
 {
     Poco::AutoPtr<BVDocument>& document = BVEditorShell::Get().GetDocument();
-    BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView();
+    BVEditorDocumentView* view = GetHost().GetDocumentView();
     if (document && view)
     {
         BVSelection& sel = document->selection;
@@ -180,7 +180,7 @@ bool BVEditorPanelControl::OnColorChanged(const void*, const z::VoidEventArg&)
 bool BVEditorPanelControl::OnColorDone(const void*, const z::VoidEventArg&)
 {
     Poco::AutoPtr<BVDocument>& document = BVEditorShell::Get().GetDocument();
-    BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView();
+    BVEditorDocumentView* view = GetHost().GetDocumentView();
     if (!document)
         return true;
     BVSelection& sel = document->selection;

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class BVPanelHost;
+
 namespace z
 {
 class GUICheckbox;
@@ -20,7 +22,7 @@ class GUITextField;
 class BVEditorPanelControl : public BVEditorPanelBase
 {
 public:
-    BVEditorPanelControl();
+    explicit BVEditorPanelControl(BVPanelHost& host);
     ~BVEditorPanelControl() override = default;
 
     void Refresh() override;

@@ -46,7 +46,7 @@ z::GUIButton* MakeButton(z::GUIView* section, const std::string& label, const ch
 
 }
 
-BVEditorPanelDocument::BVEditorPanelDocument()
+BVEditorPanelDocument::BVEditorPanelDocument(BVPanelHost& host) : host(host)
 {
     backgroundColor = z::ColorRGBA(0.33f, 0.33f, 0.33f, 0.85f);
     SetSizeMode(z::GUISizeMode{z::GUISizeMode::DEFAULT, z::GUISizeMode::FIT, 1.0f, 1.0f});
@@ -148,7 +148,7 @@ bool BVEditorPanelDocument::OnSizeEdited(const void* sender, const z::VoidEventA
         width = static_cast<float>(parsed);
     if (Poco::NumberParser::tryParseUnsigned(heightField->GetText(), parsed, ','))
         height = static_cast<float>(parsed);
-    if (BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView())
+    if (BVEditorDocumentView* view = host.GetDocumentView())
         view->SetDocumentSize(width, height);
     Refresh();
     return true;
@@ -178,7 +178,7 @@ bool BVEditorPanelDocument::OnColorDone(const void*, const z::VoidEventArg&)
         document->root->SetProperty("color", colorBeforePreview);
         previewing = false;
     }
-    if (BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView())
+    if (BVEditorDocumentView* view = host.GetDocumentView())
         view->SetDocumentColor(colorChooser->GetColor());
     return true;
 }

@@ -4,6 +4,7 @@
 #include "z_Link.h"
 
 class BVDocument;
+class BVPanelHost;
 
 namespace z
 {
@@ -19,7 +20,7 @@ class GUITextField;
 class BVEditorPanelDocument : public z::GUIView
 {
 public:
-    BVEditorPanelDocument();
+    explicit BVEditorPanelDocument(BVPanelHost& host);
     ~BVEditorPanelDocument() override;
 
     void Refresh();
@@ -47,4 +48,6 @@ private:
     // The root's colour when the open colour dialog first changed it.
     bool previewing = false;
     z::ColorRGBA colorBeforePreview;
+    // The editor showing this view: its selected tab's document view records the edits.
+    BVPanelHost& host;
 };

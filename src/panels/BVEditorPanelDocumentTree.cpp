@@ -100,7 +100,7 @@ void BVDocumentTreeAccessoryView::OnLayout()
 
 // ---- Section ----
 
-BVEditorPanelDocumentTree::BVEditorPanelDocumentTree()
+BVEditorPanelDocumentTree::BVEditorPanelDocumentTree(BVPanelHost& host) : host(host)
 {
     backgroundColor = z::ColorRGBA(0.33f, 0.33f, 0.33f, 0.85f);
     SetHeight(155.0f);
@@ -282,7 +282,7 @@ bool BVEditorPanelDocumentTree::OnSelectionChanged(const void*, const z::VoidEve
 
 void BVEditorPanelDocumentTree::FocusCanvas()
 {
-    BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView();
+    BVEditorDocumentView* view = host.GetDocumentView();
     z::PdrDisplay* display = BVEditorShell::Get().GetMainDisplay();
     if (view == nullptr || display == nullptr || display->GetGUI() == nullptr)
         return;
@@ -322,7 +322,7 @@ bool BVEditorPanelDocumentTree::OnTreeEvent(const void*, const BVTreeView::Event
             selection.Add(control);
         return false;
     }
-    if (BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView())
+    if (BVEditorDocumentView* view = host.GetDocumentView())
         view->SelectControlByID(id);
     return false;
 }
@@ -364,7 +364,7 @@ bool BVEditorPanelDocumentTree::OnToggle(const void* sender, const bool& pressed
     }
     if (key == "locked" && selection.Contains(control.get()))
         selection.Remove(control);
-    if (BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView())
+    if (BVEditorDocumentView* view = host.GetDocumentView())
         view->SetControlPropertyBool(control, key, value);
     return true;
 }

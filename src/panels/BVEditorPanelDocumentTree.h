@@ -12,6 +12,7 @@
 
 class BVControl;
 class BVDocument;
+class BVPanelHost;
 
 namespace z
 {
@@ -35,7 +36,7 @@ public:
 class BVEditorPanelDocumentTree : public z::GUIView
 {
 public:
-    BVEditorPanelDocumentTree();
+    explicit BVEditorPanelDocumentTree(BVPanelHost& host);
     ~BVEditorPanelDocumentTree() override;
 
     void Rebuild();
@@ -72,4 +73,6 @@ private:
     z::Link<BVDocument> document;
     BVTreeView* treeView = nullptr;
     bool scrollToSelection = true;
+    // The editor showing this view: its selected tab's document view records the edits.
+    BVPanelHost& host;
 };

@@ -128,7 +128,7 @@ Poco::AutoPtr<BVControl> FirstSelected()
 
 } // namespace
 
-BVEditorPanelMapping::BVEditorPanelMapping()
+BVEditorPanelMapping::BVEditorPanelMapping(BVPanelHost& host) : BVEditorPanelBase(host)
 {
     backgroundColor = z::ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f);
     SetSizeMode(z::GUISizeMode{z::GUISizeMode::FILL, z::GUISizeMode::FIT, 1.0f, 1.0f});
@@ -169,16 +169,16 @@ void BVEditorPanelMapping::AddPanel(Kind kind)
     switch (kind)
     {
     case MIDI:
-        editor = new BVMappingMIDIView(nullptr, nullptr);
+        editor = new BVMappingMIDIView(GetHost(), nullptr, nullptr);
         break;
     case OSC:
-        editor = new BVMappingOSCView(nullptr, nullptr);
+        editor = new BVMappingOSCView(GetHost(), nullptr, nullptr);
         break;
     case LOCAL:
-        editor = new BVMappingLocalView(nullptr, nullptr);
+        editor = new BVMappingLocalView(GetHost(), nullptr, nullptr);
         break;
     default:
-        editor = new BVMappingGamePadView(nullptr, nullptr);
+        editor = new BVMappingGamePadView(GetHost(), nullptr, nullptr);
         break;
     }
     list.AddPanel("", editor);
@@ -249,7 +249,7 @@ void BVEditorPanelMapping::ClearEditors()
 bool BVEditorPanelMapping::OnPanelMoved(const void* sender, const std::pair<int, int>& move)
 {
     const Poco::AutoPtr<BVControl> handle = FirstSelected();
-    BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView();
+    BVEditorDocumentView* view = GetHost().GetDocumentView();
     if (!handle || view == nullptr || move.first < 0 || move.second < 0)
         return true;
     if (sender == lists[MIDI])
@@ -284,7 +284,7 @@ bool BVEditorPanelMapping::OnRemoveButton(const void* sender, const bool& presse
 bool BVEditorPanelMapping::OnRemoveConfirmed(const void* sender, const z::VoidEventArg&)
 {
     const auto* menu = static_cast<const z::GUIMenu*>(sender);
-    BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView();
+    BVEditorDocumentView* view = GetHost().GetDocumentView();
     if (menu == nullptr || view == nullptr)
         return true;
     std::uint64_t index = 0;

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <utility>
 
+class BVPanelHost;
+
 namespace z
 {
 class GUIPanelList;
@@ -29,7 +31,7 @@ public:
         KIND_COUNT = 4
     };
 
-    BVEditorPanelMapping();
+    explicit BVEditorPanelMapping(BVPanelHost& host);
     ~BVEditorPanelMapping() override;
 
     // Rebuilds the panels from the current document's first selected control.

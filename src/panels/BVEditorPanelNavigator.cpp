@@ -33,15 +33,15 @@ bool IsUsableSize(float value)
     return std::isfinite(value) && value > 0.0f;
 }
 
-BVEditorControlSurfaceView* CurrentCanvas(const z::GUIView& section)
+BVEditorControlSurfaceView* CurrentCanvas(const BVPanelHost& host)
 {
-    BVEditorDocumentView* view = BVPanelHost::Of(section).GetDocumentView();
+    BVEditorDocumentView* view = host.GetDocumentView();
     return view ? view->GetCanvas() : nullptr;
 }
 
 }
 
-BVEditorPanelNavigator::BVEditorPanelNavigator()
+BVEditorPanelNavigator::BVEditorPanelNavigator(BVPanelHost& host) : host(host)
 {
     SetSizeMode(z::GUISizeMode{z::GUISizeMode::FILL, z::GUISizeMode::FIXED, 1.0f, 1.0f});
     SetHeight(200.0f);
@@ -114,7 +114,7 @@ void BVEditorPanelNavigator::DrawContent(z::Graphics2D& graphics)
     graphics.PopClipRect();
 
     viewX = viewY = viewW = viewH = 0.0f;
-    BVEditorControlSurfaceView* canvas = CurrentCanvas(*this);
+    BVEditorControlSurfaceView* canvas = CurrentCanvas(host);
     const float k = s / document->zoom;
     if (canvas && std::isfinite(k) && k > 0.0f)
     {
@@ -152,6 +152,6 @@ void BVEditorPanelNavigator::OnPointers(const std::vector<z::Pointer>& pointers)
     const float c = std::clamp(p.y - miniY - viewH / 2.0f, 0.0f, std::max(dy, 0.0f));
     if (a == viewX && c == viewY)
         return;
-    if (BVEditorControlSurfaceView* canvas = CurrentCanvas(*this))
+    if (BVEditorControlSurfaceView* canvas = CurrentCanvas(host))
         canvas->SetScrollPosition(dx > 0.0f ? a / dx : 0.0f, dy > 0.0f ? c / dy : 0.0f);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "z_GUIView.h"
 
+class BVPanelHost;
+
 // The "Navigator" section: a miniature of the container being edited with the part the editor
 // canvas shows outlined and the rest shaded; a press or drag scrolls the canvas there. Reads the
 // current document and the canvas on every draw and keeps only what the last draw placed.
@@ -8,7 +10,7 @@
 class BVEditorPanelNavigator : public z::GUIView
 {
 public:
-    BVEditorPanelNavigator();
+    explicit BVEditorPanelNavigator(BVPanelHost& host);
     ~BVEditorPanelNavigator() override = default;
 
     void OnPointers(const std::vector<z::Pointer>& pointers) override;
@@ -30,4 +32,6 @@ private:
     float viewY = 0.0f;
     float viewW = 0.0f;
     float viewH = 0.0f;
+    // The editor showing the section: the canvas of its selected tab is the one shown and scrolled.
+    BVPanelHost& host;
 };

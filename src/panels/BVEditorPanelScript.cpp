@@ -77,7 +77,7 @@ const std::string& BVEditorPanelScript::GetCompletionWords()
     return words;
 }
 
-BVEditorPanelScript::BVEditorPanelScript()
+BVEditorPanelScript::BVEditorPanelScript(BVPanelHost& host) : BVEditorPanelBase(host)
 {
     SetupPropertyRows();
     backgroundColor = z::ColorRGBA(0.33f, 0.33f, 0.33f, 0.85f);
@@ -226,7 +226,7 @@ void BVEditorPanelScript::ApplyScript(bool run)
     // The refresh below may replace the control; keep this one alive through the edit.
     Poco::AutoPtr<BVControl> target = control;
     const std::string text = TrimTrailingWhiteSpace(editor->GetText());
-    if (BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView())
+    if (BVEditorDocumentView* view = GetHost().GetDocumentView())
         view->SetControlPropertyString(target, "script", text);
     target->SetScriptFromProperty(run);
     Refresh();
@@ -245,7 +245,7 @@ bool BVEditorPanelScript::OnButton(const void* sender, const bool& pressed)
     if (sender == runButton)
     {
         ApplyScript(true);
-        BVPanelHost::Of(*this).UpdatePanel();
+        GetHost().UpdatePanel();
     }
     else if (sender == logButton)
     {

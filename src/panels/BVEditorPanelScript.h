@@ -8,6 +8,7 @@
 #include <memory>
 
 class BVControl;
+class BVPanelHost;
 class BVSyntaxHighlightingLua;
 
 namespace z
@@ -30,7 +31,7 @@ public:
     // The completion words of the script editor, '|'-separated.
     static const std::string& GetCompletionWords();
 
-    BVEditorPanelScript();
+    explicit BVEditorPanelScript(BVPanelHost& host);
     ~BVEditorPanelScript() override;
 
     void Refresh() override;

@@ -43,7 +43,7 @@ void ShowRow(z::GUIView* list, const std::string& label, bool shown)
 
 // ---- One value ----
 
-BVEditorPanelValue::BVEditorPanelValue()
+BVEditorPanelValue::BVEditorPanelValue(BVPanelHost& host) : host(host)
 {
     SetupPropertyRows();
     backgroundColor = BVPanelColors::Background;
@@ -142,7 +142,7 @@ bool BVEditorPanelValue::OnEdit(const void* sender, const z::VoidEventArg&)
 {
     if (!control || key.empty())
         return true;
-    BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView();
+    BVEditorDocumentView* view = host.GetDocumentView();
     const BVValueMap& values = control->GetValueMap();
     const auto found = values.find(key);
     if (view && found != values.end())
@@ -185,14 +185,14 @@ bool BVEditorPanelValue::OnLockButton(const void* sender, const bool& pressed)
     // The key may have gone since the row was shown.
     if (found == values.end())
         return true;
-    if (BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView())
+    if (BVEditorDocumentView* view = host.GetDocumentView())
         view->SetValueLockedDefaultCurrent(control, key, !found->second.lockedDefaultCurrent);
     return true;
 }
 
 // ---- The section ----
 
-BVEditorPanelValues::BVEditorPanelValues()
+BVEditorPanelValues::BVEditorPanelValues(BVPanelHost& host) : BVEditorPanelBase(host)
 {
     SetupPropertyRows();
     backgroundColor = BVPanelColors::Background;
@@ -246,7 +246,7 @@ void BVEditorPanelValues::Refresh()
     while (rowList->GetPanelCount() < keys.size())
     {
         expanded.push_back(false);
-        auto* row = new BVEditorPanelValue();
+        auto* row = new BVEditorPanelValue(GetHost());
         rowList->AddPanel("", row);
         row->release();
         if (z::GUIView* header = rowList->GetPanelHeader(rowList->GetPanelCount() - 1))

@@ -9,6 +9,7 @@
 #include <vector>
 
 class BVControl;
+class BVPanelHost;
 
 namespace z
 {
@@ -26,7 +27,7 @@ class GUITextField;
 class BVEditorPanelValue : public z::GUIView
 {
 public:
-    BVEditorPanelValue();
+    explicit BVEditorPanelValue(BVPanelHost& host);
     ~BVEditorPanelValue() override = default;
 
     // Null control or empty key: detaches and leaves the widgets as they are.
@@ -51,6 +52,8 @@ private:
     Poco::AutoPtr<BVControl> control;
     std::string key;
     z::GUIView* inner = nullptr;
+    // The editor showing this view: its selected tab's document view records the edits.
+    BVPanelHost& host;
 };
 
 // The "Values" section: one collapsible row per value of the first selected control (of the
@@ -59,7 +62,7 @@ private:
 class BVEditorPanelValues : public BVEditorPanelBase
 {
 public:
-    BVEditorPanelValues();
+    explicit BVEditorPanelValues(BVPanelHost& host);
     ~BVEditorPanelValues() override = default;
 
     void Refresh() override;

@@ -21,8 +21,9 @@ void BVMIDIFieldLimits(const BVMIDIMessageDesc& message, std::uint16_t index, in
     max = message.message.type == z::MIDIMessageType::PITCHBEND ? 16383 : 127;
 }
 
-BVMIDIValueRangeView::BVMIDIValueRangeView(const Poco::AutoPtr<BVMIDIMessageDesc>& message, std::uint16_t index)
-    : message(message), index(index)
+BVMIDIValueRangeView::BVMIDIValueRangeView(BVPanelHost& host, const Poco::AutoPtr<BVMIDIMessageDesc>& message,
+                                           std::uint16_t index)
+    : message(message), index(index), host(host)
 {
     backgroundColor = z::ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f);
     SetLayout(BVMakeRowLayout());
@@ -76,6 +77,6 @@ bool BVMIDIValueRangeView::OnChange(const void* sender, const z::VoidEventArg&)
         copy.values[index].scaleMax = std::uint32_t(maxStepper->value - shift);
     else
         return true;
-    BVCommitMessage(message, copy);
+    BVCommitMessage(host, message, copy);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class BVMIDIMessageDesc;
+class BVPanelHost;
 
 namespace z
 {
@@ -20,7 +21,7 @@ class GUIStepper;
 class BVMIDIValueRangeView : public z::GUIView
 {
 public:
-    BVMIDIValueRangeView(const Poco::AutoPtr<BVMIDIMessageDesc>& message, std::uint16_t index);
+    BVMIDIValueRangeView(BVPanelHost& host, const Poco::AutoPtr<BVMIDIMessageDesc>& message, std::uint16_t index);
     ~BVMIDIValueRangeView() override;
 
     void SetMessage(const Poco::AutoPtr<BVMIDIMessageDesc>& message);
@@ -34,6 +35,8 @@ public:
 private:
     Poco::AutoPtr<BVMIDIMessageDesc> message;
     std::uint16_t index;
+    // The editor showing this view: its selected tab's document view records the edits.
+    BVPanelHost& host;
 };
 
 // The limits a field's steppers show: channel 1..16; data 0..16383 for PITCHBEND, else 0..127.

@@ -21,9 +21,9 @@ using MIDIValueViewSelf = BVMIDIValueView;
 
 } // namespace
 
-BVMIDIValueView::BVMIDIValueView(const Poco::AutoPtr<BVControl>& control,
+BVMIDIValueView::BVMIDIValueView(BVPanelHost& host, const Poco::AutoPtr<BVControl>& control,
                                  const Poco::AutoPtr<BVMIDIMessageDesc>& message, std::uint16_t index)
-    : control(control), message(message), index(index)
+    : control(control), message(message), index(index), host(host)
 {
     backgroundColor = z::ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f);
     SetLayout(BVMakeRowLayout());
@@ -116,7 +116,7 @@ bool BVMIDIValueView::OnChange(const void* sender, const z::VoidEventArg&)
     }
     else
         return true;
-    BVCommitMessage(message, copy);
+    BVCommitMessage(host, message, copy);
     return true;
 }
 
@@ -135,6 +135,6 @@ bool BVMIDIValueView::OnKeyChosen(const void*, const std::string& key)
         return false;
     BVMIDIMessageDesc copy(*message);
     copy.values[index].key = key;
-    BVCommitMessage(message, copy);
+    BVCommitMessage(host, message, copy);
     return false;
 }

@@ -9,6 +9,7 @@
 
 class BVControl;
 class BVMIDIMessageDesc;
+class BVPanelHost;
 
 namespace z
 {
@@ -25,8 +26,8 @@ class GUIStepper;
 class BVMIDIValueView : public z::GUIView
 {
 public:
-    BVMIDIValueView(const Poco::AutoPtr<BVControl>& control, const Poco::AutoPtr<BVMIDIMessageDesc>& message,
-                    std::uint16_t index);
+    BVMIDIValueView(BVPanelHost& host, const Poco::AutoPtr<BVControl>& control,
+                    const Poco::AutoPtr<BVMIDIMessageDesc>& message, std::uint16_t index);
     ~BVMIDIValueView() override;
 
     void SetMessage(const Poco::AutoPtr<BVControl>& control, const Poco::AutoPtr<BVMIDIMessageDesc>& message);
@@ -44,4 +45,6 @@ private:
     Poco::AutoPtr<BVControl> control;
     Poco::AutoPtr<BVMIDIMessageDesc> message;
     std::uint16_t index;
+    // The editor showing this view: its selected tab's document view records the edits.
+    BVPanelHost& host;
 };

@@ -29,9 +29,9 @@ constexpr int kInputCount = 21;
 
 } // namespace
 
-BVMappingGamePadView::BVMappingGamePadView(const Poco::AutoPtr<BVControl>& control,
+BVMappingGamePadView::BVMappingGamePadView(BVPanelHost& host, const Poco::AutoPtr<BVControl>& control,
                                            const Poco::AutoPtr<BVGamePadMessageDesc>& message)
-    : control(control), message(message)
+    : control(control), message(message), host(host)
 {
     backgroundColor = BVPanelColors::Background;
     SetupPropertyRows();
@@ -119,7 +119,7 @@ bool BVMappingGamePadView::OnChange(const void* sender, const z::VoidEventArg&)
     }
     else
         BVApplyScale(*this, sender, copy);
-    BVCommitMessage(message, copy);
+    BVCommitMessage(host, message, copy);
     return true;
 }
 
@@ -142,7 +142,7 @@ bool BVMappingGamePadView::OnButton(const void* sender, const bool& pressed)
     BVGamePadMessageDesc copy(*message);
     if (BVApplyMessageButton(*this, sender, copy))
     {
-        BVCommitMessage(message, copy);
+        BVCommitMessage(host, message, copy);
         if (sender == connections.all)
             Refresh();
         return true;
@@ -163,6 +163,6 @@ bool BVMappingGamePadView::OnKeyChosen(const void* sender, const std::string& ke
     else
         return true;
     copy.targetVar = key;
-    BVCommitMessage(message, copy);
+    BVCommitMessage(host, message, copy);
     return true;
 }

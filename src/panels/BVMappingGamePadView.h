@@ -10,6 +10,7 @@
 
 class BVControl;
 class BVGamePadMessageDesc;
+class BVPanelHost;
 
 namespace z
 {
@@ -24,7 +25,8 @@ class GUIPopup;
 class BVMappingGamePadView : public z::GUIView, public BVMessageRows
 {
 public:
-    BVMappingGamePadView(const Poco::AutoPtr<BVControl>& control, const Poco::AutoPtr<BVGamePadMessageDesc>& message);
+    BVMappingGamePadView(BVPanelHost& host, const Poco::AutoPtr<BVControl>& control,
+                         const Poco::AutoPtr<BVGamePadMessageDesc>& message);
     ~BVMappingGamePadView() override;
 
     // Either may be empty, which makes the editor inert.
@@ -46,4 +48,6 @@ public:
 private:
     Poco::AutoPtr<BVControl> control;
     Poco::AutoPtr<BVGamePadMessageDesc> message;
+    // The editor showing this view: its selected tab's document view records the edits.
+    BVPanelHost& host;
 };

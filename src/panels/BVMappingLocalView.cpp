@@ -45,9 +45,9 @@ std::string NameOf(const BVControl& control)
 
 } // namespace
 
-BVMappingLocalView::BVMappingLocalView(const Poco::AutoPtr<BVControl>& control,
+BVMappingLocalView::BVMappingLocalView(BVPanelHost& host, const Poco::AutoPtr<BVControl>& control,
                                        const Poco::AutoPtr<BVLocalMessageDesc>& message)
-    : control(control), message(message)
+    : control(control), message(message), host(host)
 {
     backgroundColor = BVPanelColors::Background;
     SetupPropertyRows();
@@ -224,7 +224,7 @@ bool BVMappingLocalView::OnButton(const void* sender, const bool& pressed)
         if (target && document)
         {
             document->CompleteTargetPick(nullptr);
-            if (BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView())
+            if (BVEditorDocumentView* view = host.GetDocumentView())
                 view->SelectControlByID(target->GetID());
         }
         Refresh();
@@ -233,7 +233,7 @@ bool BVMappingLocalView::OnButton(const void* sender, const bool& pressed)
     {
         BVLocalMessageDesc copy(*message);
         if (BVApplyMessageButton(*this, sender, copy))
-            BVCommitMessage(message, copy);
+            BVCommitMessage(host, message, copy);
     }
     return true;
 }
@@ -261,7 +261,7 @@ bool BVMappingLocalView::OnChange(const void* sender, const z::VoidEventArg&)
     }
     else if (!BVApplyScale(*this, sender, copy.source))
         return true;
-    BVCommitMessage(message, copy);
+    BVCommitMessage(host, message, copy);
     return true;
 }
 
@@ -282,6 +282,6 @@ bool BVMappingLocalView::OnKeyChosen(const void* sender, const std::string& key)
     }
     else
         copy.source.value = key;
-    BVCommitMessage(message, copy);
+    BVCommitMessage(host, message, copy);
     return false;
 }

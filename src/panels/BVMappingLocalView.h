@@ -10,6 +10,7 @@
 
 class BVControl;
 class BVLocalMessageDesc;
+class BVPanelHost;
 
 namespace z
 {
@@ -26,7 +27,8 @@ class GUITextField;
 class BVMappingLocalView : public z::GUIView, public BVMessageRows
 {
 public:
-    BVMappingLocalView(const Poco::AutoPtr<BVControl>& control, const Poco::AutoPtr<BVLocalMessageDesc>& message);
+    BVMappingLocalView(BVPanelHost& host, const Poco::AutoPtr<BVControl>& control,
+                       const Poco::AutoPtr<BVLocalMessageDesc>& message);
     ~BVMappingLocalView() override;
 
     // Either may be empty, which makes the editor inert.
@@ -55,4 +57,6 @@ private:
 
     Poco::AutoPtr<BVControl> control;
     Poco::AutoPtr<BVLocalMessageDesc> message;
+    // The editor showing this view: its selected tab's document view records the edits.
+    BVPanelHost& host;
 };

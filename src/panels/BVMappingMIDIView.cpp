@@ -41,9 +41,9 @@ std::vector<std::string> TypeItems()
 
 } // namespace
 
-BVMappingMIDIView::BVMappingMIDIView(const Poco::AutoPtr<BVControl>& control,
+BVMappingMIDIView::BVMappingMIDIView(BVPanelHost& host, const Poco::AutoPtr<BVControl>& control,
                                      const Poco::AutoPtr<BVMIDIMessageDesc>& message)
-    : control(control), message(message)
+    : control(control), message(message), host(host)
 {
     backgroundColor = BVPanelColors::Background;
     SetupPropertyRows();
@@ -52,10 +52,10 @@ BVMappingMIDIView::BVMappingMIDIView(const Poco::AutoPtr<BVControl>& control,
     const char* const captions[] = {"Channel", "Data1", "Data2"};
     for (std::uint16_t i = 0; i < 3; ++i)
     {
-        fields[i] = new BVMIDIValueView(control, message, i);
+        fields[i] = new BVMIDIValueView(host, control, message, i);
         AddPropertyRow(captions[i], fields[i]);
         fields[i]->release();
-        ranges[i] = new BVMIDIValueRangeView(message, i);
+        ranges[i] = new BVMIDIValueRangeView(host, message, i);
         AddPropertyRow("Scale", ranges[i]);
         ranges[i]->release();
     }
@@ -155,7 +155,7 @@ bool BVMappingMIDIView::OnButton(const void* sender, const bool& pressed)
     }
     BVMIDIMessageDesc copy(*message);
     if (BVApplyMessageButton(*this, sender, copy))
-        BVCommitMessage(message, copy);
+        BVCommitMessage(host, message, copy);
     return true;
 }
 
@@ -193,6 +193,6 @@ bool BVMappingMIDIView::OnChange(const void* sender, const z::VoidEventArg&)
     }
     else
         return true;
-    BVCommitMessage(message, copy);
+    BVCommitMessage(host, message, copy);
     return true;
 }

@@ -12,6 +12,7 @@ class BVControl;
 class BVMIDIMessageDesc;
 class BVMIDIValueRangeView;
 class BVMIDIValueView;
+class BVPanelHost;
 
 namespace z
 {
@@ -26,7 +27,8 @@ class GUITextArea;
 class BVMappingMIDIView : public z::GUIView, public BVMessageRows
 {
 public:
-    BVMappingMIDIView(const Poco::AutoPtr<BVControl>& control, const Poco::AutoPtr<BVMIDIMessageDesc>& message);
+    BVMappingMIDIView(BVPanelHost& host, const Poco::AutoPtr<BVControl>& control,
+                      const Poco::AutoPtr<BVMIDIMessageDesc>& message);
     ~BVMappingMIDIView() override;
 
     // Either may be empty, which makes the editor inert.
@@ -48,4 +50,6 @@ public:
 private:
     Poco::AutoPtr<BVControl> control;
     Poco::AutoPtr<BVMIDIMessageDesc> message;
+    // The editor showing this view: its selected tab's document view records the edits.
+    BVPanelHost& host;
 };

@@ -128,9 +128,9 @@ z::GUIView* BVMappingOSCView::AddBubbleRow(const std::string& label, z::GUIBubbl
     return propertyRow;
 }
 
-BVMappingOSCView::BVMappingOSCView(const Poco::AutoPtr<BVControl>& control,
+BVMappingOSCView::BVMappingOSCView(BVPanelHost& host, const Poco::AutoPtr<BVControl>& control,
                                    const Poco::AutoPtr<BVOSCMessageDesc>& message)
-    : control(control), message(message)
+    : control(control), message(message), host(host)
 {
     backgroundColor = BVPanelColors::Background;
     SetupPropertyRows();
@@ -267,7 +267,7 @@ bool BVMappingOSCView::OnButton(const void* sender, const bool& pressed)
     }
     BVOSCMessageDesc copy(*message);
     if (BVApplyMessageButton(*this, sender, copy))
-        BVCommitMessage(message, copy);
+        BVCommitMessage(host, message, copy);
     return true;
 }
 
@@ -296,7 +296,7 @@ bool BVMappingOSCView::OnChange(const void* sender, const z::VoidEventArg&)
         part->value = constantField->GetText();
     else if (!BVApplyScale(*this, sender, *part))
         return true;
-    BVCommitMessage(message, copy);
+    BVCommitMessage(host, message, copy);
     return true;
 }
 
@@ -310,7 +310,7 @@ bool BVMappingOSCView::OnPartDeleted(const void* sender, const int& index)
         return true;
     list.erase(list.begin() + index);
     copy.selectionIndex = -1;
-    BVCommitMessage(message, copy);
+    BVCommitMessage(host, message, copy);
     return true;
 }
 
@@ -327,7 +327,7 @@ bool BVMappingOSCView::OnPartMoved(const void* sender, const std::pair<int, int>
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, part);
     copy.selectionIndex = to;
-    BVCommitMessage(message, copy);
+    BVCommitMessage(host, message, copy);
     return true;
 }
 
@@ -339,7 +339,7 @@ void BVMappingOSCView::AppendPart(const BVMessagePartial& part)
     list.push_back(part);
     copy.selectionInArguments = toArguments;
     copy.selectionIndex = int(list.size()) - 1;
-    BVCommitMessage(message, copy);
+    BVCommitMessage(host, message, copy);
 }
 
 bool BVMappingOSCView::OnAddMenu(const void* sender, const z::VoidEventArg&)

@@ -11,6 +11,7 @@
 
 class BVControl;
 class BVOSCMessageDesc;
+class BVPanelHost;
 
 namespace z
 {
@@ -28,7 +29,8 @@ class GUITextField;
 class BVMappingOSCView : public z::GUIView, public BVMessageRows
 {
 public:
-    BVMappingOSCView(const Poco::AutoPtr<BVControl>& control, const Poco::AutoPtr<BVOSCMessageDesc>& message);
+    BVMappingOSCView(BVPanelHost& host, const Poco::AutoPtr<BVControl>& control,
+                     const Poco::AutoPtr<BVOSCMessageDesc>& message);
     ~BVMappingOSCView() override;
 
     // Either may be empty, which makes the editor inert.
@@ -66,4 +68,6 @@ private:
 
     Poco::AutoPtr<BVControl> control;
     Poco::AutoPtr<BVOSCMessageDesc> message;
+    // The editor showing this view: its selected tab's document view records the edits.
+    BVPanelHost& host;
 };

@@ -10,6 +10,7 @@
 #include "BVMenuProperties.h"
 #include "BVMenuValues.h"
 #include "BVPanelColors.h"
+#include "BVPanelHost.h"
 #include "BVPanelMenus.h"
 #include "BVProperty.h"
 #include "BVTranslationTable.h"
@@ -203,33 +204,35 @@ namespace
 {
 
 template <class Desc>
-void Commit(void (BVEditorDocumentView::*change)(const Poco::AutoPtr<Desc>&, const Desc&),
+void Commit(BVPanelHost& host, void (BVEditorDocumentView::*change)(const Poco::AutoPtr<Desc>&, const Desc&),
             const Poco::AutoPtr<Desc>& message, const Desc& copy)
 {
-    if (BVEditorDocumentView* view = BVGetDocumentView())
+    if (BVEditorDocumentView* view = host.GetDocumentView())
         (view->*change)(message, copy);
 }
 
 } // namespace
 
-void BVCommitMessage(const Poco::AutoPtr<BVMIDIMessageDesc>& message, const BVMIDIMessageDesc& copy)
+void BVCommitMessage(BVPanelHost& host, const Poco::AutoPtr<BVMIDIMessageDesc>& message, const BVMIDIMessageDesc& copy)
 {
-    Commit(&BVEditorDocumentView::ChangeMIDIMessage, message, copy);
+    Commit(host, &BVEditorDocumentView::ChangeMIDIMessage, message, copy);
 }
 
-void BVCommitMessage(const Poco::AutoPtr<BVOSCMessageDesc>& message, const BVOSCMessageDesc& copy)
+void BVCommitMessage(BVPanelHost& host, const Poco::AutoPtr<BVOSCMessageDesc>& message, const BVOSCMessageDesc& copy)
 {
-    Commit(&BVEditorDocumentView::ChangeOSCMessage, message, copy);
+    Commit(host, &BVEditorDocumentView::ChangeOSCMessage, message, copy);
 }
 
-void BVCommitMessage(const Poco::AutoPtr<BVLocalMessageDesc>& message, const BVLocalMessageDesc& copy)
+void BVCommitMessage(BVPanelHost& host, const Poco::AutoPtr<BVLocalMessageDesc>& message,
+                     const BVLocalMessageDesc& copy)
 {
-    Commit(&BVEditorDocumentView::ChangeLocalMessage, message, copy);
+    Commit(host, &BVEditorDocumentView::ChangeLocalMessage, message, copy);
 }
 
-void BVCommitMessage(const Poco::AutoPtr<BVGamePadMessageDesc>& message, const BVGamePadMessageDesc& copy)
+void BVCommitMessage(BVPanelHost& host, const Poco::AutoPtr<BVGamePadMessageDesc>& message,
+                     const BVGamePadMessageDesc& copy)
 {
-    Commit(&BVEditorDocumentView::ChangeGamePadMessage, message, copy);
+    Commit(host, &BVEditorDocumentView::ChangeGamePadMessage, message, copy);
 }
 
 void BVAddKindItems(z::GUIPopup& popup, std::initializer_list<BVMessagePartial::Type> kinds)

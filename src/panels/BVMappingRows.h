@@ -15,6 +15,7 @@ class BVControl;
 class BVGamePadMessageDesc;
 class BVLocalMessageDesc;
 class BVMIDIMessageDesc;
+class BVPanelHost;
 
 namespace z
 {
@@ -139,12 +140,14 @@ bool BVApplyScale(const BVMessageRows& rows, const void* sender, Scaled& record)
 // The kinds' names from the shared table as the popup's items, in the order given.
 void BVAddKindItems(z::GUIPopup& popup, std::initializer_list<BVMessagePartial::Type> kinds);
 
-// Records the edited copy as one undo step through the current document view; nothing without
-// one, or when the copy equals the live description.
-void BVCommitMessage(const Poco::AutoPtr<BVMIDIMessageDesc>& message, const BVMIDIMessageDesc& copy);
-void BVCommitMessage(const Poco::AutoPtr<BVOSCMessageDesc>& message, const BVOSCMessageDesc& copy);
-void BVCommitMessage(const Poco::AutoPtr<BVLocalMessageDesc>& message, const BVLocalMessageDesc& copy);
-void BVCommitMessage(const Poco::AutoPtr<BVGamePadMessageDesc>& message, const BVGamePadMessageDesc& copy);
+// Records the edited copy as one undo step through the host's current document view; nothing
+// without one, or when the copy equals the live description.
+void BVCommitMessage(BVPanelHost& host, const Poco::AutoPtr<BVMIDIMessageDesc>& message, const BVMIDIMessageDesc& copy);
+void BVCommitMessage(BVPanelHost& host, const Poco::AutoPtr<BVOSCMessageDesc>& message, const BVOSCMessageDesc& copy);
+void BVCommitMessage(BVPanelHost& host, const Poco::AutoPtr<BVLocalMessageDesc>& message,
+                     const BVLocalMessageDesc& copy);
+void BVCommitMessage(BVPanelHost& host, const Poco::AutoPtr<BVGamePadMessageDesc>& message,
+                     const BVGamePadMessageDesc& copy);
 
 // The key menus' opening protocol: the value menu when values, else the property menu (filled
 // for propertySource), filled for the control, handler as its only listener, shown below the

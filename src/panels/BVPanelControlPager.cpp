@@ -29,7 +29,7 @@ z::GUIStepper<int>* MakePageStepper(int min, int max)
 
 }
 
-BVPanelControlPager::BVPanelControlPager()
+BVPanelControlPager::BVPanelControlPager(BVPanelHost& host) : BVEditorPanelBase(host)
 {
     SetupPropertyRows();
     backgroundColor = BVPanelColors::Background;
@@ -74,7 +74,7 @@ bool BVPanelControlPager::OnEdit(const void* sender, const z::VoidEventArg&)
     Poco::AutoPtr<BVDocument>& document = BVEditorShell::Get().GetDocument();
     if (!document)
         throw Poco::NullPointerException("pager section edit without a document");
-    BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView();
+    BVEditorDocumentView* view = GetHost().GetDocumentView();
     if (!view)
         return true;
     BVSelection& sel = document->selection;

@@ -3,6 +3,8 @@
 
 #include "z_Event.h"
 
+class BVPanelHost;
+
 namespace z
 {
 class GUICheckbox;
@@ -13,7 +15,7 @@ class GUICheckbox;
 class BVPanelControlPager : public BVEditorPanelBase
 {
 public:
-    BVPanelControlPager();
+    explicit BVPanelControlPager(BVPanelHost& host);
     ~BVPanelControlPager() override = default;
 
     void Refresh() override;

@@ -57,7 +57,7 @@ z::GUIButton* MakeHeaderButton(const char* name, const z::ColorRGBA& background)
 const std::array<const char*, BVEditorPanelPage::kColorCount> BVEditorPanelPage::kColorKeys = {
     "color", "tabColorOff", "tabColorOn", "textColorOff", "textColorOn"};
 
-BVEditorPanelPage::BVEditorPanelPage()
+BVEditorPanelPage::BVEditorPanelPage(BVPanelHost& host) : host(host)
 {
     SetupPropertyRows();
     backgroundColor = BVPanelColors::Background;
@@ -98,7 +98,7 @@ bool BVEditorPanelPage::OnTextChanged(const void* sender, const z::VoidEventArg&
 {
     if (!page)
         return true;
-    BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView();
+    BVEditorDocumentView* view = host.GetDocumentView();
     if (!view)
         return true;
     // The step's panel update may detach this row; keep the page through the call.
@@ -141,14 +141,15 @@ bool BVEditorPanelPage::OnColorDone(const void* sender, const z::VoidEventArg&)
     page->SetProperty(key, before.front());
     before.clear();
     Poco::AutoPtr<BVControl> target = page;
-    if (BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView())
+    if (BVEditorDocumentView* view = host.GetDocumentView())
         view->SetControlPropertyColor(target, key, choosers[static_cast<std::size_t>(index)]->GetColor());
     return true;
 }
 
 // ---- The section ----
 
-BVPanelControlPages::BVPanelControlPages(bool followEditContainer) : followEditContainer(followEditContainer)
+BVPanelControlPages::BVPanelControlPages(BVPanelHost& host, bool followEditContainer)
+    : BVEditorPanelBase(host), followEditContainer(followEditContainer)
 {
     SetupPropertyRows();
     backgroundColor = BVPanelColors::Background;
@@ -245,7 +246,7 @@ void BVPanelControlPages::Refresh()
     while (rowList->GetPanelCount() < count)
     {
         expanded.push_back(false);
-        auto* row = new BVEditorPanelPage();
+        auto* row = new BVEditorPanelPage(GetHost());
         rowList->AddPanel("", row);
         row->release();
         z::GUIView* header = rowList->GetPanelHeader(rowList->GetPanelCount() - 1);
@@ -318,7 +319,7 @@ bool BVPanelControlPages::OnButton(const void* sender, const bool& pressed)
         control->SetPage(index, -1);
         if (followEditContainer)
             FollowCurrentPage();
-        BVPanelHost::Of(*this).UpdatePanel();
+        GetHost().UpdatePanel();
     }
     else if (button->name == "rem")
     {
@@ -341,14 +342,14 @@ bool BVPanelControlPages::OnEvent(const void* sender, const z::VoidEventArg&)
     {
         const int index = IndexProperty(confirmationMenu);
         const Poco::AutoPtr<BVControl> pager = control;
-        if (BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView())
+        if (BVEditorDocumentView* view = GetHost().GetDocumentView())
             view->DeletePage(pager, index);
         if (followEditContainer)
         {
             control = pager;
             FollowCurrentPage();
         }
-        BVPanelHost::Of(*this).UpdatePanel();
+        GetHost().UpdatePanel();
         return true;
     }
     if (sender == rowList)
@@ -365,7 +366,7 @@ bool BVPanelControlPages::OnPanelMoved(const void*, const std::pair<int, int>& m
     if (!control)
         return false;
     const Poco::AutoPtr<BVControl> pager = control;
-    if (BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView())
+    if (BVEditorDocumentView* view = GetHost().GetDocumentView())
         view->SwapPage(pager, move.first, move.second);
     return true;
 }

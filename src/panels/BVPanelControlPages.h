@@ -12,6 +12,7 @@
 #include <vector>
 
 class BVControl;
+class BVPanelHost;
 
 namespace z
 {
@@ -31,7 +32,7 @@ public:
     // "color", "tabColorOff", "tabColorOn", "textColorOff", "textColorOn".
     static const std::array<const char*, kColorCount> kColorKeys;
 
-    BVEditorPanelPage();
+    explicit BVEditorPanelPage(BVPanelHost& host);
     ~BVEditorPanelPage() override = default;
 
     void SetPage(const Poco::AutoPtr<BVControl>& page);
@@ -53,6 +54,8 @@ private:
     Poco::AutoPtr<BVControl> page;
     // The page's colour from before its open dialog changed it; empty between edits.
     std::array<std::vector<z::ColorRGBA>, kColorCount> saved;
+    // The editor showing this view: its selected tab's document view records the edits.
+    BVPanelHost& host;
 };
 
 // A "Pages" section: one collapsible row per page of a pager, with select and delete buttons in
@@ -62,7 +65,7 @@ private:
 class BVPanelControlPages : public BVEditorPanelBase
 {
 public:
-    explicit BVPanelControlPages(bool followEditContainer);
+    BVPanelControlPages(BVPanelHost& host, bool followEditContainer);
     ~BVPanelControlPages() override;
 
     void Refresh() override;

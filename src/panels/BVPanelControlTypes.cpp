@@ -109,7 +109,8 @@ const BVPanelControlTypeSection::Binding* ColorBinding(const std::vector<BVPanel
 
 // ---- Building ----
 
-BVPanelControlTypeSection::BVPanelControlTypeSection(BVControlType::Type type) : type(type)
+BVPanelControlTypeSection::BVPanelControlTypeSection(BVPanelHost& host, BVControlType::Type type)
+    : BVEditorPanelBase(host), type(type)
 {
     SetupPropertyRows();
     backgroundColor = BVPanelColors::Background;
@@ -297,7 +298,7 @@ bool BVPanelControlTypeSection::OnEdit(const void* sender, const z::VoidEventArg
     const BVSelection selection = GetSelection();
     if (type != BVControlType::GRID && SelectionCommonType(selection) != type)
         return true;
-    BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView();
+    BVEditorDocumentView* view = GetHost().GetDocumentView();
     if (!view)
         return true;
     // The grid section records through the document's own selection, which the view's steps copy.
@@ -360,19 +361,19 @@ bool BVPanelControlTypeSection::OnColorDone(const void*, const z::VoidEventArg&)
         return true;
     BVSelection selection = GetSelection();
     colorPreview.Done(selection, binding->key);
-    if (BVEditorDocumentView* view = BVPanelHost::Of(*this).GetDocumentView())
+    if (BVEditorDocumentView* view = GetHost().GetDocumentView())
         view->SetPropertyColor(selection, binding->key, colorChooser->GetColor());
     return true;
 }
 
 // ---- The sections ----
 
-BVPanelControlBox::BVPanelControlBox() : BVPanelControlTypeSection(BVControlType::BOX)
+BVPanelControlBox::BVPanelControlBox(BVPanelHost& host) : BVPanelControlTypeSection(host, BVControlType::BOX)
 {
     AddShape();
 }
 
-BVPanelControlButton::BVPanelControlButton() : BVPanelControlTypeSection(BVControlType::BUTTON)
+BVPanelControlButton::BVPanelControlButton(BVPanelHost& host) : BVPanelControlTypeSection(host, BVControlType::BUTTON)
 {
     AddShape();
     AddPopup("Type", "buttonType", {"Momentary", "Toggle Release", "Toggle Press"});
@@ -381,7 +382,7 @@ BVPanelControlButton::BVPanelControlButton() : BVPanelControlTypeSection(BVContr
     AddCheck("Value Position", "valuePosition");
 }
 
-BVPanelControlGrid::BVPanelControlGrid() : BVPanelControlTypeSection(BVControlType::GRID)
+BVPanelControlGrid::BVPanelControlGrid(BVPanelHost& host) : BVPanelControlTypeSection(host, BVControlType::GRID)
 {
     AddGridType();
     AddStepper("X", "gridX", 1, 20, 1);
@@ -398,7 +399,7 @@ BVSelection BVPanelControlGrid::GetSelection() const
     return document ? BVSelection(document->selection) : BVSelection();
 }
 
-BVPanelControlFader::BVPanelControlFader() : BVPanelControlTypeSection(BVControlType::FADER)
+BVPanelControlFader::BVPanelControlFader(BVPanelHost& host) : BVPanelControlTypeSection(host, BVControlType::FADER)
 {
     AddCheckPopup("Cursor", "cursor", "cursorDisplay", kDisplayItems);
     AddCheckPopup("Bar", "bar", "barDisplay", kDisplayItems);
@@ -408,7 +409,7 @@ BVPanelControlFader::BVPanelControlFader() : BVPanelControlTypeSection(BVControl
     AddColor("Grid Color", "gridColor");
 }
 
-BVPanelControlRadial::BVPanelControlRadial() : BVPanelControlTypeSection(BVControlType::RADIAL)
+BVPanelControlRadial::BVPanelControlRadial(BVPanelHost& host) : BVPanelControlTypeSection(host, BVControlType::RADIAL)
 {
     AddCheck("Inverted", "inverted");
     AddCheck("Centered", "centered");
@@ -417,7 +418,8 @@ BVPanelControlRadial::BVPanelControlRadial() : BVPanelControlTypeSection(BVContr
     AddColor("Grid Color", "gridColor");
 }
 
-BVPanelControlEncoder::BVPanelControlEncoder() : BVPanelControlTypeSection(BVControlType::ENCODER)
+BVPanelControlEncoder::BVPanelControlEncoder(BVPanelHost& host)
+    : BVPanelControlTypeSection(host, BVControlType::ENCODER)
 {
     AddCheckPopup("Cursor", "cursor", "cursorDisplay", kDisplayItems);
     AddResponse();
@@ -425,7 +427,7 @@ BVPanelControlEncoder::BVPanelControlEncoder() : BVPanelControlTypeSection(BVCon
     AddColor("Grid Color", "gridColor");
 }
 
-BVPanelControlXY::BVPanelControlXY() : BVPanelControlTypeSection(BVControlType::XY)
+BVPanelControlXY::BVPanelControlXY(BVPanelHost& host) : BVPanelControlTypeSection(host, BVControlType::XY)
 {
     AddCheckPopup("Cursor", "cursor", "cursorDisplay", kDisplayItems);
     AddCheckPopup("Lines", "lines", "linesDisplay", kDisplayItems);
@@ -437,7 +439,7 @@ BVPanelControlXY::BVPanelControlXY() : BVPanelControlTypeSection(BVControlType::
     AddColor("Grid Color", "gridColor");
 }
 
-BVPanelControlRadar::BVPanelControlRadar() : BVPanelControlTypeSection(BVControlType::RADAR)
+BVPanelControlRadar::BVPanelControlRadar(BVPanelHost& host) : BVPanelControlTypeSection(host, BVControlType::RADAR)
 {
     AddCheckPopup("Cursor", "cursor", "cursorDisplay", kDisplayItems);
     AddCheckPopup("Lines", "lines", "linesDisplay", kDisplayItems);
@@ -448,13 +450,13 @@ BVPanelControlRadar::BVPanelControlRadar() : BVPanelControlTypeSection(BVControl
     AddColor("Grid Color", "gridColor");
 }
 
-BVPanelControlRadio::BVPanelControlRadio() : BVPanelControlTypeSection(BVControlType::RADIO)
+BVPanelControlRadio::BVPanelControlRadio(BVPanelHost& host) : BVPanelControlTypeSection(host, BVControlType::RADIO)
 {
     AddStepper("Steps", "steps", 2, 20, 2);
     AddPopup("Type", "radioType", {"SELECT", "METER"});
 }
 
-BVPanelControlLabel::BVPanelControlLabel() : BVPanelControlTypeSection(BVControlType::LABEL)
+BVPanelControlLabel::BVPanelControlLabel(BVPanelHost& host) : BVPanelControlTypeSection(host, BVControlType::LABEL)
 {
     AddPopup("Font", "font", {"DEFAULT", "MONOSPACED"}, true);
     AddStepper("Size", "textSize", 8, 200, 0);
@@ -464,7 +466,7 @@ BVPanelControlLabel::BVPanelControlLabel() : BVPanelControlTypeSection(BVControl
     AddCheck("Clip", "textClip");
 }
 
-BVPanelControlText::BVPanelControlText() : BVPanelControlTypeSection(BVControlType::TEXT)
+BVPanelControlText::BVPanelControlText(BVPanelHost& host) : BVPanelControlTypeSection(host, BVControlType::TEXT)
 {
     AddPopup("Font", "font", {"DEFAULT", "MONOSPACED"}, true);
     AddStepper("Size", "textSize", 8, 200, 0);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class BVPanelHost;
 class BVSelection;
 
 namespace z
@@ -28,14 +29,14 @@ class BVPanelControlTypeSection : public BVEditorPanelBase
 public:
     enum class Kind
     {
-        CHECK,     // bool
-        POPUP,     // int: the item's index
-        STEPPER,   // int
-        SHAPE,     // BVControlShape by the item's text
-        ALIGN_H,   // z::AlignH by the item's text
-        ALIGN_V,   // z::AlignV by the item's text
-        COLOR,     // z::ColorRGBA, previewed live while the dialog is open
-        GRID_TYPE  // the grids' cell type by the item's text
+        CHECK,    // bool
+        POPUP,    // int: the item's index
+        STEPPER,  // int
+        SHAPE,    // BVControlShape by the item's text
+        ALIGN_H,  // z::AlignH by the item's text
+        ALIGN_V,  // z::AlignV by the item's text
+        COLOR,    // z::ColorRGBA, previewed live while the dialog is open
+        GRID_TYPE // the grids' cell type by the item's text
     };
 
     // One widget and the property it edits.
@@ -58,7 +59,7 @@ public:
     z::GUIView* FindWidget(const std::string& key) const;
 
 protected:
-    explicit BVPanelControlTypeSection(BVControlType::Type type);
+    BVPanelControlTypeSection(BVPanelHost& host, BVControlType::Type type);
 
     // ---- Row builders, in row order ----
     void AddCheck(const std::string& label, const std::string& key);
@@ -67,8 +68,8 @@ protected:
     void AddStepper(const std::string& label, const std::string& key, int min, int max, int fallback);
     void AddCheckPopup(const std::string& label, const std::string& checkKey, const std::string& popupKey,
                        const std::vector<std::string>& items);
-    void AddCheckStepper(const std::string& label, const std::string& checkKey, const std::string& stepperKey,
-                         int min, int max, int fallback);
+    void AddCheckStepper(const std::string& label, const std::string& checkKey, const std::string& stepperKey, int min,
+                         int max, int fallback);
     void AddShape();
     void AddAlignment();
     void AddColor(const std::string& label, const std::string& key);
@@ -91,19 +92,19 @@ private:
 class BVPanelControlBox : public BVPanelControlTypeSection
 {
 public:
-    BVPanelControlBox();
+    explicit BVPanelControlBox(BVPanelHost& host);
 };
 
 class BVPanelControlButton : public BVPanelControlTypeSection
 {
 public:
-    BVPanelControlButton();
+    explicit BVPanelControlButton(BVPanelHost& host);
 };
 
 class BVPanelControlGrid : public BVPanelControlTypeSection
 {
 public:
-    BVPanelControlGrid();
+    explicit BVPanelControlGrid(BVPanelHost& host);
 
 protected:
     BVSelection GetSelection() const override;
@@ -112,47 +113,47 @@ protected:
 class BVPanelControlFader : public BVPanelControlTypeSection
 {
 public:
-    BVPanelControlFader();
+    explicit BVPanelControlFader(BVPanelHost& host);
 };
 
 class BVPanelControlRadial : public BVPanelControlTypeSection
 {
 public:
-    BVPanelControlRadial();
+    explicit BVPanelControlRadial(BVPanelHost& host);
 };
 
 class BVPanelControlEncoder : public BVPanelControlTypeSection
 {
 public:
-    BVPanelControlEncoder();
+    explicit BVPanelControlEncoder(BVPanelHost& host);
 };
 
 class BVPanelControlXY : public BVPanelControlTypeSection
 {
 public:
-    BVPanelControlXY();
+    explicit BVPanelControlXY(BVPanelHost& host);
 };
 
 class BVPanelControlRadar : public BVPanelControlTypeSection
 {
 public:
-    BVPanelControlRadar();
+    explicit BVPanelControlRadar(BVPanelHost& host);
 };
 
 class BVPanelControlRadio : public BVPanelControlTypeSection
 {
 public:
-    BVPanelControlRadio();
+    explicit BVPanelControlRadio(BVPanelHost& host);
 };
 
 class BVPanelControlLabel : public BVPanelControlTypeSection
 {
 public:
-    BVPanelControlLabel();
+    explicit BVPanelControlLabel(BVPanelHost& host);
 };
 
 class BVPanelControlText : public BVPanelControlTypeSection
 {
 public:
-    BVPanelControlText();
+    explicit BVPanelControlText(BVPanelHost& host);
 };

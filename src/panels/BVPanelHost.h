@@ -1,22 +1,14 @@
 #pragma once
 class BVEditorDocumentView;
 
-namespace z
-{
-class GUIView;
-}
-
-// What the inspector's sections and message editors ask of the editor that shows them: the
+// What the inspector's sections and message editors ask of the editor that builds them: the
 // document view of its selected tab, which records their edits as undo steps, and a rebuild of
-// the panel from the selection. The editor view is one. Main thread only.
+// the panel from the selection. The editor view is one and hands itself to the panel it builds,
+// which hands it on to every section; it outlives them. Main thread only.
 class BVPanelHost
 {
 public:
     virtual ~BVPanelHost() = default;
-
-    // The host holding the view: its nearest ancestor that is one, else the application's editor
-    // (a view shown on its own).
-    static BVPanelHost& Of(const z::GUIView& view);
 
     // Null while no document tab is selected.
     virtual BVEditorDocumentView* GetDocumentView() const = 0;

@@ -5,7 +5,6 @@
 #include "BVEditorShell.h"
 #include "BVMenuProperties.h"
 #include "BVMenuValues.h"
-#include "BVPanelHost.h"
 
 #include "z_GUI.h"
 #include "z_GUIMenu.h"
@@ -69,11 +68,6 @@ BVMenuProperties* BVGetPropertyMenu()
     if (!standIns.properties)
         standIns.properties = new BVMenuProperties(kPropertyMenuDepth);
     return standIns.properties.get();
-}
-
-BVEditorDocumentView* BVGetDocumentView()
-{
-    return BVEditorShell::Get().GetPanelHost().GetDocumentView();
 }
 
 z::GUI* BVGetPopupGUI(const z::GUIView* view)

@@ -2,7 +2,6 @@
 #include <string>
 
 class BVControl;
-class BVEditorDocumentView;
 class BVMenuProperties;
 class BVMenuValues;
 
@@ -22,8 +21,6 @@ class GUIView;
 z::GUIMenu* BVGetConfirmationMenu();
 BVMenuValues* BVGetValueMenu();
 BVMenuProperties* BVGetPropertyMenu();
-// Null when no document tab is selected.
-BVEditorDocumentView* BVGetDocumentView();
 // The main display's GUI, else the view's own root; null when neither exists.
 z::GUI* BVGetPopupGUI(const z::GUIView* view);
 // Pops the menu up below the anchor view (placement 1), the anchor as owner.

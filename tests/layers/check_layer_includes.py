@@ -26,9 +26,6 @@ import include_figures  # noqa: E402
 CYCLES_ALLOWED = (
     # Controls own their scripts; scripts and their proxies reach back into controls.
     {"model", "script"},
-    # The panel navigator reaches the editor's canvas view, which the editor view holds beside
-    # its panel. Still to be cut.
-    {"editor", "panels"},
 )
 
 # Classes in no include cycle at all: the document holds its router, the router delivers to
@@ -76,6 +73,10 @@ def folder_of_class(name):
     return name.split(os.sep)[1]
 
 
+def crosses_folders(chain):
+    return len({path.split(os.sep)[1] for path, _ in chain}) > 1
+
+
 def shortest_cycle(nodes, component, start):
     """The includes of the shortest chain from start back to start inside component."""
     before, todo = {start: None}, collections.deque([start])
@@ -114,7 +115,8 @@ def cycles_between_folders(root):
         chains = [shortest_cycle(nodes, component, name) for name in sorted(component)
                   if folder_of_class(name) not in nearest]
         print(f"include cycle of {len(component)} classes across {', '.join(sorted(folders))}:")
-        for path, target in min(chains, key=len):
+        # A chain that crosses folders names the include to look at.
+        for path, target in min(chains, key=lambda chain: (not crosses_folders(chain), len(chain))):
             print(f"  {path} includes {os.path.basename(target)}")
         errors += 1
     return errors

@@ -1,6 +1,6 @@
 #pragma once
 // The editor's document tabs as tests set them up: a selected tab for a document, and no tabs
-// afterwards.
+// afterwards; and the editor view as the host of panels and sections a test builds on its own.
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
 #include "BVEditorView.h"
@@ -20,6 +20,12 @@ inline Poco::AutoPtr<BVEditorDocumentView> OpenEditorTab(const Poco::AutoPtr<BVD
     editor.AddDocumentView(document);
     editor.SelectDocumentView(editor.GetTabPanel()->GetTabCount() - 1);
     return Poco::AutoPtr<BVEditorDocumentView>(editor.GetDocumentView(), true);
+}
+
+// The application's editor view, whose selected tab's document view records a section's edits.
+inline BVPanelHost& EditorHost()
+{
+    return Brev::GetEditorView();
 }
 
 inline void CloseEditorTabs()

@@ -52,7 +52,7 @@ public:
             editorView = new BVEditorView();
         return *editorView;
     }
-    BVPanelHost& GetPanelHost() override { return GetEditorView(); }
+    BVCanvasHost& GetCanvasHost() override { return GetEditorView(); }
     BVEditorNetwork& GetEditorNetwork() override
     {
         if (!editorNetwork)

@@ -15,6 +15,7 @@
 namespace
 {
 
+using quorbel::test::EditorHost;
 using quorbel::test::PanelTestScope;
 
 std::string TypeText(const BVEditorPanelControl& section)
@@ -33,7 +34,7 @@ void Fire(z::Event<z::VoidEventArg>& event, const void* sender)
 TEST(BVEditorPanelControl, ShowsSharedValuesAndDefaultsWhereTheyDiffer)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVEditorPanelControl> section(new BVEditorPanelControl());
+    Poco::AutoPtr<BVEditorPanelControl> section(new BVEditorPanelControl(EditorHost()));
     auto a = scope.Add(BVControlType::FADER, "a");
     auto b = scope.Add(BVControlType::FADER, "b");
     auto button = scope.Add(BVControlType::BUTTON, "c");
@@ -60,7 +61,7 @@ TEST(BVEditorPanelControl, ShowsSharedValuesAndDefaultsWhereTheyDiffer)
 TEST(BVEditorPanelControl, EachEditIsOneUndoStepOverTheSelection)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVEditorPanelControl> section(new BVEditorPanelControl());
+    Poco::AutoPtr<BVEditorPanelControl> section(new BVEditorPanelControl(EditorHost()));
     auto a = scope.Add(BVControlType::FADER, "a");
     auto b = scope.Add(BVControlType::FADER, "b");
     a->SetFrame({40.0f, 10.0f, 100.0f, 50.0f});
@@ -102,7 +103,7 @@ TEST(BVEditorPanelControl, EachEditIsOneUndoStepOverTheSelection)
 TEST(BVEditorPanelControl, LockingDeselectsAndUnlockingRecordsNothing)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVEditorPanelControl> section(new BVEditorPanelControl());
+    Poco::AutoPtr<BVEditorPanelControl> section(new BVEditorPanelControl(EditorHost()));
     auto a = scope.Add(BVControlType::BOX, "a");
     auto b = scope.Add(BVControlType::BOX, "b");
     scope.Select({a, b});
@@ -125,7 +126,7 @@ TEST(BVEditorPanelControl, LockingDeselectsAndUnlockingRecordsNothing)
 TEST(BVEditorPanelControl, ColourDragPreviewsLiveAndLeavesOneStep)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVEditorPanelControl> section(new BVEditorPanelControl());
+    Poco::AutoPtr<BVEditorPanelControl> section(new BVEditorPanelControl(EditorHost()));
     const z::ColorRGBA own[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
     std::vector<Poco::AutoPtr<BVControl>> controls;
     for (const z::ColorRGBA& color : own)

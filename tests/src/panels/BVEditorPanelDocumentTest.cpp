@@ -12,6 +12,7 @@
 namespace
 {
 
+using quorbel::test::EditorHost;
 using quorbel::test::PanelTestScope;
 
 void CommitField(z::GUITextField* field, const std::string& text)
@@ -25,7 +26,7 @@ void CommitField(z::GUITextField* field, const std::string& text)
 TEST(BVEditorPanelDocument, SizeTextsParseAsUnsignedWithThousandsSeparators)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVEditorPanelDocument> section(new BVEditorPanelDocument());
+    Poco::AutoPtr<BVEditorPanelDocument> section(new BVEditorPanelDocument(EditorHost()));
     section->OnDocumentChanged(nullptr, z::VoidEventArg());
     scope.document->SetSize(800.0f, 600.0f);
     EXPECT_EQ(section->widthField->GetText(), "800");
@@ -57,7 +58,7 @@ TEST(BVEditorPanelDocument, SizeTextsParseAsUnsignedWithThousandsSeparators)
 TEST(BVEditorPanelDocument, ColourDragIsLiveAndLeavesOneStep)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVEditorPanelDocument> section(new BVEditorPanelDocument());
+    Poco::AutoPtr<BVEditorPanelDocument> section(new BVEditorPanelDocument(EditorHost()));
     section->OnDocumentChanged(nullptr, z::VoidEventArg());
     const z::ColorRGBA before = scope.document->root->GetPropertyColor("color", {});
     const z::ColorRGBA after(0.1f, 0.2f, 0.3f, 1.0f);
@@ -80,7 +81,7 @@ TEST(BVEditorPanelDocument, ColourDragIsLiveAndLeavesOneStep)
 TEST(BVEditorPanelDocument, CommentsButtonShowsAStarForAnnotatedDocuments)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVEditorPanelDocument> section(new BVEditorPanelDocument());
+    Poco::AutoPtr<BVEditorPanelDocument> section(new BVEditorPanelDocument(EditorHost()));
     section->OnDocumentChanged(nullptr, z::VoidEventArg());
     EXPECT_EQ(section->commentsButton->label->GetText(), "Show");
     scope.document->root->SetProperty("metaComments", std::string("notes"));

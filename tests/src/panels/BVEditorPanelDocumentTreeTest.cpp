@@ -23,7 +23,7 @@ protected:
         group = AddControl(BVControlType::GROUP, "group1");
         button = AddControl(BVControlType::BUTTON, "", group.get());
         grid = AddControl(BVControlType::GRID, "grid1");
-        tree = Show(new BVEditorPanelDocumentTree(), float(kWidth), float(kHeight));
+        tree = Show(new BVEditorPanelDocumentTree(EditorHost()), float(kWidth), float(kHeight));
         tree->release();
         Frame(4);
     }

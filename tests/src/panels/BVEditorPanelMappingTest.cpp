@@ -35,7 +35,7 @@ protected:
     {
         PanelWindowTest::SetUp();
         fader = AddControl(BVControlType::FADER, "fader1");
-        section = Show(new BVEditorPanelMapping(), float(kWidth), float(kHeight));
+        section = Show(new BVEditorPanelMapping(EditorHost()), float(kWidth), float(kHeight));
         section->release();
         refresh = [this] { section->Refresh(); };
     }
@@ -76,7 +76,11 @@ TEST_F(BVEditorPanelMappingTest, PanelsFollowTheFirstSelectedControlAndStayWithP
         const auto* header = dynamic_cast<z::GUIPanelHeader*>(OSCList().GetPanelHeader(i));
         ASSERT_NE(header, nullptr);
         const std::string text = fader->GetOSCMessages()[i]->GetText(fader.get());
-        EXPECT_EQ(header->titleLabel->GetText(), "OSC  \x1b" "cffffff77\x1b" + text + "\x1b" "c\x1b");
+        EXPECT_EQ(header->titleLabel->GetText(), "OSC  \x1b"
+                                                 "cffffff77\x1b" +
+                                                     text +
+                                                     "\x1b"
+                                                     "c\x1b");
         z::GUIView* remove = header->FindView("buttonContainer")->FindView("rem_osc");
         ASSERT_NE(remove, nullptr);
         EXPECT_EQ(remove->properties.at("index").convert<std::uint64_t>(), i);
@@ -128,8 +132,8 @@ TEST_F(BVEditorPanelMappingTest, HeadersCarryTheirKindsColours)
         SCOPED_TRACE(c.rgb);
         z::GUIView* header = section->GetList(c.kind)->GetPanelHeader(0);
         // The bottom row, clear of the title and of the gloss, left of the remove button.
-        const glm::vec2 p = header->ConvertToRoot({header->frame.x + header->frame.w - 40.0f,
-                                                   header->frame.y + header->frame.h - 1.0f});
+        const glm::vec2 p = header->ConvertToRoot(
+            {header->frame.x + header->frame.w - 40.0f, header->frame.y + header->frame.h - 1.0f});
         const std::uint8_t* px = &picture.pixels[(std::size_t(p.y) * picture.width + std::size_t(p.x)) * 4];
         const int expected[3] = {int(c.rgb >> 16), int((c.rgb >> 8) & 0xff), int(c.rgb & 0xff)};
         for (int i = 0; i < 3; ++i)

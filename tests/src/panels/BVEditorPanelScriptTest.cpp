@@ -17,6 +17,7 @@
 namespace
 {
 
+using quorbel::test::EditorHost;
 using quorbel::test::PanelTestScope;
 
 // The editor's text without the closing line feed the area adds.
@@ -39,7 +40,7 @@ void Commit(BVEditorPanelScript& section, const std::string& text)
 TEST(BVEditorPanelScript, EditsTheSelectedControlOrTheRoot)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVEditorPanelScript> section(new BVEditorPanelScript());
+    Poco::AutoPtr<BVEditorPanelScript> section(new BVEditorPanelScript(EditorHost()));
     section->Refresh();
     EXPECT_EQ(section->GetControl().get(), scope.document->root.get());
 
@@ -62,7 +63,7 @@ TEST(BVEditorPanelScript, EditsTheSelectedControlOrTheRoot)
 TEST(BVEditorPanelScript, StoresTrimmedTextAsOneStepAndRecompilesUnchangedText)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVEditorPanelScript> section(new BVEditorPanelScript());
+    Poco::AutoPtr<BVEditorPanelScript> section(new BVEditorPanelScript(EditorHost()));
     auto fader = scope.Add(BVControlType::FADER, "f");
     scope.Select({fader});
     section->Refresh();
@@ -82,7 +83,7 @@ TEST(BVEditorPanelScript, StoresTrimmedTextAsOneStepAndRecompilesUnchangedText)
 TEST(BVEditorPanelScript, ASyntaxErrorIsStoredAndShown)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVEditorPanelScript> section(new BVEditorPanelScript());
+    Poco::AutoPtr<BVEditorPanelScript> section(new BVEditorPanelScript(EditorHost()));
     auto fader = scope.Add(BVControlType::FADER, "f");
     scope.Select({fader});
     section->Refresh();
@@ -97,7 +98,7 @@ TEST(BVEditorPanelScript, ASyntaxErrorIsStoredAndShown)
 TEST(BVEditorPanelScript, FollowsTheEditorKeys)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVEditorPanelScript> section(new BVEditorPanelScript());
+    Poco::AutoPtr<BVEditorPanelScript> section(new BVEditorPanelScript(EditorHost()));
     z::Config& config = Brev::GetConfig();
     struct Case
     {
@@ -124,7 +125,7 @@ TEST(BVEditorPanelScript, FollowsTheEditorKeys)
 TEST(BVEditorPanelScript, CompletionListHoldsTheWordList)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVEditorPanelScript> section(new BVEditorPanelScript());
+    Poco::AutoPtr<BVEditorPanelScript> section(new BVEditorPanelScript(EditorHost()));
     z::CompletionList* list = section->GetCompletionList();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->name, "Lua");

@@ -2,12 +2,14 @@
 
 #include "BVEditorPanelControl.h"
 #include "BVMIDIMessageDesc.h"
+#include "BVPanelHost.h"
 #include "BVSelection.h"
 #include "PanelTestSupport.h"
 
 #include "z_GUILabel.h"
 #include "z_GUIMenu.h"
 #include "z_GUIPanelList.h"
+#include "z_GUITextField.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 namespace
 {
 
+using quorbel::test::EditorHost;
 using quorbel::test::PanelTestScope;
 using P = BVEditorPanel;
 
@@ -44,12 +47,24 @@ void Choose(z::GUIMenu* menu, const std::string& name)
     menu->itemChosenEvent.Notify(menu, z::VoidEventArg());
 }
 
+// An editor as the panel sees it: the document view it offers.
+class StubPanelHost : public BVPanelHost
+{
+public:
+    explicit StubPanelHost(BVEditorDocumentView* view) : view(view) {}
+    BVEditorDocumentView* GetDocumentView() const override { return view; }
+    void UpdatePanel() override {}
+
+private:
+    BVEditorDocumentView* view;
+};
+
 }
 
 TEST(BVEditorPanel, ShowsTheSectionsTheSelectionCanUse)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVEditorPanel> panel(new BVEditorPanel());
+    Poco::AutoPtr<BVEditorPanel> panel(new BVEditorPanel(EditorHost()));
     auto fader = scope.Add(BVControlType::FADER, "f");
     auto button = scope.Add(BVControlType::BUTTON, "b");
     auto gridA = scope.Add(BVControlType::GRID, "ga");
@@ -89,7 +104,7 @@ TEST(BVEditorPanel, ShowsTheSectionsTheSelectionCanUse)
 TEST(BVEditorPanel, TitlesCarryTheDimmedCountBulletAndPagerName)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVEditorPanel> panel(new BVEditorPanel());
+    Poco::AutoPtr<BVEditorPanel> panel(new BVEditorPanel(EditorHost()));
     auto fader = scope.Add(BVControlType::FADER, "f");
     fader->SetProperty("script", std::string("x = 1"));
     scope.Select({fader});
@@ -110,7 +125,7 @@ TEST(BVEditorPanel, ReadsExpandKeysAtStartAndWritesThemAtExit)
     PanelTestScope scope;
     z::Config& config = Brev::GetConfig();
     {
-        Poco::AutoPtr<BVEditorPanel> panel(new BVEditorPanel());
+        Poco::AutoPtr<BVEditorPanel> panel(new BVEditorPanel(EditorHost()));
         z::GUIPanelList* list = panel->GetPanelList();
         for (std::size_t i = 0; i < P::COUNT; ++i)
         {
@@ -131,7 +146,7 @@ TEST(BVEditorPanel, ReadsExpandKeysAtStartAndWritesThemAtExit)
 
     config.Set<bool>(BVConfigKeys::EditorPanelExpandPropertiesControl, false);
     config.Set<bool>(BVConfigKeys::EditorPanelTree, false);
-    Poco::AutoPtr<BVEditorPanel> again(new BVEditorPanel());
+    Poco::AutoPtr<BVEditorPanel> again(new BVEditorPanel(EditorHost()));
     EXPECT_FALSE(again->GetPanelList()->IsPanelExpanded(P::VALUES));
     EXPECT_TRUE(again->GetPanelList()->IsPanelExpanded(P::SCRIPT));
     EXPECT_FALSE(again->AreTypeSectionsExpanded());
@@ -141,7 +156,7 @@ TEST(BVEditorPanel, ReadsExpandKeysAtStartAndWritesThemAtExit)
 TEST(BVEditorPanel, AddingAMessageIsOneStepAndOpensTheList)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVEditorPanel> panel(new BVEditorPanel());
+    Poco::AutoPtr<BVEditorPanel> panel(new BVEditorPanel(EditorHost()));
     auto fader = scope.Add(BVControlType::FADER, "f");
     scope.Select({fader});
     panel->GetPanelList()->ExpandPanel(P::MESSAGES, false, false);
@@ -163,7 +178,7 @@ TEST(BVEditorPanel, AddingAMessageIsOneStepAndOpensTheList)
 TEST(BVEditorPanel, PageMenuAddsToTheSelectedOrTheEditedPager)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVEditorPanel> panel(new BVEditorPanel());
+    Poco::AutoPtr<BVEditorPanel> panel(new BVEditorPanel(EditorHost()));
     auto pager = scope.Add(BVControlType::PAGER, "p");
     scope.view->AddPage(pager);
     scope.document->undoManager.Clear();
@@ -185,7 +200,7 @@ TEST(BVEditorPanel, PageMenuAddsToTheSelectedOrTheEditedPager)
 TEST(BVEditorPanel, TypeSectionsShareOneExpandedState)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVEditorPanel> panel(new BVEditorPanel());
+    Poco::AutoPtr<BVEditorPanel> panel(new BVEditorPanel(EditorHost()));
     auto fader = scope.Add(BVControlType::FADER, "f");
     auto button = scope.Add(BVControlType::BUTTON, "b");
     scope.Select({fader});
@@ -195,4 +210,26 @@ TEST(BVEditorPanel, TypeSectionsShareOneExpandedState)
     list->toggledEvent.Notify(list, z::VoidEventArg());
     scope.Select({button});
     EXPECT_FALSE(list->IsPanelExpanded(P::BUTTON));
+}
+
+TEST(BVEditorPanel, SectionsEditThroughTheEditorThatBuiltThePanel)
+{
+    // The application's editor shows the document in a selected tab all along.
+    PanelTestScope scope;
+    auto fader = scope.Add(BVControlType::FADER, "a");
+    scope.Select({fader});
+    for (const bool offersView : {false, true})
+    {
+        SCOPED_TRACE(offersView ? "the host offers the tab's document view" : "the host offers none");
+        StubPanelHost host(offersView ? scope.view.get() : nullptr);
+        Poco::AutoPtr<BVEditorPanel> panel(new BVEditorPanel(host));
+        auto* section = dynamic_cast<BVEditorPanelControl*>(panel->GetSection(P::CONTROL));
+        ASSERT_NE(section, nullptr);
+        section->Refresh();
+        const std::size_t before = scope.Steps();
+        section->nameField->SetText("renamed");
+        section->nameField->changedEvent.Notify(section->nameField, z::VoidEventArg());
+        EXPECT_EQ(scope.Steps(), before + (offersView ? 1u : 0u));
+        EXPECT_EQ(fader->GetName(), offersView ? "renamed" : "a");
+    }
 }

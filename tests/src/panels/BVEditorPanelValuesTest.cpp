@@ -15,6 +15,7 @@
 namespace
 {
 
+using quorbel::test::EditorHost;
 using quorbel::test::PanelTestScope;
 
 std::vector<std::string> ShownKeys(const BVEditorPanelValues& section)
@@ -36,7 +37,7 @@ bool RowShown(z::GUIView* widget)
 TEST(BVEditorPanelValues, RowsFollowTheFirstSelectedControlAndAreReused)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVEditorPanelValues> section(new BVEditorPanelValues());
+    Poco::AutoPtr<BVEditorPanelValues> section(new BVEditorPanelValues(EditorHost()));
     auto xy = scope.Add(BVControlType::XY, "xy");
     auto box = scope.Add(BVControlType::BOX, "box");
     scope.Select({xy, box});
@@ -62,7 +63,7 @@ TEST(BVEditorPanelValues, RowsFollowTheFirstSelectedControlAndAreReused)
 TEST(BVEditorPanelValues, DefaultPullOnlyForFloatValuesSteppingByTwenty)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVEditorPanelValues> section(new BVEditorPanelValues());
+    Poco::AutoPtr<BVEditorPanelValues> section(new BVEditorPanelValues(EditorHost()));
     auto fader = scope.Add(BVControlType::FADER, "f");
     scope.Select({fader});
     section->Refresh();
@@ -71,8 +72,8 @@ TEST(BVEditorPanelValues, DefaultPullOnlyForFloatValuesSteppingByTwenty)
     {
         SCOPED_TRACE(keys[i]);
         BVEditorPanelValue* row = section->GetRow(i);
-        const bool isFloat = fader->GetValueMap().at(keys[i]).GetField(BVValue::CURRENT).GetComponentType(-1) ==
-                             BVProperty::FLOAT;
+        const bool isFloat =
+            fader->GetValueMap().at(keys[i]).GetField(BVValue::CURRENT).GetComponentType(-1) == BVProperty::FLOAT;
         EXPECT_EQ(RowShown(row->pullStepper), isFloat);
         EXPECT_TRUE(RowShown(row->currentField));
         EXPECT_FALSE(RowShown(row->currentArea));
@@ -89,7 +90,7 @@ TEST(BVEditorPanelValues, DefaultPullOnlyForFloatValuesSteppingByTwenty)
 TEST(BVEditorPanelValues, LeavingAnUnchangedTextRecordsNoStep)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVEditorPanelValues> section(new BVEditorPanelValues());
+    Poco::AutoPtr<BVEditorPanelValues> section(new BVEditorPanelValues(EditorHost()));
     auto text = scope.Add(BVControlType::TEXT, "t");
     scope.Select({text});
     section->Refresh();
@@ -110,7 +111,7 @@ TEST(BVEditorPanelValues, LeavingAnUnchangedTextRecordsNoStep)
 TEST(BVEditorPanelValues, LockButtonTogglesThroughOneStepAndIgnoresAMissingKey)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVEditorPanelValues> section(new BVEditorPanelValues());
+    Poco::AutoPtr<BVEditorPanelValues> section(new BVEditorPanelValues(EditorHost()));
     auto fader = scope.Add(BVControlType::FADER, "f");
     scope.Select({fader});
     section->Refresh();
@@ -129,7 +130,7 @@ TEST(BVEditorPanelValues, LockButtonTogglesThroughOneStepAndIgnoresAMissingKey)
 TEST(BVEditorPanelValues, AGridShowsItsFirstCellAndAnEditFlagsTheGrid)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVEditorPanelValues> section(new BVEditorPanelValues());
+    Poco::AutoPtr<BVEditorPanelValues> section(new BVEditorPanelValues(EditorHost()));
     auto grid = scope.Add(BVControlType::GRID, "g");
     grid->SetProperty("gridType", static_cast<int>(BVControlType::FADER));
     grid->UpdateGrid();

@@ -31,7 +31,7 @@ protected:
         message->targetVar = fader->GetFirstValueKey();
         fader->GetGamePadMessages().push_back(message);
         Select({fader});
-        editor = Show(new BVMappingGamePadView(fader, message), float(kWidth), float(kHeight));
+        editor = Show(new BVMappingGamePadView(EditorHost(), fader, message), float(kWidth), float(kHeight));
         editor->release();
         refresh = [this] { editor->SetMessage(fader, message); };
     }

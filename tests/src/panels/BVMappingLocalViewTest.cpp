@@ -35,7 +35,7 @@ protected:
         message->source = BVMessagePartial(BVMessagePartial::VALUE, "x", BVProperty::FLOAT);
         fader->GetLocalMessages().push_back(message);
         Select({fader});
-        editor = Show(new BVMappingLocalView(fader, message), float(kWidth), float(kHeight));
+        editor = Show(new BVMappingLocalView(EditorHost(), fader, message), float(kWidth), float(kHeight));
         editor->release();
         refresh = [this] { editor->SetMessage(fader, message); };
     }
@@ -133,7 +133,7 @@ TEST(BVMappingLocalView, TestSetsTheTargetAndWritesTheLocalLog)
     Poco::AutoPtr<z::GUILogView> log(new z::GUILogView);
     BVRouter::SetLocalLog(BVRouter::LogTo(log.get()));
 
-    Poco::AutoPtr<BVMappingLocalView> editor(new BVMappingLocalView(document.fader, description));
+    Poco::AutoPtr<BVMappingLocalView> editor(new BVMappingLocalView(EditorHost(), document.fader, description));
     editor->testButton->pressedEvent.Notify(editor->testButton, true);
     EXPECT_EQ(label->GetValueFloat("x"), 0.0f);
     editor->testButton->pressedEvent.Notify(editor->testButton, false);

@@ -35,7 +35,7 @@ protected:
         message->message.channel = 3;
         fader->GetMIDIMessages().push_back(message);
         Select({fader});
-        editor = Show(new BVMappingMIDIView(fader, message), float(kWidth), 500.0f);
+        editor = Show(new BVMappingMIDIView(EditorHost(), fader, message), float(kWidth), 500.0f);
         editor->release();
         refresh = [this] { editor->SetMessage(fader, message); };
     }
@@ -143,8 +143,8 @@ TEST_F(BVMappingMIDIViewTest, SystemExclusiveTextFollowsTheHexRules)
     {
         const char* text;
         const char* stored; // hex of the stored bytes; null when nothing may be recorded
-    } cases[] = {{"F0 7D 01 F7", "F07D01F7"},  {"f0-7d.02:f7", "F07D02F7"}, {"F07D0", nullptr},
-                 {"F0 7G F7", nullptr},        {"F0_7D_F7", nullptr},        {"F0 7D 03", nullptr}};
+    } cases[] = {{"F0 7D 01 F7", "F07D01F7"}, {"f0-7d.02:f7", "F07D02F7"}, {"F07D0", nullptr},
+                 {"F0 7G F7", nullptr},       {"F0_7D_F7", nullptr},       {"F0 7D 03", nullptr}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text);
@@ -204,7 +204,7 @@ TEST(BVMappingMIDIView, TestReachesTheMIDIBackEndEvenWhenDisabled)
     z::EventHandler<Collector, Poco::SharedPtr<z::MIDIMessage>> handler(&collector, &Collector::On);
     layer->GetInput("Quorbel Out")->messageEvent.AddHandler(handler);
 
-    Poco::AutoPtr<BVMappingMIDIView> editor(new BVMappingMIDIView(document.fader, description));
+    Poco::AutoPtr<BVMappingMIDIView> editor(new BVMappingMIDIView(EditorHost(), document.fader, description));
     editor->testButton->pressedEvent.Notify(editor->testButton, true);
     editor->testButton->pressedEvent.Notify(editor->testButton, false);
     EXPECT_TRUE(PumpUntil(Queue(), [&] { return !sent.empty(); }));

@@ -34,7 +34,7 @@ protected:
         message->path.push_back(BVMessagePartial(BVMessagePartial::CONSTANT, "/a", BVProperty::STRING));
         fader->GetOSCMessages().push_back(message);
         Select({fader});
-        editor = Show(new BVMappingOSCView(fader, message), float(kWidth), 420.0f);
+        editor = Show(new BVMappingOSCView(EditorHost(), fader, message), float(kWidth), 420.0f);
         editor->release();
         refresh = [this] { editor->SetMessage(fader, message); };
     }
@@ -112,7 +112,8 @@ TEST_F(BVMappingOSCViewTest, PartsAreAddedSelectedMovedAndDeleted)
     // CONSTANT on the address: only its text row.
     ChooseAddItem(editor->addressAdd, "constant");
     ASSERT_EQ(message->path.size(), 2u);
-    EXPECT_EQ(message->path[1], BVMessagePartial(BVMessagePartial::CONSTANT, "constant", BVProperty::STRING, 0.0f, 1.0f));
+    EXPECT_EQ(message->path[1],
+              BVMessagePartial(BVMessagePartial::CONSTANT, "constant", BVProperty::STRING, 0.0f, 1.0f));
     EXPECT_FALSE(message->selectionInArguments);
     EXPECT_EQ(editor->argumentView->selectedIndex, -1);
     EXPECT_TRUE(Shown(editor->constantField));
@@ -194,11 +195,14 @@ TEST(BVMappingOSCView, TestReachesOSCPeersEvenWhenDisabled)
     auto description = AddOSC(*document.fader, "/test/osc");
     description->enabled = false;
     description->send = false;
-    Poco::AutoPtr<BVMappingOSCView> editor(new BVMappingOSCView(document.fader, description));
+    Poco::AutoPtr<BVMappingOSCView> editor(new BVMappingOSCView(EditorHost(), document.fader, description));
     // oscdump may still be starting: press until it reports the message.
-    EXPECT_TRUE(PumpUntil(Queue(), [&] {
-        editor->testButton->pressedEvent.Notify(editor->testButton, false);
-        return dump.WaitForLine("/test/osc f 0.250000", 100);
-    }, 8000));
+    EXPECT_TRUE(PumpUntil(
+        Queue(),
+        [&] {
+            editor->testButton->pressedEvent.Notify(editor->testButton, false);
+            return dump.WaitForLine("/test/osc f 0.250000", 100);
+        },
+        8000));
     BVConnections::GetInstance().Stop();
 }

@@ -15,6 +15,7 @@
 namespace
 {
 
+using quorbel::test::EditorHost;
 using quorbel::test::PanelTestScope;
 
 z::GUIButton* HeaderButton(const BVPanelControlPages& section, std::size_t row, const char* name)
@@ -43,7 +44,7 @@ Poco::AutoPtr<BVControl> ThreePages(PanelTestScope& scope)
 TEST(BVPanelControlPages, SelectingAPageIsNotUndoable)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVPanelControlPages> section(new BVPanelControlPages(false));
+    Poco::AutoPtr<BVPanelControlPages> section(new BVPanelControlPages(EditorHost(), false));
     auto pager = ThreePages(scope);
     section->Refresh();
     z::GUIButton* select = HeaderButton(*section, 2, "sel");
@@ -59,7 +60,7 @@ TEST(BVPanelControlPages, SelectingAPageIsNotUndoable)
 TEST(BVPanelControlPages, FollowingSectionMovesTheEditorIntoTheChosenPage)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVPanelControlPages> section(new BVPanelControlPages(true));
+    Poco::AutoPtr<BVPanelControlPages> section(new BVPanelControlPages(EditorHost(), true));
     auto pager = ThreePages(scope);
     scope.document->SetEditContainer(pager->GetChildren()[0]);
     section->Refresh();
@@ -72,7 +73,7 @@ TEST(BVPanelControlPages, FollowingSectionMovesTheEditorIntoTheChosenPage)
 TEST(BVPanelControlPages, DeleteDragAndEditsAreOneStepEach)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVPanelControlPages> section(new BVPanelControlPages(false));
+    Poco::AutoPtr<BVPanelControlPages> section(new BVPanelControlPages(EditorHost(), false));
     auto pager = ThreePages(scope);
     section->Refresh();
 
@@ -118,7 +119,7 @@ TEST(BVPanelControlPages, DeleteDragAndEditsAreOneStepEach)
 TEST(BVPanelControlPages, ASinglePageCannotBeSelectedOrDeleted)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVPanelControlPages> section(new BVPanelControlPages(false));
+    Poco::AutoPtr<BVPanelControlPages> section(new BVPanelControlPages(EditorHost(), false));
     auto pager = scope.Add(BVControlType::PAGER, "p");
     scope.view->AddPage(pager);
     ASSERT_EQ(pager->GetChildren().size(), 1u);
@@ -132,7 +133,7 @@ TEST(BVPanelControlPages, ASinglePageCannotBeSelectedOrDeleted)
 TEST(BVPanelControlPager, SharedTabBarSizeFallsBackAndOneEditSetsAll)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVPanelControlPager> section(new BVPanelControlPager());
+    Poco::AutoPtr<BVPanelControlPager> section(new BVPanelControlPager(EditorHost()));
     auto a = scope.Add(BVControlType::PAGER, "a");
     auto b = scope.Add(BVControlType::PAGER, "b");
     a->SetProperty("tabbarSize", 40);

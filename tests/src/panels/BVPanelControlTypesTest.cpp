@@ -15,6 +15,7 @@
 namespace
 {
 
+using quorbel::test::EditorHost;
 using quorbel::test::PanelTestScope;
 
 // Picks the item as a user would: the popup shows it, then reports the change.
@@ -31,7 +32,7 @@ void Pick(z::GUIView* widget, int index)
 TEST(BVPanelControlTypes, BoxShapePopupStoresShapesInItemOrder)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVPanelControlBox> section(new BVPanelControlBox());
+    Poco::AutoPtr<BVPanelControlBox> section(new BVPanelControlBox(EditorHost()));
     auto box = scope.Add(BVControlType::BOX, "b");
     scope.Select({box});
     section->Refresh();
@@ -51,7 +52,7 @@ TEST(BVPanelControlTypes, BoxShapePopupStoresShapesInItemOrder)
 TEST(BVPanelControlTypes, FaderEditsReachEveryCellOfTheSelectedGridsInOneStep)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVPanelControlFader> section(new BVPanelControlFader());
+    Poco::AutoPtr<BVPanelControlFader> section(new BVPanelControlFader(EditorHost()));
     auto gridA = scope.Add(BVControlType::GRID, "a");
     auto gridB = scope.Add(BVControlType::GRID, "b");
     for (Poco::AutoPtr<BVControl> grid : {gridA, gridB})
@@ -77,7 +78,7 @@ TEST(BVPanelControlTypes, FaderEditsReachEveryCellOfTheSelectedGridsInOneStep)
 TEST(BVPanelControlTypes, GridCellTypeChangeIsOneStep)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVPanelControlGrid> section(new BVPanelControlGrid());
+    Poco::AutoPtr<BVPanelControlGrid> section(new BVPanelControlGrid(EditorHost()));
     auto gridA = scope.Add(BVControlType::GRID, "a");
     auto gridB = scope.Add(BVControlType::GRID, "b");
     gridA->SetProperty("gridType", static_cast<int>(BVControlType::BUTTON));
@@ -105,7 +106,7 @@ TEST(BVPanelControlTypes, GridCellTypeChangeIsOneStep)
 TEST(BVPanelControlTypes, SteppersShowStoredValuesClampedWithoutWritingBack)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVPanelControlRadio> section(new BVPanelControlRadio());
+    Poco::AutoPtr<BVPanelControlRadio> section(new BVPanelControlRadio(EditorHost()));
     auto radio = scope.Add(BVControlType::RADIO, "r");
     radio->GetProperties().erase("steps");
     scope.Select({radio});
@@ -119,7 +120,7 @@ TEST(BVPanelControlTypes, SteppersShowStoredValuesClampedWithoutWritingBack)
 TEST(BVPanelControlTypes, GridColorPreviewsLiveAndLeavesOneStep)
 {
     PanelTestScope scope;
-    Poco::AutoPtr<BVPanelControlFader> section(new BVPanelControlFader());
+    Poco::AutoPtr<BVPanelControlFader> section(new BVPanelControlFader(EditorHost()));
     auto a = scope.Add(BVControlType::FADER, "a");
     auto b = scope.Add(BVControlType::FADER, "b");
     const z::ColorRGBA before = a->GetPropertyColor("gridColor", {});

@@ -7,7 +7,7 @@
 #include "BVEditorView.h"
 #include "Brev.h"
 
-#include "EditorTestSupport.h"
+#include "../editor/EditorTestSupport.h"
 
 #include "z_Config.h"
 #include "z_GUIButton.h"

@@ -6,7 +6,7 @@
 #include "BVEditorDocumentView.h"
 #include "Brev.h"
 
-#include "EditorTestSupport.h"
+#include "../editor/EditorTestSupport.h"
 #include "FakeEditorShell.h"
 
 #include "z_Config.h"

@@ -1,4 +1,5 @@
 #pragma once
+#include "BVCanvasHost.h"
 #include "BVPanelHost.h"
 
 #include "z_GUIView.h"
@@ -28,7 +29,7 @@ class NotificationQueue;
 // the "Create..." menu the canvas and the toolbar share. Built once by the application, which
 // adds, removes and selects the tabs; the route by which the application, the menu bar and the
 // toolbar reach the current tab's document view. Main thread only.
-class BVEditorView : public z::GUIView, public BVPanelHost
+class BVEditorView : public z::GUIView, public BVPanelHost, public BVCanvasHost
 {
 public:
     BVEditorView();
@@ -87,11 +88,11 @@ public:
 
     // ---- Parts ----
 
-    z::GUIMenu* GetCreateMenu() const { return createMenu; }
+    z::GUIMenu* GetCreateMenu() const override { return createMenu; }
     // Makes the handler the Create menu's only one (whoever shows the menu last owns it).
-    void TakeCreateMenu(const z::AbstractEventHandler<z::VoidEventArg>& handler);
+    void TakeCreateMenu(const z::AbstractEventHandler<z::VoidEventArg>& handler) override;
     // Removes the handler when it still owns the menu (its owner is going away).
-    void ReleaseCreateMenu(const z::AbstractEventHandler<z::VoidEventArg>& handler);
+    void ReleaseCreateMenu(const z::AbstractEventHandler<z::VoidEventArg>& handler) override;
     BVEditorToolbarView* GetToolbar() const { return toolbar; }
     z::GUITabPanel* GetTabPanel() const { return tabPanel; }
     z::GUISplitView* GetSplitView() const { return splitView; }

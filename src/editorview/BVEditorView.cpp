@@ -64,7 +64,7 @@ BVEditorView::BVEditorView() : z::GUIView(z::Rectangle<float>(0.0f, 0.0f, 100.0f
     tabPanel->backgroundColor = z::ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f);
     tabPanel->GetTabBar()->backgroundColor = z::ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f);
 
-    editorPanel = new BVEditorPanel();
+    editorPanel = new BVEditorPanel(*this);
     editorPanel->name = "editorPanel";
     editorPanel->SetSizeMode(z::GUISizeMode{z::GUISizeMode::FILL, z::GUISizeMode::FILL, 1.0f, 1.0f});
     // The browsers share the panel's pane and take its place when shown.
