@@ -65,6 +65,11 @@ BVCanvasHost& BrevEditorShell::GetCanvasHost()
     return Brev::GetEditorView();
 }
 
+BVEditorDocumentView* BrevEditorShell::GetDocumentView()
+{
+    return Brev::GetEditorView().GetDocumentView();
+}
+
 BVEditorNetwork& BrevEditorShell::GetEditorNetwork()
 {
     return Brev::GetEditorNetwork();

@@ -20,6 +20,7 @@ public:
 
     BVEditorView& GetEditorView() override;
     BVCanvasHost& GetCanvasHost() override;
+    BVEditorDocumentView* GetDocumentView() override;
     BVEditorNetwork& GetEditorNetwork() override;
     int GetIconFontId() override;
     z::GUIView* CreateFileBrowser() override;

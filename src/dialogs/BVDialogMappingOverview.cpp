@@ -4,7 +4,6 @@
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
 #include "BVEditorShell.h"
-#include "BVEditorView.h"
 #include "BVEnumTexts.h"
 #include "BVExportNotification.h"
 #include "BVGamePadMessageDesc.h"
@@ -230,7 +229,7 @@ bool BVDialogMappingOverview::OnRowActivated(const void* sender, const z::VoidEv
         if (list->GetSelectedRow() >= 0)
             if (const auto found = row->properties.find("ID"); found != row->properties.end())
                 ID = found->second.convert<std::string>();
-    if (BVEditorDocumentView* view = BVEditorShell::Get().GetEditorView().GetDocumentView())
+    if (BVEditorDocumentView* view = BVEditorShell::Get().GetDocumentView())
         view->SelectControlByID(ID);
     Close();
     return true;

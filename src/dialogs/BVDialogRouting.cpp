@@ -4,7 +4,6 @@
 #include "BVDocument.h"
 #include "BVEditorDocumentView.h"
 #include "BVEditorShell.h"
-#include "BVEditorView.h"
 #include "BVTranslationTable.h"
 
 #include "z_GUIButton.h"
@@ -190,7 +189,7 @@ bool BVDialogRouting::OnCheckboxChanged(const void* sender, const z::VoidEventAr
         }
     // Through the editor's view of the followed document; a view left on another document
     // must not receive the step.
-    BVEditorDocumentView* view = BVEditorShell::Get().GetEditorView().GetDocumentView();
+    BVEditorDocumentView* view = BVEditorShell::Get().GetDocumentView();
     if (view != nullptr && view->GetDocument() == followed.get())
     {
         view->SetDocumentRouting(matrix);

@@ -6,6 +6,7 @@
 #include <string>
 
 class BVCanvasHost;
+class BVEditorDocumentView;
 class BVDocument;
 class BVEditorNetwork;
 class BVEditorView;
@@ -75,6 +76,9 @@ public:
     virtual BVEditorView& GetEditorView() = 0;
     // The editor view as the editing canvas sees it.
     virtual BVCanvasHost& GetCanvasHost() = 0;
+    // The selected tab's document view, null without one: for dialogs, which sit below the
+    // editor view.
+    virtual BVEditorDocumentView* GetDocumentView() = 0;
     virtual BVEditorNetwork& GetEditorNetwork() = 0;
     virtual int GetIconFontId() = 0;
     // The application's file and stock-layout browsers for the editor's side pane; owned by the

@@ -53,6 +53,7 @@ public:
         return *editorView;
     }
     BVCanvasHost& GetCanvasHost() override { return GetEditorView(); }
+    BVEditorDocumentView* GetDocumentView() override { return GetEditorView().GetDocumentView(); }
     BVEditorNetwork& GetEditorNetwork() override
     {
         if (!editorNetwork)
