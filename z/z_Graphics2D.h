@@ -105,7 +105,7 @@ public:
 
     // The capacities decide when drawing flushes; they are clamped to the buffer sizes.
     Graphics2D(int width, int height, unsigned vertexCapacity, unsigned indexCapacity);
-    ~Graphics2D();
+    virtual ~Graphics2D();
     Graphics2D(const Graphics2D&) = delete;
     Graphics2D& operator=(const Graphics2D&) = delete;
 

@@ -87,13 +87,14 @@ public:
     // An empty control cancels the pick.
     void CompleteTargetPick(const Poco::AutoPtr<BVControl>& picked);
 
-    BVRouter& GetRouter()
+    BVRouter& GetRouter() override
     {
         return router;
     }
 
     // --- what controls and scripts ask of the current document
     const Poco::AutoPtr<BVControl>& GetRootControl() override;
+    z::RefCounted& GetShared() override { return *this; }
     void RouteControl(const Poco::AutoPtr<BVControl>& control) override;
     void UnrouteControl(const Poco::AutoPtr<BVControl>& control) override;
     void RefileMessage(const Poco::AutoPtr<BVMIDIMessageDesc>& message, BVControl* control) override;

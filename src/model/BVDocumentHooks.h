@@ -1,6 +1,8 @@
 #pragma once
 #include "BVControlType.h"
 
+#include "z_RefCounted.h"
+
 #include <Poco/AutoPtr.h>
 
 #include <string>
@@ -9,12 +11,14 @@ class BVControl;
 class BVDocument;
 class BVMIDIMessageDesc;
 class BVOSCMessageDesc;
+class BVRouter;
 class BVSelection;
 
 // What controls and scripts ask of the current document: its tree, the routes its router keeps
 // for their messages, the names of new controls and the selection. The document implements it;
 // controls reach it through BVAppServices, so they include neither the document nor its router,
-// which deliver to them. Main thread only.
+// which deliver to them; the connections reach the router through it, so they do not include
+// the document, which holds the router. Main thread only.
 class BVDocumentHooks
 {
 public:
@@ -24,6 +28,10 @@ public:
 
     // The root GROUP of the document's tree; empty while the document has none.
     virtual const Poco::AutoPtr<BVControl>& GetRootControl() = 0;
+    // The document as a shared object: held across a call that might replace it.
+    virtual z::RefCounted& GetShared() = 0;
+    // Delivers what the connections receive to the document's controls.
+    virtual BVRouter& GetRouter() = 0;
 
     // ---- Routes
     // The router delivers to the control and its subtree from now on.

@@ -2,7 +2,7 @@
 
 #include "BVAppServices.h"
 #include "BVConnectionSettings.h"
-#include "BVDocument.h"
+#include "BVDocumentHooks.h"
 #include "BVEnumTexts.h"
 #include "BVGamePadInputData.h"
 #include "BVRouter.h"
@@ -38,6 +38,18 @@
 
 namespace
 {
+
+// What a connection received goes to the current document's router, the document held
+// meanwhile: a delivery may replace the current document.
+template <typename Deliver>
+void DeliverToDocument(Deliver&& deliver)
+{
+    BVDocumentHooks* document = BVAppServices::Get().GetDocumentHooks();
+    if (document == nullptr)
+        return;
+    const Poco::AutoPtr<z::RefCounted> held(&document->GetShared(), true);
+    deliver(document->GetRouter());
+}
 
 const char* const kUDPServiceType = "_osc._udp.";
 const char* const kTCPServiceType = "_osc._tcp.";
@@ -698,9 +710,8 @@ bool BVConnections::OnReceiveOSC(const void* sender, const Poco::SharedPtr<z::OS
     const BVConnectionBits<5> mask = MaskOf<kOSCCount>(oscConnections, [sender](const BVOSCConnection& connection) {
         return connection.socket && static_cast<const void*>(connection.socket) == sender;
     });
-    Poco::AutoPtr<BVDocument> document = BVAppServices::Get().GetDocument();
-    if (!IsEmpty(mask) && document)
-        document->GetRouter().OnReceiveOSC(message, mask);
+    if (!IsEmpty(mask))
+        DeliverToDocument([&](BVRouter& router) { router.OnReceiveOSC(message, mask); });
     ReceiveFromBridge(sender, *message);
     return false;
 }
@@ -745,9 +756,8 @@ void BVConnections::OnReceiveMIDI(const std::string& port, const Poco::SharedPtr
         logView->LogMIDIMessage(port, *message, true);
     const BVConnectionBits<5> mask = MaskOf<kMIDICount>(
         midiConnections, [&port](const BVMIDIConnection& connection) { return connection.receiveInterface == port; });
-    Poco::AutoPtr<BVDocument> document = BVAppServices::Get().GetDocument();
-    if (!IsEmpty(mask) && document)
-        document->GetRouter().OnReceiveMIDI(message, mask);
+    if (!IsEmpty(mask))
+        DeliverToDocument([&](BVRouter& router) { router.OnReceiveMIDI(message, mask); });
 }
 
 bool BVConnections::OnMIDIEndpointMessage(const void* sender, const Poco::SharedPtr<z::MIDIMessage>& message)
@@ -775,9 +785,9 @@ bool BVConnections::OnReceiveGamePad(const void* sender, const z::GamePadInput::
     const BVConnectionBits<4> mask = MaskOf<kGamePadCount>(gamepadConnections, [&adapter](const BVGamePadConnection& c) {
         return c.ID == adapter.GetGUID();
     });
-    Poco::AutoPtr<BVDocument> document = BVAppServices::Get().GetDocument();
-    if (!IsEmpty(mask) && document)
-        document->GetRouter().OnReceiveGamepad(BVGamePadInputData{slot, input, value}, mask);
+    if (!IsEmpty(mask))
+        DeliverToDocument(
+            [&](BVRouter& router) { router.OnReceiveGamepad(BVGamePadInputData{slot, input, value}, mask); });
     return false;
 }
 

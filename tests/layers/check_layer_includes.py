@@ -2,8 +2,9 @@
 """Checks that every source of src/ includes only its own layer and the layers below it.
 
 The layers are read from src/CMakeLists.txt: each quorbel_app_layer(NAME FOLDERS ... USES ...)
-may include its own folders and those of the quorbel_* libraries it uses, directly or through
-them. Prints each offending include as file:line and exits 1 when there is one.
+may include the folders of the quorbel_* libraries it uses, directly or through them, and within
+its own FOLDERS, which list them bottom-up, a folder and those before it. Prints each offending
+include as file:line and exits 1 when there is one.
 
 Classes of different folders may include each other in a cycle only within one of the folder sets
 of CYCLES_ALLOWED. Any other cycle between folders (the router in one with the document and its
@@ -31,7 +32,7 @@ CYCLES_ALLOWED = (
 # Classes in no include cycle at all: the document holds its router, the router delivers to
 # controls, and the connections deliver to the document's router; controls and scripts reach the
 # document and the connections only through interfaces of their own.
-OUTSIDE_CYCLES = ("model/BVDocument", "routing/BVRouter", "routing/BVConnections")
+OUTSIDE_CYCLES = ("document/BVDocument", "routing/BVRouter", "routing/BVConnections")
 
 
 # The only classes of model/ that may share a cycle with the scripts: the control (with all of its
@@ -154,6 +155,14 @@ def control_script_cycle(root):
     return errors
 
 
+def above_in_layer(folders, folder, target):
+    """Whether target comes after folder in its layer's FOLDERS, which list them bottom-up, and
+    the two are no pair of CYCLES_ALLOWED."""
+    if target == folder or target not in folders or {folder, target} in CYCLES_ALLOWED:
+        return False
+    return folders.index(target) > folders.index(folder)
+
+
 def main():
     src = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../../src"))
     layers = read_layers(os.path.join(src, "CMakeLists.txt"))
@@ -184,13 +193,17 @@ def main():
                     print(f"{os.path.relpath(path, os.path.dirname(src))}:{number}: includes "
                           f"{target}/{match.group(1)}: {owner[target]} is not below {name}")
                     errors += 1
+                elif target is not None and above_in_layer(layers[name][0], folder, target):
+                    print(f"{os.path.relpath(path, os.path.dirname(src))}:{number}: includes "
+                          f"{target}/{match.group(1)}: {target} is above {folder} in {name}")
+                    errors += 1
     if errors:
         print(f"{errors} include(s) of a higher layer")
     cycles = cycles_between_folders(os.path.dirname(src))
     cycles += control_script_cycle(os.path.dirname(src))
     if errors or cycles:
         return 1
-    print(f"{len(owner)} folders in {len(layers)} layers include only their own layer and those below it, "
+    print(f"{len(owner)} folders in {len(layers)} layers include only the folders below them, "
           "no include cycle joins other folders than the allowed ones, and none holds "
           + ", ".join(OUTSIDE_CYCLES))
     print("the include cycle of controls and scripts holds only " + ", ".join(CONTROL_SCRIPT_CYCLE)
