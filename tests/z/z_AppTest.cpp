@@ -548,17 +548,43 @@ TEST_F(AppTest, FailingRenderHookStillEndsAndPresentsItsFrame)
     app.DispatchPendingEvents();
 }
 
+// One display of the recording back end in the test's application, closed with it.
+class RecordedDisplay
+{
+public:
+    RecordedDisplay(TestApp& app, int width, int height) : app(app)
+    {
+        device = quorbel::test::MakeRecordingDevice("TEST", {}, 4096, true);
+        display = device != nullptr ? app.CreateDisplay(width, height) : nullptr;
+        if (display != nullptr)
+            context = static_cast<quorbel::test::RecordingRenderContext*>(display->GetRenderContext());
+    }
+    ~RecordedDisplay()
+    {
+        if (display == nullptr)
+            return;
+        app.CloseDisplay(display);
+        app.DispatchPendingEvents();
+    }
+    RecordedDisplay(const RecordedDisplay&) = delete;
+    RecordedDisplay& operator=(const RecordedDisplay&) = delete;
+
+    TestApp& app;
+    quorbel::test::RecordingRenderDevice* device = nullptr;
+    z::PdrDisplay* display = nullptr;
+    quorbel::test::RecordingRenderContext* context = nullptr;
+};
+
 // With only changed frames drawn, a display whose frame is the one on screen is neither drawn
 // nor shown again, until its drawing changes or the window system asks for the whole window.
 TEST_F(AppTest, AnUnchangedFrameIsNotDrawnOrShownAgain)
 {
     quorbel::test::RenderDeviceGuard guard;
-    quorbel::test::RecordingRenderDevice* device = quorbel::test::MakeRecordingDevice("TEST", {}, 4096, true);
-    ASSERT_NE(device, nullptr);
     TestApp& app = MakeApp();
-    z::PdrDisplay* display = app.CreateDisplay(40, 30);
-    ASSERT_NE(display, nullptr);
-    auto* context = static_cast<quorbel::test::RecordingRenderContext*>(display->GetRenderContext());
+    RecordedDisplay recorded(app, 40, 30);
+    ASSERT_NE(recorded.context, nullptr);
+    z::PdrDisplay* display = recorded.display;
+    quorbel::test::RecordingRenderContext* context = recorded.context;
     z::ColorRGBA color(1.0f, 0.0f, 0.0f, 1.0f);
     app.draw = [&](z::Graphics2D& g) {
         g.Clear(z::ClearState());
@@ -588,10 +614,7 @@ TEST_F(AppTest, AnUnchangedFrameIsNotDrawnOrShownAgain)
     EXPECT_FALSE(shown());
     app.SetDrawOnlyChangedFrames(false);
     EXPECT_TRUE(shown());
-
     app.draw = nullptr;
-    app.CloseDisplay(display);
-    app.DispatchPendingEvents();
 }
 
 // While the device draws a frame it was sent, what waits is delivered at once, before the
@@ -600,12 +623,11 @@ TEST_F(AppTest, AnUnchangedFrameIsNotDrawnOrShownAgain)
 TEST_F(AppTest, WhatArrivesWhileAFrameIsDrawnIsDeliveredBeforeItIsShown)
 {
     quorbel::test::RenderDeviceGuard guard;
-    quorbel::test::RecordingRenderDevice* device = quorbel::test::MakeRecordingDevice("TEST", {}, 4096, true);
-    ASSERT_NE(device, nullptr);
     TestApp& app = MakeApp();
-    z::PdrDisplay* display = app.CreateDisplay(40, 30);
-    ASSERT_NE(display, nullptr);
-    auto* context = static_cast<quorbel::test::RecordingRenderContext*>(display->GetRenderContext());
+    RecordedDisplay recorded(app, 40, 30);
+    ASSERT_NE(recorded.context, nullptr);
+    quorbel::test::RecordingRenderDevice* device = recorded.device;
+    quorbel::test::RecordingRenderContext* context = recorded.context;
     EventProbe probe(journal);
     z::Event<int> received;
     received.SetQueue(app.GetEventQueue());
@@ -633,8 +655,6 @@ TEST_F(AppTest, WhatArrivesWhileAFrameIsDrawnIsDeliveredBeforeItIsShown)
                                                         "present", "device end"}));
 
     context->frameDrawn = nullptr;
-    app.CloseDisplay(display);
-    app.DispatchPendingEvents();
 }
 
 TEST_F(AppTest, ClosedDisplayGoesAtOnceAndIsDeletedWithThePendingEvents)
