@@ -203,7 +203,8 @@ TEST_F(EditorNetworkProgramTest, UntickingEnabledWithAClientAsksAndOkReopensTheD
     const std::string dialogTitle = At(at::kDialogTitle);
     Click(at::kEnabled);
     ASSERT_TRUE(WaitFor([&] { return LogHas("Starting... DONE!"); }, 60.0));
-    EXPECT_NE(At(at::kEnabled), unticked);
+    // The server may start before the next frame shows the tick.
+    EXPECT_TRUE(WaitFor([&] { return At(at::kEnabled) != unticked; }, 60.0)) << "the box never showed ticked";
     Poco::RegularExpression started(R"(Started on port \[(\d+)\])");
     std::vector<std::string> match;
     ASSERT_EQ(started.split(Log(), match), 2) << Log();
