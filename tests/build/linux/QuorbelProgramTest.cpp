@@ -369,12 +369,17 @@ TEST_F(QuorbelProgramTest, ASoftwareRendererOnTheBoardsSystemGetsTheWarning)
 
 TEST_F(QuorbelProgramTest, NoUsableRendererShowsTheMessageAndEndsWithStatusOne)
 {
-    // An X server without GLX: every back end's probe fails for real.
-    const std::string display = ":" + std::to_string(300 + getpid() % 400);
+    // An X server without GLX: every back end's probe fails for real. It picks a free display
+    // and writes its number once it is ready, so a display left behind by anything else cannot
+    // stand in for it.
+    Poco::Pipe ready;
     Poco::ProcessHandle server = Poco::Process::launch(
-        "/usr/bin/Xvfb", {display, "-extension", "GLX", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
-    const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
-    ASSERT_TRUE(WaitFor([&] { return Poco::File(socket).exists(); }, 20.0));
+        "/usr/bin/Xvfb", {"-displayfd", "1", "-extension", "GLX", "-nolisten", "tcp", "-screen", "0", "800x600x24"},
+        nullptr, &ready, nullptr);
+    int number = -1;
+    Poco::PipeInputStream(ready) >> number;
+    ASSERT_GE(number, 0) << "Xvfb did not report its display";
+    const std::string display = ":" + std::to_string(number);
     auto program = StartWithEnvironment({}, {{"DISPLAY", display}});
     const int status = program->Wait(60.0);
     Poco::Process::kill(server);
