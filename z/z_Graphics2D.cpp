@@ -168,9 +168,8 @@ void Graphics2D::Flush()
     }
     else
     {
-        // Offscreen drawing pushed its target, which drew what was recorded; this is a guard.
-        if (recording && !recordedFrame->IsEmpty())
-            DrawWindowFrameNow();
+        // Offscreen drawing has pushed its target, which counted a change and drew what was
+        // recorded before it.
         vertexBuffer->usedBytes = vertexCount * sizeof(Vertex);
         indexBuffer->usedBytes = indexCount * sizeof(std::uint16_t);
         DrawBatches(*context, target, batches.data(), batches.size(), vertexBuffer, indexBuffer);

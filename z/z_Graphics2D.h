@@ -134,9 +134,6 @@ public:
     // so drawing keeps its order with the change. force draws the frame whatever it holds.
     void BeginWindowFrame();
     bool EndWindowFrame(bool force);
-    // For code that reads the window back within the frame: draws what is recorded now and
-    // the rest of the frame as it comes.
-    void DrawWindowFrameNow();
 
     // Sets the capacities, growing the buffers (after a flush) when they are too small; clamped
     // to the largest buffers. Grown buffers stay grown.
@@ -364,6 +361,8 @@ private:
     void DrawBatches(RenderContext& context, const Rectangle<std::int32_t>& viewport, const Batch* first,
                      std::size_t count, VertexBuffer* vertices, IndexBuffer* indices);
     void DrawRecorded();
+    // Draws what is recorded now and the rest of the frame as it comes.
+    void DrawWindowFrameNow();
 
     struct Color8
     {

@@ -28,8 +28,6 @@ void Graphics2DWindowFrame::Reset()
     indices.clear();
     batches.clear();
     samplings.clear();
-    largestVertices = 0;
-    largestIndices = 0;
 }
 
 void Graphics2DWindowFrame::AddClear(const ClearState& state)
@@ -58,8 +56,6 @@ void Graphics2DWindowFrame::AddFlush(const Rectangle<std::int32_t>& target, cons
     batches.insert(batches.end(), flushBatches.begin(), flushBatches.end());
     for (const Graphics2D::Batch& batch : flushBatches)
         samplings.push_back(batch.texture != nullptr ? batch.texture->sampling.GetHash() : 0);
-    largestVertices = std::max(largestVertices, vertexCount);
-    largestIndices = std::max(largestIndices, indexCount);
 }
 
 bool Graphics2DWindowFrame::operator==(const Graphics2DWindowFrame& other) const

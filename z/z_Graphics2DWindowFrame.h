@@ -40,9 +40,6 @@ public:
     const Graphics2D::Vertex* GetVertices(const Step& step) const { return vertices.data() + step.firstVertex; }
     const std::uint16_t* GetIndices(const Step& step) const { return indices.data() + step.firstIndex; }
     const Graphics2D::Batch* GetBatches(const Step& step) const { return batches.data() + step.firstBatch; }
-    // The most vertices and indices one flush holds.
-    std::uint32_t GetLargestVertexCount() const { return largestVertices; }
-    std::uint32_t GetLargestIndexCount() const { return largestIndices; }
 
 private:
     std::vector<Step> steps;
@@ -50,8 +47,6 @@ private:
     std::vector<std::uint16_t> indices;
     std::vector<Graphics2D::Batch> batches;
     std::vector<std::uint64_t> samplings;
-    std::uint32_t largestVertices = 0;
-    std::uint32_t largestIndices = 0;
 };
 
 }
