@@ -32,6 +32,8 @@
 #include <Poco/URI.h>
 #include <Poco/UUIDGenerator.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -51,6 +53,11 @@ std::string BuildDateTime()
     return std::string(__DATE__) + " " + __TIME__;
 }
 
+// What the heap may keep free at its top before it is given back to the system. The GL driver
+// frees megabytes at the end of each frame and takes them again in the next; given back every
+// time, that memory came back as page faults, which cost a moving surface about half its frame.
+constexpr int kKeptFreeHeap = 256 << 20;
+
 }
 
 App::App(const AppIdentity& identity)
@@ -58,6 +65,7 @@ App::App(const AppIdentity& identity)
 {
     LogInformation(logger, "Creating instance...");
     currentApp = this;
+    mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
     instanceID = Poco::UUIDGenerator::defaultGenerator().createOne().toString();
 
     if (!InitWindowSystem())

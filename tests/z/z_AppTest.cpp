@@ -35,6 +35,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace
@@ -235,6 +236,24 @@ TEST_F(AppTest, FirstRunMakesTheFoldersAndTheLogFile)
     EXPECT_FALSE(second.HasProperty("FIRST_RUN"));
     EXPECT_EQ(second.GetInstanceID().size(), firstID.size());
     EXPECT_NE(second.GetInstanceID(), firstID);
+}
+
+TEST_F(AppTest, MemoryFreedInOneFrameStaysInTheHeapForTheNext)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps a heap of its own";
+#endif
+    MakeApp();
+    // 96 MB of small blocks at the heap's top: more than the C library keeps by itself (twice
+    // its largest mmap threshold, 64 MB), so without the application's setting it is given back.
+    std::vector<void*> blocks(96 * 256);
+    for (void*& block : blocks)
+        block = std::malloc(4000);
+    const std::size_t grown = mallinfo2().arena;
+    for (void* block : blocks)
+        std::free(block);
+    EXPECT_GE(mallinfo2().arena, grown);
+    EXPECT_GE(grown, blocks.size() * 4000);
 }
 
 TEST_F(AppTest, WithoutHomeOrDocumentsTheWorkingFolderServes)
