@@ -248,6 +248,18 @@ public:
     // vertices and 36 chords + 30 indices instead of the body and four pies. Radius 0 or less is
     // FillRoundedRect's.
     void FillRoundedRectChords(const Rectangle<float>& rect, const ColorRGBA& color, float radius, int chords);
+    // FillRoundedRectChords with its fringe shaded: each corner's chords fan out from the corner's
+    // centre to the fringe's rim, the sides and the body between the centres, -v telling the
+    // shader the distance from the rim: 8 (chords + 1) vertices and 12 chords + 30 indices.
+    void FillRoundedRectShaded(const Rectangle<float>& rect, const ColorRGBA& color, float radius, int chords);
+    // StrokeRoundedRect and DrawRoundedCornerMarks as shaded bands along the outline, `chords` a
+    // corner: the outline in one closed band (8 (chords + 1) vertices, 24 (chords + 1) indices);
+    // each corner's mark, arm, arc and arm, in one band with flat ends (8 (chords + 3) vertices,
+    // 24 (chords + 2) indices). Marks whose radius reaches the arm are DrawArcShaded's arcs.
+    void StrokeRoundedRectShaded(const Rectangle<float>& rect, const ColorRGBA& color, float lineWidth, float radius,
+                                 int chords);
+    void DrawRoundedCornerMarksShaded(const Rectangle<float>& rect, const ColorRGBA& color, float lineWidth,
+                                      float radius, float armLength, int chords);
     // StrokeCircle and DrawArc (caps included) as two rails, at the outer edges of their fringes,
     // two triangles per chord: the texture coordinates tell the default fragment shader to shade
     // the fringes across the band itself (u the distance from the band's middle, -v half its

@@ -124,20 +124,20 @@ void DrawRectangle(z::Graphics2D& g, const z::Rectangle<float>& rect, const z::C
     }
     // A negative radius (only from outside the property's range) draws square corners.
     const float radius = std::max(r, 0.0f);
-    // Corners with chords a quarter pixel from the arc, in one convex outline. Shaded fills and
-    // outlines would take fewer triangles, but llvmpipe drew a surface of many small controls
-    // with them several times slower: these keep their rails.
+    // Corners with chords a quarter pixel from the arc; fringes and outlines shaded by the
+    // fragment shader, so a chord costs a triangle or two whatever the width.
+    const int chords = ChordCount(radius, 90.0f);
     if (fill.a > 0.0f)
-        g.FillRoundedRectChords(rect, fill, radius, ChordCount(radius, 90.0f));
+        g.FillRoundedRectShaded(rect, fill, radius, chords);
     if (!(outline.a > 0.0f))
         return;
     switch (outlineStyle)
     {
     case BVOutlineStyle::FULL:
-        g.StrokeRoundedRect(rect, outline, lw, radius);
+        g.StrokeRoundedRectShaded(rect, outline, lw, radius, chords);
         break;
     case BVOutlineStyle::CORNERS:
-        g.DrawRoundedCornerMarks(rect, outline, lw, radius, m);
+        g.DrawRoundedCornerMarksShaded(rect, outline, lw, radius, m, chords);
         break;
     case BVOutlineStyle::EDGES:
         DrawEdges(g, rect, outline, lw, radius);

@@ -60,3 +60,89 @@ TEST_F(Graphics2D, RoundedRectOfChordsCoversWhatTheRoundedRectCovers)
     g->Reset();
     EXPECT_EQ(4u, Append([&] { g->FillRoundedRectChords(rect, kPathRed, 0.0f, 3); }).vertices.size());
 }
+
+// The signed distance from a rounded rectangle's outline, negative inside.
+float RoundedRectDistance(const z::Rectangle<float>& rect, float r, glm::vec2 p)
+{
+    const float qx = std::fabs(p.x - rect.x - rect.w / 2) - rect.w / 2 + r;
+    const float qy = std::fabs(p.y - rect.y - rect.h / 2) - rect.h / 2 + r;
+    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+// The shaded rounded fill, outline and corner marks against the coverage of the exact shapes:
+// the fill opaque up to the outline, the outline a band centred on it half the line width wide
+// (the rails' lines), each fading over a fringe; the marks that band within the arm of a corner.
+// Each within what a quarter pixel of the edge changes, with a fraction of the rails' indices.
+TEST_F(Graphics2D, ShadedRoundedRectanglesCoverTheExactShapes)
+{
+    const z::Rectangle<float> rect{10.3f, 20.6f, 60.0f, 30.0f};
+    constexpr float kArm = 5.0f;
+    for (const float radius : {1.0f, 4.0f, 15.0f})
+        for (const float width : {1.0f, 2.0f})
+        {
+            SCOPED_TRACE(testing::Message() << "radius " << radius << ", width " << width);
+            const int c = QuarterPixelChords(radius);
+            const std::size_t n = std::size_t(c + 1);
+            const float reach = width / 4 + 1.0f;
+            auto band = [&](glm::vec2 p) {
+                return std::clamp(reach - std::fabs(RoundedRectDistance(rect, radius, p)), 0.0f, 1.0f);
+            };
+            // Near a corner: within the arm (or the arc, where that is longer) along both sides; a
+            // fringe either side of the marks' ends is left out.
+            auto nearCorner = [&](glm::vec2 p, float margin) {
+                const float dx = std::min(p.x - rect.x, rect.x + rect.w - p.x);
+                const float dy = std::min(p.y - rect.y, rect.y + rect.h - p.y);
+                const float span = std::max(kArm, radius);
+                return dx < span - margin && dy < span - margin;
+            };
+            auto ends = [&](glm::vec2 p) { return !nearCorner(p, 1.0f) && nearCorner(p, -1.0f); };
+            struct Case
+            {
+                const char* name;
+                std::function<void()> shaded;
+                std::function<void()> rails;
+                std::function<float(glm::vec2)> exact;
+                std::size_t vertices;
+                std::size_t indices;
+            };
+            const Case cases[] = {
+                {"fill", [&] { g->FillRoundedRectShaded(rect, kPathRed, radius, c); },
+                 [&] { g->FillRoundedRectChords(rect, kPathRed, radius, c); },
+                 [&](glm::vec2 p) { return std::clamp(1.0f - RoundedRectDistance(rect, radius, p), 0.0f, 1.0f); },
+                 8 * n, 12 * n + 18},
+                {"outline", [&] { g->StrokeRoundedRectShaded(rect, kPathRed, width, radius, c); },
+                 [&] { g->StrokeRoundedRect(rect, kPathRed, width, radius); }, band, 8 * n, 24 * n},
+                {"corner marks", [&] { g->DrawRoundedCornerMarksShaded(rect, kPathRed, width, radius, kArm, c); },
+                 [&] { g->DrawRoundedCornerMarks(rect, kPathRed, width, radius, kArm); },
+                 [&](glm::vec2 p) { return ends(p) ? -1.0f : nearCorner(p, 0.0f) ? band(p) : 0.0f; },
+                 radius < kArm ? 8 * (n + 2) : 0, radius < kArm ? 24 * (n + 1) : 0},
+            };
+            for (const Case& one : cases)
+            {
+                SCOPED_TRACE(one.name);
+                g->Reset();
+                const Appended shaded = Append(one.shaded);
+                g->Reset();
+                const Appended rails = Append(one.rails);
+                if (one.vertices > 0)
+                {
+                    EXPECT_EQ(one.vertices, shaded.vertices.size());
+                    EXPECT_EQ(one.indices, shaded.indices.size());
+                }
+                EXPECT_LT(shaded.indices.size(), rails.indices.size());
+                const quorbel::test::DrawnTriangles drawn = Drawn(shaded);
+                float worst = 0.0f;
+                for (float y = rect.y - 4.013f; y < rect.y + rect.h + 4; y += 0.2f)
+                    for (float x = rect.x - 4.017f; x < rect.x + rect.w + 4; x += 0.2f)
+                    {
+                        const float exact = one.exact({x, y});
+                        if (exact >= 0.0f)
+                            worst = std::max(worst, std::fabs(drawn.CoverageAt({x, y}) - exact));
+                    }
+                EXPECT_LE(worst, 0.3f);
+            }
+        }
+    // Square corners are the plain rectangle's.
+    g->Reset();
+    EXPECT_EQ(4u, Append([&] { g->FillRoundedRectShaded(rect, kPathRed, 0.0f, 3); }).vertices.size());
+}
