@@ -3,7 +3,8 @@
 // BUTTON, LABEL, TEXT (200 wrapped characters), FADER, XY, RADIAL, ENCODER, RADAR and RADIO,
 // and per 100 controls one GROUP of ten buttons, one 3-page PAGER and one 4 x 4 GRID. A frame
 // is window events, the player's update, the document's update, RenderDocument, the GUI's
-// drawing and the swap, timed to after glFinish; 60 warm-up frames, then 600. With "moving"
+// drawing and the swap, timed to after glFinish; 60 warm-up frames, then 600. As in the program,
+// a window frame like the one on screen is neither drawn nor swapped (the floor below draws each). With "moving"
 // every value changes each frame and LABEL and TEXT show a changing number; "still" changes
 // nothing; "moving" 10 changes the first ten. Reported: median and p99 ms per frame, draw calls,
 // vertices (elements drawn, as the context counts them) and heap allocations per frame (operator
@@ -298,6 +299,7 @@ void PlayerFrame(benchmark::State& state)
     }
     const int n = int(state.range(0));
     const int moving = int(state.range(1));
+    player.app->SetDrawOnlyChangedFrames(true);
     std::vector<Poco::AutoPtr<BVControl>> controls;
     Brev::SetDocument(Generate(n, controls));
     z::RenderContext* context = player.display->GetRenderContext();
@@ -335,6 +337,7 @@ void PlayerFrame(benchmark::State& state)
     }
     Report(state, ms, draws, vertices, allocated);
     Brev::SetDocument(Poco::AutoPtr<BVDocument>());
+    player.app->SetDrawOnlyChangedFrames(false);
 }
 
 // The triangles of one frame, as each Graphics2D flush handed them to the context.
