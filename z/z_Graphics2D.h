@@ -243,14 +243,11 @@ public:
     // ---- Outlines with chord counts of the caller's choosing (z_Graphics2DPaths.cpp; the
     // shaded bands in z_Graphics2DShapes.cpp) ----
 
-    // FillRoundedRect for callers that keep the corners within their own error: one convex
-    // outline, `chords` chords per corner, its fringe along the outward normals: 8 (chords + 1)
-    // vertices and 36 chords + 30 indices instead of the body and four pies. Radius 0 or less is
-    // FillRoundedRect's.
-    void FillRoundedRectChords(const Rectangle<float>& rect, const ColorRGBA& color, float radius, int chords);
-    // FillRoundedRectChords with its fringe shaded: each corner's chords fan out from the corner's
-    // centre to the fringe's rim, the sides and the body between the centres, -v telling the
-    // shader the distance from the rim: 8 (chords + 1) vertices and 12 chords + 30 indices.
+    // FillRoundedRect for callers that keep the corners within their own error, `chords` chords a
+    // corner, its fringe shaded: each corner's chords fan out from the corner's centre to the
+    // fringe's rim, the sides and the body lie between the centres, -v telling the shader the
+    // distance from the rim: 8 (chords + 1) vertices and 12 chords + 30 indices instead of the
+    // body and four pies. Radius 0 or less is FillRoundedRect's.
     void FillRoundedRectShaded(const Rectangle<float>& rect, const ColorRGBA& color, float radius, int chords);
     // StrokeRoundedRect and DrawRoundedCornerMarks as shaded bands along the outline, `chords` a
     // corner: the outline in one closed band (8 (chords + 1) vertices, 24 (chords + 1) indices);

@@ -18,47 +18,10 @@ quorbel::test::DrawnTriangles Drawn(const Appended& appended)
     return drawn;
 }
 
-// The largest difference of blended coverage between two drawings over a grid of points a fifth
-// of a pixel apart (off the pixel lattice, so no point lies on a shared edge).
-float LargestDifference(const quorbel::test::DrawnTriangles& a, const quorbel::test::DrawnTriangles& b,
-                        const z::Rectangle<float>& area)
-{
-    float largest = 0.0f;
-    for (float y = area.y + 0.013f; y < area.y + area.h; y += 0.2f)
-        for (float x = area.x + 0.017f; x < area.x + area.w; x += 0.2f)
-            largest = std::max(largest, std::fabs(a.CoverageAt({x, y}) - b.CoverageAt({x, y})));
-    return largest;
-}
-
 // The chords per quarter turn that keep a circle of radius r within a quarter pixel.
 int QuarterPixelChords(float r)
 {
     return std::max(2, int(std::ceil(1.5707964f / (2.0f * std::acos(1.0f - 0.25f / r)))));
-}
-
-}
-
-// Fewer chords than FillRoundedRect's pies, each within a quarter pixel of the arc: the coverage
-// nowhere differs by more than that.
-TEST_F(Graphics2D, RoundedRectOfChordsCoversWhatTheRoundedRectCovers)
-{
-    const z::Rectangle<float> rect{10.3f, 20.6f, 60.0f, 30.0f};
-    for (const float radius : {1.0f, 4.0f, 15.0f})
-    {
-        SCOPED_TRACE(radius);
-        const int chords = QuarterPixelChords(radius);
-        g->Reset();
-        const Appended fewer = Append([&] { g->FillRoundedRectChords(rect, kPathRed, radius, chords); });
-        EXPECT_EQ(std::size_t(8 * (chords + 1)), fewer.vertices.size());
-        EXPECT_EQ(std::size_t(36 * chords + 30), fewer.indices.size());
-        g->Reset();
-        const Appended pies = Append([&] { g->FillRoundedRect(rect, kPathRed, radius); });
-        EXPECT_GT(pies.indices.size(), fewer.indices.size());
-        EXPECT_LE(LargestDifference(Drawn(fewer), Drawn(pies), {8, 18, 65, 35}), 0.3f);
-    }
-    // A radius of 0 is the plain rectangle.
-    g->Reset();
-    EXPECT_EQ(4u, Append([&] { g->FillRoundedRectChords(rect, kPathRed, 0.0f, 3); }).vertices.size());
 }
 
 // The signed distance from a rounded rectangle's outline, negative inside.
@@ -69,10 +32,12 @@ float RoundedRectDistance(const z::Rectangle<float>& rect, float r, glm::vec2 p)
     return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
 }
 
+}
+
 // The shaded rounded fill, outline and corner marks against the coverage of the exact shapes:
 // the fill opaque up to the outline, the outline a band centred on it half the line width wide
 // (the rails' lines), each fading over a fringe; the marks that band within the arm of a corner.
-// Each within what a quarter pixel of the edge changes, with a fraction of the rails' indices.
+// Each within what a quarter pixel of the edge changes, with fewer indices than the unshaded ones.
 TEST_F(Graphics2D, ShadedRoundedRectanglesCoverTheExactShapes)
 {
     const z::Rectangle<float> rect{10.3f, 20.6f, 60.0f, 30.0f};
@@ -107,7 +72,7 @@ TEST_F(Graphics2D, ShadedRoundedRectanglesCoverTheExactShapes)
             };
             const Case cases[] = {
                 {"fill", [&] { g->FillRoundedRectShaded(rect, kPathRed, radius, c); },
-                 [&] { g->FillRoundedRectChords(rect, kPathRed, radius, c); },
+                 [&] { g->FillRoundedRect(rect, kPathRed, radius); },
                  [&](glm::vec2 p) { return std::clamp(1.0f - RoundedRectDistance(rect, radius, p), 0.0f, 1.0f); },
                  8 * n, 12 * n + 18},
                 {"outline", [&] { g->StrokeRoundedRectShaded(rect, kPathRed, width, radius, c); },
