@@ -267,13 +267,13 @@ void App::DeliverWhileDrawing(RenderContext& context)
         return;
     // Only pending events: notifications (windows, files, quitting) may change the displays
     // being drawn, so they wait for the frame step.
-    const std::vector<PdrDisplay*> drawing = displays;
+    const std::uint64_t drawing = displaysChanged;
     while (!context.IsFrameDrawn())
     {
         std::size_t delivered = 0;
         RunGuarded(logger, "Pending events failed",
                    [&] { delivered = eventQueue->DispatchSome(kMaxItemsPerDelivery); });
-        if (displays != drawing || RenderContext::GetCurrent() != &context)
+        if (displaysChanged != drawing || RenderContext::GetCurrent() != &context)
             return;
         if (delivered == 0)
             eventQueue->WaitForEvents(kDrawingPollInterval);
@@ -392,6 +392,7 @@ PdrDisplay* App::CreateDisplay(int width, int height)
         return nullptr;
     }
     displays.push_back(display);
+    ++displaysChanged;
     return display;
 }
 
@@ -404,6 +405,7 @@ void App::CloseDisplay(PdrDisplay* display)
     displayClosed.Notify(this, display);
     display->Hide();
     displays.erase(it);
+    ++displaysChanged;
     if (!displays.empty())
         displays.front()->Show();
 }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -174,6 +175,8 @@ private:
 
     std::atomic<bool> exiting{false};
     std::vector<PdrDisplay*> displays;
+    // Counts each display made or closed: what was drawn can tell it still stands.
+    std::uint64_t displaysChanged = 0;
     std::vector<Updateable*> updateables;
     EventQueue* eventQueue = nullptr;
     NotificationQueue* notificationQueue = nullptr;

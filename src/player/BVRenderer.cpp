@@ -174,7 +174,8 @@ float BVRenderer::OutlineWidth(float scale)
 
 // ---- Entry point and dispatch ----
 
-void BVRenderer::DrawControls(const ControlList& controls, z::Graphics2D& g2d, const glm::vec2& offset,
+void BVRenderer::DrawControls(std::span<const Poco::AutoPtr<BVControl>> controls, z::Graphics2D& g2d,
+                              const glm::vec2& offset,
                               const z::Rectangle<float>& clip, float newScale)
 {
     scale = newScale;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -49,8 +50,8 @@ public:
     // controls wholly outside it; one of width or height 0 skips nothing. Stores scale (pixels
     // per document unit) in `scale`; a scale or a frame that is zero, negative or not finite
     // draws nothing. A null element raises Poco::NullPointerException.
-    void DrawControls(const ControlList& controls, z::Graphics2D& g2d, const glm::vec2& offset,
-                      const z::Rectangle<float>& clip, float scale);
+    void DrawControls(std::span<const Poco::AutoPtr<BVControl>> controls, z::Graphics2D& g2d,
+                      const glm::vec2& offset, const z::Rectangle<float>& clip, float scale);
     // One control by its type, normal mode.
     void DrawControl(BVControl& control, z::Graphics2D& g2d);
 

@@ -570,7 +570,7 @@ void BVRenderer::DrawContainer(BVControl& control, z::Graphics2D& g2d)
             DrawControls(children, g2d, offset, clip, drawScale);
         // The model keeps "page" in range; a page it does not hold is not drawn.
         else if (type == BVControlType::PAGER && page >= 0 && page < pages)
-            DrawControls({children[static_cast<std::size_t>(page)]}, g2d, offset, clip, drawScale);
+            DrawControls(std::span(children).subspan(static_cast<std::size_t>(page), 1), g2d, offset, clip, drawScale);
     }
 
     const int orientation = control.GetOrientation();

@@ -1,5 +1,5 @@
 // Frames of a playing surface allocate nothing once warmed up: the renderer and Graphics2D reuse
-// their storage.
+// their storage, containers included.
 #include "BVControl.h"
 #include "BVRenderer.h"
 #include "Brev.h"
@@ -50,6 +50,32 @@ protected:
                     control->SetValue("text", "Master output level", 1);
                 controls.push_back(control);
             }
+        // Containers: a group, a pager showing its second page and a grid, each holding faders.
+        for (BVControlType::Type type : {BVControlType::GROUP, BVControlType::PAGER, BVControlType::GRID})
+        {
+            const Rect frame(float(i % 8) * 80.0f + 2, float(i / 8) * 80.0f + 2, 76, 76);
+            ++i;
+            Poco::AutoPtr<BVControl> container = new BVControl(type, frame, z::ColorRGBA(0.2f, 0.6f, 1.0f, 1.0f));
+            if (type == BVControlType::PAGER)
+            {
+                for (int page = 0; page < 2; ++page)
+                {
+                    Poco::AutoPtr<BVControl> group = new BVControl(BVControlType::GROUP, Rect(0, 0, 76, 76),
+                                                                   z::ColorRGBA(0.2f, 0.6f, 1.0f, 1.0f));
+                    group->AddChild(new BVControl(BVControlType::FADER, Rect(4, 4, 30, 60),
+                                                  z::ColorRGBA(0.2f, 0.6f, 1.0f, 1.0f)));
+                    container->AddChild(group);
+                }
+                container->UpdateGrid();
+                container->SetPage(1, 1);
+            }
+            else if (type == BVControlType::GROUP)
+                container->AddChild(
+                    new BVControl(BVControlType::FADER, Rect(4, 4, 30, 60), z::ColorRGBA(0.2f, 0.6f, 1.0f, 1.0f)));
+            else
+                container->UpdateGrid();
+            controls.push_back(container);
+        }
         return controls;
     }
 

@@ -692,7 +692,7 @@ TEST_F(BVRendererTest, GroupClipsItsChildrenInTargetPixels)
     drawing.g->Reset();
     const DrawnTriangles drawn = drawing.Record([&] {
         drawing.g->Translate({5, 7});
-        renderer->DrawControls({group}, *drawing.g, {0, 0}, Rect(), 2.0f);
+        renderer->DrawControls(BVRenderer::ControlList{group}, *drawing.g, {0, 0}, Rect(), 2.0f);
     });
     ASSERT_FALSE(drawing.g->GetBatches().empty());
     const z::Graphics2D::Batch& batch = drawing.g->GetBatches().back();
