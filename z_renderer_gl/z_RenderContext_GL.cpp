@@ -229,12 +229,12 @@ void PdrRenderContext::ApplyDrawState(const DrawState& state, PdrProgram* progra
     ApplyRenderState(state);
     UseProgram(program);
 
-    TexturePlan plan;
+    texturePlan.Clear();
     int images = 0;
     for (int slot = 0; slot < DrawState::SHADER_SLOTS; ++slot)
         if (state.shaders[slot] != nullptr)
-            ApplyParameters(state.shaders[slot], program, StageLimit(capabilities, slot), plan, false, images);
-    BindTextures(plan);
+            ApplyParameters(state.shaders[slot], program, StageLimit(capabilities, slot), texturePlan, false, images);
+    BindTextures(texturePlan);
 
     if (state.indexBuffer != nullptr)
     {
@@ -247,7 +247,8 @@ void PdrRenderContext::ApplyDrawState(const DrawState& state, PdrProgram* progra
         BindIndexBufferRecord(nullptr);
     }
 
-    std::vector<bool> used(enabledAttributes.size(), false);
+    std::vector<bool>& used = attributesUsed;
+    used.assign(enabledAttributes.size(), false);
     const VertexFormat* format = state.vertexFormat;
     const int attributeCount = format != nullptr ? format->GetAttributeCount() : 0;
     for (int index = 0; index < attributeCount; ++index)
@@ -321,10 +322,10 @@ void PdrRenderContext::Dispatch(const ComputeState& state)
         return;
     }
     UseProgram(program);
-    TexturePlan plan;
+    texturePlan.Clear();
     int images = 0;
-    ApplyParameters(state.shader, program, capabilities.MAX_TEXTURE_UNITS_COMPUTE, plan, true, images);
-    BindTextures(plan);
+    ApplyParameters(state.shader, program, capabilities.MAX_TEXTURE_UNITS_COMPUTE, texturePlan, true, images);
+    BindTextures(texturePlan);
     if (capabilities.BUFFER_SHADER_STORE)
     {
         for (int binding = 0; binding < ComputeState::kMaxStorageBuffers; ++binding)

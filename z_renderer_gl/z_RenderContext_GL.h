@@ -3,8 +3,9 @@
 #include "z_RenderContext.h"
 #include "z_RenderState.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -61,7 +62,41 @@ public:
         PdrTexture* texture = nullptr;
         std::vector<std::pair<Texture*, PdrUniform*>> users;
     };
-    using TexturePlan = std::map<PlanKey, PlanEntry>;
+    // The plan's entries in key order. The context keeps one from draw to draw and reuses its
+    // entries, so that planning a draw allocates nothing once warm.
+    class TexturePlan
+    {
+    public:
+        using Entry = std::pair<PlanKey, PlanEntry>;
+
+        void Clear() { count = 0; }
+        // The entry of the key, added in its place (with no users) when the plan has none.
+        PlanEntry& operator[](const PlanKey& key)
+        {
+            std::size_t at = 0;
+            while (at < count && entries[at].first < key)
+                ++at;
+            if (at < count && !(key < entries[at].first))
+                return entries[at].second;
+            if (count == entries.size())
+                entries.emplace_back();
+            Entry& added = entries[count];
+            added.first = key;
+            added.second.texture = nullptr;
+            added.second.users.clear();
+            std::rotate(entries.begin() + static_cast<std::ptrdiff_t>(at),
+                        entries.begin() + static_cast<std::ptrdiff_t>(count),
+                        entries.begin() + static_cast<std::ptrdiff_t>(count) + 1);
+            ++count;
+            return entries[at].second;
+        }
+        const Entry* begin() const { return entries.data(); }
+        const Entry* end() const { return entries.data() + count; }
+
+    private:
+        std::vector<Entry> entries;
+        std::size_t count = 0;
+    };
 
     static constexpr std::int32_t kUnknownUnit = 2147483647;
 
@@ -171,6 +206,9 @@ private:
     PdrFramebuffer* boundFramebuffer = nullptr;
     std::int32_t activeUnit = kUnknownUnit;
     std::vector<bool> enabledAttributes;
+    // A draw's scratch, kept so that a steady frame allocates nothing.
+    TexturePlan texturePlan;
+    std::vector<bool> attributesUsed;
     // What each attribute location was last pointed at, so an unchanged draw sends no
     // glVertexAttribPointer (the vertex array keeps it in GL3; the context state elsewhere).
     struct AttributePointer
