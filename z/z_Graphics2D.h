@@ -379,6 +379,8 @@ private:
     };
     static Color8 ToBytes(const ColorRGBA& color);
     static Color8 Faded(Color8 color) { return {color.r, color.g, color.b, 0}; }
+    // The radius of a rounded outline's corner arcs, so that they meet its straight sides.
+    static float CornerArcRadius(float r, float lineWidth);
 
     void UpdateProjection();
     // The font pixel size of a logical size: the integer part of size x content scale.

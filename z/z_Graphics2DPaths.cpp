@@ -236,7 +236,7 @@ void Graphics2D::DrawRoundedCornerMarksShaded(const Rectangle<float>& rect, cons
         // Only the arcs, with DrawArc's caps, as DrawRoundedCornerMarks draws them.
         const float x = rect.x;
         const float y = rect.y;
-        const float arc = r + (l > 1.0f ? 0.5f : 0.33f);
+        const float arc = CornerArcRadius(r, l);
         const int k = std::max(chords, 1);
         DrawArcShaded({x + r, y + r}, color, true, arc, l, 180.0f, 90.0f, k);
         DrawArcShaded({x + r, y + rect.h - r}, color, true, arc, l, 90.0f, 90.0f, k);

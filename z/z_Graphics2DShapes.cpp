@@ -1178,14 +1178,9 @@ void Graphics2D::FillRoundedRect(const Rectangle<float>& rect, const ColorRGBA& 
     }
 }
 
-namespace
-{
-
-float CornerArcRadius(float r, float lineWidth)
+float Graphics2D::CornerArcRadius(float r, float lineWidth)
 {
     return r + (lineWidth > 1.0f ? 0.5f : 0.33f);
-}
-
 }
 
 void Graphics2D::StrokeRoundedRect(const Rectangle<float>& rect, const ColorRGBA& color, float l, float r)
