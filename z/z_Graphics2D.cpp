@@ -231,9 +231,7 @@ bool Graphics2D::EndWindowFrame(bool force)
     if (!recording)
         return true;
     Flush();
-    recording = false;
-    if (RenderGeneration::GetListener() == this)
-        RenderGeneration::SetListener(nullptr);
+    StopRecording();
     if (!force && shownFrameKept && RenderGeneration::Get() == shownGeneration && *recordedFrame == *shownFrame)
         return false;
     DrawRecorded();
@@ -247,12 +245,17 @@ void Graphics2D::DrawWindowFrameNow()
 {
     if (!recording)
         return;
-    recording = false;
-    if (RenderGeneration::GetListener() == this)
-        RenderGeneration::SetListener(nullptr);
+    StopRecording();
     DrawRecorded();
     // Part of this frame is not recorded: the next one is drawn whatever it holds.
     shownFrameKept = false;
+}
+
+void Graphics2D::StopRecording()
+{
+    recording = false;
+    if (RenderGeneration::GetListener() == this)
+        RenderGeneration::SetListener(nullptr);
 }
 
 void Graphics2D::OnRenderGenerationChanged()

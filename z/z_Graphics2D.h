@@ -372,6 +372,8 @@ private:
     void DrawRecorded();
     // Draws what is recorded now and the rest of the frame as it comes.
     void DrawWindowFrameNow();
+    // Ends recording and stops listening for changes.
+    void StopRecording();
 
     struct Color8
     {
