@@ -62,6 +62,12 @@ public:
         std::uint8_t a;
         float u;
         float v;
+        // A rounded box the fragment shader shades whole, (u, v) then the offset from its centre:
+        // its half width and half height less the radius, and the radius plus 1, in fringes.
+        // All 0 for everything else.
+        float boxX = 0.0f;
+        float boxY = 0.0f;
+        float boxR = 0.0f;
     };
 
     // A run of indices drawn with one clip, texture and shader. Null texture or shader stands
@@ -240,15 +246,15 @@ public:
     // A soft shadow of the given size around (not under) the rectangle.
     void DrawShadow(const Rectangle<float>& rect, float size);
 
-    // ---- Outlines with chord counts of the caller's choosing (z_Graphics2DPaths.cpp; the
-    // shaded bands in z_Graphics2DShapes.cpp) ----
+    // ---- Shapes whose fringes the fragment shader shades (z_Graphics2DPaths.cpp; the shaded
+    // bands in z_Graphics2DShapes.cpp), outlines with chord counts of the caller's choosing ----
 
-    // FillRoundedRect for callers that keep the corners within their own error, `chords` chords a
-    // corner, its fringe shaded: each corner's chords fan out from the corner's centre to the
-    // fringe's rim, the sides and the body lie between the centres, -v telling the shader the
-    // distance from the rim: 8 (chords + 1) vertices and 12 chords + 30 indices instead of the
-    // body and four pies. Radius 0 or less is FillRoundedRect's.
-    void FillRoundedRectShaded(const Rectangle<float>& rect, const ColorRGBA& color, float radius, int chords);
+    // FillRoundedRect as one quad a fringe larger than the rectangle, the fragment shader giving
+    // each pixel its coverage from the exact rounded box (4 vertices, 6 indices instead of the
+    // body and four pies): opaque up to the outline, 0 a fringe outside it. A thin band of
+    // triangles along each side would cost a software rasterizer more than the whole box. The
+    // radius is held to half the shorter side; 0 or less is FillRoundedRect's.
+    void FillRoundedRectShaded(const Rectangle<float>& rect, const ColorRGBA& color, float radius);
     // StrokeRoundedRect and DrawRoundedCornerMarks as shaded bands along the outline, `chords` a
     // corner: the outline in one closed band (8 (chords + 1) vertices, 24 (chords + 1) indices);
     // each corner's mark, arm, arc and arm, in one band with flat ends (8 (chords + 3) vertices,
@@ -466,6 +472,6 @@ private:
     Poco::Logger& logger;
 };
 
-static_assert(sizeof(Graphics2D::Vertex) == 20, "the vertex format's stride");
+static_assert(sizeof(Graphics2D::Vertex) == 32, "the vertex format's stride");
 
 }

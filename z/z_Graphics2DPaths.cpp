@@ -1,6 +1,6 @@
-// Outlines of z::Graphics2D whose chord counts the caller chooses: a rounded rectangle filled,
-// stroked and marked at its corners, the fringes (one device pixel wide, alpha 0 outside) shaded by
-// the default fragment shader.
+// Rounded rectangles of z::Graphics2D whose fringes (one device pixel wide, alpha 0 outside) the
+// default fragment shader shades: filled as one quad from the box's distance function, stroked and
+// marked at its corners with the chord counts the caller chooses.
 #include "z_Graphics2D.h"
 
 #include <algorithm>
@@ -55,85 +55,35 @@ private:
 
 }
 
-void Graphics2D::FillRoundedRectShaded(const Rectangle<float>& rect, const ColorRGBA& color, float r, int chords)
+void Graphics2D::FillRoundedRectShaded(const Rectangle<float>& rect, const ColorRGBA& color, float r)
 {
     if (!(r > 0.0f))
     {
         FillRoundedRect(rect, color, r);
         return;
     }
-    if (IsCulled(rect))
+    if (!(rect.w > 0.0f) || !(rect.h > 0.0f) || IsCulled(rect))
         return;
-    const int c = std::max(ClampCount("FillRoundedRectShaded", std::max(chords, 1), 8, 8, 30, 12), 1);
-    const std::uint32_t perCorner = static_cast<std::uint32_t>(c) + 1;
-    const std::uint32_t n = 4 * perCorner;
-    const std::uint32_t vertices = 2 * n;
-    const std::uint32_t indices = 12 * static_cast<std::uint32_t>(c) + 30;
-    const Color8 col = ToBytes(color);
     const float f = fringe;
-    const RoundedOutline outline(rect, translation, r, c);
-
-    MakeRoom(vertices, indices);
-    Vertex* v = LockVertices();
-    std::uint16_t* out = LockIndices();
-    // The rim, the outline pushed out by the fringe, where the coverage reaches 0 (u 1, -v 1);
-    // the shader's -v - |u| then grows with the distance from the rim, in fringes.
-    Vertex* rim = v;
-    for (int corner = 0; corner < 4; ++corner)
-    {
-        glm::vec2 d = outline.Start(corner);
-        for (int i = 0; i < outline.PointsPerCorner(); ++i)
-        {
-            const glm::vec2 q = outline.Centre(corner) + (r + f * outline.Miter(i)) * d;
-            *v++ = {q.x, q.y, col.r, col.g, col.b, col.a, 1.0f, -1.0f};
-            d = outline.Turned(d);
-        }
-    }
-    // The corners' centres, for the sides and the body between them: r + f from the rim.
-    Vertex* centres = v;
-    for (int corner = 0; corner < 4; ++corner)
-    {
-        const glm::vec2 o = outline.Centre(corner);
-        *v++ = {o.x, o.y, col.r, col.g, col.b, col.a, 1.0f, -1.0f - (r + f) / f};
-    }
-    // Each corner's chords fan out from its centre, which is apart from each chord by its own
-    // distance: a centre of its own per chord.
+    const float hw = rect.w / 2;
+    const float hh = rect.h / 2;
+    const float radius = std::min({r, hw, hh});
+    const glm::vec2 centre{rect.x + translation.x + hw, rect.y + translation.y + hh};
+    const Color8 col = ToBytes(color);
+    // The quad reaches a fringe past the outline, where the coverage has fallen to 0.
+    const glm::vec2 reach{hw + f, hh + f};
+    const glm::vec2 corners[4] = {{-reach.x, -reach.y}, {reach.x, -reach.y}, {reach.x, reach.y}, {-reach.x, reach.y}};
+    MakeRoom(4, 6);
     const std::uint32_t base = vertexCount;
-    const std::uint32_t fans = base + n + 4;
-    for (std::uint32_t corner = 0; corner < 4; ++corner)
-        for (std::uint32_t i = 0; i + 1 < perCorner; ++i)
-        {
-            const std::uint32_t k = corner * perCorner + i;
-            const glm::vec2 a{rim[k].x, rim[k].y};
-            const glm::vec2 b{rim[k + 1].x, rim[k + 1].y};
-            const glm::vec2 o{centres[corner].x, centres[corner].y};
-            const glm::vec2 along = b - a;
-            const float length = std::sqrt(along.x * along.x + along.y * along.y);
-            const float distance =
-                length > 1e-6f ? std::fabs((a.x - o.x) * along.y - (a.y - o.y) * along.x) / length : r + f;
-            *v++ = {o.x, o.y, col.r, col.g, col.b, col.a, 1.0f, -1.0f - distance / f};
-            const std::uint32_t apex = fans + corner * static_cast<std::uint32_t>(c) + i;
-            const std::uint32_t tri[3] = {apex, base + k, base + k + 1};
-            for (std::uint32_t index : tri)
-                *out++ = static_cast<std::uint16_t>(index);
-        }
-    // The sides: from a corner's last rim point to the next corner's first, over their centres.
-    for (std::uint32_t corner = 0; corner < 4; ++corner)
-    {
-        const std::uint32_t next = (corner + 1) % 4;
-        const std::uint32_t a = base + corner * perCorner + perCorner - 1;
-        const std::uint32_t b = base + next * perCorner;
-        const std::uint32_t ca = base + n + corner;
-        const std::uint32_t cb = base + n + next;
-        const std::uint32_t tri[6] = {ca, a, b, ca, b, cb};
-        for (std::uint32_t index : tri)
-            *out++ = static_cast<std::uint16_t>(index);
-    }
-    const std::uint32_t body[6] = {base + n, base + n + 1, base + n + 2, base + n, base + n + 2, base + n + 3};
-    for (std::uint32_t index : body)
-        *out++ = static_cast<std::uint16_t>(index);
+    Vertex* v = LockVertices();
+    for (const glm::vec2 c : corners)
+        *v++ = {centre.x + c.x, centre.y + c.y, col.r, col.g, col.b, col.a, c.x / f, c.y / f,
+                (hw - radius) / f, (hh - radius) / f, radius / f + 1.0f};
+    std::uint16_t* out = LockIndices();
+    for (const std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+        *out++ = static_cast<std::uint16_t>(base + i);
     UnlockBuffers();
-    QueueBatch(vertices, indices, nullptr, nullptr);
+    QueueBatch(4, 6, nullptr, nullptr);
 }
 
 namespace

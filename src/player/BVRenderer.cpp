@@ -128,7 +128,7 @@ void DrawRectangle(z::Graphics2D& g, const z::Rectangle<float>& rect, const z::C
     // fragment shader, so a chord costs a triangle or two whatever the width.
     const int chords = ChordCount(radius, 90.0f);
     if (fill.a > 0.0f)
-        g.FillRoundedRectShaded(rect, fill, radius, chords);
+        g.FillRoundedRectShaded(rect, fill, radius);
     if (!(outline.a > 0.0f))
         return;
     switch (outlineStyle)

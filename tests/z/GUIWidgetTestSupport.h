@@ -48,14 +48,24 @@ struct DrawnTriangles
     }
 
     // The interpolated alpha (0 to 255) at the weights, times the coverage the default fragment
-    // shader gives a band (a negative v): clamp(-v - |u|, 0, 1).
+    // shader gives a rounded box (a positive box radius) from its distance function, or a band
+    // (a negative v): clamp(-v - |u|, 0, 1).
     static float AlphaOf(const Vertex& a, const Vertex& b, const Vertex& c, float wa, float wb, float wc)
     {
         const float alpha = wa * a.a + wb * b.a + wc * c.a;
+        const float u = wa * a.u + wb * b.u + wc * c.u;
         const float v = wa * a.v + wb * b.v + wc * c.v;
+        if (a.boxR > 0.0f)
+        {
+            const float qx = std::fabs(u) - a.boxX;
+            const float qy = std::fabs(v) - a.boxY;
+            const float outside =
+                std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - (a.boxR - 1.0f);
+            return alpha * std::clamp(1.0f - outside, 0.0f, 1.0f);
+        }
         if (!(v < 0.0f))
             return alpha;
-        return alpha * std::clamp(-v - std::fabs(wa * a.u + wb * b.u + wc * c.u), 0.0f, 1.0f);
+        return alpha * std::clamp(-v - std::fabs(u), 0.0f, 1.0f);
     }
 
     // Every triangle covering the point, in drawing order.

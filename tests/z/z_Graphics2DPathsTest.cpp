@@ -71,10 +71,10 @@ TEST_F(Graphics2D, ShadedRoundedRectanglesCoverTheExactShapes)
                 std::size_t indices;
             };
             const Case cases[] = {
-                {"fill", [&] { g->FillRoundedRectShaded(rect, kPathRed, radius, c); },
+                {"fill", [&] { g->FillRoundedRectShaded(rect, kPathRed, radius); },
                  [&] { g->FillRoundedRect(rect, kPathRed, radius); },
                  [&](glm::vec2 p) { return std::clamp(1.0f - RoundedRectDistance(rect, radius, p), 0.0f, 1.0f); },
-                 8 * n, 12 * n + 18},
+                 4, 6},
                 {"outline", [&] { g->StrokeRoundedRectShaded(rect, kPathRed, width, radius, c); },
                  [&] { g->StrokeRoundedRect(rect, kPathRed, width, radius); }, band, 8 * n, 24 * n},
                 {"corner marks", [&] { g->DrawRoundedCornerMarksShaded(rect, kPathRed, width, radius, kArm, c); },
@@ -109,5 +109,5 @@ TEST_F(Graphics2D, ShadedRoundedRectanglesCoverTheExactShapes)
         }
     // Square corners are the plain rectangle's.
     g->Reset();
-    EXPECT_EQ(4u, Append([&] { g->FillRoundedRectShaded(rect, kPathRed, 0.0f, 3); }).vertices.size());
+    EXPECT_EQ(4u, Append([&] { g->FillRoundedRectShaded(rect, kPathRed, 0.0f); }).vertices.size());
 }

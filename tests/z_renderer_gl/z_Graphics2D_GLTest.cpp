@@ -335,3 +335,53 @@ TEST_F(Graphics2D, ShadedBandsShowWhatTheirFourRailDrawingsShow)
         KeepOnFailure(rails, "rails");
     }
 }
+
+// A shaded rounded fill is one quad whose pixels take their coverage from the box's distance
+// function: opaque up to the outline, falling to 0 over a fringe outside it, at each pixel's
+// centre as the exact shape gives it.
+TEST_F(Graphics2D, ShadedRoundedFillsGiveEachPixelTheExactBoxsCoverage)
+{
+    z::RenderContext* context = CreateContext(kSize, kSize);
+    ASSERT_NE(nullptr, context);
+    Renderer r;
+    z::Graphics2D& g = *r.g;
+    struct Case
+    {
+        const char* name;
+        z::Rectangle<float> rect;
+        float radius;
+        float scale;
+    };
+    const Case cases[] = {
+        {"radius 1", {3.5f, 4.25f, 57.0f, 20.0f}, 1.0f, 1.0f},
+        {"radius 7", {6.3f, 12.6f, 50.0f, 30.0f}, 7.0f, 1.0f},
+        {"radius past half the height, at scale 2", {10.5f, 20.0f, 40.0f, 9.0f}, 20.0f, 2.0f},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        g.SetContentScale(test.scale);
+        const std::vector<std::uint8_t> pixels = Frame(context, g, [&] {
+            g.FillRoundedRectShaded(test.rect, {1, 1, 1, 1}, test.radius);
+        });
+        g.SetContentScale(1.0f);
+        const z::Rectangle<float>& b = test.rect;
+        const float radius = std::min({test.radius, b.w / 2, b.h / 2});
+        int worst = 0;
+        int partial = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+            {
+                const float qx = std::fabs(float(x) + 0.5f - b.x - b.w / 2) - b.w / 2 + radius;
+                const float qy = std::fabs(float(y) + 0.5f - b.y - b.h / 2) - b.h / 2 + radius;
+                const float outside =
+                    std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+                const float exact = std::clamp(1.0f - outside * test.scale, 0.0f, 1.0f) * 255.0f;
+                worst = std::max(worst, int(std::lround(std::fabs(float(PixelAt(pixels, kSize, x, y).r) - exact))));
+                partial += exact > 0.0f && exact < 255.0f ? 1 : 0;
+            }
+        EXPECT_GT(partial, 10);
+        EXPECT_LE(worst, 2);
+        KeepOnFailure(pixels, "rounded_fill");
+    }
+}

@@ -260,10 +260,7 @@ TEST_F(BVRendererTest, RectangleOutlineStyles)
         });
     };
     const DrawnTriangles huge = fill(10.0f);
-    const DrawnTriangles direct = Record([&] {
-        drawing.g->FillRoundedRectShaded(Rect(100, 100, 80, 20), kK, 10.0f,
-                                         BVRendererGeometry::ChordCount(10.0f, 90.0f));
-    });
+    const DrawnTriangles direct = Record([&] { drawing.g->FillRoundedRectShaded(Rect(100, 100, 80, 20), kK, 10.0f); });
     ASSERT_EQ(huge.vertices.size(), direct.vertices.size());
     EXPECT_EQ(
         std::memcmp(huge.vertices.data(), direct.vertices.data(), huge.vertices.size() * sizeof(z::Graphics2D::Vertex)),
