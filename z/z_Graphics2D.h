@@ -272,9 +272,9 @@ public:
                              float lineWidth);
     void StrokeCircleShaded(const glm::vec2& centre, const ColorRGBA& color, int chords, int start, float radius,
                             float lineWidth);
-    // FillCircle as a fan to the rim of its fringe, the shader fading the fringe: chords + 1
-    // vertices and 3 chords indices instead of 2 chords + 1 and 9 chords.
-    void FillCircleShaded(const glm::vec2& centre, const ColorRGBA& color, int chords, int start, float radius);
+    // FillCircle as FillRoundedRectShaded's quad of the circle's square: the exact circle in 4
+    // vertices and 6 indices. Nothing for a radius of 0 or less.
+    void FillCircleShaded(const glm::vec2& centre, const ColorRGBA& color, float radius);
     void DrawArcShaded(const glm::vec2& centre, const ColorRGBA& color, bool caps, float radius, float lineWidth,
                        float startAngle, float sweep, int chords);
     // DrawLine (and DrawHairline, which it draws exactly) as a shaded band between two rails at

@@ -682,42 +682,10 @@ void Graphics2D::StrokeCircleShaded(const glm::vec2& centre, const ColorRGBA& co
                         lineWidth);
 }
 
-void Graphics2D::FillCircleShaded(const glm::vec2& centre, const ColorRGBA& color, int chords, int start, float radius)
+void Graphics2D::FillCircleShaded(const glm::vec2& centre, const ColorRGBA& color, float radius)
 {
-    const Rectangle<float> rect{centre.x - radius, centre.y - radius, 2 * radius, 2 * radius};
-    if (IsCulled(rect))
-        return;
-    const int n = ClampCount("FillCircleShaded", std::max(chords, 0), 1, 1, 0, 3);
-    if (n < 3)
-        return;
-    const std::uint32_t vertices = static_cast<std::uint32_t>(n) + 1;
-    const std::uint32_t indices = 3 * static_cast<std::uint32_t>(n);
-    std::vector<glm::vec2>& directions = directionScratch;
-    Directions(directions, StartDirection(start), kFullTurn / static_cast<float>(n), n);
-    MakeRoom(vertices, indices);
-    Vertex* v = LockVertices();
-    std::uint16_t* out = LockIndices();
-    const Color8 c = ToBytes(color);
-    const float f = fringe;
-    // A fan to FillCircle's fringe rim: u grows from 0 at the centre to (radius + f) / f at the
-    // rim, so that it passes half - 1 at the radius and the fringe fades as FillCircle's does.
-    const float half = (radius + f) / f;
-    const glm::vec2 o = centre + translation;
-    v[0] = {o.x, o.y, c.r, c.g, c.b, c.a, 0.0f, -half};
-    for (int k = 0; k < n; ++k)
-    {
-        const glm::vec2 p = o + (radius + f) * directions[static_cast<std::size_t>(k)];
-        v[1 + k] = {p.x, p.y, c.r, c.g, c.b, c.a, half, -half};
-    }
-    const std::uint32_t b = vertexCount;
-    for (int k = 0; k < n; ++k)
-    {
-        *out++ = static_cast<std::uint16_t>(b);
-        *out++ = static_cast<std::uint16_t>(b + 1 + static_cast<std::uint32_t>(k));
-        *out++ = static_cast<std::uint16_t>(b + 1 + static_cast<std::uint32_t>((k + 1) % n));
-    }
-    UnlockBuffers();
-    QueueBatch(vertices, indices, nullptr, nullptr);
+    if (radius > 0.0f)
+        FillRoundedRectShaded({centre.x - radius, centre.y - radius, 2 * radius, 2 * radius}, color, radius);
 }
 
 void Graphics2D::DrawArcShaded(const glm::vec2& centre, const ColorRGBA& color, bool caps, float radius,

@@ -305,7 +305,7 @@ void BVRenderer::DrawShape(z::Graphics2D& g2d, int shape, const z::Rectangle<flo
         const int chords = ChordCount(CurvatureRadius(rect));
         // Fringes shaded by the fragment shader: fewer triangles, the same picture.
         if (fill.a > 0.0f && rect.w == rect.h)
-            g2d.FillCircleShaded({rect.x + rect.w / 2, rect.y + rect.h / 2}, fill, chords, 0, rect.w / 2);
+            g2d.FillCircleShaded({rect.x + rect.w / 2, rect.y + rect.h / 2}, fill, rect.w / 2);
         else if (fill.a > 0.0f)
             g2d.FillEllipse(rect, fill, chords, 0);
         if (outline.a > 0.0f)

@@ -486,7 +486,7 @@ void BVRenderer::DrawRadar(BVControl& control, z::Graphics2D& g2d)
         for (int i = 0; i < spokes; ++i)
             Spoke(g2d, centre, static_cast<float>(i) * 360.0f / static_cast<float>(spokes), 0.01f * r, 0.99f * r,
                   gridColor, 2, 0.1f);
-    g2d.FillCircleShaded(centre, k, ChordCount(2.0f), 0, 2.0f);
+    g2d.FillCircleShaded(centre, k, 2.0f);
 
     const float distance = Finite(control.GetValueFloat("x"));
     const float turns = Finite(control.GetValueFloat("y")) + TurnOffset(control.GetOrientation());
@@ -497,7 +497,7 @@ void BVRenderer::DrawRadar(BVControl& control, z::Graphics2D& g2d)
         Ring(g2d, centre, k, distance * r, 1.0f);
     }
     if (control.GetPropertyBool("cursor", false) && Shows(control.GetPropertyInt("cursorDisplay", 0), held))
-        g2d.FillCircleShaded(p, k, ChordCount(0.025f * rect.w), 0, 0.025f * rect.w);
+        g2d.FillCircleShaded(p, k, 0.025f * rect.w);
 }
 
 void BVRenderer::DrawRadio(BVControl& control, z::Graphics2D& g2d)

@@ -1,3 +1,4 @@
+#include "GUIWidgetTestSupport.h"
 #include "Graphics2DTestSupport.h"
 #include "LogCapture.h"
 
@@ -19,32 +20,15 @@ float Distance(glm::vec2 a, glm::vec2 b)
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-// The strongest coverage (0 to 1) of any triangle at the point: alpha interpolated over the
-// triangle, times the shader's clamp(-v - |u|) where v is negative.
+// The strongest coverage (0 to 1) of any triangle at the point, as the default fragment shader
+// gives it.
 float StrongestCoverage(const std::vector<z::Graphics2D::Vertex>& vertices, const std::vector<std::uint16_t>& indices,
                         glm::vec2 p)
 {
-    float best = 0.0f;
-    for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
-    {
-        const z::Graphics2D::Vertex& a = vertices[indices[i]];
-        const z::Graphics2D::Vertex& b = vertices[indices[i + 1]];
-        const z::Graphics2D::Vertex& d = vertices[indices[i + 2]];
-        const float det = (b.y - d.y) * (a.x - d.x) + (d.x - b.x) * (a.y - d.y);
-        if (det == 0.0f)
-            continue;
-        const float wa = ((b.y - d.y) * (p.x - d.x) + (d.x - b.x) * (p.y - d.y)) / det;
-        const float wb = ((d.y - a.y) * (p.x - d.x) + (a.x - d.x) * (p.y - d.y)) / det;
-        const float wd = 1.0f - wa - wb;
-        if (wa < -1e-4f || wb < -1e-4f || wd < -1e-4f)
-            continue;
-        float alpha = (wa * a.a + wb * b.a + wd * d.a) / 255.0f;
-        const float v = wa * a.v + wb * b.v + wd * d.v;
-        if (v < 0.0f)
-            alpha *= std::clamp(-v - std::fabs(wa * a.u + wb * b.u + wd * d.u), 0.0f, 1.0f);
-        best = std::max(best, alpha);
-    }
-    return best;
+    quorbel::test::DrawnTriangles drawn;
+    drawn.vertices = vertices;
+    drawn.indices = indices;
+    return drawn.AlphaAt(p) / 255.0f;
 }
 
 // What a drawing queues, drawn with four rails (0) and as a shaded band (1), at that scale.
@@ -113,7 +97,8 @@ TEST_F(Graphics2D, ShapesAppendTheirVertexAndIndexCounts)
         {"shaded circle of 40 chords",
          [](auto& g) { g.StrokeCircleShaded({50, 50}, kShapeRed, 40, 0, 30, 4); }, 80, 240},
         {"shaded circle of no chords", [](auto& g) { g.StrokeCircleShaded({50, 50}, kShapeRed, 0, 0, 30, 4); }, 0, 0},
-        {"shaded disc of 40 chords", [](auto& g) { g.FillCircleShaded({50, 50}, kShapeRed, 40, 0, 30); }, 41, 120},
+        {"shaded disc", [](auto& g) { g.FillCircleShaded({50, 50}, kShapeRed, 30); }, 4, 6},
+        {"shaded disc of radius 0", [](auto& g) { g.FillCircleShaded({50, 50}, kShapeRed, 0); }, 0, 0},
         {"shaded arc of 3 chords", [](auto& g) { g.DrawArcShaded({0, 0}, kShapeRed, false, 50, 1, 0, 90, 3); }, 8, 18},
         {"shaded arc of 3 chords with caps",
          [](auto& g) { g.DrawArcShaded({0, 0}, kShapeRed, true, 50, 1, 0, 90, 3); }, 24, 54},
@@ -476,11 +461,6 @@ TEST_F(Graphics2D, ShadedBandsCoverWhatTheirRailsCover)
          [&](bool shaded) {
              shaded ? g->StrokeEllipseShaded({40, 60, 120, 80}, kShapeRed, 60, 0, 9)
                     : g->StrokeEllipse({40, 60, 120, 80}, kShapeRed, 60, 0, 9);
-         }},
-        {"filled circle", 1.0f,
-         [&](bool shaded) {
-             shaded ? g->FillCircleShaded({100, 100}, kShapeRed, 40, 0, 50)
-                    : g->FillCircle({100, 100}, kShapeRed, 40, 0, 50);
          }},
     };
     for (const Case& c : cases)

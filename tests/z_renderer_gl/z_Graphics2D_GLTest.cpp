@@ -302,10 +302,6 @@ TEST_F(Graphics2D, ShadedBandsShowWhatTheirFourRailDrawingsShow)
              shaded ? g.StrokeEllipseShaded({6, 12, 52, 40}, white, 70, 0, 6)
                     : g.StrokeEllipse({6, 12, 52, 40}, white, 70, 0, 6);
          }},
-        {"filled circle", 1.0f,
-         [&](bool shaded) { shaded ? g.FillCircleShaded(c, white, 60, 0, 22) : g.FillCircle(c, white, 60, 0, 22); }},
-        {"small filled circle at scale 2", 2.0f,
-         [&](bool shaded) { shaded ? g.FillCircleShaded(c, white, 6, 0, 2) : g.FillCircle(c, white, 6, 0, 2); }},
         {"arc without caps at scale 2", 2.0f,
          [&](bool shaded) {
              shaded ? g.DrawArcShaded(c, white, false, 26, 10, -30, 40, 8)
@@ -336,9 +332,9 @@ TEST_F(Graphics2D, ShadedBandsShowWhatTheirFourRailDrawingsShow)
     }
 }
 
-// A shaded rounded fill is one quad whose pixels take their coverage from the box's distance
-// function: opaque up to the outline, falling to 0 over a fringe outside it, at each pixel's
-// centre as the exact shape gives it.
+// A shaded rounded fill, and a shaded disc, is one quad whose pixels take their coverage from the
+// box's distance function: opaque up to the outline, falling to 0 over a fringe outside it, at
+// each pixel's centre as the exact shape gives it.
 TEST_F(Graphics2D, ShadedRoundedFillsGiveEachPixelTheExactBoxsCoverage)
 {
     z::RenderContext* context = CreateContext(kSize, kSize);
@@ -351,18 +347,23 @@ TEST_F(Graphics2D, ShadedRoundedFillsGiveEachPixelTheExactBoxsCoverage)
         z::Rectangle<float> rect;
         float radius;
         float scale;
+        bool disc = false;
     };
     const Case cases[] = {
         {"radius 1", {3.5f, 4.25f, 57.0f, 20.0f}, 1.0f, 1.0f},
         {"radius 7", {6.3f, 12.6f, 50.0f, 30.0f}, 7.0f, 1.0f},
         {"radius past half the height, at scale 2", {10.5f, 20.0f, 40.0f, 9.0f}, 20.0f, 2.0f},
+        {"disc", {17.3f, 11.6f, 44.0f, 44.0f}, 22.0f, 1.0f, true},
+        {"small disc at scale 2", {30.2f, 29.6f, 4.0f, 4.0f}, 2.0f, 2.0f, true},
     };
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.name);
         g.SetContentScale(test.scale);
         const std::vector<std::uint8_t> pixels = Frame(context, g, [&] {
-            g.FillRoundedRectShaded(test.rect, {1, 1, 1, 1}, test.radius);
+            const z::Rectangle<float>& b = test.rect;
+            test.disc ? g.FillCircleShaded({b.x + b.w / 2, b.y + b.h / 2}, {1, 1, 1, 1}, test.radius)
+                      : g.FillRoundedRectShaded(b, {1, 1, 1, 1}, test.radius);
         });
         g.SetContentScale(1.0f);
         const z::Rectangle<float>& b = test.rect;
@@ -380,7 +381,7 @@ TEST_F(Graphics2D, ShadedRoundedFillsGiveEachPixelTheExactBoxsCoverage)
                 worst = std::max(worst, int(std::lround(std::fabs(float(PixelAt(pixels, kSize, x, y).r) - exact))));
                 partial += exact > 0.0f && exact < 255.0f ? 1 : 0;
             }
-        EXPECT_GT(partial, 10);
+        EXPECT_GT(partial, 4);
         EXPECT_LE(worst, 2);
         KeepOnFailure(pixels, "rounded_fill");
     }
