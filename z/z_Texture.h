@@ -19,6 +19,10 @@ struct TextureKind
 // How a texture is sampled; codes of the back ends' tables. Hashed for their sampler caches.
 struct TextureSampling
 {
+    // The filters both tables start with; the minifying one goes on with the mipmapped ones.
+    static constexpr std::int32_t kNearest = 0;
+    static constexpr std::int32_t kLinear = 1;
+
     std::int32_t minFilter = 1;
     std::int32_t magFilter = 1;
     std::int32_t wrapS = 1;

@@ -487,6 +487,14 @@ void BVControlSurfaceView::DrawContent(z::Graphics2D& graphics)
     const std::string backEnd = BVAppServices::Get().GetRendererName();
     const bool flipV = backEnd.rfind("GL", 0) == 0 || backEnd.rfind("ES", 0) == 0;
     const std::array<glm::vec2, 4> corners = QuadCorners(orientation, u, v, flipV);
+    // A software rasterizer samples nearest in a fraction of a filtered lookup's time.
+    const glm::vec2 origin =
+        c * (graphics.GetTranslation() + glm::vec2(frame.x + oriented.offsetX, frame.y + oriented.offsetY));
+    const std::int32_t sampling = TexelsOnPixelCentres(origin, c * glm::vec2(oriented.extentH, oriented.extentV))
+                                      ? z::TextureSampling::kNearest
+                                      : z::TextureSampling::kLinear;
+    renderTexture->sampling.minFilter = sampling;
+    renderTexture->sampling.magFilter = sampling;
     graphics.PushTranslation();
     graphics.Translate(glm::vec2(frame.x, frame.y));
     graphics.DrawImageCorners(
@@ -494,6 +502,12 @@ void BVControlSurfaceView::DrawContent(z::Graphics2D& graphics)
         z::ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f), renderTexture, corners[0], corners[1], corners[2], corners[3],
         filterShaders[std::size_t(filter)]);
     graphics.PopTranslation();
+}
+
+bool BVControlSurfaceView::TexelsOnPixelCentres(glm::vec2 origin, glm::vec2 size)
+{
+    const auto whole = [](float value) { return std::isfinite(value) && std::fabs(value - std::round(value)) < 1e-3f; };
+    return whole(origin.x) && whole(origin.y) && whole(size.x) && whole(size.y);
 }
 
 std::unique_ptr<Poco::Buffer<unsigned char>> BVControlSurfaceView::CaptureImage(int scale)

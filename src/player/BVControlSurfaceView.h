@@ -99,6 +99,9 @@ public:
     // bottom-right: u, v the document's share of the texture, flipV for back ends whose
     // texture rows run bottom-up.
     static std::array<glm::vec2, 4> QuadCorners(int orientation, float u, float v, bool flipV);
+    // Whether a quad at that origin and of that size (device pixels) showing as many texels puts
+    // every texel's centre on a pixel's centre, where nearest sampling reads what filtering would.
+    static bool TexelsOnPixelCentres(glm::vec2 origin, glm::vec2 size);
 
     // ---- Pointers ----
 

@@ -11,8 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -97,6 +101,45 @@ TEST_F(BVControlSurfaceViewBackEndTest, FiltersTransformTheShownColours)
         const ColorRGBA shown = Capture().At(100, 100);
         EXPECT_TRUE(Near(shown, expected[filter], 2.0f / 255)) << Text(shown) << " for " << Text(expected[filter]);
     }
+}
+
+// A document fitted to whole pixels shows each of its texels on one pixel, unblurred: the window
+// holds, pixel for pixel, what the render texture holds.
+TEST_F(BVControlSurfaceViewBackEndTest, AFitOnWholePixelsShowsTheTextureTexelForPixel)
+{
+    Poco::AutoPtr<BVDocument> built = NewDocument();
+    Add(*built->root, BVControlType::RADIAL, {10, 10, 90, 90});
+    Add(*built->root, BVControlType::FADER, {120, 10, 40, 150});
+    Add(*built->root, BVControlType::TEXT, {170, 10, 140, 60})->SetValue("text", std::string("a sharp edge"), 1);
+    ASSERT_FALSE(Play(built).isNull());
+    const std::optional<std::vector<std::uint8_t>> texels =
+        display->GetRenderContext()->ReadTexture(view->GetRenderTexture());
+    if (!texels)
+        GTEST_SKIP() << "the back end cannot read textures back";
+    const Picture picture = Capture();
+    const int n = view->GetRenderTexture()->GetWidth();
+    // The editor's toggle button is drawn over the document, not into it (a pixel's margin for
+    // its fringe).
+    const z::Rectangle<float> button = view->GetToggleButton()->frame;
+    const float left = view->frame.x + button.x - 1;
+    const float top = view->frame.y + button.y - 1;
+    const auto onButton = [&](float x, float y) {
+        return x >= left && x < left + button.w + 2 && y >= top && y < top + button.h + 2;
+    };
+    int worst = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            if (onButton(float(x) + 0.5f, float(y) + 0.5f))
+                continue;
+            const ColorRGBA shown = picture.At(x, y);
+            const std::uint8_t* texel = texels->data() + (std::size_t(y) * std::size_t(n) + std::size_t(x)) * 4;
+            const float channels[3][2] = {{shown.r, texel[0] / 255.0f}, {shown.g, texel[1] / 255.0f},
+                                          {shown.b, texel[2] / 255.0f}};
+            for (const auto& c : channels)
+                worst = std::max(worst, int(std::lround(std::fabs(c[0] - c[1]) * 255.0f)));
+        }
+    EXPECT_LE(worst, 1);
 }
 
 TEST_F(BVControlSurfaceViewBackEndTest, CaptureImageReadsTheDocumentBackAtItsSize)

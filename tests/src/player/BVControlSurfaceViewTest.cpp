@@ -160,6 +160,25 @@ TEST_F(BVControlSurfaceViewTest, OrientedFit)
     }
 }
 
+TEST_F(BVControlSurfaceViewTest, TexelsLieOnPixelCentresOnlyAtWholePixels)
+{
+    struct Case
+    {
+        glm::vec2 origin;
+        glm::vec2 size;
+        bool expected;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {{0, 0}, {1280, 800}, true},        {{40, 12}, {300.0001f, 200}, true}, {{40.5f, 12}, {300, 200}, false},
+        {{40, 11.75f}, {300, 200}, false},  {{40, 12}, {300.5f, 200}, false},   {{40, 12}, {300, 199.9f}, false},
+        {{nan, 12}, {300, 200}, false},     {{40, 12}, {300, nan}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BVControlSurfaceView::TexelsOnPixelCentres(c.origin, c.size), c.expected)
+            << c.origin.x << ", " << c.origin.y << " size " << c.size.x << " x " << c.size.y;
+}
+
 TEST_F(BVControlSurfaceViewTest, QuadCornersTurnTheDocument)
 {
     using Corners = std::array<glm::vec2, 4>;
