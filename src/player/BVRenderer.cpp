@@ -175,8 +175,7 @@ float BVRenderer::OutlineWidth(float scale)
 // ---- Entry point and dispatch ----
 
 void BVRenderer::DrawControls(std::span<const Poco::AutoPtr<BVControl>> controls, z::Graphics2D& g2d,
-                              const glm::vec2& offset,
-                              const z::Rectangle<float>& clip, float newScale)
+                              const glm::vec2& offset, const z::Rectangle<float>& clip, float newScale)
 {
     scale = newScale;
     // Nothing sensible can be drawn at such a scale, and NaN must not reach the vertices.

@@ -6,6 +6,7 @@
 #include "z_Resources.h"
 
 #include "RecordingRenderDevice.h"
+#include "RoundedBoxDistance.h"
 
 #include <gtest/gtest.h>
 
@@ -57,10 +58,7 @@ struct DrawnTriangles
         const float v = wa * a.v + wb * b.v + wc * c.v;
         if (a.boxR > 0.0f)
         {
-            const float qx = std::fabs(u) - a.boxX;
-            const float qy = std::fabs(v) - a.boxY;
-            const float outside =
-                std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - (a.boxR - 1.0f);
+            const float outside = RoundedBoxDistance({u, v}, {a.boxX, a.boxY}, a.boxR - 1.0f);
             return alpha * std::clamp(1.0f - outside, 0.0f, 1.0f);
         }
         if (!(v < 0.0f))

@@ -1,5 +1,6 @@
 #include "GUIWidgetTestSupport.h"
 #include "Graphics2DTestSupport.h"
+#include "RoundedBoxDistance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,9 +28,8 @@ int QuarterPixelChords(float r)
 // The signed distance from a rounded rectangle's outline, negative inside.
 float RoundedRectDistance(const z::Rectangle<float>& rect, float r, glm::vec2 p)
 {
-    const float qx = std::fabs(p.x - rect.x - rect.w / 2) - rect.w / 2 + r;
-    const float qy = std::fabs(p.y - rect.y - rect.h / 2) - rect.h / 2 + r;
-    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+    const glm::vec2 half{rect.w / 2, rect.h / 2};
+    return quorbel::test::RoundedBoxDistance(p - glm::vec2(rect.x, rect.y) - half, half - r, r);
 }
 
 }

@@ -3,6 +3,7 @@
 // corners. A failing test keeps its picture beside the test output.
 #include "GLCallRecorder.h"
 #include "GLContextTestSupport.h"
+#include "RoundedBoxDistance.h"
 
 #include "z_Graphics2D.h"
 #include "z_Graphics2DResources.h"
@@ -373,10 +374,9 @@ TEST_F(Graphics2D, ShadedRoundedFillsGiveEachPixelTheExactBoxsCoverage)
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x)
             {
-                const float qx = std::fabs(float(x) + 0.5f - b.x - b.w / 2) - b.w / 2 + radius;
-                const float qy = std::fabs(float(y) + 0.5f - b.y - b.h / 2) - b.h / 2 + radius;
-                const float outside =
-                    std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+                const glm::vec2 half{b.w / 2, b.h / 2};
+                const glm::vec2 offset = glm::vec2(float(x) + 0.5f, float(y) + 0.5f) - glm::vec2(b.x, b.y) - half;
+                const float outside = quorbel::test::RoundedBoxDistance(offset, half - radius, radius);
                 const float exact = std::clamp(1.0f - outside * test.scale, 0.0f, 1.0f) * 255.0f;
                 worst = std::max(worst, int(std::lround(std::fabs(float(PixelAt(pixels, kSize, x, y).r) - exact))));
                 partial += exact > 0.0f && exact < 255.0f ? 1 : 0;
