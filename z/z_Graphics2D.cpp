@@ -74,7 +74,7 @@ Graphics2D::Graphics2D(int width, int height, unsigned vertexCapacityArg, unsign
     vertexFormat->AddAttribute("a_position", VertexAttributeType::FLOAT2, 0, 0, false);
     vertexFormat->AddAttribute("a_color", VertexAttributeType::UBYTE4, 5, 0, false);
     vertexFormat->AddAttribute("a_texcoord", VertexAttributeType::FLOAT2, 4, 0, false);
-    vertexFormat->AddAttribute("a_box", VertexAttributeType::FLOAT3, 4, 0, false);
+    vertexFormat->AddAttribute("a_box", VertexAttributeType::FLOAT4, 4, 0, false);
     vertexFormat->Finalize();
 
     LogDebug(logger, "VERTEX BUFFER: %?d bytes", kBufferVertices * sizeof(Vertex));
@@ -394,12 +394,12 @@ namespace
 // that the corners the cut makes interpolate them.
 struct CutCorner
 {
-    float x, y, r, g, b, a, u, v, boxX, boxY, boxR;
+    float x, y, r, g, b, a, u, v, boxX, boxY, boxR, boxBand;
 };
 
 CutCorner ToCorner(const Graphics2D::Vertex& v)
 {
-    return {v.x, v.y, float(v.r), float(v.g), float(v.b), float(v.a), v.u, v.v, v.boxX, v.boxY, v.boxR};
+    return {v.x, v.y, float(v.r), float(v.g), float(v.b), float(v.a), v.u, v.v, v.boxX, v.boxY, v.boxR, v.boxBand};
 }
 
 // The box is the same at every corner of a triangle: kept, not interpolated.
@@ -407,7 +407,7 @@ CutCorner Between(const CutCorner& p, const CutCorner& q, float t)
 {
     return {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t,
             p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t, p.u + (q.u - p.u) * t, p.v + (q.v - p.v) * t,
-            p.boxX, p.boxY, p.boxR};
+            p.boxX, p.boxY, p.boxR, p.boxBand};
 }
 
 std::uint8_t ColorByte(float c)
@@ -514,7 +514,7 @@ bool Graphics2D::CutToClip(std::uint32_t& vertices, std::uint32_t& indices)
         {
             const CutCorner& p = one[k];
             v[next + k] = {p.x, p.y, ColorByte(p.r), ColorByte(p.g), ColorByte(p.b), ColorByte(p.a), p.u, p.v,
-                           p.boxX, p.boxY, p.boxR};
+                           p.boxX, p.boxY, p.boxR, p.boxBand};
         }
         for (int k = 1; k + 1 < n; ++k)
         {

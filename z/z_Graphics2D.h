@@ -45,8 +45,8 @@ double GetMilliseconds();
 // clockwise on screen.
 //
 // Frame, batches and clipping live in z_Graphics2D.cpp, shapes in z_Graphics2DShapes.cpp,
-// chord-counted outlines in z_Graphics2DPaths.cpp, images and procedural fills in
-// z_Graphics2DImages.cpp, text in z_Graphics2DText.cpp.
+// rounded rectangles the fragment shader covers in z_Graphics2DPaths.cpp, images and procedural
+// fills in z_Graphics2DImages.cpp, text in z_Graphics2DText.cpp.
 class Graphics2D : private RenderGeneration::Listener
 {
 public:
@@ -63,11 +63,13 @@ public:
         float u;
         float v;
         // A rounded box the fragment shader shades whole, (u, v) then the offset from its centre:
-        // its half width and half height less the radius, and the radius plus 1, in fringes.
-        // All 0 for everything else.
+        // its half width and half height less the radius, and the radius plus 1, in fringes; then
+        // 0 for the filled box, or for a band along the outline's inside, half the band's opaque
+        // width plus 1. All 0 for everything else.
         float boxX = 0.0f;
         float boxY = 0.0f;
         float boxR = 0.0f;
+        float boxBand = 0.0f;
     };
 
     // A run of indices drawn with one clip, texture and shader. Null texture or shader stands
@@ -247,7 +249,7 @@ public:
     void DrawShadow(const Rectangle<float>& rect, float size);
 
     // ---- Shapes whose fringes the fragment shader shades (z_Graphics2DPaths.cpp; the shaded
-    // bands in z_Graphics2DShapes.cpp), outlines with chord counts of the caller's choosing ----
+    // bands in z_Graphics2DShapes.cpp) ----
 
     // FillRoundedRect as one quad a fringe larger than the rectangle, the fragment shader giving
     // each pixel its coverage from the exact rounded box (4 vertices, 6 indices instead of the
@@ -255,28 +257,31 @@ public:
     // triangles along each side would cost a software rasterizer more than the whole box. The
     // radius is held to half the shorter side; 0 or less is FillRoundedRect's.
     void FillRoundedRectShaded(const Rectangle<float>& rect, const ColorRGBA& color, float radius);
-    // StrokeRoundedRect and DrawRoundedCornerMarks as shaded bands along the outline, `chords` a
-    // corner: the outline in one closed band (8 (chords + 1) vertices, 24 (chords + 1) indices);
-    // each corner's mark, arm, arc and arm, in one band with flat ends (8 (chords + 3) vertices,
-    // 24 (chords + 2) indices). Marks whose radius reaches the arm are DrawArcShaded's arcs.
-    void StrokeRoundedRectShaded(const Rectangle<float>& rect, const ColorRGBA& color, float lineWidth, float radius,
-                                 int chords);
+    // StrokeRoundedRect covered by the fragment shader from the rounded box's distance, exactly,
+    // in a frame of four quads around the band (8 vertices, 24 indices; one quad, 4 and 6, where
+    // the band leaves no hole). DrawRoundedCornerMarks the same way, each corner's mark in an L
+    // around it whose arms end flat, at most half a side long (24 vertices, 48 indices). Marks
+    // whose radius reaches the arm are DrawArcShaded's arcs.
+    void StrokeRoundedRectShaded(const Rectangle<float>& rect, const ColorRGBA& color, float lineWidth, float radius);
     void DrawRoundedCornerMarksShaded(const Rectangle<float>& rect, const ColorRGBA& color, float lineWidth,
-                                      float radius, float armLength, int chords);
-    // StrokeCircle and DrawArc (caps included) as two rails, at the outer edges of their fringes,
-    // two triangles per chord: the texture coordinates tell the default fragment shader to shade
-    // the fringes across the band itself (u the distance from the band's middle, -v half its
-    // width, in fringes). 2 chords vertices and 6 chords indices instead of 4 and 18; an arc's
-    // caps stay DrawArc's.
+                                      float radius, float armLength);
+    // StrokeEllipse as two rails, at the outer edges of its fringes, two triangles per chord: the
+    // texture coordinates tell the default fragment shader to shade the fringes across the band
+    // itself (u the distance from the band's middle, -v half its width, in fringes). 2 chords
+    // vertices and 6 chords indices instead of 4 and 18. A circle is StrokeCircleShaded's.
     void StrokeEllipseShaded(const Rectangle<float>& rect, const ColorRGBA& color, int chords, int start,
                              float lineWidth);
-    void StrokeCircleShaded(const glm::vec2& centre, const ColorRGBA& color, int chords, int start, float radius,
-                            float lineWidth);
+    // StrokeCircle and DrawArc covered by the fragment shader from the circle's distance, exactly,
+    // inside a band of a few chords that only has to hold them (see RingShaded): about
+    // 1.8 sqrt(radius) chords a turn for a thin band, the radius in pixels, 2 vertices and 6
+    // indices each. An arc's caps are one more section at each end, faded out over a fringe along
+    // the arc as DrawArc's are. Nothing for a negative radius.
+    void StrokeCircleShaded(const glm::vec2& centre, const ColorRGBA& color, float radius, float lineWidth);
+    void DrawArcShaded(const glm::vec2& centre, const ColorRGBA& color, bool caps, float radius, float lineWidth,
+                       float startAngle, float sweep);
     // FillCircle as FillRoundedRectShaded's quad of the circle's square: the exact circle in 4
     // vertices and 6 indices. Nothing for a radius of 0 or less.
     void FillCircleShaded(const glm::vec2& centre, const ColorRGBA& color, float radius);
-    void DrawArcShaded(const glm::vec2& centre, const ColorRGBA& color, bool caps, float radius, float lineWidth,
-                       float startAngle, float sweep, int chords);
     // DrawLine (and DrawHairline, which it draws exactly) as a shaded band between two rails at
     // the outer edges of its fringes: a flat line is one quad (4 vertices, 6 indices instead of
     // 8 and 18). A feathered end is one more quad, a fringe long, whose colour fades out as
@@ -389,6 +394,18 @@ private:
     static Color8 Faded(Color8 color) { return {color.r, color.g, color.b, 0}; }
     // The radius of a rounded outline's corner arcs, so that they meet its straight sides.
     static float CornerArcRadius(float r, float lineWidth);
+    // The band of a circle of the given radius about the translated centre o, opaque from
+    // radius - h to radius, over sweep radians clockwise from the direction `first`: closed into
+    // a ring, or with flat ends along the radii, or with caps that fade out over a fringe past
+    // them along the arc's way.
+    enum class RingEnds
+    {
+        CLOSED,
+        FLAT,
+        CAPS
+    };
+    void RingShaded(const glm::vec2& o, Color8 c, float radius, float h, const glm::vec2& first, float sweep,
+                    RingEnds ends);
 
     void UpdateProjection();
     // The font pixel size of a logical size: the integer part of size x content scale.
@@ -472,6 +489,6 @@ private:
     Poco::Logger& logger;
 };
 
-static_assert(sizeof(Graphics2D::Vertex) == 32, "the vertex format's stride");
+static_assert(sizeof(Graphics2D::Vertex) == 36, "the vertex format's stride");
 
 }

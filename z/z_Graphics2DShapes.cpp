@@ -631,6 +631,11 @@ void Graphics2D::DrawArc(const glm::vec2& centre, const ColorRGBA& color, bool c
 void Graphics2D::StrokeEllipseShaded(const Rectangle<float>& rect, const ColorRGBA& color, int chords, int start,
                                      float lineWidth)
 {
+    if (rect.w == rect.h)
+    {
+        StrokeCircleShaded({rect.x + rect.w / 2, rect.y + rect.h / 2}, color, rect.w / 2, lineWidth);
+        return;
+    }
     if (IsCulled(rect))
         return;
     const int n = ClampCount("StrokeEllipseShaded", std::max(chords, 0), 0, 2, 0, 6);
@@ -675,11 +680,15 @@ void Graphics2D::StrokeEllipseShaded(const Rectangle<float>& rect, const ColorRG
     QueueBatch(vertices, indices, nullptr, nullptr);
 }
 
-void Graphics2D::StrokeCircleShaded(const glm::vec2& centre, const ColorRGBA& color, int chords, int start,
-                                    float radius, float lineWidth)
+void Graphics2D::StrokeCircleShaded(const glm::vec2& centre, const ColorRGBA& color, float radius, float lineWidth)
 {
-    StrokeEllipseShaded({centre.x - radius, centre.y - radius, 2 * radius, 2 * radius}, color, chords, start,
-                        lineWidth);
+    if (!(radius >= 0.0f))
+        return;
+    const float reach = radius + fringe;
+    if (IsCulled({centre.x - reach, centre.y - reach, 2 * reach, 2 * reach}))
+        return;
+    RingShaded(centre + translation, ToBytes(color), radius, lineWidth / 2, {0.0f, -1.0f}, kFullTurn,
+               RingEnds::CLOSED);
 }
 
 void Graphics2D::FillCircleShaded(const glm::vec2& centre, const ColorRGBA& color, float radius)
@@ -688,73 +697,72 @@ void Graphics2D::FillCircleShaded(const glm::vec2& centre, const ColorRGBA& colo
         FillRoundedRectShaded({centre.x - radius, centre.y - radius, 2 * radius, 2 * radius}, color, radius);
 }
 
-void Graphics2D::DrawArcShaded(const glm::vec2& centre, const ColorRGBA& color, bool caps, float radius,
-                               float lineWidth, float startAngle, float sweep, int chords)
+void Graphics2D::RingShaded(const glm::vec2& o, Color8 c, float radius, float h, const glm::vec2& first, float sweep,
+                            RingEnds ends)
 {
-    const int k = std::max(ClampCount("DrawArcShaded", std::max(chords, 1) + 1, 16, 2, 42, 6), 2);
-    const std::uint32_t body = 2 * static_cast<std::uint32_t>(k);
-    const std::uint32_t vertices = caps ? body + 16 : body;
-    const std::uint32_t indices = 6 * static_cast<std::uint32_t>(k - 1) + (caps ? 36 : 0);
+    const float f = fringe;
+    const float outer = radius + f;
+    const float inner = std::max(radius - h - f, 0.0f);
+    const bool closed = ends == RingEnds::CLOSED;
+    const bool caps = ends == RingEnds::CAPS;
+    // The chords need only hold the band and its fringes: the outer rail's corners stand out past
+    // the circle, the inner rail's chords dip in from it, each chord kRingSlack fringes thicker
+    // than the band in all. Fewer, larger triangles cost a software rasterizer less than the few
+    // pixels more they shade. A chord spans at most a little over a third of a turn, so that a
+    // ring has three.
+    constexpr float kRingSlack = 3.0f;
+    const float most = std::min(std::sqrt(8.0f * kRingSlack * f / (outer + inner)), 2.1f);
+    const int chords = std::max(static_cast<int>(std::ceil(std::fabs(sweep) / most)), closed ? 3 : 1);
+    const int n = ClampCount("RingShaded", chords, closed ? 0 : caps ? 6 : 2, 2, caps ? 12 : 0, 6);
+    const float step = sweep / static_cast<float>(n);
+    const float reach = outer / std::cos(step / 2);
+    const int rails = closed ? n : n + 1;
+    // Caps: one more section at each end, a fringe long along the arc's way, fading out.
+    const int sections = caps ? rails + 2 : rails;
+    const std::uint32_t vertices = 2 * static_cast<std::uint32_t>(sections);
+    const std::uint32_t indices = 6 * static_cast<std::uint32_t>(caps ? n + 2 : n);
     std::vector<glm::vec2>& directions = directionScratch;
-    Directions(directions, Direction(startAngle), sweep / static_cast<float>(k - 1) * kDegreesToRadians, k);
+    Directions(directions, first, step, rails);
     MakeRoom(vertices, indices);
     Vertex* v = LockVertices();
     std::uint16_t* out = LockIndices();
-    const Color8 c = ToBytes(color);
-    const Color8 faded = Faded(c);
-    const glm::vec2 o = centre + translation;
-    const float h = lineWidth / 2;
-    const float f = fringe;
-    const float radii[4] = {radius - f - h, radius - h, radius, radius + f};
-    const float half = (radii[3] - radii[0]) / (2 * f);
-    // A band wider than its radius stops at the centre, with the coverage it has there: its
-    // inner rail past the centre would fold the chords' triangles over each other.
-    const float inner = std::max(radii[0], 0.0f);
-    const float innerU = -half + (inner - radii[0]) / f;
-    for (int i = 0; i < k; ++i)
-    {
-        const glm::vec2 d = directions[static_cast<std::size_t>(i)];
-        const glm::vec2 p = o + inner * d;
-        const glm::vec2 q = o + radii[3] * d;
-        v[2 * i] = {p.x, p.y, c.r, c.g, c.b, c.a, innerU, -half};
-        v[2 * i + 1] = {q.x, q.y, c.r, c.g, c.b, c.a, half, -half};
-    }
-    const std::uint32_t b = vertexCount;
-    for (int i = 0; i + 1 < k; ++i)
-    {
-        const std::uint32_t p = b + 2 * static_cast<std::uint32_t>(i);
-        const std::uint32_t tri[6] = {p, p + 2, p + 1, p + 1, p + 2, p + 3};
-        for (std::uint32_t index : tri)
-            *out++ = static_cast<std::uint16_t>(index);
-    }
+    const float box = radius / f + 1.0f;
+    const float band = h / (2 * f) + 1.0f;
+    auto rail = [&](glm::vec2 d, glm::vec2 shift, std::uint8_t alpha) {
+        for (const float at : {inner, reach})
+        {
+            const glm::vec2 offset = at * d + shift;
+            const glm::vec2 p = o + offset;
+            *v++ = {p.x, p.y, c.r, c.g, c.b, alpha, offset.x / f, offset.y / f, 0.0f, 0.0f, box, band};
+        }
+    };
+    const float way = sweep < 0.0f ? -f : f;
+    const glm::vec2 d0 = directions.front();
+    const glm::vec2 dn = directions.back();
     if (caps)
+        rail(d0, -way * glm::vec2{-d0.y, d0.x}, 0);
+    for (int k = 0; k < rails; ++k)
+        rail(directions[static_cast<std::size_t>(k)], {0.0f, 0.0f}, c.a);
+    if (caps)
+        rail(dn, way * glm::vec2{-dn.y, dn.x}, 0);
+    const std::uint32_t b = vertexCount;
+    for (int k = 0; k + 1 < sections || (closed && k < n); ++k)
     {
-        // DrawArc's ends: its four rails at the end, faded over one fringe along the tangent of
-        // the innermost radius.
-        auto put = [&](Vertex* at, const glm::vec2& d, const glm::vec2& shift, bool allFaded) {
-            for (int r = 0; r < 4; ++r)
-            {
-                const Color8& col = allFaded || r == 0 || r == 3 ? faded : c;
-                const glm::vec2 p = o + radii[r] * d + shift;
-                at[r] = {p.x, p.y, col.r, col.g, col.b, col.a, whiteTexel.x, whiteTexel.y};
-            }
-        };
-        auto tangent = [&](const glm::vec2& d) {
-            const glm::vec2 in = radii[0] * d;
-            return Unit({-in.y, in.x});
-        };
-        const glm::vec2 d0 = directions.front();
-        const glm::vec2 dn = directions.back();
-        Vertex* end = v + body;
-        put(end, d0, -f * tangent(d0), true);
-        put(end + 4, d0, {0.0f, 0.0f}, false);
-        put(end + 8, dn, {0.0f, 0.0f}, false);
-        put(end + 12, dn, f * tangent(dn), true);
-        RingSegment(out, b + body, b + body + 4);
-        RingSegment(out, b + body + 8, b + body + 12);
+        const std::uint32_t i = b + 2 * static_cast<std::uint32_t>(k);
+        const std::uint32_t j = b + 2 * static_cast<std::uint32_t>((k + 1) % sections);
+        for (const std::uint32_t index : {i, j, i + 1, i + 1, j, j + 1})
+            *out++ = static_cast<std::uint16_t>(index);
     }
     UnlockBuffers();
     QueueBatch(vertices, indices, nullptr, nullptr);
+}
+
+void Graphics2D::DrawArcShaded(const glm::vec2& centre, const ColorRGBA& color, bool caps, float radius,
+                               float lineWidth, float startAngle, float sweep)
+{
+    if (radius >= 0.0f)
+        RingShaded(centre + translation, ToBytes(color), radius, lineWidth / 2, Direction(startAngle),
+                   sweep * kDegreesToRadians, caps ? RingEnds::CAPS : RingEnds::FLAT);
 }
 
 void Graphics2D::FillRoundCaps(const glm::vec2& p0, const glm::vec2& p1, const glm::vec2& normal,

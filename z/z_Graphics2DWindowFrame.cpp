@@ -60,7 +60,7 @@ void Graphics2DWindowFrame::AddFlush(const Rectangle<std::int32_t>& target, cons
 
 bool Graphics2DWindowFrame::operator==(const Graphics2DWindowFrame& other) const
 {
-    static_assert(sizeof(Graphics2D::Vertex) == 7 * sizeof(float) + 4, "vertices compare as bytes: no padding");
+    static_assert(sizeof(Graphics2D::Vertex) == 8 * sizeof(float) + 4, "vertices compare as bytes: no padding");
     return steps == other.steps && samplings == other.samplings && indices == other.indices &&
            vertices.size() == other.vertices.size() &&
            (vertices.empty() || std::memcmp(vertices.data(), other.vertices.data(), vertices.size() * sizeof(Graphics2D::Vertex)) == 0) &&

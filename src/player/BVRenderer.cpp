@@ -124,9 +124,7 @@ void DrawRectangle(z::Graphics2D& g, const z::Rectangle<float>& rect, const z::C
     }
     // A negative radius (only from outside the property's range) draws square corners.
     const float radius = std::max(r, 0.0f);
-    // Corners with chords a quarter pixel from the arc; fringes and outlines shaded by the
-    // fragment shader, so a chord costs a triangle or two whatever the width.
-    const int chords = ChordCount(radius, 90.0f);
+    // Fills, outlines and marks covered by the fragment shader from the rounded box's distance.
     if (fill.a > 0.0f)
         g.FillRoundedRectShaded(rect, fill, radius);
     if (!(outline.a > 0.0f))
@@ -134,10 +132,10 @@ void DrawRectangle(z::Graphics2D& g, const z::Rectangle<float>& rect, const z::C
     switch (outlineStyle)
     {
     case BVOutlineStyle::FULL:
-        g.StrokeRoundedRectShaded(rect, outline, lw, radius, chords);
+        g.StrokeRoundedRectShaded(rect, outline, lw, radius);
         break;
     case BVOutlineStyle::CORNERS:
-        g.DrawRoundedCornerMarksShaded(rect, outline, lw, radius, m, chords);
+        g.DrawRoundedCornerMarksShaded(rect, outline, lw, radius, m);
         break;
     case BVOutlineStyle::EDGES:
         DrawEdges(g, rect, outline, lw, radius);

@@ -77,11 +77,10 @@ void Spoke(z::Graphics2D& g, const glm::vec2& centre, float degrees, float r0, f
     g.DrawLineShaded(centre + r0 * d, centre + r1 * d, color, cap, width);
 }
 
-// A circle stroked inside its radius, with chords a quarter pixel from it, its fringes shaded
-// by the fragment shader: two triangles a chord, whatever the width.
+// A circle stroked inside its radius, covered by the fragment shader from the circle's distance.
 void Ring(z::Graphics2D& g, const glm::vec2& centre, const z::ColorRGBA& color, float radius, float width)
 {
-    g.StrokeCircleShaded(centre, color, ChordCount(radius), 0, radius, width);
+    g.StrokeCircleShaded(centre, color, radius, width);
 }
 
 class ControlTranslationScope
@@ -373,7 +372,7 @@ void BVRenderer::DrawRadial(BVControl& control, z::Graphics2D& g2d)
     const bool inverted = control.GetPropertyBool("inverted", false);
 
     if (control.GetPropertyBool("background", false))
-        g2d.DrawArcShaded(centre, Dimmed(k, 0.25f), true, r, r, a0, 300.0f, ChordCount(r, 300.0f));
+        g2d.DrawArcShaded(centre, Dimmed(k, 0.25f), true, r, r, a0, 300.0f);
 
     const float v = Finite(control.GetValueFloat("x"));
     float start = a0;
@@ -396,7 +395,7 @@ void BVRenderer::DrawRadial(BVControl& control, z::Graphics2D& g2d)
         start = a0 + 300.0f - v * 300.0f;
     // A zero sweep is no arc (its caps alone would show a blob).
     if (sweep > 0.0f)
-        g2d.DrawArcShaded(centre, k, true, r, r, start, sweep, ChordCount(r, sweep));
+        g2d.DrawArcShaded(centre, k, true, r, r, start, sweep);
 
     const float origin = centered ? a0 + 150.0f : inverted ? a0 + 300.0f : a0;
     Spoke(g2d, centre, origin, r / 2, r - lw / 2, k, 1, 0.65f * lw);
@@ -407,18 +406,17 @@ void BVRenderer::DrawRadial(BVControl& control, z::Graphics2D& g2d)
         switch (control.GetPropertyInt("outlineStyle", 0))
         {
         case BVOutlineStyle::FULL:
-            g2d.DrawArcShaded(centre, k, true, r, lw, a0, 300.0f, ChordCount(r, 300.0f));
+            g2d.DrawArcShaded(centre, k, true, r, lw, a0, 300.0f);
             break;
         case BVOutlineStyle::EDGES:
-            g2d.DrawArcShaded(centre, k, true, r, lw, a0 + d, 300.0f - 2 * d, ChordCount(r, 300.0f - 2 * d));
+            g2d.DrawArcShaded(centre, k, true, r, lw, a0 + d, 300.0f - 2 * d);
             break;
         case BVOutlineStyle::CORNERS:
             if (!centered)
             {
                 const float d2 = 5.0f * scale / (r / 2) * kDegreesPerRadian;
-                g2d.DrawArcShaded(centre, k, true, r, lw, inverted ? a0 + 300.0f - d : a0, d, ChordCount(r, d));
-                g2d.DrawArcShaded(centre, k, true, r / 2, lw, inverted ? a0 + 300.0f - d2 : a0, d2,
-                                  ChordCount(r / 2, d2));
+                g2d.DrawArcShaded(centre, k, true, r, lw, inverted ? a0 + 300.0f - d : a0, d);
+                g2d.DrawArcShaded(centre, k, true, r / 2, lw, inverted ? a0 + 300.0f - d2 : a0, d2);
             }
             break;
         default:
@@ -449,7 +447,7 @@ void BVRenderer::DrawEncoder(BVControl& control, z::Graphics2D& g2d)
         Shows(control.GetPropertyInt("cursorDisplay", 0), control.GetPointerCount()))
     {
         const float v = Finite(control.GetValueFloat("x")) + TurnOffset(control.GetOrientation());
-        g2d.DrawArcShaded(centre, k, true, r, r, 360.0f * v - 20.0f, 40.0f, ChordCount(r, 40.0f));
+        g2d.DrawArcShaded(centre, k, true, r, r, 360.0f * v - 20.0f, 40.0f);
     }
     const int n = control.GetPropertyInt("gridSteps", 0);
     if (control.GetPropertyBool("grid", false) && n > 0)

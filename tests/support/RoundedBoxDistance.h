@@ -1,5 +1,6 @@
 // The signed distance of a point from a rounded box's outline, negative inside: the shape the
-// default fragment shader covers a shaded box from, and what the tests hold its pixels to.
+// default fragment shader covers a shaded box, ring or arc from, and what the tests hold their
+// pixels to.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -16,6 +17,26 @@ inline float RoundedBoxDistance(glm::vec2 offset, glm::vec2 inner, float radius)
     const float qx = std::fabs(offset.x) - inner.x;
     const float qy = std::fabs(offset.y) - inner.y;
     return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+}
+
+// The coverage of a band `width` wide lying inside an outline, at `outside` from the outline
+// (negative inside), both in fringes: opaque across the band, 0 a fringe beyond either side.
+inline float InsideBandCoverage(float outside, float width)
+{
+    return std::clamp(std::min(1.0f - outside, 1.0f + width + outside), 0.0f, 1.0f);
+}
+
+// How far a point at `offset` from an arc's centre lies past the nearer of the arc's ends, along
+// the circle through it; negative inside the sweep. The arc runs sweep degrees from start,
+// clockwise on screen (y down), counter-clockwise for a negative sweep.
+inline float PastArcEnds(glm::vec2 offset, float start, float sweep)
+{
+    constexpr float kPi = 3.14159265f;
+    const float at = std::atan2(offset.y, offset.x) * 180.0f / kPi;
+    const float along = std::fmod(std::fmod(sweep >= 0.0f ? at - start : start - at, 360.0f) + 360.0f, 360.0f);
+    const float span = std::fabs(sweep);
+    const float degrees = along <= span ? -std::min(along, span - along) : std::min(along - span, 360.0f - along);
+    return std::hypot(offset.x, offset.y) * degrees * kPi / 180.0f;
 }
 
 }

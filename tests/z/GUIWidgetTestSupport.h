@@ -49,8 +49,8 @@ struct DrawnTriangles
     }
 
     // The interpolated alpha (0 to 255) at the weights, times the coverage the default fragment
-    // shader gives a rounded box (a positive box radius) from its distance function, or a band
-    // (a negative v): clamp(-v - |u|, 0, 1).
+    // shader gives a rounded box (a positive box radius), or a band inside its outline, from its
+    // distance function, or a band (a negative v): clamp(-v - |u|, 0, 1).
     static float AlphaOf(const Vertex& a, const Vertex& b, const Vertex& c, float wa, float wb, float wc)
     {
         const float alpha = wa * a.a + wb * b.a + wc * c.a;
@@ -59,7 +59,9 @@ struct DrawnTriangles
         if (a.boxR > 0.0f)
         {
             const float outside = RoundedBoxDistance({u, v}, {a.boxX, a.boxY}, a.boxR - 1.0f);
-            return alpha * std::clamp(1.0f - outside, 0.0f, 1.0f);
+            const float band = a.boxBand;
+            const float cover = band > 0.0f ? band - std::fabs(outside + band - 1.0f) : 1.0f - outside;
+            return alpha * std::clamp(cover, 0.0f, 1.0f);
         }
         if (!(v < 0.0f))
             return alpha;

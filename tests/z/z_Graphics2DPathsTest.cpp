@@ -19,12 +19,6 @@ quorbel::test::DrawnTriangles Drawn(const Appended& appended)
     return drawn;
 }
 
-// The chords per quarter turn that keep a circle of radius r within a quarter pixel.
-int QuarterPixelChords(float r)
-{
-    return std::max(2, int(std::ceil(1.5707964f / (2.0f * std::acos(1.0f - 0.25f / r)))));
-}
-
 // The signed distance from a rounded rectangle's outline, negative inside.
 float RoundedRectDistance(const z::Rectangle<float>& rect, float r, glm::vec2 p)
 {
@@ -37,7 +31,8 @@ float RoundedRectDistance(const z::Rectangle<float>& rect, float r, glm::vec2 p)
 // The shaded rounded fill, outline and corner marks against the coverage of the exact shapes:
 // the fill opaque up to the outline, the outline a band centred on it half the line width wide
 // (the rails' lines), each fading over a fringe; the marks that band within the arm of a corner.
-// Each within what a quarter pixel of the edge changes, with fewer indices than the unshaded ones.
+// Each exact, but for marks whose radius reaches the arm: those are arcs of DrawArc's radius, which
+// meets the sides but lies a little off the band. Each with fewer indices than the unshaded ones.
 TEST_F(Graphics2D, ShadedRoundedRectanglesCoverTheExactShapes)
 {
     const z::Rectangle<float> rect{10.3f, 20.6f, 60.0f, 30.0f};
@@ -46,8 +41,6 @@ TEST_F(Graphics2D, ShadedRoundedRectanglesCoverTheExactShapes)
         for (const float width : {1.0f, 2.0f})
         {
             SCOPED_TRACE(testing::Message() << "radius " << radius << ", width " << width);
-            const int c = QuarterPixelChords(radius);
-            const std::size_t n = std::size_t(c + 1);
             const float reach = width / 4 + 1.0f;
             auto band = [&](glm::vec2 p) {
                 return std::clamp(reach - std::fabs(RoundedRectDistance(rect, radius, p)), 0.0f, 1.0f);
@@ -69,18 +62,20 @@ TEST_F(Graphics2D, ShadedRoundedRectanglesCoverTheExactShapes)
                 std::function<float(glm::vec2)> exact;
                 std::size_t vertices;
                 std::size_t indices;
+                // Chords a quarter pixel from the arc; the distance function is exact.
+                float tolerance;
             };
             const Case cases[] = {
                 {"fill", [&] { g->FillRoundedRectShaded(rect, kPathRed, radius); },
                  [&] { g->FillRoundedRect(rect, kPathRed, radius); },
                  [&](glm::vec2 p) { return std::clamp(1.0f - RoundedRectDistance(rect, radius, p), 0.0f, 1.0f); },
-                 4, 6},
-                {"outline", [&] { g->StrokeRoundedRectShaded(rect, kPathRed, width, radius, c); },
-                 [&] { g->StrokeRoundedRect(rect, kPathRed, width, radius); }, band, 8 * n, 24 * n},
-                {"corner marks", [&] { g->DrawRoundedCornerMarksShaded(rect, kPathRed, width, radius, kArm, c); },
+                 4, 6, 0.01f},
+                {"outline", [&] { g->StrokeRoundedRectShaded(rect, kPathRed, width, radius); },
+                 [&] { g->StrokeRoundedRect(rect, kPathRed, width, radius); }, band, 8, 24, 0.01f},
+                {"corner marks", [&] { g->DrawRoundedCornerMarksShaded(rect, kPathRed, width, radius, kArm); },
                  [&] { g->DrawRoundedCornerMarks(rect, kPathRed, width, radius, kArm); },
                  [&](glm::vec2 p) { return ends(p) ? -1.0f : nearCorner(p, 0.0f) ? band(p) : 0.0f; },
-                 radius < kArm ? 8 * (n + 2) : 0, radius < kArm ? 24 * (n + 1) : 0},
+                 radius < kArm ? 24u : 0u, radius < kArm ? 48u : 0u, radius < kArm ? 0.01f : 0.1f},
             };
             for (const Case& one : cases)
             {
@@ -104,7 +99,7 @@ TEST_F(Graphics2D, ShadedRoundedRectanglesCoverTheExactShapes)
                         if (exact >= 0.0f)
                             worst = std::max(worst, std::fabs(drawn.CoverageAt({x, y}) - exact));
                     }
-                EXPECT_LE(worst, 0.3f);
+                EXPECT_LE(worst, one.tolerance);
             }
         }
     // Square corners are the plain rectangle's.

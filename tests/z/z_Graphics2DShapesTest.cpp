@@ -1,6 +1,7 @@
 #include "GUIWidgetTestSupport.h"
 #include "Graphics2DTestSupport.h"
 #include "LogCapture.h"
+#include "RoundedBoxDistance.h"
 
 #include <glm/geometric.hpp>
 
@@ -29,6 +30,21 @@ float StrongestCoverage(const std::vector<z::Graphics2D::Vertex>& vertices, cons
     drawn.vertices = vertices;
     drawn.indices = indices;
     return drawn.AlphaAt(p) / 255.0f;
+}
+
+// What a cap leaves of an arc's band at a point past one of its ends: the band fades out over a
+// fringe from the end's radius.
+float CapFade(float start, float sweep, glm::vec2 offset, float scale)
+{
+    float nearest = 1e9f;
+    for (const float degrees : {start, start + sweep})
+    {
+        const float a = degrees * 3.14159265f / 180.0f;
+        const glm::vec2 d{std::cos(a), std::sin(a)};
+        if (offset.x * d.x + offset.y * d.y > 0.0f)
+            nearest = std::min(nearest, std::fabs(offset.x * d.y - offset.y * d.x));
+    }
+    return std::clamp(1.0f - nearest * scale, 0.0f, 1.0f);
 }
 
 // What a drawing queues, drawn with four rails (0) and as a shaded band (1), at that scale.
@@ -94,14 +110,15 @@ TEST_F(Graphics2D, ShapesAppendTheirVertexAndIndexCounts)
         {"hairline circle of 10 chords",
          [](auto& g) { g.StrokeCircleHairline({0, 0}, kShapeRed, 10, 0, 20, 0.1f); }, 30, 120},
         {"hairline circle of radius 0", [](auto& g) { g.StrokeCircleHairline({0, 0}, kShapeRed, 0, 0, 0, 0.1f); }, 0, 0},
-        {"shaded circle of 40 chords",
-         [](auto& g) { g.StrokeCircleShaded({50, 50}, kShapeRed, 40, 0, 30, 4); }, 80, 240},
-        {"shaded circle of no chords", [](auto& g) { g.StrokeCircleShaded({50, 50}, kShapeRed, 0, 0, 30, 4); }, 0, 0},
+        {"shaded circle, radius 30: 10 chords", [](auto& g) { g.StrokeCircleShaded({50, 50}, kShapeRed, 30, 4); },
+         20, 60},
+        {"shaded circle of radius 0", [](auto& g) { g.StrokeCircleShaded({50, 50}, kShapeRed, 0, 4); }, 6, 18},
+        {"shaded circle of negative radius", [](auto& g) { g.StrokeCircleShaded({50, 50}, kShapeRed, -1, 4); }, 0, 0},
         {"shaded disc", [](auto& g) { g.FillCircleShaded({50, 50}, kShapeRed, 30); }, 4, 6},
         {"shaded disc of radius 0", [](auto& g) { g.FillCircleShaded({50, 50}, kShapeRed, 0); }, 0, 0},
-        {"shaded arc of 3 chords", [](auto& g) { g.DrawArcShaded({0, 0}, kShapeRed, false, 50, 1, 0, 90, 3); }, 8, 18},
-        {"shaded arc of 3 chords with caps",
-         [](auto& g) { g.DrawArcShaded({0, 0}, kShapeRed, true, 50, 1, 0, 90, 3); }, 24, 54},
+        {"shaded arc, radius 50: 4 chords", [](auto& g) { g.DrawArcShaded({0, 0}, kShapeRed, false, 50, 1, 0, 90); },
+         10, 24},
+        {"shaded arc with caps", [](auto& g) { g.DrawArcShaded({0, 0}, kShapeRed, true, 50, 1, 0, 90); }, 14, 36},
         {"hairline", [](auto& g) { g.DrawHairline({0, 0}, {10, 0}, kShapeRed, 0.1f); }, 10, 30},
         {"line flat", [](auto& g) { g.DrawLine({0, 0}, {10, 0}, kShapeRed, 0, 2); }, 8, 18},
         {"line feathered", [](auto& g) { g.DrawLine({0, 0}, {10, 0}, kShapeRed, 1, 2); }, 12, 42},
@@ -431,73 +448,96 @@ TEST_F(Graphics2D, ShadowsFadeOutwardFromTheRectangle)
     EXPECT_EQ(128, left[1].a);
 }
 
-// The shaded bands against the four rails they stand for, at pixel centres: the shader's
-// coverage, clamp(-v - |u|), interpolated over their triangles, is the rails' interpolated alpha.
-TEST_F(Graphics2D, ShadedBandsCoverWhatTheirRailsCover)
+// The shaded ellipse's band against the four rails it stands for, at pixel centres: the shader's
+// coverage, clamp(-v - |u|), interpolated over its triangles, is the rails' interpolated alpha.
+TEST_F(Graphics2D, ShadedEllipsesCoverWhatTheirRailsCover)
 {
     struct Case
     {
         const char* name;
         float scale;
-        std::function<void(bool)> draw;
+        z::Rectangle<float> rect;
+        float width;
     };
     const Case cases[] = {
-        {"wide ring", 1.0f,
-         [&](bool shaded) {
-             shaded ? g->StrokeCircleShaded({100, 100}, kShapeRed, 60, 0, 50, 50)
-                    : g->StrokeCircle({100, 100}, kShapeRed, 60, 0, 50, 50);
-         }},
-        {"thin ring at scale 2", 2.0f,
-         [&](bool shaded) {
-             shaded ? g->StrokeCircleShaded({100, 100}, kShapeRed, 60, 0, 40, 0.1f)
-                    : g->StrokeCircle({100, 100}, kShapeRed, 60, 0, 40, 0.1f);
-         }},
-        {"arc with caps", 1.0f,
-         [&](bool shaded) {
-             shaded ? g->DrawArcShaded({100, 100}, kShapeRed, true, 60, 30, 120, 300, 50)
-                    : g->DrawArc({100, 100}, kShapeRed, true, 60, 30, 120, 300, 50);
-         }},
-        {"stroked ellipse", 1.0f,
-         [&](bool shaded) {
-             shaded ? g->StrokeEllipseShaded({40, 60, 120, 80}, kShapeRed, 60, 0, 9)
-                    : g->StrokeEllipse({40, 60, 120, 80}, kShapeRed, 60, 0, 9);
-         }},
+        {"stroked ellipse", 1.0f, {40, 60, 120, 80}, 9},
+        {"thin ellipse at scale 2", 2.0f, {50, 40, 100, 120}, 0.5f},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const RailsAndBand drawn = DrawBoth(*g, c.scale, c.draw);
+        const RailsAndBand drawn = DrawBoth(*g, c.scale, [&](bool shaded) {
+            shaded ? g->StrokeEllipseShaded(c.rect, kShapeRed, 60, 0, c.width)
+                   : g->StrokeEllipse(c.rect, kShapeRed, 60, 0, c.width);
+        });
         const auto& vertices = drawn.vertices;
         const auto& indices = drawn.indices;
         EXPECT_LT(3 * indices[1].size(), 2 * indices[0].size()) << "far fewer indices";
-        auto coverage = [&](int shaded, glm::vec2 p) {
-            return StrongestCoverage(vertices[shaded], indices[shaded], p);
-        };
         float worst = 0.0f;
         for (int y = 30; y < 170; ++y)
             for (int x = 30; x < 170; ++x)
             {
                 const glm::vec2 p{float(x) + 0.5f, float(y) + 0.5f};
-                worst = std::max(worst, std::fabs(coverage(1, p) - coverage(0, p)));
+                const float rails = StrongestCoverage(vertices[0], indices[0], p);
+                worst = std::max(worst, std::fabs(StrongestCoverage(vertices[1], indices[1], p) - rails));
             }
         EXPECT_LE(worst, 0.02f);
     }
 }
 
-// A shaded arc whose band is wider than its radius (the corner of a thick outline of radius 1):
-// its inner rail stops at the centre, where the chords' triangles would otherwise fold over it.
-TEST_F(Graphics2D, ShadedArcWiderThanItsRadiusStopsAtTheCentre)
+// Shaded rings and arcs against the exact circle at pixel centres: opaque from the radius less
+// half the width to the radius, 0 a fringe beyond either edge, within the sweep; past an arc's
+// ends nothing, or caps that fade the band out over a fringe. A band wider than its radius covers
+// the middle as the exact one does.
+TEST_F(Graphics2D, ShadedRingsAndArcsCoverTheExactCircle)
 {
-    const glm::vec2 centre{100.0f, 100.0f};
-    g->DrawArcShaded(centre, kShapeRed, false, 1.33f, 1.0f, 180.0f, 90.0f, 3);
-    ASSERT_EQ(g->GetVertexCount(), 8u);
-    for (std::size_t i = 0; i < 8; ++i)
+    struct Case
     {
-        const float distance = glm::length(Position(g->GetVertices()[i]) - centre);
-        if (i % 2 == 0)
-            EXPECT_LT(distance, 1e-4f) << "inner rail, vertex " << i;
-        else
-            EXPECT_GT(distance, 1.33f) << "outer rail, vertex " << i;
+        const char* name;
+        float scale;
+        glm::vec2 centre;
+        float radius;
+        float width;
+        float start;
+        float sweep;
+        bool caps;
+    };
+    const Case cases[] = {
+        {"wide ring", 1.0f, {100.3f, 99.6f}, 50, 50, 0, 360, false},
+        {"thin ring at scale 2", 2.0f, {100, 100}, 40, 0.1f, 0, 360, false},
+        {"ring of radius 0", 1.0f, {100.2f, 100.7f}, 0, 1, 0, 360, false},
+        {"arc with caps", 1.0f, {100, 100}, 60, 30, 120, 300, true},
+        {"arc wider than its radius", 1.0f, {100.2f, 100.7f}, 8, 20, 180, 90, false},
+        {"counter-clockwise arc at scale 2", 2.0f, {99.4f, 100.1f}, 30, 6, 90, -120, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const bool ring = c.sweep == 360.0f && !c.caps;
+        g->SetContentScale(c.scale);
+        g->Reset();
+        ring ? g->StrokeCircleShaded(c.centre, kShapeRed, c.radius, c.width)
+             : g->DrawArcShaded(c.centre, kShapeRed, c.caps, c.radius, c.width, c.start, c.sweep);
+        g->SetContentScale(1.0f);
+        const std::vector<z::Graphics2D::Vertex> vertices(g->GetVertices(), g->GetVertices() + g->GetVertexCount());
+        const std::vector<std::uint16_t> indices(g->GetIndices(), g->GetIndices() + g->GetIndexCount());
+        float worst = 0.0f;
+        int partial = 0;
+        for (int y = 30; y < 170; ++y)
+            for (int x = 30; x < 170; ++x)
+            {
+                const glm::vec2 p{float(x) + 0.5f, float(y) + 0.5f};
+                const glm::vec2 offset = p - c.centre;
+                const float past = ring ? -1e9f : quorbel::test::PastArcEnds(offset, c.start, c.sweep);
+                const float outside = (std::hypot(offset.x, offset.y) - c.radius) * c.scale;
+                const float band = quorbel::test::InsideBandCoverage(outside, c.width / 2 * c.scale);
+                const float exact =
+                    past <= 0.0f ? band : c.caps ? band * CapFade(c.start, c.sweep, offset, c.scale) : 0.0f;
+                worst = std::max(worst, std::fabs(StrongestCoverage(vertices, indices, p) - exact));
+                partial += exact > 0.0f && exact < 1.0f ? 1 : 0;
+            }
+        EXPECT_GT(partial, 2);
+        EXPECT_LE(worst, 0.01f);
     }
 }
 

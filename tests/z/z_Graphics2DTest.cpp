@@ -31,7 +31,7 @@ TEST_F(Graphics2D, ConstructionBuildsBuffersFormatStateAndProjection)
 {
     const z::DrawState& state = g->GetDrawState();
     ASSERT_NE(nullptr, state.vertexFormat);
-    EXPECT_EQ(32, state.vertexFormat->GetStride(0));
+    EXPECT_EQ(36, state.vertexFormat->GetStride(0));
     struct Expected
     {
         const char* name;
@@ -42,7 +42,7 @@ TEST_F(Graphics2D, ConstructionBuildsBuffersFormatStateAndProjection)
     const Expected attributes[] = {{"a_position", z::VertexAttributeType::FLOAT2, 0, 0},
                                    {"a_color", z::VertexAttributeType::UBYTE4, 5, 8},
                                    {"a_texcoord", z::VertexAttributeType::FLOAT2, 4, 12},
-                                   {"a_box", z::VertexAttributeType::FLOAT3, 4, 20}};
+                                   {"a_box", z::VertexAttributeType::FLOAT4, 4, 20}};
     ASSERT_EQ(4, state.vertexFormat->GetAttributeCount());
     for (int i = 0; i < 4; ++i)
     {
@@ -56,7 +56,7 @@ TEST_F(Graphics2D, ConstructionBuildsBuffersFormatStateAndProjection)
     }
     ASSERT_NE(nullptr, state.vertexBuffers[0]);
     ASSERT_NE(nullptr, state.indexBuffer);
-    EXPECT_EQ(524288u, state.vertexBuffers[0]->size);
+    EXPECT_EQ(589824u, state.vertexBuffers[0]->size);
     EXPECT_EQ(131072u, state.indexBuffer->size);
     EXPECT_EQ(2, state.indexBuffer->indexSize);
     for (const z::Buffer* buffer : {static_cast<const z::Buffer*>(state.vertexBuffers[0]),
@@ -98,7 +98,7 @@ TEST_F(Graphics2D, ConstructionAndDestructionLogAtDebug)
     const std::vector<std::string> lines = log.Lines();
     ASSERT_EQ(4u, lines.size());
     EXPECT_EQ(0u, lines[0].rfind("CONSTRUCT: ID[", 0));
-    EXPECT_EQ("VERTEX BUFFER: 524288 bytes", lines[1]);
+    EXPECT_EQ("VERTEX BUFFER: 589824 bytes", lines[1]);
     EXPECT_EQ("INDEX  BUFFER: 131072 bytes", lines[2]);
     EXPECT_EQ(0u, lines[3].rfind("Destruct: ID[", 0));
 }

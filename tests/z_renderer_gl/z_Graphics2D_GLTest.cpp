@@ -276,37 +276,10 @@ TEST_F(Graphics2D, ShadedBandsShowWhatTheirFourRailDrawingsShow)
          [&](bool shaded) { shaded ? g.DrawLineShaded(c, e, white, 1, 1) : g.DrawLine(c, e, white, 1, 1); }, 66},
         {"feathered hairline at scale 2", 2.0f,
          [&](bool shaded) { shaded ? g.DrawLineShaded(e, c, white, 1, 0.1f) : g.DrawLine(e, c, white, 1, 0.1f); }, 66},
-        {"wide ring", 1.0f,
-         [&](bool shaded) {
-             shaded ? g.StrokeCircleShaded(c, white, 80, 0, 28, 28) : g.StrokeCircle(c, white, 80, 0, 28, 28);
-         }},
-        {"thin ring", 1.0f,
-         [&](bool shaded) {
-             shaded ? g.StrokeCircleShaded(c, white, 80, 0, 20, 0.2f) : g.StrokeCircle(c, white, 80, 0, 20, 0.2f);
-         }},
-        {"ring at scale 2", 2.0f,
-         [&](bool shaded) {
-             shaded ? g.StrokeCircleShaded(c, white, 80, 0, 25, 3) : g.StrokeCircle(c, white, 80, 0, 25, 3);
-         }},
-        {"wide arc with caps", 1.0f,
-         [&](bool shaded) {
-             shaded ? g.DrawArcShaded(c, white, true, 28, 28, 120, 300, 60)
-                    : g.DrawArc(c, white, true, 28, 28, 120, 300, 60);
-         }},
-        {"thin arc with caps", 1.0f,
-         [&](bool shaded) {
-             shaded ? g.DrawArcShaded(c, white, true, 24, 3, 200, 100, 30)
-                    : g.DrawArc(c, white, true, 24, 3, 200, 100, 30);
-         }},
         {"stroked ellipse", 1.0f,
          [&](bool shaded) {
              shaded ? g.StrokeEllipseShaded({6, 12, 52, 40}, white, 70, 0, 6)
                     : g.StrokeEllipse({6, 12, 52, 40}, white, 70, 0, 6);
-         }},
-        {"arc without caps at scale 2", 2.0f,
-         [&](bool shaded) {
-             shaded ? g.DrawArcShaded(c, white, false, 26, 10, -30, 40, 8)
-                    : g.DrawArc(c, white, false, 26, 10, -30, 40, 8);
          }},
     };
     for (const Case& test : cases)
@@ -333,10 +306,71 @@ TEST_F(Graphics2D, ShadedBandsShowWhatTheirFourRailDrawingsShow)
     }
 }
 
-// A shaded rounded fill, and a shaded disc, is one quad whose pixels take their coverage from the
-// box's distance function: opaque up to the outline, falling to 0 over a fringe outside it, at
-// each pixel's centre as the exact shape gives it.
-TEST_F(Graphics2D, ShadedRoundedFillsGiveEachPixelTheExactBoxsCoverage)
+// Shaded rings and arcs are bands of a few chords whose pixels take their coverage from the
+// circle's distance: opaque from the radius less half the width to the radius, falling to 0 over
+// a fringe on either side, at each pixel's centre as the exact circle gives it; nothing past an
+// arc's ends but the caps, which fade over a fringe.
+TEST_F(Graphics2D, ShadedRingsAndArcsGiveEachPixelTheExactCirclesCoverage)
+{
+    z::RenderContext* context = CreateContext(kSize, kSize);
+    ASSERT_NE(nullptr, context);
+    Renderer r;
+    z::Graphics2D& g = *r.g;
+    const glm::vec2 c{32.3f, 31.6f};
+    struct Case
+    {
+        const char* name;
+        float scale;
+        float radius;
+        float width;
+        float start;
+        float sweep;
+        bool caps;
+    };
+    const Case cases[] = {
+        {"wide ring", 1.0f, 28, 28, 0, 360, false},
+        {"thin ring", 1.0f, 20, 0.2f, 0, 360, false},
+        {"ring at scale 2", 2.0f, 25, 3, 0, 360, false},
+        {"wide arc with caps", 1.0f, 28, 28, 120, 300, true},
+        {"thin arc with caps", 1.0f, 24, 3, 200, 100, true},
+        {"arc without caps at scale 2", 2.0f, 26, 10, -30, 40, false},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        const bool ring = test.sweep == 360.0f && !test.caps;
+        g.SetContentScale(test.scale);
+        const std::vector<std::uint8_t> pixels = Frame(context, g, [&] {
+            ring ? g.StrokeCircleShaded(c, {1, 1, 1, 1}, test.radius, test.width)
+                 : g.DrawArcShaded(c, {1, 1, 1, 1}, test.caps, test.radius, test.width, test.start, test.sweep);
+        });
+        g.SetContentScale(1.0f);
+        int worst = 0;
+        int partial = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+            {
+                const glm::vec2 offset = glm::vec2(float(x) + 0.5f, float(y) + 0.5f) - c;
+                const float past = ring ? -1e9f : quorbel::test::PastArcEnds(offset, test.start, test.sweep);
+                if (std::fabs(past) < 2.0f)
+                    continue;
+                const float outside = (std::hypot(offset.x, offset.y) - test.radius) * test.scale;
+                const float exact =
+                    past > 0.0f ? 0.0f
+                                : quorbel::test::InsideBandCoverage(outside, test.width / 2 * test.scale) * 255.0f;
+                worst = std::max(worst, int(std::lround(std::fabs(float(PixelAt(pixels, kSize, x, y).r) - exact))));
+                partial += exact > 0.0f && exact < 255.0f ? 1 : 0;
+            }
+        EXPECT_GT(partial, 4);
+        EXPECT_LE(worst, 2);
+        KeepOnFailure(pixels, "ring");
+    }
+}
+
+// A shaded rounded fill, a shaded disc and a shaded outline are quads whose pixels take their
+// coverage from the box's distance function: the fill opaque up to the outline, the outline a band
+// centred on it, each falling to 0 over a fringe, at each pixel's centre as the exact shape gives it.
+TEST_F(Graphics2D, ShadedRoundedFillsAndOutlinesGiveEachPixelTheExactBoxsCoverage)
 {
     z::RenderContext* context = CreateContext(kSize, kSize);
     ASSERT_NE(nullptr, context);
@@ -349,6 +383,8 @@ TEST_F(Graphics2D, ShadedRoundedFillsGiveEachPixelTheExactBoxsCoverage)
         float radius;
         float scale;
         bool disc = false;
+        // An outline of this width instead of the fill: a band centred on the outline half as wide.
+        float outline = 0.0f;
     };
     const Case cases[] = {
         {"radius 1", {3.5f, 4.25f, 57.0f, 20.0f}, 1.0f, 1.0f},
@@ -356,6 +392,9 @@ TEST_F(Graphics2D, ShadedRoundedFillsGiveEachPixelTheExactBoxsCoverage)
         {"radius past half the height, at scale 2", {10.5f, 20.0f, 40.0f, 9.0f}, 20.0f, 2.0f},
         {"disc", {17.3f, 11.6f, 44.0f, 44.0f}, 22.0f, 1.0f, true},
         {"small disc at scale 2", {30.2f, 29.6f, 4.0f, 4.0f}, 2.0f, 2.0f, true},
+        {"outline of radius 1", {3.5f, 4.25f, 57.0f, 20.0f}, 1.0f, 1.0f, false, 2.0f},
+        {"outline of radius 12 at scale 2", {6.3f, 12.6f, 50.0f, 30.0f}, 12.0f, 2.0f, false, 1.5f},
+        {"outline with no hole", {20.4f, 20.2f, 3.0f, 5.0f}, 1.0f, 1.0f, false, 2.0f},
     };
     for (const Case& test : cases)
     {
@@ -363,8 +402,12 @@ TEST_F(Graphics2D, ShadedRoundedFillsGiveEachPixelTheExactBoxsCoverage)
         g.SetContentScale(test.scale);
         const std::vector<std::uint8_t> pixels = Frame(context, g, [&] {
             const z::Rectangle<float>& b = test.rect;
-            test.disc ? g.FillCircleShaded({b.x + b.w / 2, b.y + b.h / 2}, {1, 1, 1, 1}, test.radius)
-                      : g.FillRoundedRectShaded(b, {1, 1, 1, 1}, test.radius);
+            if (test.outline > 0.0f)
+                g.StrokeRoundedRectShaded(b, {1, 1, 1, 1}, test.outline, test.radius);
+            else if (test.disc)
+                g.FillCircleShaded({b.x + b.w / 2, b.y + b.h / 2}, {1, 1, 1, 1}, test.radius);
+            else
+                g.FillRoundedRectShaded(b, {1, 1, 1, 1}, test.radius);
         });
         g.SetContentScale(1.0f);
         const z::Rectangle<float>& b = test.rect;
@@ -377,7 +420,10 @@ TEST_F(Graphics2D, ShadedRoundedFillsGiveEachPixelTheExactBoxsCoverage)
                 const glm::vec2 half{b.w / 2, b.h / 2};
                 const glm::vec2 offset = glm::vec2(float(x) + 0.5f, float(y) + 0.5f) - glm::vec2(b.x, b.y) - half;
                 const float outside = quorbel::test::RoundedBoxDistance(offset, half - radius, radius);
-                const float exact = std::clamp(1.0f - outside * test.scale, 0.0f, 1.0f) * 255.0f;
+                const float reach = test.outline / 4 * test.scale + 1.0f;
+                const float cover =
+                    test.outline > 0.0f ? reach - std::fabs(outside * test.scale) : 1.0f - outside * test.scale;
+                const float exact = std::clamp(cover, 0.0f, 1.0f) * 255.0f;
                 worst = std::max(worst, int(std::lround(std::fabs(float(PixelAt(pixels, kSize, x, y).r) - exact))));
                 partial += exact > 0.0f && exact < 255.0f ? 1 : 0;
             }
