@@ -275,7 +275,7 @@ public:
     // inside a band of a few chords that only has to hold them (see RingShaded): about
     // 1.8 sqrt(radius) chords a turn for a thin band, the radius in pixels, 2 vertices and 6
     // indices each. An arc's caps are one more section at each end, faded out over a fringe along
-    // the arc as DrawArc's are. Nothing for a negative radius.
+    // the arc as DrawArc's are. Nothing for a negative radius or a sweep that is not finite.
     void StrokeCircleShaded(const glm::vec2& centre, const ColorRGBA& color, float radius, float lineWidth);
     void DrawArcShaded(const glm::vec2& centre, const ColorRGBA& color, bool caps, float radius, float lineWidth,
                        float startAngle, float sweep);

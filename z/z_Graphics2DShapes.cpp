@@ -712,7 +712,9 @@ void Graphics2D::RingShaded(const glm::vec2& o, Color8 c, float radius, float h,
     // ring has three.
     constexpr float kRingSlack = 3.0f;
     const float most = std::min(std::sqrt(8.0f * kRingSlack * f / (outer + inner)), 2.1f);
-    const int chords = std::max(static_cast<int>(std::ceil(std::fabs(sweep) / most)), closed ? 3 : 1);
+    // Counted in float first: a sweep of many turns must not overflow the cast.
+    const float wanted = std::min(std::ceil(std::fabs(sweep) / most), 1e6f);
+    const int chords = std::max(static_cast<int>(wanted), closed ? 3 : 1);
     const int n = ClampCount("RingShaded", chords, closed ? 0 : caps ? 6 : 2, 2, caps ? 12 : 0, 6);
     const float step = sweep / static_cast<float>(n);
     const float reach = outer / std::cos(step / 2);
@@ -760,7 +762,7 @@ void Graphics2D::RingShaded(const glm::vec2& o, Color8 c, float radius, float h,
 void Graphics2D::DrawArcShaded(const glm::vec2& centre, const ColorRGBA& color, bool caps, float radius,
                                float lineWidth, float startAngle, float sweep)
 {
-    if (radius >= 0.0f)
+    if (radius >= 0.0f && std::isfinite(sweep))
         RingShaded(centre + translation, ToBytes(color), radius, lineWidth / 2, Direction(startAngle),
                    sweep * kDegreesToRadians, caps ? RingEnds::CAPS : RingEnds::FLAT);
 }

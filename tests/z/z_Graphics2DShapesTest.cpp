@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace
@@ -119,6 +120,9 @@ TEST_F(Graphics2D, ShapesAppendTheirVertexAndIndexCounts)
         {"shaded arc, radius 50: 4 chords", [](auto& g) { g.DrawArcShaded({0, 0}, kShapeRed, false, 50, 1, 0, 90); },
          10, 24},
         {"shaded arc with caps", [](auto& g) { g.DrawArcShaded({0, 0}, kShapeRed, true, 50, 1, 0, 90); }, 14, 36},
+        {"shaded arc of no finite sweep",
+         [](auto& g) { g.DrawArcShaded({0, 0}, kShapeRed, true, 50, 1, 0, std::numeric_limits<float>::infinity()); },
+         0, 0},
         {"hairline", [](auto& g) { g.DrawHairline({0, 0}, {10, 0}, kShapeRed, 0.1f); }, 10, 30},
         {"line flat", [](auto& g) { g.DrawLine({0, 0}, {10, 0}, kShapeRed, 0, 2); }, 8, 18},
         {"line feathered", [](auto& g) { g.DrawLine({0, 0}, {10, 0}, kShapeRed, 1, 2); }, 12, 42},
@@ -401,6 +405,8 @@ TEST_F(Graphics2D, HugeSegmentCountsAreClampedToFitTheBuffers)
         {"FillPie", [&] { g->FillPie({0, 0}, kShapeRed, kShapeRed, 1e15f, 0, 360); }},
         {"DrawArc", [&] { g->DrawArc({0, 0}, kShapeRed, true, 1e15f, 2, 0, 360); }},
         {"FillPie by sweep", [&] { g->FillPie({0, 0}, kShapeRed, kShapeRed, 100, 0, 1e9f); }},
+        {"shaded ring by size", [&] { g->StrokeCircleShaded({0, 0}, kShapeRed, 1e15f, 2); }},
+        {"shaded arc by sweep", [&] { g->DrawArcShaded({0, 0}, kShapeRed, true, 100, 2, 0, 1e30f); }},
     };
     for (const auto& [name, draw] : cases)
     {
@@ -412,7 +418,9 @@ TEST_F(Graphics2D, HugeSegmentCountsAreClampedToFitTheBuffers)
         EXPECT_EQ(lines + 1, log.Lines().size());
         EXPECT_LT(g->GetVertexCount(), g->GetVertexCapacity());
         EXPECT_LT(g->GetIndexCount(), g->GetIndexCapacity());
-        EXPECT_GT(g->GetIndexCount(), 60000u); // clamped, not refused
+        // Clamped, not refused: one of the buffers is nearly full.
+        const double vertexShare = double(g->GetVertexCount()) / g->GetVertexCapacity();
+        EXPECT_GT(std::max(vertexShare, double(g->GetIndexCount()) / g->GetIndexCapacity()), 0.9);
         const std::uint16_t* indices = g->GetIndices();
         for (std::uint32_t i = 0; i < g->GetIndexCount(); ++i)
             ASSERT_LT(indices[i], g->GetVertexCount());
