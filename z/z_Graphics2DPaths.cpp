@@ -9,37 +9,6 @@
 namespace z
 {
 
-void Graphics2D::FillRoundedRectShaded(const Rectangle<float>& rect, const ColorRGBA& color, float r)
-{
-    if (!(r > 0.0f))
-    {
-        FillRoundedRect(rect, color, r);
-        return;
-    }
-    if (!(rect.w > 0.0f) || !(rect.h > 0.0f) || IsCulled(rect))
-        return;
-    const float f = fringe;
-    const float hw = rect.w / 2;
-    const float hh = rect.h / 2;
-    const float radius = std::min({r, hw, hh});
-    const glm::vec2 centre{rect.x + translation.x + hw, rect.y + translation.y + hh};
-    const Color8 col = ToBytes(color);
-    // The quad reaches a fringe past the outline, where the coverage has fallen to 0.
-    const glm::vec2 reach{hw + f, hh + f};
-    const glm::vec2 corners[4] = {{-reach.x, -reach.y}, {reach.x, -reach.y}, {reach.x, reach.y}, {-reach.x, reach.y}};
-    MakeRoom(4, 6);
-    const std::uint32_t base = vertexCount;
-    Vertex* v = LockVertices();
-    for (const glm::vec2 c : corners)
-        *v++ = {centre.x + c.x, centre.y + c.y, col.r, col.g, col.b, col.a, c.x / f, c.y / f,
-                (hw - radius) / f, (hh - radius) / f, radius / f + 1.0f};
-    std::uint16_t* out = LockIndices();
-    for (const std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
-        *out++ = static_cast<std::uint16_t>(base + i);
-    UnlockBuffers();
-    QueueBatch(4, 6, nullptr, nullptr);
-}
-
 namespace
 {
 
@@ -50,23 +19,38 @@ void BandQuads(std::uint16_t*& out, std::uint32_t first, std::uint32_t second)
         *out++ = static_cast<std::uint16_t>(index);
 }
 
-// The band of StrokeRoundedRect (lines half the width, centred on the outline) as the default
-// fragment shader shades it: the band half the width inside the outline grown by a quarter of
-// it. Offsets are from the rectangle's centre.
-class OutlineBand
+void Indices(std::uint16_t*& out, std::uint32_t base, std::initializer_list<std::uint32_t> offsets)
+{
+    for (const std::uint32_t i : offsets)
+        *out++ = static_cast<std::uint16_t>(base + i);
+}
+
+constexpr glm::vec2 kCornerSigns[4] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
+
+Graphics2D::Vertex Paint(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
+{
+    return {0.0f, 0.0f, r, g, b, a, 0.0f, 0.0f};
+}
+
+// A rounded box as the default fragment shader covers it from its distance function: whole, or
+// only a band along the inside of its outline. Offsets are from the box's centre.
+class ShadedBox
 {
 public:
-    OutlineBand(const Rectangle<float>& rect, glm::vec2 translation, float l, float r, float f)
-        : f(f), radius(std::min({r, rect.w / 2, rect.h / 2}) + l / 4), half{rect.w / 2 + l / 4, rect.h / 2 + l / 4},
-          centre{rect.x + translation.x + rect.w / 2, rect.y + translation.y + rect.h / 2}, band(l / (4 * f) + 1.0f)
+    // FillRoundedRect's box, opaque up to the outline.
+    static ShadedBox Fill(const Rectangle<float>& rect, glm::vec2 translation, float r, float f)
     {
-        // How far in from the grown outline the band's inner fringe ends, at the corners too,
-        // where the arc comes closest to the rectangle's corner.
-        const float clear = l / 2 + f;
-        inset = clear >= radius ? clear : radius - (radius - clear) / std::sqrt(2.0f);
+        return {rect, translation, r, 0.0f, 0.0f, f};
     }
 
-    // A fringe outside the band.
+    // StrokeRoundedRect's lines, half the width and centred on the outline: the band half the
+    // width inside the outline grown by a quarter of it.
+    static ShadedBox Outline(const Rectangle<float>& rect, glm::vec2 translation, float l, float r, float f)
+    {
+        return {rect, translation, r, l / 4, l / (4 * f) + 1.0f, f};
+    }
+
+    // A fringe outside the outline.
     glm::vec2 Outer() const { return half + f; }
     // Inside the band's inner fringe; negative where the band leaves no hole.
     glm::vec2 Inner() const { return half - inset; }
@@ -79,7 +63,27 @@ public:
                 radius / f + 1.0f, band};
     }
 
+    // The quad reaching a fringe past the outline, where the coverage has fallen to 0.
+    void Quad(Graphics2D::Vertex*& v, std::uint16_t*& out, std::uint32_t base, const Graphics2D::Vertex& paint) const
+    {
+        for (const glm::vec2 sign : kCornerSigns)
+            Put(v, sign * Outer(), paint);
+        Indices(out, base, {0, 1, 2, 0, 2, 3});
+    }
+
 private:
+    // The rectangle grown by `grow` on every side, its corner radius with it; `band` as the
+    // vertex carries it, 0 for the whole box.
+    ShadedBox(const Rectangle<float>& rect, glm::vec2 translation, float r, float grow, float band, float f)
+        : f(f), radius(std::min({r, rect.w / 2, rect.h / 2}) + grow), half{rect.w / 2 + grow, rect.h / 2 + grow},
+          centre{rect.x + translation.x + rect.w / 2, rect.y + translation.y + rect.h / 2}, band(band)
+    {
+        // How far in from the outline the band's inner fringe ends, at the corners too, where the
+        // arc comes closest to the rectangle's corner.
+        const float clear = 2 * grow + f;
+        inset = clear >= radius ? clear : radius - (radius - clear) / std::sqrt(2.0f);
+    }
+
     float f;
     float radius;
     glm::vec2 half;
@@ -88,14 +92,25 @@ private:
     float inset = 0.0f;
 };
 
-constexpr glm::vec2 kCornerSigns[4] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
-
-void Indices(std::uint16_t*& out, std::uint32_t base, std::initializer_list<std::uint32_t> offsets)
-{
-    for (const std::uint32_t i : offsets)
-        *out++ = static_cast<std::uint16_t>(base + i);
 }
 
+void Graphics2D::FillRoundedRectShaded(const Rectangle<float>& rect, const ColorRGBA& color, float r)
+{
+    if (!(r > 0.0f))
+    {
+        FillRoundedRect(rect, color, r);
+        return;
+    }
+    if (!(rect.w > 0.0f) || !(rect.h > 0.0f) || IsCulled(rect))
+        return;
+    const Color8 col = ToBytes(color);
+    MakeRoom(4, 6);
+    const std::uint32_t base = vertexCount;
+    Vertex* v = LockVertices();
+    std::uint16_t* out = LockIndices();
+    ShadedBox::Fill(rect, translation, r, fringe).Quad(v, out, base, Paint(col.r, col.g, col.b, col.a));
+    UnlockBuffers();
+    QueueBatch(4, 6, nullptr, nullptr);
 }
 
 void Graphics2D::StrokeRoundedRectShaded(const Rectangle<float>& rect, const ColorRGBA& color, float l, float r)
@@ -107,9 +122,9 @@ void Graphics2D::StrokeRoundedRectShaded(const Rectangle<float>& rect, const Col
     }
     if (!(rect.w > 0.0f) || !(rect.h > 0.0f) || IsCulled(rect))
         return;
-    const OutlineBand outline(rect, translation, l, r, fringe);
+    const ShadedBox outline = ShadedBox::Outline(rect, translation, l, r, fringe);
     const Color8 col = ToBytes(color);
-    const Vertex paint{0.0f, 0.0f, col.r, col.g, col.b, col.a, 0.0f, 0.0f};
+    const Vertex paint = Paint(col.r, col.g, col.b, col.a);
     // The frame between a rectangle a fringe outside the band and one inside it.
     const glm::vec2 inner = outline.Inner();
     const bool hole = inner.x > 0.0f && inner.y > 0.0f;
@@ -131,11 +146,7 @@ void Graphics2D::StrokeRoundedRectShaded(const Rectangle<float>& rect, const Col
             BandQuads(out, base + 2 * k, base + 2 * ((k + 1) % 4));
     }
     else
-    {
-        for (const glm::vec2 sign : kCornerSigns)
-            outline.Put(v, sign * outline.Outer(), paint);
-        Indices(out, base, {0, 1, 2, 0, 2, 3});
-    }
+        outline.Quad(v, out, base, paint);
     UnlockBuffers();
     QueueBatch(vertices, indices, nullptr, nullptr);
 }
@@ -162,9 +173,9 @@ void Graphics2D::DrawRoundedCornerMarksShaded(const Rectangle<float>& rect, cons
         DrawArcShaded({x + rect.w - r, y + rect.h - r}, color, true, arc, l, 0.0f, 90.0f);
         return;
     }
-    const OutlineBand outline(rect, translation, l, r, fringe);
+    const ShadedBox outline = ShadedBox::Outline(rect, translation, l, r, fringe);
     const Color8 col = ToBytes(color);
-    const Vertex paint{0.0f, 0.0f, col.r, col.g, col.b, col.a, 0.0f, 0.0f};
+    const Vertex paint = Paint(col.r, col.g, col.b, col.a);
     // Each corner's mark is the outline's band within an L around the corner, its arms `arm`
     // along the sides with flat ends; arms longer than half a side stop there, where the mark of
     // the next corner takes over.

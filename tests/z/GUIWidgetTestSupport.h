@@ -6,7 +6,7 @@
 #include "z_Resources.h"
 
 #include "RecordingRenderDevice.h"
-#include "RoundedBoxDistance.h"
+#include "ExactCoverage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "GUIWidgetTestSupport.h"
 #include "Graphics2DTestSupport.h"
-#include "RoundedBoxDistance.h"
+#include "ExactCoverage.h"
 
 #include <algorithm>
 #include <cmath>

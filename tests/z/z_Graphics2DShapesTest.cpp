@@ -1,7 +1,7 @@
 #include "GUIWidgetTestSupport.h"
 #include "Graphics2DTestSupport.h"
 #include "LogCapture.h"
-#include "RoundedBoxDistance.h"
+#include "ExactCoverage.h"
 
 #include <glm/geometric.hpp>
 
@@ -31,21 +31,6 @@ float StrongestCoverage(const std::vector<z::Graphics2D::Vertex>& vertices, cons
     drawn.vertices = vertices;
     drawn.indices = indices;
     return drawn.AlphaAt(p) / 255.0f;
-}
-
-// What a cap leaves of an arc's band at a point past one of its ends: the band fades out over a
-// fringe from the end's radius.
-float CapFade(float start, float sweep, glm::vec2 offset, float scale)
-{
-    float nearest = 1e9f;
-    for (const float degrees : {start, start + sweep})
-    {
-        const float a = degrees * 3.14159265f / 180.0f;
-        const glm::vec2 d{std::cos(a), std::sin(a)};
-        if (offset.x * d.x + offset.y * d.y > 0.0f)
-            nearest = std::min(nearest, std::fabs(offset.x * d.y - offset.y * d.x));
-    }
-    return std::clamp(1.0f - nearest * scale, 0.0f, 1.0f);
 }
 
 // What a drawing queues, drawn with four rails (0) and as a shaded band (1), at that scale.
@@ -502,30 +487,25 @@ TEST_F(Graphics2D, ShadedRingsAndArcsCoverTheExactCircle)
     struct Case
     {
         const char* name;
-        float scale;
         glm::vec2 centre;
-        float radius;
-        float width;
-        float start;
-        float sweep;
-        bool caps;
+        quorbel::test::ExactArc arc;
     };
     const Case cases[] = {
-        {"wide ring", 1.0f, {100.3f, 99.6f}, 50, 50, 0, 360, false},
-        {"thin ring at scale 2", 2.0f, {100, 100}, 40, 0.1f, 0, 360, false},
-        {"ring of radius 0", 1.0f, {100.2f, 100.7f}, 0, 1, 0, 360, false},
-        {"arc with caps", 1.0f, {100, 100}, 60, 30, 120, 300, true},
-        {"arc wider than its radius", 1.0f, {100.2f, 100.7f}, 8, 20, 180, 90, false},
-        {"counter-clockwise arc at scale 2", 2.0f, {99.4f, 100.1f}, 30, 6, 90, -120, true},
+        {"wide ring", {100.3f, 99.6f}, {50, 50}},
+        {"thin ring at scale 2", {100, 100}, {40, 0.1f, 0, 360, false, 2.0f}},
+        {"ring of radius 0", {100.2f, 100.7f}, {0, 1}},
+        {"arc with caps", {100, 100}, {60, 30, 120, 300, true}},
+        {"arc wider than its radius", {100.2f, 100.7f}, {8, 20, 180, 90}},
+        {"counter-clockwise arc at scale 2", {99.4f, 100.1f}, {30, 6, 90, -120, true, 2.0f}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const bool ring = c.sweep == 360.0f && !c.caps;
-        g->SetContentScale(c.scale);
+        const quorbel::test::ExactArc& arc = c.arc;
+        g->SetContentScale(arc.scale);
         g->Reset();
-        ring ? g->StrokeCircleShaded(c.centre, kShapeRed, c.radius, c.width)
-             : g->DrawArcShaded(c.centre, kShapeRed, c.caps, c.radius, c.width, c.start, c.sweep);
+        arc.IsRing() ? g->StrokeCircleShaded(c.centre, kShapeRed, arc.radius, arc.width)
+                     : g->DrawArcShaded(c.centre, kShapeRed, arc.caps, arc.radius, arc.width, arc.start, arc.sweep);
         g->SetContentScale(1.0f);
         const std::vector<z::Graphics2D::Vertex> vertices(g->GetVertices(), g->GetVertices() + g->GetVertexCount());
         const std::vector<std::uint16_t> indices(g->GetIndices(), g->GetIndices() + g->GetIndexCount());
@@ -535,12 +515,7 @@ TEST_F(Graphics2D, ShadedRingsAndArcsCoverTheExactCircle)
             for (int x = 30; x < 170; ++x)
             {
                 const glm::vec2 p{float(x) + 0.5f, float(y) + 0.5f};
-                const glm::vec2 offset = p - c.centre;
-                const float past = ring ? -1e9f : quorbel::test::PastArcEnds(offset, c.start, c.sweep);
-                const float outside = (std::hypot(offset.x, offset.y) - c.radius) * c.scale;
-                const float band = quorbel::test::InsideBandCoverage(outside, c.width / 2 * c.scale);
-                const float exact =
-                    past <= 0.0f ? band : c.caps ? band * CapFade(c.start, c.sweep, offset, c.scale) : 0.0f;
+                const float exact = arc.CoverageAt(p - c.centre);
                 worst = std::max(worst, std::fabs(StrongestCoverage(vertices, indices, p) - exact));
                 partial += exact > 0.0f && exact < 1.0f ? 1 : 0;
             }

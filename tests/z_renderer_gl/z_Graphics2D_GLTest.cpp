@@ -3,7 +3,7 @@
 // corners. A failing test keeps its picture beside the test output.
 #include "GLCallRecorder.h"
 #include "GLContextTestSupport.h"
-#include "RoundedBoxDistance.h"
+#include "ExactCoverage.h"
 
 #include "z_Graphics2D.h"
 #include "z_Graphics2DResources.h"
@@ -320,29 +320,24 @@ TEST_F(Graphics2D, ShadedRingsAndArcsGiveEachPixelTheExactCirclesCoverage)
     struct Case
     {
         const char* name;
-        float scale;
-        float radius;
-        float width;
-        float start;
-        float sweep;
-        bool caps;
+        quorbel::test::ExactArc arc;
     };
     const Case cases[] = {
-        {"wide ring", 1.0f, 28, 28, 0, 360, false},
-        {"thin ring", 1.0f, 20, 0.2f, 0, 360, false},
-        {"ring at scale 2", 2.0f, 25, 3, 0, 360, false},
-        {"wide arc with caps", 1.0f, 28, 28, 120, 300, true},
-        {"thin arc with caps", 1.0f, 24, 3, 200, 100, true},
-        {"arc without caps at scale 2", 2.0f, 26, 10, -30, 40, false},
+        {"wide ring", {28, 28}},
+        {"thin ring", {20, 0.2f}},
+        {"ring at scale 2", {25, 3, 0, 360, false, 2.0f}},
+        {"wide arc with caps", {28, 28, 120, 300, true}},
+        {"thin arc with caps", {24, 3, 200, 100, true}},
+        {"arc without caps at scale 2", {26, 10, -30, 40, false, 2.0f}},
     };
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.name);
-        const bool ring = test.sweep == 360.0f && !test.caps;
-        g.SetContentScale(test.scale);
+        const quorbel::test::ExactArc& arc = test.arc;
+        g.SetContentScale(arc.scale);
         const std::vector<std::uint8_t> pixels = Frame(context, g, [&] {
-            ring ? g.StrokeCircleShaded(c, {1, 1, 1, 1}, test.radius, test.width)
-                 : g.DrawArcShaded(c, {1, 1, 1, 1}, test.caps, test.radius, test.width, test.start, test.sweep);
+            arc.IsRing() ? g.StrokeCircleShaded(c, {1, 1, 1, 1}, arc.radius, arc.width)
+                         : g.DrawArcShaded(c, {1, 1, 1, 1}, arc.caps, arc.radius, arc.width, arc.start, arc.sweep);
         });
         g.SetContentScale(1.0f);
         int worst = 0;
@@ -351,13 +346,9 @@ TEST_F(Graphics2D, ShadedRingsAndArcsGiveEachPixelTheExactCirclesCoverage)
             for (int x = 0; x < kSize; ++x)
             {
                 const glm::vec2 offset = glm::vec2(float(x) + 0.5f, float(y) + 0.5f) - c;
-                const float past = ring ? -1e9f : quorbel::test::PastArcEnds(offset, test.start, test.sweep);
-                if (std::fabs(past) < 2.0f)
+                if (std::fabs(arc.PastEnds(offset)) < 2.0f)
                     continue;
-                const float outside = (std::hypot(offset.x, offset.y) - test.radius) * test.scale;
-                const float exact =
-                    past > 0.0f ? 0.0f
-                                : quorbel::test::InsideBandCoverage(outside, test.width / 2 * test.scale) * 255.0f;
+                const float exact = arc.CoverageAt(offset) * 255.0f;
                 worst = std::max(worst, int(std::lround(std::fabs(float(PixelAt(pixels, kSize, x, y).r) - exact))));
                 partial += exact > 0.0f && exact < 255.0f ? 1 : 0;
             }
