@@ -17,6 +17,9 @@
 // PlayerFloor is the floor beside it: the triangles the player's controls gave Graphics2D for
 // one frame, flush by flush, written back into the window's Graphics2D and flushed each frame
 // with the same clips, textures and shaders, without the player, the document or the GUI.
+// PlayerFloorByShape keeps one kind of triangle of that frame (the others collapse onto a
+// point) to show what each kind costs; both report the triangles kept, their area and the
+// 4 x 4 pixel blocks they cover.
 #include "AllocationCount.h"
 #include "FrameCounts.h"
 #include "BVBuiltInFonts.h"
@@ -461,7 +464,83 @@ void Replay(const std::vector<RecordedFlush>& flushes, z::RenderContext& context
     g.SetCapacities(vertexCapacity, indexCapacity);
 }
 
-void PlayerFloor(benchmark::State& state)
+// The kinds of triangle the default fragment shader tells apart by their vertices: rounded
+// fills and discs, bands inside a rounded outline (rings, arcs, outlines, corner marks), bands
+// shaded across (lines, ticks, spokes), and atlas lookups (glyphs, plain rectangles).
+enum ShapeKind
+{
+    ROUNDED_FILLS,
+    ROUNDED_BANDS,
+    BANDS,
+    ATLAS,
+    ALL_SHAPES,
+    NO_SHAPES
+};
+
+ShapeKind KindOf(const z::Graphics2D::Vertex& v)
+{
+    if (v.boxR > 0.0f)
+        return v.boxBand > 0.0f ? ROUNDED_BANDS : ROUNDED_FILLS;
+    return v.v < 0.0f ? BANDS : ATLAS;
+}
+
+// What the kept triangles cover: their area, and the 4 x 4 pixel blocks holding at least one
+// pixel centre inside them, for which a software rasterizer runs the fragment code once.
+struct Coverage
+{
+    double triangles = 0.0;
+    double area = 0.0;
+    double blocks = 0.0;
+};
+
+void AddCoverage(Coverage& coverage, const z::Graphics2D::Vertex& a, const z::Graphics2D::Vertex& b,
+                 const z::Graphics2D::Vertex& c, std::vector<std::uint32_t>& scratch)
+{
+    const auto edge = [](const z::Graphics2D::Vertex& p, const z::Graphics2D::Vertex& q, float x, float y) {
+        return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
+    };
+    const float twice = edge(a, b, c.x, c.y);
+    coverage.triangles += 1.0;
+    coverage.area += std::fabs(twice) / 2.0;
+    const float sign = twice > 0.0f ? 1.0f : -1.0f;
+    const int x0 = std::max(int(std::floor(std::min({a.x, b.x, c.x}))), 0);
+    const int x1 = std::min(int(std::ceil(std::max({a.x, b.x, c.x}))), kPlayerWidth);
+    const int y0 = std::max(int(std::floor(std::min({a.y, b.y, c.y}))), 0);
+    const int y1 = std::min(int(std::ceil(std::max({a.y, b.y, c.y}))), kPlayerHeight);
+    scratch.clear();
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const float px = float(x) + 0.5f;
+            const float py = float(y) + 0.5f;
+            if (sign * edge(a, b, px, py) >= 0.0f && sign * edge(b, c, px, py) >= 0.0f &&
+                sign * edge(c, a, px, py) >= 0.0f)
+                scratch.push_back(std::uint32_t(y >> 2) << 16 | std::uint32_t(x >> 2));
+        }
+    std::sort(scratch.begin(), scratch.end());
+    coverage.blocks += double(std::unique(scratch.begin(), scratch.end()) - scratch.begin());
+}
+
+// Keeps the triangles of one kind; the others collapse onto a point, which the rasterizer
+// drops at setup.
+Coverage KeepOnly(std::vector<RecordedFlush>& flushes, ShapeKind kind)
+{
+    Coverage coverage;
+    std::vector<std::uint32_t> scratch;
+    for (RecordedFlush& flush : flushes)
+        for (std::size_t i = 0; i + 2 < flush.indices.size(); i += 3)
+        {
+            const z::Graphics2D::Vertex& a = flush.vertices[flush.indices[i]];
+            if (kind == ALL_SHAPES || KindOf(a) == kind)
+                AddCoverage(coverage, a, flush.vertices[flush.indices[i + 1]], flush.vertices[flush.indices[i + 2]],
+                            scratch);
+            else
+                flush.indices[i + 1] = flush.indices[i + 2] = flush.indices[i];
+        }
+    return coverage;
+}
+
+void FloorFrames(benchmark::State& state, ShapeKind kind)
 {
     Player& player = ThePlayer();
     if (!player.display || !player.finish)
@@ -478,7 +557,8 @@ void PlayerFloor(benchmark::State& state)
         player.app->Update();
         player.app->Render();
     }
-    const std::vector<RecordedFlush> flushes = RecordControls();
+    std::vector<RecordedFlush> flushes = RecordControls();
+    const Coverage coverage = KeepOnly(flushes, kind);
     player.app->drawInstead = [&](z::RenderContext& context, z::Graphics2D& g) { Replay(flushes, context, g); };
     z::RenderContext* context = player.display->GetRenderContext();
     std::vector<double> ms;
@@ -505,8 +585,21 @@ void PlayerFloor(benchmark::State& state)
     }
     player.app->drawInstead = nullptr;
     state.counters["flushes"] = double(flushes.size());
+    state.counters["triangles"] = coverage.triangles;
+    state.counters["area_px"] = coverage.area;
+    state.counters["blocks_4x4"] = coverage.blocks;
     Report(state, ms, draws, vertices);
     Brev::SetDocument(Poco::AutoPtr<BVDocument>());
+}
+
+void PlayerFloor(benchmark::State& state)
+{
+    FloorFrames(state, ALL_SHAPES);
+}
+
+void PlayerFloorByShape(benchmark::State& state)
+{
+    FloorFrames(state, ShapeKind(state.range(1)));
 }
 
 BENCHMARK(PlayerFloor)
@@ -514,6 +607,13 @@ BENCHMARK(PlayerFloor)
     ->Arg(500)
     ->Arg(2000)
     ->ArgNames({"controls"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// shape: 0 rounded fills, 1 rounded bands, 2 bands, 3 atlas lookups, 5 none (clear and swap).
+BENCHMARK(PlayerFloorByShape)
+    ->ArgsProduct({{100, 500}, {ROUNDED_FILLS, ROUNDED_BANDS, BANDS, ATLAS, NO_SHAPES}})
+    ->ArgNames({"controls", "shape"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
