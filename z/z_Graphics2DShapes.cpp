@@ -7,6 +7,7 @@
 #include "z_Log.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -795,45 +796,39 @@ void Graphics2D::DrawLineShaded(const glm::vec2& p0, const glm::vec2& p1, const 
     const float q = FastInvSqrt(squared);
     const glm::vec2 d = delta * q;
     const glm::vec2 n{d.y, -d.x};
-    // Cross-sections along the line. A feathered end is one more quad, one fringe long, whose
-    // colour fades to nothing as DrawLine's cap does, the band keeping its fringes along it.
-    const Color8 faded = Faded(c);
-    glm::vec2 at[4] = {p0, p1, p1, p1};
-    const Color8* colours[4] = {&c, &c, &c, &c};
-    std::uint32_t sections = 2;
-    if (style == 1)
-    {
-        at[0] = p0 - f * d;
-        at[1] = p0;
-        at[2] = p1;
-        at[3] = p1 + f * d;
-        colours[0] = &faded;
-        colours[3] = &faded;
-        sections = 4;
-    }
-    const std::uint32_t vertices = 2 * sections;
-    const std::uint32_t indices = 6 * (sections - 1);
-    MakeRoom(vertices, indices);
+    MakeRoom(4, 6);
+    const std::uint32_t b = vertexCount;
     Vertex* v = LockVertices();
     std::uint16_t* out = LockIndices();
-    for (std::uint32_t k = 0; k < sections; ++k)
+    if (style == 1)
     {
-        const glm::vec2 a = at[k] + translation - o * n;
-        const glm::vec2 b = at[k] + translation + o * n;
-        const Color8& col = *colours[k];
-        v[2 * k] = {a.x, a.y, col.r, col.g, col.b, col.a, -half, -half};
-        v[2 * k + 1] = {b.x, b.y, col.r, col.g, col.b, col.a, half, -half};
+        // A feathered line is a box without corner radius, shaded whole: across it the band's
+        // ramp, along it a fade over one fringe past each end. One quad where a band with a
+        // fading quad at each end took three, and fewer partly covered pixel blocks.
+        const float along = 0.5f * squared * q;
+        const glm::vec2 middle = 0.5f * (p0 + p1) + translation;
+        const float reach = along / f + 1.0f;
+        for (const glm::vec2 sign : {glm::vec2{-1.0f, -1.0f}, glm::vec2{1.0f, -1.0f}, glm::vec2{1.0f, 1.0f},
+                                     glm::vec2{-1.0f, 1.0f}})
+        {
+            const glm::vec2 p = middle + sign.x * (along + f) * d + sign.y * o * n;
+            *v++ = {p.x, p.y, c.r, c.g, c.b, c.a, sign.x * reach, sign.y * half, along / f, h / f, 1.0f, 0.0f};
+        }
     }
-    const std::uint32_t b = vertexCount;
-    for (std::uint32_t k = 0; k + 1 < sections; ++k)
-    {
-        const std::uint32_t i = b + 2 * k;
-        const std::uint32_t tri[6] = {i, i + 2, i + 1, i + 1, i + 2, i + 3};
-        for (std::uint32_t index : tri)
-            *out++ = static_cast<std::uint16_t>(index);
-    }
+    else
+        for (const glm::vec2& end : {p0, p1})
+            for (const float side : {-1.0f, 1.0f})
+            {
+                const glm::vec2 p = end + translation + side * o * n;
+                *v++ = {p.x, p.y, c.r, c.g, c.b, c.a, side * half, -half};
+            }
+    // The box's corners run around it; the band's come in pairs across each end.
+    const std::array<std::uint32_t, 6> box{0, 1, 2, 0, 2, 3};
+    const std::array<std::uint32_t, 6> band{0, 2, 1, 1, 2, 3};
+    for (const std::uint32_t index : style == 1 ? box : band)
+        *out++ = static_cast<std::uint16_t>(b + index);
     UnlockBuffers();
-    QueueBatch(vertices, indices, nullptr, nullptr);
+    QueueBatch(4, 6, nullptr, nullptr);
     if (style == 2 && h > 0.0f)
         FillRoundCaps(p0, p1, n, color, h);
 }

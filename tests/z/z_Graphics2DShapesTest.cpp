@@ -544,12 +544,12 @@ TEST_F(Graphics2D, ShadedLinesCoverWhatTheirRailsCover)
     const glm::vec2 b{160.2f, 130.1f};
     const Case cases[] = {
         {"flat and wide", 1.0f, a, b, 0, 6.0f, 6, 0.02f},
-        {"feathered, a pixel wide", 1.0f, a, b, 1, 1.0f, 18, 0.26f},
-        {"feathered hairline", 1.0f, a, b, 1, 0.1f, 18, 0.26f},
-        {"thin round caps are feathered", 1.0f, b, a, 2, 0.2f, 18, 0.26f},
-        {"feathered at scale 2", 2.0f, a, b, 1, 0.5f, 18, 0.26f},
+        {"feathered, a pixel wide", 1.0f, a, b, 1, 1.0f, 6, 0.26f},
+        {"feathered hairline", 1.0f, a, b, 1, 0.1f, 6, 0.26f},
+        {"thin round caps are feathered", 1.0f, b, a, 2, 0.2f, 6, 0.26f},
+        {"feathered at scale 2", 2.0f, a, b, 1, 0.5f, 6, 0.26f},
         {"round caps", 1.0f, a, b, 2, 5.0f, 0, 0.02f},
-        {"shorter than its width", 1.0f, a, a + glm::vec2{0.3f, 0.2f}, 1, 1.0f, 18, 0.26f},
+        {"shorter than its width", 1.0f, a, a + glm::vec2{0.3f, 0.2f}, 1, 1.0f, 6, 0.26f},
     };
     for (const Case& c : cases)
     {
