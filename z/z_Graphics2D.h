@@ -65,7 +65,8 @@ public:
         // A rounded box the fragment shader shades whole, (u, v) then the offset from its centre:
         // its half width and half height less the radius, and the radius plus 1, in fringes; then
         // 0 for the filled box, or for a band along the outline's inside, half the band's opaque
-        // width plus 1. All 0 for everything else.
+        // width plus 1. A radius of -1 marks StrokeCirclesShaded's circles around (u, v) = (0, 0):
+        // the step and the last circle's index, then the band. All 0 for everything else.
         float boxX = 0.0f;
         float boxY = 0.0f;
         float boxR = 0.0f;
@@ -279,14 +280,22 @@ public:
     void StrokeCircleShaded(const glm::vec2& centre, const ColorRGBA& color, float radius, float lineWidth);
     void DrawArcShaded(const glm::vec2& centre, const ColorRGBA& color, bool caps, float radius, float lineWidth,
                        float startAngle, float sweep);
+    // StrokeCircleShaded for count circles around one centre, of radius 0, step, 2 step and so on:
+    // one quad of the largest circle's square, 4 vertices and 6 indices, where each circle drawn
+    // alone is a band of chords. A software rasterizer visits the blocks of pixels under it once
+    // instead of once per circle. Where two circles' fringes meet, a pixel takes both as two
+    // draws would blend them; a third (circles less than a pixel apart) is left out. Nothing for
+    // a count under 1 or a step that is not finite; a step of 0 or less is one circle.
+    void StrokeCirclesShaded(const glm::vec2& centre, const ColorRGBA& color, float step, int count,
+                             float lineWidth);
     // FillCircle as FillRoundedRectShaded's quad of the circle's square: the exact circle in 4
     // vertices and 6 indices. Nothing for a radius of 0 or less.
     void FillCircleShaded(const glm::vec2& centre, const ColorRGBA& color, float radius);
     // DrawLine (and DrawHairline, which it draws exactly) as a shaded band between two rails at
     // the outer edges of its fringes: a flat line is one quad (4 vertices, 6 indices instead of
-    // 8 and 18). A feathered end is one more quad, a fringe long, whose colour fades out as
-    // DrawLine's cap does while the shader keeps shading the band's fringes: 8 vertices and 18
-    // indices for a feathered line instead of 12 and 42. Round caps are DrawLine's half discs.
+    // 8 and 18). A feathered line is one quad too, shaded as a box without corner radius: the
+    // band across it, and along it a fade over one fringe past each end as DrawLine's cap fades
+    // (4 vertices and 6 indices instead of 12 and 42). Round caps are DrawLine's half discs.
     void DrawLineShaded(const glm::vec2& from, const glm::vec2& to, const ColorRGBA& color, int capStyle, float width);
 
     // ---- Images and procedural fills (z_Graphics2DImages.cpp) ----

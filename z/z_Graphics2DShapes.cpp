@@ -692,6 +692,41 @@ void Graphics2D::StrokeCircleShaded(const glm::vec2& centre, const ColorRGBA& co
                RingEnds::CLOSED);
 }
 
+void Graphics2D::StrokeCirclesShaded(const glm::vec2& centre, const ColorRGBA& color, float step, int count,
+                                     float lineWidth)
+{
+    if (count < 1 || !std::isfinite(step))
+        return;
+    if (count == 1 || !(step > 0.0f))
+    {
+        StrokeCircleShaded(centre, color, 0.0f, lineWidth);
+        return;
+    }
+    const float f = fringe;
+    const float last = static_cast<float>(count - 1);
+    const float reach = last * step + f;
+    if (IsCulled({centre.x - reach, centre.y - reach, 2 * reach, 2 * reach}))
+        return;
+    const Color8 c = ToBytes(color);
+    // As RingShaded shades each ring: its band from half the width stroked inside the radius.
+    const float band = lineWidth / (4 * f) + 1.0f;
+    MakeRoom(4, 6);
+    const std::uint32_t b = vertexCount;
+    Vertex* v = LockVertices();
+    std::uint16_t* out = LockIndices();
+    const glm::vec2 o = centre + translation;
+    for (const glm::vec2 sign : {glm::vec2{-1.0f, -1.0f}, glm::vec2{1.0f, -1.0f}, glm::vec2{1.0f, 1.0f},
+                                 glm::vec2{-1.0f, 1.0f}})
+    {
+        const glm::vec2 p = o + reach * sign;
+        *v++ = {p.x, p.y, c.r, c.g, c.b, c.a, sign.x * reach / f, sign.y * reach / f, step / f, last, -1.0f, band};
+    }
+    for (const std::uint32_t index : {0u, 1u, 2u, 0u, 2u, 3u})
+        *out++ = static_cast<std::uint16_t>(b + index);
+    UnlockBuffers();
+    QueueBatch(4, 6, nullptr, nullptr);
+}
+
 void Graphics2D::FillCircleShaded(const glm::vec2& centre, const ColorRGBA& color, float radius)
 {
     if (radius > 0.0f)

@@ -474,11 +474,7 @@ void BVRenderer::DrawRadar(BVControl& control, z::Graphics2D& g2d)
 
     const int circles = control.GetPropertyInt("gridStepsX", 0);
     if (control.GetPropertyBool("gridX", false) && circles > 0)
-        for (int i = 0; i < circles; ++i)
-        {
-            const float radius = static_cast<float>(i) * r / static_cast<float>(circles);
-            Ring(g2d, centre, gridColor, radius, 0.1f);
-        }
+        g2d.StrokeCirclesShaded(centre, gridColor, r / static_cast<float>(circles), circles, 0.1f);
     const int spokes = control.GetPropertyInt("gridStepsY", 0);
     if (control.GetPropertyBool("gridY", false) && spokes > 0)
         for (int i = 0; i < spokes; ++i)

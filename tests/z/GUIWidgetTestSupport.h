@@ -50,12 +50,25 @@ struct DrawnTriangles
 
     // The interpolated alpha (0 to 255) at the weights, times the coverage the default fragment
     // shader gives a rounded box (a positive box radius), or a band inside its outline, from its
-    // distance function, or a band (a negative v): clamp(-v - |u|, 0, 1).
+    // distance function, circles around (0, 0) (a negative box radius), or a band (a negative
+    // v): clamp(-v - |u|, 0, 1).
     static float AlphaOf(const Vertex& a, const Vertex& b, const Vertex& c, float wa, float wb, float wc)
     {
         const float alpha = wa * a.a + wb * b.a + wc * c.a;
         const float u = wa * a.u + wb * b.u + wc * c.u;
         const float v = wa * a.v + wb * b.v + wc * c.v;
+        if (a.boxR < 0.0f)
+        {
+            // Circles every boxX fringes around (0, 0), the nearest two blended.
+            const float d = std::hypot(u, v);
+            const float k = std::min(std::floor(d / std::max(a.boxX, 1e-6f)), a.boxY);
+            const float w = a.boxBand;
+            const auto ring = [&](float index) {
+                return std::clamp(w - std::fabs(d - index * a.boxX + w - 1.0f), 0.0f, 1.0f);
+            };
+            const float next = k + 1.0f <= a.boxY ? ring(k + 1.0f) : 0.0f;
+            return alpha * (1.0f - (1.0f - ring(k)) * (1.0f - next));
+        }
         if (a.boxR > 0.0f)
         {
             const float outside = RoundedBoxDistance({u, v}, {a.boxX, a.boxY}, a.boxR - 1.0f);

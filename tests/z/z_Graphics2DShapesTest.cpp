@@ -77,6 +77,7 @@ TEST_F(Graphics2D, ShapesAppendTheirVertexAndIndexCounts)
     const std::size_t halfI = 54;
     const Case cases[] = {
         {"FillRect", [](auto& g) { g.FillRect({0, 0, 10, 10}, kShapeRed); }, 4, 6},
+        {"StrokeCirclesShaded", [](auto& g) { g.StrokeCirclesShaded({50, 50}, kShapeRed, 4, 10, 0.1f); }, 4, 6},
         {"StrokeRect", [](auto& g) { g.StrokeRect({0, 0, 10, 10}, kShapeRed, 1); }, 16, 24},
         {"FillQuad", [](auto& g) { g.FillQuad({0, 0}, {10, 0}, {10, 10}, {0, 10}, kShapeRed); }, 4, 6},
         {"FillTriangle", [](auto& g) { g.FillTriangle({0, 0}, {10, 0}, {0, 10}, kShapeRed); }, 6, 21},
@@ -520,6 +521,59 @@ TEST_F(Graphics2D, ShadedRingsAndArcsCoverTheExactCircle)
                 partial += exact > 0.0f && exact < 1.0f ? 1 : 0;
             }
         EXPECT_GT(partial, 2);
+        EXPECT_LE(worst, 0.01f);
+    }
+}
+
+// Circles in one quad against each drawn as its own ring, the rings blended at pixel centres as
+// the target blends them: the same wherever at most two reach a pixel.
+TEST_F(Graphics2D, ShadedCirclesCoverWhatSeparateRingsCover)
+{
+    struct Case
+    {
+        const char* name;
+        glm::vec2 centre;
+        float step;
+        int count;
+        float width;
+        float scale;
+    };
+    const Case cases[] = {
+        {"radar grid", {100.3f, 99.6f}, 7.0f, 10, 0.1f, 1.0f},
+        {"wide bands that meet", {99.5f, 100.2f}, 2.5f, 20, 1.5f, 1.0f},
+        {"at scale 2", {100, 100}, 4.0f, 12, 0.5f, 2.0f},
+    };
+    const auto record = [&](const std::function<void()>& draw) {
+        g->Reset();
+        draw();
+        return quorbel::test::DrawnTriangles{{g->GetVertices(), g->GetVertices() + g->GetVertexCount()},
+                                             {g->GetIndices(), g->GetIndices() + g->GetIndexCount()}};
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g->SetContentScale(c.scale);
+        std::vector<quorbel::test::DrawnTriangles> rings;
+        for (int i = 0; i < c.count; ++i)
+            rings.push_back(record([&] { g->StrokeCircleShaded(c.centre, kShapeRed, float(i) * c.step, c.width); }));
+        const quorbel::test::DrawnTriangles quad =
+            record([&] { g->StrokeCirclesShaded(c.centre, kShapeRed, c.step, c.count, c.width); });
+        g->SetContentScale(1.0f);
+        EXPECT_EQ(6u, quad.indices.size());
+        float worst = 0.0f;
+        int partial = 0;
+        for (int y = 20; y < 180; ++y)
+            for (int x = 20; x < 180; ++x)
+            {
+                const glm::vec2 p{float(x) + 0.5f, float(y) + 0.5f};
+                float clear = 1.0f;
+                for (const quorbel::test::DrawnTriangles& ring : rings)
+                    clear *= 1.0f - ring.AlphaAt(p) / 255.0f;
+                const float expected = 1.0f - clear;
+                worst = std::max(worst, std::fabs(quad.AlphaAt(p) / 255.0f - expected));
+                partial += expected > 0.0f && expected < 1.0f ? 1 : 0;
+            }
+        EXPECT_GT(partial, 4);
         EXPECT_LE(worst, 0.01f);
     }
 }

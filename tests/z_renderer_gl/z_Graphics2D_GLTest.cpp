@@ -358,6 +358,56 @@ TEST_F(Graphics2D, ShadedRingsAndArcsGiveEachPixelTheExactCirclesCoverage)
     }
 }
 
+// Circles around one centre in one quad show what each drawn as its own ring shows, translucent
+// over an opaque target: two fringes that meet blend in the shader as two draws blend, a byte
+// or two apart from rounding once instead of twice.
+TEST_F(Graphics2D, ConcentricCirclesInOneQuadShowWhatSeparateRingsShow)
+{
+    z::RenderContext* context = CreateContext(kSize, kSize);
+    ASSERT_NE(nullptr, context);
+    Renderer r;
+    z::Graphics2D& g = *r.g;
+    const glm::vec2 c{32.3f, 31.6f};
+    const z::ColorRGBA grid{1.0f, 0.5f, 0.25f, 0.25f};
+    struct Case
+    {
+        const char* name;
+        float step;
+        int count;
+        float width;
+        float scale;
+    };
+    const Case cases[] = {
+        {"hairlines apart", 3.0f, 10, 0.1f, 1.0f},
+        {"wide bands that meet", 2.5f, 12, 1.5f, 1.0f},
+        {"at scale 2", 2.0f, 14, 0.5f, 2.0f},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        g.SetContentScale(test.scale);
+        const std::vector<std::uint8_t> rings = Frame(context, g, [&] {
+            for (int i = 0; i < test.count; ++i)
+                g.StrokeCircleShaded(c, grid, float(i) * test.step, test.width);
+        });
+        const std::vector<std::uint8_t> quad =
+            Frame(context, g, [&] { g.StrokeCirclesShaded(c, grid, test.step, test.count, test.width); });
+        g.SetContentScale(1.0f);
+        ASSERT_EQ(rings.size(), quad.size());
+        int worst = 0;
+        int inked = 0;
+        for (std::size_t i = 0; i < rings.size(); ++i)
+        {
+            worst = std::max(worst, std::abs(int(rings[i]) - int(quad[i])));
+            inked += i % 4 == 0 && rings[i] > 0 ? 1 : 0;
+        }
+        EXPECT_GT(inked, 100);
+        EXPECT_LE(worst, 2);
+        KeepOnFailure(quad, "circles");
+        KeepOnFailure(rings, "rings");
+    }
+}
+
 // A shaded rounded fill, a shaded disc and a shaded outline are quads whose pixels take their
 // coverage from the box's distance function: the fill opaque up to the outline, the outline a band
 // centred on it, each falling to 0 over a fringe, at each pixel's centre as the exact shape gives it.
