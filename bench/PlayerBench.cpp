@@ -479,6 +479,11 @@ enum ShapeKind
 
 ShapeKind KindOf(const z::Graphics2D::Vertex& v)
 {
+    // Circles around a centre are rings; a box without corner radius, filled, is a feathered line.
+    if (v.boxR < 0.0f)
+        return ROUNDED_BANDS;
+    if (v.boxR == 1.0f && v.boxBand == 0.0f)
+        return BANDS;
     if (v.boxR > 0.0f)
         return v.boxBand > 0.0f ? ROUNDED_BANDS : ROUNDED_FILLS;
     return v.v < 0.0f ? BANDS : ATLAS;
