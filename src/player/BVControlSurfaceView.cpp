@@ -29,7 +29,6 @@
 #include "z_Shader.h"
 #include "z_Texture2D.h"
 #include "z_TextureFormat.h"
-#include "z_TextureUtil.h"
 
 #include <Poco/Format.h>
 #include <Poco/String.h>
@@ -426,8 +425,10 @@ void BVControlSurfaceView::RenderDocument(z::RenderContext& context, z::Graphics
     if (changed == BVDamageTracker::Damage::NONE)
         return;
     const float clearColor[4] = {color.r, color.g, color.b, color.a};
-    if (changed == BVDamageTracker::Damage::FULL)
-        z::TextureUtil::GetInstance()->Clear(renderTexture, clearColor);
+    z::ClearState clear;
+    clear.buffers = z::ClearState::COLOR;
+    std::copy(clearColor, clearColor + 4, clear.color);
+    clear.scissor.enabled = true;
 
     graphics.Flush();
     renderTarget->SetColorAttachment(0, renderTexture, true);
@@ -443,6 +444,15 @@ void BVControlSurfaceView::RenderDocument(z::RenderContext& context, z::Graphics
     graphics.SetClipInGeometry(true);
     if (changed == BVDamageTracker::Damage::FULL)
     {
+        // The document's area and a texel around it, which filtered sampling at its edge reads:
+        // the rest of the texture is never shown, and clearing it costs a software rasterizer
+        // every tile of it.
+        clear.scissor.x = 0;
+        clear.scissor.y = 0;
+        // The texture holds the document upright, whatever way the window shows it.
+        clear.scissor.width = std::min(textureSize, int(Ceil(pixelScale * dw)) + 1);
+        clear.scissor.height = std::min(textureSize, int(Ceil(pixelScale * dh)) + 1);
+        context.Clear(clear);
         if (!shown->root->GetChildren().empty())
             renderer->DrawControls(shown->root->GetChildren(), graphics, glm::vec2(0.0f, 0.0f), z::Rectangle<float>(),
                                    pixelScale);
@@ -451,10 +461,6 @@ void BVControlSurfaceView::RenderDocument(z::RenderContext& context, z::Graphics
     // Each damaged rectangle: cleared, then every control that reaches into it drawn again in
     // tree order under its scissor (cut geometry would round colours differently from a full
     // redraw), so that it holds what a full redraw would.
-    z::ClearState clear;
-    clear.buffers = z::ClearState::COLOR;
-    std::copy(clearColor, clearColor + 4, clear.color);
-    clear.scissor.enabled = true;
     for (const z::Rectangle<std::int32_t>& rect : damage.GetRectangles())
     {
         clear.scissor.x = rect.x;

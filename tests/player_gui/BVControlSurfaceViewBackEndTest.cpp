@@ -75,6 +75,28 @@ TEST_F(BVControlSurfaceViewBackEndTest, EastShowsTheTopLeftAtTheWindowsTopRightA
     EXPECT_FLOAT_EQ(Find("button")->GetValueFloat("x"), 0.0f);
 }
 
+// A full redraw clears only the document's area and a texel around it: a document that shrank
+// shows nothing of what was drawn before past its new content.
+TEST_F(BVControlSurfaceViewBackEndTest, AShrunkDocumentShowsNothingOfItsOldPicture)
+{
+    Poco::AutoPtr<BVDocument> built = NewDocument();
+    Poco::AutoPtr<BVControl> box = Add(*built->root, BVControlType::BOX, {0, 0, float(kWidth), float(kHeight)}, kRed);
+    box->SetName("box");
+    box->SetProperty("outline", false);
+    Poco::AutoPtr<BVDocument> shown = Play(built);
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_TRUE(Near(Capture().At(kWidth - 2, kHeight / 2), kRed, 2.0f / 255));
+
+    // Three units narrower, the box narrower still: the fit stays 1, the document between
+    // x = 1.5 and 318.5 and grey past the box.
+    Find("box")->SetFrame({0, 0, float(kWidth) - 20, float(kHeight)});
+    shown->SetSize(float(kWidth) - 3, float(kHeight));
+    Frame(2);
+    const Picture picture = Capture();
+    for (int x = kWidth - 15; x < kWidth - 2; ++x)
+        EXPECT_TRUE(Near(picture.At(x, kHeight / 2), kGrey, 2.0f / 255)) << x << ": " << Text(picture.At(x, kHeight / 2));
+}
+
 TEST_F(BVControlSurfaceViewBackEndTest, FiltersTransformTheShownColours)
 {
     Poco::AutoPtr<BVDocument> built = NewDocument();
