@@ -2,6 +2,7 @@
 // outside) included, the default fragment shader takes from the box's distance function: filled
 // as one quad, stroked in a frame of four, marked at its corners with an L each.
 #include "z_Graphics2D.h"
+#include "z_Graphics2DQuadCorners.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +25,6 @@ void Indices(std::uint16_t*& out, std::uint32_t base, std::initializer_list<std:
     for (const std::uint32_t i : offsets)
         *out++ = static_cast<std::uint16_t>(base + i);
 }
-
-constexpr glm::vec2 kCornerSigns[4] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
 
 Graphics2D::Vertex Paint(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
 {
@@ -66,9 +65,9 @@ public:
     // The quad reaching a fringe past the outline, where the coverage has fallen to 0.
     void Quad(Graphics2D::Vertex*& v, std::uint16_t*& out, std::uint32_t base, const Graphics2D::Vertex& paint) const
     {
-        for (const glm::vec2 sign : kCornerSigns)
+        for (const glm::vec2 sign : kQuadCornerSigns)
             Put(v, sign * Outer(), paint);
-        Indices(out, base, {0, 1, 2, 0, 2, 3});
+        PutQuadIndices(out, base);
     }
 
 private:
@@ -137,7 +136,7 @@ void Graphics2D::StrokeRoundedRectShaded(const Rectangle<float>& rect, const Col
     if (hole)
     {
         // Each corner's outer then inner point: a quad along each side.
-        for (const glm::vec2 sign : kCornerSigns)
+        for (const glm::vec2 sign : kQuadCornerSigns)
         {
             outline.Put(v, sign * outline.Outer(), paint);
             outline.Put(v, sign * inner, paint);
@@ -188,7 +187,7 @@ void Graphics2D::DrawRoundedCornerMarksShaded(const Rectangle<float>& rect, cons
     std::uint16_t* out = LockIndices();
     for (std::uint32_t corner = 0; corner < 4; ++corner)
     {
-        const glm::vec2 s = kCornerSigns[corner];
+        const glm::vec2 s = kQuadCornerSigns[corner];
         for (const glm::vec2 p : {outer, glm::vec2{end.x, outer.y}, glm::vec2{end.x, inner.y}, inner,
                                   glm::vec2{inner.x, end.y}, glm::vec2{outer.x, end.y}})
             outline.Put(v, s * p, paint);

@@ -2,12 +2,12 @@
 // rectangles and shadows. Curved and slanted edges carry a fringe one device pixel wide whose
 // outer vertices have alpha 0.
 #include "z_Graphics2D.h"
+#include "z_Graphics2DQuadCorners.h"
 
 #include "z_LineIntersection.h"
 #include "z_Log.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -715,14 +715,12 @@ void Graphics2D::StrokeCirclesShaded(const glm::vec2& centre, const ColorRGBA& c
     Vertex* v = LockVertices();
     std::uint16_t* out = LockIndices();
     const glm::vec2 o = centre + translation;
-    for (const glm::vec2 sign : {glm::vec2{-1.0f, -1.0f}, glm::vec2{1.0f, -1.0f}, glm::vec2{1.0f, 1.0f},
-                                 glm::vec2{-1.0f, 1.0f}})
+    for (const glm::vec2 sign : kQuadCornerSigns)
     {
         const glm::vec2 p = o + reach * sign;
         *v++ = {p.x, p.y, c.r, c.g, c.b, c.a, sign.x * reach / f, sign.y * reach / f, step / f, last, -1.0f, band};
     }
-    for (const std::uint32_t index : {0u, 1u, 2u, 0u, 2u, 3u})
-        *out++ = static_cast<std::uint16_t>(b + index);
+    PutQuadIndices(out, b);
     UnlockBuffers();
     QueueBatch(4, 6, nullptr, nullptr);
 }
@@ -843,8 +841,7 @@ void Graphics2D::DrawLineShaded(const glm::vec2& p0, const glm::vec2& p1, const 
         const float along = 0.5f * squared * q;
         const glm::vec2 middle = 0.5f * (p0 + p1) + translation;
         const float reach = along / f + 1.0f;
-        for (const glm::vec2 sign : {glm::vec2{-1.0f, -1.0f}, glm::vec2{1.0f, -1.0f}, glm::vec2{1.0f, 1.0f},
-                                     glm::vec2{-1.0f, 1.0f}})
+        for (const glm::vec2 sign : kQuadCornerSigns)
         {
             const glm::vec2 p = middle + sign.x * (along + f) * d + sign.y * o * n;
             *v++ = {p.x, p.y, c.r, c.g, c.b, c.a, sign.x * reach, sign.y * half, along / f, h / f, 1.0f, 0.0f};
@@ -857,11 +854,12 @@ void Graphics2D::DrawLineShaded(const glm::vec2& p0, const glm::vec2& p1, const 
                 const glm::vec2 p = end + translation + side * o * n;
                 *v++ = {p.x, p.y, c.r, c.g, c.b, c.a, side * half, -half};
             }
-    // The box's corners run around it; the band's come in pairs across each end.
-    const std::array<std::uint32_t, 6> box{0, 1, 2, 0, 2, 3};
-    const std::array<std::uint32_t, 6> band{0, 2, 1, 1, 2, 3};
-    for (const std::uint32_t index : style == 1 ? box : band)
-        *out++ = static_cast<std::uint16_t>(b + index);
+    if (style == 1)
+        PutQuadIndices(out, b);
+    else
+        // The band's corners come in pairs across each end.
+        for (const std::uint32_t index : {0u, 2u, 1u, 1u, 2u, 3u})
+            *out++ = static_cast<std::uint16_t>(b + index);
     UnlockBuffers();
     QueueBatch(4, 6, nullptr, nullptr);
     if (style == 2 && h > 0.0f)
