@@ -464,15 +464,15 @@ void Replay(const std::vector<RecordedFlush>& flushes, z::RenderContext& context
     g.SetCapacities(vertexCapacity, indexCapacity);
 }
 
-// The kinds of triangle the default fragment shader tells apart by their vertices: rounded
-// fills and discs, bands inside a rounded outline (rings, arcs, outlines, corner marks), bands
-// shaded across (lines, ticks, spokes), and atlas lookups (glyphs, plain rectangles).
+// The kinds of triangle the fragment shaders tell apart by their vertices: rounded fills and
+// discs, bands inside a rounded outline (rings, arcs, outlines, corner marks), bands shaded
+// across (lines, ticks, spokes), and the rest: glyphs and solid fills (the band (0, -1)).
 enum ShapeKind
 {
     ROUNDED_FILLS,
     ROUNDED_BANDS,
     BANDS,
-    ATLAS,
+    GLYPHS_AND_FILLS,
     ALL_SHAPES,
     NO_SHAPES
 };
@@ -486,7 +486,9 @@ ShapeKind KindOf(const z::Graphics2D::Vertex& v)
         return BANDS;
     if (v.boxR > 0.0f)
         return v.boxBand > 0.0f ? ROUNDED_BANDS : ROUNDED_FILLS;
-    return v.v < 0.0f ? BANDS : ATLAS;
+    if (v.u == 0.0f && v.v == -1.0f)
+        return GLYPHS_AND_FILLS;
+    return v.v < 0.0f ? BANDS : GLYPHS_AND_FILLS;
 }
 
 // What the kept triangles cover: their area, and the 4 x 4 pixel blocks holding at least one
@@ -617,7 +619,7 @@ BENCHMARK(PlayerFloor)
 
 // shape: 0 rounded fills, 1 rounded bands, 2 bands, 3 atlas lookups, 5 none (clear and swap).
 BENCHMARK(PlayerFloorByShape)
-    ->ArgsProduct({{100, 500}, {ROUNDED_FILLS, ROUNDED_BANDS, BANDS, ATLAS, NO_SHAPES}})
+    ->ArgsProduct({{100, 500}, {ROUNDED_FILLS, ROUNDED_BANDS, BANDS, GLYPHS_AND_FILLS, NO_SHAPES}})
     ->ArgNames({"controls", "shape"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -33,6 +33,7 @@ constexpr ShaderName kShaderNames[] = {
     {Graphics2D::SHADER_COLOR_SPACE, "z.Internal.G2D.Shader.Fragment.ColorSpace"},
     {Graphics2D::SHADER_CHECKER_BOARD, "z.Internal.G2D.Shader.Fragment.CheckerBoard"},
     {Graphics2D::SHADER_GRID, "z.Internal.G2D.Shader.Fragment.Grid"},
+    {Graphics2D::SHADER_SHAPE, "z.Internal.G2D.Shader.Fragment.Shape"},
     {Graphics2D::SHADER_VERTEX, "z.Internal.G2D.Shader.Vertex"},
 };
 static_assert(std::size(kShaderNames) == Graphics2D::SHADER_COUNT, "one name per shader");
@@ -58,8 +59,6 @@ Graphics2D::Graphics2D(int width, int height, unsigned vertexCapacityArg, unsign
 
     Resources* library = Resources::GetInstance();
     resources = Graphics2DResources::GetInstance();
-    const Graphics2DResources::TexelUV white = resources->GetWhiteTexel();
-    whiteTexel = {white.u, white.v};
     defaultTexture = resources->GetAtlasTexture();
     fringe = 1.0f / contentScale;
 
@@ -82,6 +81,7 @@ Graphics2D::Graphics2D(int width, int height, unsigned vertexCapacityArg, unsign
     vertexBuffer = new VertexBuffer(kBufferVertices, sizeof(Vertex), BufferUsage::DYNAMIC, 3);
     indexBuffer = new IndexBuffer(kBufferIndices, sizeof(std::uint16_t), BufferUsage::DYNAMIC, 3);
     scissor = target;
+    held.SetTarget(target.w, target.h);
 
     drawState.blend.enabled = true;
     drawState.blend.sourceColor = BlendSource::SRC_ALPHA;
@@ -126,7 +126,10 @@ void Graphics2D::SetViewport(const Rectangle<std::int32_t>& rect)
 {
     if (rect == target)
         return;
+    if (!held.IsEmpty())
+        ReleaseHeld(0);
     target = rect;
+    held.SetTarget(target.w, target.h);
     UpdateProjection();
     if (shaders[SHADER_VERTEX] != nullptr)
         shaders[SHADER_VERTEX]->SetMatrix44("vs_pcs.mvp", projection);
@@ -146,6 +149,7 @@ void Graphics2D::Reset()
     vertexCount = 0;
     indexCount = 0;
     batches.clear();
+    held.Clear();
     // Cleared, not replaced: a new deque allocates.
     translationStack.clear();
     translation = {0.0f, 0.0f};
@@ -155,6 +159,8 @@ void Graphics2D::Reset()
 
 void Graphics2D::Flush()
 {
+    if (!held.IsEmpty())
+        ReleaseHeld(0);
     if (batches.empty())
         return;
     RenderContext* context = RenderContext::GetCurrent();
@@ -198,7 +204,7 @@ void Graphics2D::DrawBatches(RenderContext& context, const Rectangle<std::int32_
         drawState.scissor.height = scissor.h;
         Shader* shader = batch->shader != nullptr ? batch->shader : shaders[SHADER_FRAGMENT];
         drawState.shaders[DrawState::FRAGMENT] = shader;
-        if (shader != nullptr)
+        if (shader != nullptr && shader != shaders[SHADER_SHAPE])
             shader->SetTexture("texture0", batch->texture != nullptr ? batch->texture : defaultTexture);
         context.Draw(PrimitiveType::TRIANGLES, batch->firstIndex, batch->indexCount, drawState, 1);
     }
@@ -318,6 +324,29 @@ void Graphics2D::QueueBatch(unsigned verticesArg, unsigned indicesArg, Texture2D
             !(MoveToTheBuffersStart(vertices, indices) && CutToClip(vertices, indices)))
             batchRect = Intersection(clip, scissor);
     }
+    if (clipInGeometry && shader == nullptr && texture == nullptr && shaders[SHADER_SHAPE] != nullptr)
+    {
+        shader = shaders[SHADER_SHAPE];
+    }
+    else if (clipInGeometry && shader == nullptr && texture != nullptr && held.Takes(texture, batchRect))
+    {
+        // Drawn after the untextured drawing that follows, unless that reaches its pixels.
+        held.Hold(GetIndices() + indexCount, indices, OperationBox(vertices), texture, batchRect);
+        vertexCount += vertices;
+        return;
+    }
+    // Drawing that names the atlas batches with drawing that takes it by default.
+    if (shader == nullptr && texture == defaultTexture)
+        texture = nullptr;
+    if (!held.IsEmpty() && held.Touches(OperationBox(vertices)))
+        ReleaseHeld(indices);
+    AddBatch(indices, batchClip, batchRect, texture, shader);
+    vertexCount += vertices;
+}
+
+void Graphics2D::AddBatch(std::uint32_t indices, bool batchClip, const Rectangle<std::int32_t>& batchRect,
+                          Texture2D* texture, Shader* shader)
+{
     if (!batches.empty())
     {
         Batch& last = batches.back();
@@ -325,15 +354,59 @@ void Graphics2D::QueueBatch(unsigned verticesArg, unsigned indicesArg, Texture2D
             last.texture == texture)
         {
             last.indexCount += static_cast<std::int32_t>(indices);
-            vertexCount += vertices;
             indexCount += indices;
             return;
         }
     }
     batches.push_back({static_cast<std::int32_t>(indexCount), static_cast<std::int32_t>(indices), batchClip, batchRect,
                        texture, shader});
-    vertexCount += vertices;
     indexCount += indices;
+}
+
+void Graphics2D::ReleaseHeld(std::uint32_t pending)
+{
+    const std::vector<std::uint16_t>& heldIndices = held.GetIndices();
+    const std::uint32_t count = static_cast<std::uint32_t>(heldIndices.size());
+    std::uint16_t* out = reinterpret_cast<std::uint16_t*>(indexBuffer->Lock(1)) + indexCount;
+    pendingIndices.assign(out, out + pending);
+    std::copy(heldIndices.begin(), heldIndices.end(), out);
+    std::copy(pendingIndices.begin(), pendingIndices.end(), out + count);
+    indexBuffer->Unlock();
+    Texture2D* texture = held.GetTexture() == defaultTexture ? nullptr : held.GetTexture();
+    const Rectangle<std::int32_t> heldScissor = held.GetScissor();
+    held.Clear();
+    AddBatch(count, true, heldScissor, texture, nullptr);
+}
+
+Graphics2DHeldBatch::Box Graphics2D::OperationBox(std::uint32_t vertices) const
+{
+    if (vertices == 0)
+        return {0, 0, 0, 0};
+    const Vertex* v = GetVertices() + vertexCount;
+    float x0 = v[0].x, y0 = v[0].y, x1 = v[0].x, y1 = v[0].y;
+    for (std::uint32_t i = 1; i < vertices; ++i)
+    {
+        x0 = std::min(x0, v[i].x);
+        y0 = std::min(y0, v[i].y);
+        x1 = std::max(x1, v[i].x);
+        y1 = std::max(y1, v[i].y);
+    }
+    // Every pixel centre a triangle covers lies inside its corners' box; the casts saturate far
+    // outside the target, which the box is clamped to anyway.
+    const auto toPixel = [](float value) {
+        return std::isfinite(value) ? static_cast<std::int32_t>(std::clamp(value, -1.0e9f, 1.0e9f))
+                                    : (value > 0.0f ? 1000000000 : -1000000000);
+    };
+    Graphics2DHeldBatch::Box box{toPixel(std::floor(x0)), toPixel(std::floor(y0)), toPixel(std::ceil(x1)),
+                                 toPixel(std::ceil(y1))};
+    if (clipEnabled)
+    {
+        box.x0 = std::max(box.x0, clip.x);
+        box.y0 = std::max(box.y0, clip.y);
+        box.x1 = std::min(box.x1, clip.x + clip.w);
+        box.y1 = std::min(box.y1, clip.y + clip.h);
+    }
+    return box;
 }
 
 void Graphics2D::SetCapacities(unsigned vertexCapacityArg, unsigned indexCapacityArg)
@@ -367,12 +440,16 @@ void Graphics2D::SetCapacities(unsigned vertexCapacityArg, unsigned indexCapacit
 
 void Graphics2D::SetClipInGeometry(bool on)
 {
+    if (!held.IsEmpty())
+        ReleaseHeld(0);
     clipInGeometry = on;
     scissor = target;
 }
 
 void Graphics2D::SetScissor(const Rectangle<std::int32_t>& rect)
 {
+    if (!held.IsEmpty() && !(rect == scissor))
+        ReleaseHeld(0);
     scissor = rect;
 }
 
@@ -524,7 +601,7 @@ bool Graphics2D::CutToClip(std::uint32_t& vertices, std::uint32_t& indices)
         }
         next += static_cast<std::uint32_t>(n);
     }
-    room = room && indexCount + cutIndices.size() <= bufferIndices;
+    room = room && indexCount + held.GetIndices().size() + cutIndices.size() <= bufferIndices;
     if (room)
     {
         std::copy(cutIndices.begin(), cutIndices.end(), index);
@@ -540,7 +617,7 @@ bool Graphics2D::CutToClip(std::uint32_t& vertices, std::uint32_t& indices)
 
 void Graphics2D::MakeRoom(std::uint32_t vertices, std::uint32_t indices)
 {
-    if (vertexCount + vertices >= vertexCapacity || indexCount + indices >= indexCapacity)
+    if (vertexCount + vertices >= vertexCapacity || indexCount + held.GetIndices().size() + indices >= indexCapacity)
         Flush();
 }
 

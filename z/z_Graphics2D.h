@@ -1,6 +1,7 @@
 #pragma once
 #include "z_Color.h"
 #include "z_GUIAlignment.h"
+#include "z_Graphics2DHeldBatch.h"
 #include "z_Rectangle.h"
 #include "z_RenderGeneration.h"
 #include "z_RenderState.h"
@@ -51,7 +52,7 @@ class Graphics2D : private RenderGeneration::Listener
 {
 public:
     // The element of the vertex buffer: target position with the translation added, colour
-    // bytes, texture coordinates (the atlas's white texel for untextured drawing).
+    // bytes, texture coordinates (the band (0, -1), solid, for untextured drawing).
     struct Vertex
     {
         float x;
@@ -73,8 +74,8 @@ public:
         float boxBand = 0.0f;
     };
 
-    // A run of indices drawn with one clip, texture and shader. Null texture or shader stands
-    // for the default (atlas texture, plain fragment shader).
+    // A run of indices drawn with one clip, texture and shader. A null shader stands for the
+    // default fragment shader, a null texture for the atlas.
     struct Batch
     {
         std::int32_t firstIndex;
@@ -96,6 +97,9 @@ public:
         SHADER_COLOR_SPACE,
         SHADER_CHECKER_BOARD,
         SHADER_GRID,
+        // The default fragment shader without the texture, for untextured drawing while the clip
+        // is in the geometry.
+        SHADER_SHAPE,
         SHADER_COUNT
     };
 
@@ -153,7 +157,9 @@ public:
     // triangles are cut to the clip rectangle, so that drawing under many clips shares one draw
     // call. A cut at whole pixels covers the pixels the scissor would; colours and texture
     // coordinates of the new corners are interpolated. Every batch then carries the scissor
-    // (the target rectangle when switched on), for what must stay pixel exact.
+    // (the target rectangle when switched on), for what must stay pixel exact. Untextured drawing
+    // then takes the shader without texture, and drawing that samples the atlas is held back to
+    // be drawn after it (Graphics2DHeldBatch), unless later drawing reaches its pixels.
     void SetClipInGeometry(bool on);
     void SetScissor(const Rectangle<std::int32_t>& rect);
     bool IsClipInGeometry() const { return clipInGeometry; }
@@ -378,7 +384,9 @@ public:
     const DrawState& GetDrawState() const { return drawState; }
     Shader* GetShader(ShaderId id) const { return shaders[id]; }
     Texture2D* GetDefaultTexture() const { return defaultTexture; }
-    glm::vec2 GetWhiteTexel() const { return whiteTexel; }
+    // The texture coordinates of untextured drawing: the band (0, -1), which every fragment
+    // shader of it covers whole.
+    glm::vec2 GetSolidUV() const { return solidUV; }
     Graphics2DResources* GetResources() const { return resources; }
 
     // A colour channel as a vertex byte: the low 8 bits of roundf(255 x c), not clamped.
@@ -429,6 +437,14 @@ private:
     // Draws what was queued before the operation just written and moves the operation to the
     // buffers' start; false when nothing was queued before it or its indices reach outside it.
     bool MoveToTheBuffersStart(std::uint32_t vertices, std::uint32_t indices);
+    // Puts what is held before the operation whose indices were just written (pending of them)
+    // as a batch of its own.
+    void ReleaseHeld(std::uint32_t pending);
+    // The target pixels the vertices just written may reach, within the clip when it is on.
+    Graphics2DHeldBatch::Box OperationBox(std::uint32_t vertices) const;
+    // Extends the last batch when it has the same clip, texture and shader, else starts one.
+    void AddBatch(std::uint32_t indices, bool batchClip, const Rectangle<std::int32_t>& batchRect, Texture2D* texture,
+                  Shader* shader);
     static Rectangle<std::int32_t> Intersection(const Rectangle<std::int32_t>& a, const Rectangle<std::int32_t>& b);
     // Flushes first when vertexCount + vertices or indexCount + indices would reach a capacity.
     void MakeRoom(std::uint32_t vertices, std::uint32_t indices);
@@ -477,6 +493,8 @@ private:
     std::vector<std::uint16_t> cutIndices;
     std::vector<Vertex> movedVertices;
     std::vector<std::uint16_t> movedIndices;
+    Graphics2DHeldBatch held;
+    std::vector<std::uint16_t> pendingIndices;
     Shader* shaders[SHADER_COUNT] = {};
     VertexFormat* vertexFormat = nullptr;
     VertexBuffer* vertexBuffer = nullptr;
@@ -485,7 +503,7 @@ private:
     // The directions of one ellipse, pie or arc; kept so that drawing does not allocate.
     std::vector<glm::vec2> directionScratch;
     float contentScale = 1.0f;
-    glm::vec2 whiteTexel{0.0f, 0.0f};
+    glm::vec2 solidUV{0.0f, -1.0f};
     std::vector<Batch> batches;
     bool recording = false;
     bool shownFrameKept = false;

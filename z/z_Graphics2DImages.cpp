@@ -124,7 +124,7 @@ void Graphics2D::DrawAtlasImage(const Rectangle<float>& rect, const ColorRGBA& t
                              {image->uRight, image->vTop},
                              {image->uLeft, image->vBottom},
                              {image->uRight, image->vBottom}};
-    PutQuad(rect, color, uv, nullptr, nullptr);
+    PutQuad(rect, color, uv, defaultTexture, nullptr);
 }
 
 void Graphics2D::DrawColorSpace(const Rectangle<float>& rect)

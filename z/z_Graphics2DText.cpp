@@ -454,7 +454,7 @@ void Graphics2D::PutQuads(const std::vector<Vertex>& quads, float ox, float oy, 
         }
         UnlockBuffers();
         if (written > 0)
-            QueueBatch(4 * written, 6 * written, nullptr, nullptr);
+            QueueBatch(4 * written, 6 * written, defaultTexture, nullptr);
     }
     if (parts > 1)
         LogInformation(logger, "Text of %z glyphs drawn in %z parts", total, parts);

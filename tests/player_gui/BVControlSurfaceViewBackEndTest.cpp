@@ -239,9 +239,10 @@ TEST_F(BVControlSurfaceViewBackEndTest, AFullRedrawOfManyControlsCostsAFewDrawCa
     std::printf("draw calls of a frame: %llu without controls, %llu with 50, %llu with 500\n",
                 static_cast<unsigned long long>(none), static_cast<unsigned long long>(few),
                 static_cast<unsigned long long>(many));
-    // The surface is one draw call while its triangles fit into the buffers.
-    EXPECT_EQ(few, none + 1);
-    EXPECT_LE(many, none + 2);
+    // The surface is one draw call for its shapes and one for its text while its triangles fit
+    // into the buffers.
+    EXPECT_EQ(few, none + 2);
+    EXPECT_LE(many, none + 4);
 }
 
 }

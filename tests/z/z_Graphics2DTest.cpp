@@ -82,8 +82,9 @@ TEST_F(Graphics2D, ConstructionBuildsBuffersFormatStateAndProjection)
 
     z::Graphics2DResources* resources = z::Graphics2DResources::GetInstance();
     EXPECT_EQ(resources->GetAtlasTexture(), g->GetDefaultTexture());
-    EXPECT_EQ(resources->GetWhiteTexel().u, g->GetWhiteTexel().x);
-    EXPECT_EQ(resources->GetWhiteTexel().v, g->GetWhiteTexel().y);
+    // Untextured drawing is a band covered whole, whichever fragment shader draws it.
+    EXPECT_EQ(0.0f, g->GetSolidUV().x);
+    EXPECT_EQ(-1.0f, g->GetSolidUV().y);
 
     const std::vector<float> expected = {2.0f / 800, 0, 0, 0, 0, -2.0f / 600, 0, 0, 0, 0, -10, 0, -1, 1, 0, 1};
     EXPECT_EQ(expected, std::vector<float>(g->GetProjection(), g->GetProjection() + 16));
@@ -124,8 +125,8 @@ TEST_F(Graphics2D, ColourChannelsBecomeWrappedBytes)
     EXPECT_EQ(50, out.vertices[0].g);
     EXPECT_EQ(230, out.vertices[0].b);
     EXPECT_EQ(255, out.vertices[0].a);
-    EXPECT_EQ(g->GetWhiteTexel().x, out.vertices[0].u);
-    EXPECT_EQ(g->GetWhiteTexel().y, out.vertices[0].v);
+    EXPECT_EQ(g->GetSolidUV().x, out.vertices[0].u);
+    EXPECT_EQ(g->GetSolidUV().y, out.vertices[0].v);
 }
 
 TEST_F(Graphics2D, BatchesMergeOnlyWithTheSameClipTextureAndShader)
@@ -147,9 +148,11 @@ TEST_F(Graphics2D, BatchesMergeOnlyWithTheSameClipTextureAndShader)
     EXPECT_EQ(4u, g->GetBatches().size());
     g->PopClipRect();
 
-    // Null stands for the default texture but is not the same pointer.
+    // Naming the atlas is taking it by default.
     g->QueueBatch(0, 0, atlas, nullptr);
+    g->FillRect(kRect, kRed);
     EXPECT_EQ(5u, g->GetBatches().size());
+    EXPECT_EQ(nullptr, g->GetBatches().back().texture);
 
     int first = 0;
     for (const z::Graphics2D::Batch& batch : g->GetBatches())
@@ -525,6 +528,47 @@ TEST_F(Graphics2D, ClipsCutIntoTheGeometryKeepWhatTheClipShowsInOneBatch)
     ASSERT_EQ(2u, context->draws.size());
     EXPECT_EQ((z::ScissorState{true, 0, 0, 800, 600}), context->draws[0].state.scissor);
     EXPECT_EQ((z::ScissorState{true, 10, 20, 30, 40}), context->draws[1].state.scissor);
+    g->SetClipInGeometry(false);
+}
+
+TEST_F(Graphics2D, UnderClipsInTheGeometryTextIsDrawnAfterTheShapesThatLeaveItsPixelsAlone)
+{
+    const int mono =
+        z::Graphics2DResources::GetInstance()->OpenFontFromFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    ASSERT_GT(mono, 0);
+    z::Shader* shape = g->GetShader(z::Graphics2D::SHADER_SHAPE);
+    const auto text = [&](float x, float y) { g->DrawText({x, y}, 12, kRed, "Ab", mono, 0.0f, 0); };
+    g->SetClipInGeometry(true);
+    // Two controls side by side, each a box under its label, then a box beside them.
+    g->FillRect({0, 0, 50, 20}, kRed);
+    text(2, 14);
+    g->FillRect({60, 0, 50, 20}, kRed);
+    text(62, 14);
+    g->FillRect({0, 40, 110, 20}, kRed);
+    // Nothing drawn yet: the labels wait for what comes later.
+    ASSERT_EQ(1u, g->GetBatches().size());
+    EXPECT_EQ(shape, g->GetBatches()[0].shader);
+    EXPECT_EQ(18, g->GetBatches()[0].indexCount);
+    // A box over the first label draws the labels first, in their order, then itself.
+    g->FillRect({0, 5, 20, 5}, kRed);
+    ASSERT_EQ(3u, g->GetBatches().size());
+    EXPECT_EQ(nullptr, g->GetBatches()[1].shader);
+    EXPECT_EQ(24, g->GetBatches()[1].indexCount);
+    EXPECT_EQ(shape, g->GetBatches()[2].shader);
+    const std::uint16_t* indices = g->GetIndices();
+    const Vertex* vertices = g->GetVertices();
+    EXPECT_LT(vertices[indices[18]].x, 50.0f) << "labels in the order drawn";
+    EXPECT_GT(vertices[indices[18 + 12]].x, 60.0f);
+    for (int i = 42; i < 48; ++i)
+        EXPECT_LE(vertices[indices[i]].y, 10.0f) << "the covering box after them";
+    // Text that nothing reaches is drawn at the flush, after everything else.
+    text(62, 54);
+    g->FillRect({0, 70, 10, 10}, kRed);
+    g->Flush();
+    ASSERT_EQ(4u, context->draws.size());
+    EXPECT_EQ(shape, context->draws[2].state.shaders[z::DrawState::FRAGMENT]);
+    EXPECT_EQ(g->GetShader(z::Graphics2D::SHADER_FRAGMENT), context->draws[3].state.shaders[z::DrawState::FRAGMENT]);
+    EXPECT_EQ(12, context->draws[3].count);
     g->SetClipInGeometry(false);
 }
 

@@ -231,7 +231,9 @@ TEST_F(Graphics2D, ClipsCutIntoTheGeometryShowWhatTheScissorShowsInOneDraw)
     g.SetClipInGeometry(false);
 
     EXPECT_GE(scissorDraws, 4u);
-    EXPECT_EQ(cutDraws, 1u);
+    // The shapes, the first text (the stroked circle reaches it), the shapes after it, the
+    // second text.
+    EXPECT_EQ(cutDraws, 4u);
     ASSERT_EQ(scissored.size(), cut.size());
     int worst = 0;
     int differing = 0;

@@ -835,8 +835,8 @@ TEST_F(BVRendererTest, DrawCallsDoNotGrowWithTheNumberOfControls)
         calls.total = context->draws.size();
         return calls;
     };
-    // Clipping containers and clipped text included, every kind shares one batch: only full
-    // buffers add draw calls.
+    // Clipping containers and clipped text included, the shapes of every kind share one batch
+    // and the text another drawn after them: only full buffers add draw calls.
     for (int type :
          {-1, int(BVControlType::BOX), int(BVControlType::BUTTON), int(BVControlType::LABEL), int(BVControlType::TEXT),
           int(BVControlType::FADER), int(BVControlType::XY), int(BVControlType::RADIAL), int(BVControlType::ENCODER),
@@ -846,9 +846,9 @@ TEST_F(BVRendererTest, DrawCallsDoNotGrowWithTheNumberOfControls)
         SCOPED_TRACE(type);
         const DrawCalls few = frame(type, 50);
         const DrawCalls many = frame(type, 500);
-        EXPECT_EQ(few.total, 1u);
-        EXPECT_EQ(many.mostPerFlush, 1u);
-        EXPECT_EQ(many.total, many.flushes) << "only full buffers add draw calls";
+        EXPECT_LE(few.total, 2u);
+        EXPECT_LE(many.mostPerFlush, 2u);
+        EXPECT_LE(many.total, 2 * many.flushes) << "only full buffers add draw calls";
         std::printf("type %d: 500 controls in %zu draw calls\n", type, many.total);
     }
     // 500 of the mix: a fixed handful.
