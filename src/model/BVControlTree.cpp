@@ -327,6 +327,10 @@ void BVControl::ReadProperty(const std::string& key, Read read) const
         read(own->second, -1);
         return;
     }
+    // Paths and components both need a dot: a plain key the control lacks is read often when
+    // drawing, and resolving it would copy it and look it up again.
+    if (key.find('.') == std::string::npos)
+        return;
     BVControl* control = nullptr;
     std::string base;
     int component = -1;
