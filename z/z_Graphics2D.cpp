@@ -206,8 +206,10 @@ void Graphics2D::DrawBatches(RenderContext& context, const Rectangle<std::int32_
         drawState.shaders[DrawState::FRAGMENT] = shader;
         if (shader != nullptr && shader != shaders[SHADER_SHAPE])
             shader->SetTexture("texture0", batch->texture != nullptr ? batch->texture : defaultTexture);
+        drawState.blend.enabled = !batch->opaque;
         context.Draw(PrimitiveType::TRIANGLES, batch->firstIndex, batch->indexCount, drawState, 1);
     }
+    drawState.blend.enabled = true;
     drawState.vertexBuffers[0] = vertexBuffer;
     drawState.indexBuffer = indexBuffer;
 }
@@ -308,7 +310,8 @@ void Graphics2D::DrawRecorded()
     }
 }
 
-void Graphics2D::QueueBatch(unsigned verticesArg, unsigned indicesArg, Texture2D* texture, Shader* shader)
+void Graphics2D::QueueBatch(unsigned verticesArg, unsigned indicesArg, Texture2D* texture, Shader* shader,
+                            bool opaque)
 {
     std::uint32_t vertices = verticesArg;
     std::uint32_t indices = indicesArg;
@@ -328,7 +331,7 @@ void Graphics2D::QueueBatch(unsigned verticesArg, unsigned indicesArg, Texture2D
     {
         shader = shaders[SHADER_SHAPE];
     }
-    else if (clipInGeometry && shader == nullptr && texture != nullptr && held.Takes(texture, batchRect))
+    else if (clipInGeometry && shader == nullptr && texture != nullptr && !opaque && held.Takes(texture, batchRect))
     {
         // Drawn after the untextured drawing that follows, unless that reaches its pixels.
         held.Hold(GetIndices() + indexCount, indices, OperationBox(vertices), texture, batchRect);
@@ -340,18 +343,18 @@ void Graphics2D::QueueBatch(unsigned verticesArg, unsigned indicesArg, Texture2D
         texture = nullptr;
     if (!held.IsEmpty() && held.Touches(OperationBox(vertices)))
         ReleaseHeld(indices);
-    AddBatch(indices, batchClip, batchRect, texture, shader);
+    AddBatch(indices, batchClip, batchRect, texture, shader, opaque);
     vertexCount += vertices;
 }
 
 void Graphics2D::AddBatch(std::uint32_t indices, bool batchClip, const Rectangle<std::int32_t>& batchRect,
-                          Texture2D* texture, Shader* shader)
+                          Texture2D* texture, Shader* shader, bool opaque)
 {
     if (!batches.empty())
     {
         Batch& last = batches.back();
         if (last.clipEnabled == batchClip && (!batchClip || last.clip == batchRect) && last.shader == shader &&
-            last.texture == texture)
+            last.texture == texture && last.opaque == opaque)
         {
             last.indexCount += static_cast<std::int32_t>(indices);
             indexCount += indices;
@@ -359,7 +362,7 @@ void Graphics2D::AddBatch(std::uint32_t indices, bool batchClip, const Rectangle
         }
     }
     batches.push_back({static_cast<std::int32_t>(indexCount), static_cast<std::int32_t>(indices), batchClip, batchRect,
-                       texture, shader});
+                       texture, shader, opaque});
     indexCount += indices;
 }
 
@@ -375,7 +378,7 @@ void Graphics2D::ReleaseHeld(std::uint32_t pending)
     Texture2D* texture = held.GetTexture() == defaultTexture ? nullptr : held.GetTexture();
     const Rectangle<std::int32_t> heldScissor = held.GetScissor();
     held.Clear();
-    AddBatch(count, true, heldScissor, texture, nullptr);
+    AddBatch(count, true, heldScissor, texture, nullptr, false);
 }
 
 Graphics2DHeldBatch::Box Graphics2D::OperationBox(std::uint32_t vertices) const

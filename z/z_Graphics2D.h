@@ -84,6 +84,8 @@ public:
         Rectangle<std::int32_t> clip;
         Texture2D* texture;
         Shader* shader;
+        // Written over the target without blending: the caller knows every pixel is opaque.
+        bool opaque = false;
     };
 
     // The internal shader instances, indexed by these codes.
@@ -134,7 +136,9 @@ public:
     // Without a current context the batches are dropped (logged).
     void Flush();
     // Records the indices just written as a new batch or extends the last one.
-    void QueueBatch(unsigned vertices, unsigned indices, Texture2D* texture, Shader* shader);
+    // Opaque drawing is written without blending; only a caller that knows its every pixel is
+    // opaque asks for it, and then it shows what blending would.
+    void QueueBatch(unsigned vertices, unsigned indices, Texture2D* texture, Shader* shader, bool opaque = false);
     // Clears the target drawn to, after drawing what is queued.
     void Clear(const ClearState& state);
 
@@ -321,9 +325,10 @@ public:
                    bool flipVertically, int scaleMode, const glm::vec2& a, const glm::vec2& b,
                    const GUIAlignment& alignment);
     // Null shader: chosen by the texture's format. A caller's shader sees the texture as "texture0".
+    // Opaque: the caller knows every pixel the quad shows is opaque, so it needs no blending.
     void DrawImageCorners(const Rectangle<float>& rect, const ColorRGBA& tint, Texture2D* texture,
                           const glm::vec2& topLeft, const glm::vec2& topRight, const glm::vec2& bottomLeft,
-                          const glm::vec2& bottomRight, Shader* shader);
+                          const glm::vec2& bottomRight, Shader* shader, bool opaque = false);
     // An 8-bit image registered in the glyph atlas, drawn as coverage of the tint.
     void DrawAtlasImage(const Rectangle<float>& rect, const ColorRGBA& tint, int imageId);
     // Hue left to right, lightness bottom (black) to top (white).
@@ -444,7 +449,7 @@ private:
     Graphics2DHeldBatch::Box OperationBox(std::uint32_t vertices) const;
     // Extends the last batch when it has the same clip, texture and shader, else starts one.
     void AddBatch(std::uint32_t indices, bool batchClip, const Rectangle<std::int32_t>& batchRect, Texture2D* texture,
-                  Shader* shader);
+                  Shader* shader, bool opaque);
     static Rectangle<std::int32_t> Intersection(const Rectangle<std::int32_t>& a, const Rectangle<std::int32_t>& b);
     // Flushes first when vertexCount + vertices or indexCount + indices would reach a capacity.
     void MakeRoom(std::uint32_t vertices, std::uint32_t indices);
@@ -464,7 +469,8 @@ private:
     Shader* ChooseImageShader(Texture2D* texture) const;
     // The quad of a rectangle (vertices 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right)
     // with those texture coordinates, queued with the texture and shader.
-    void PutQuad(const Rectangle<float>& rect, Color8 color, const glm::vec2 uv[4], Texture2D* texture, Shader* shader);
+    void PutQuad(const Rectangle<float>& rect, Color8 color, const glm::vec2 uv[4], Texture2D* texture, Shader* shader,
+                 bool opaque = false);
     // A line's round caps: half discs of that radius at both ends, away from the line's normal.
     void FillRoundCaps(const glm::vec2& p0, const glm::vec2& p1, const glm::vec2& normal, const ColorRGBA& color,
                        float radius);

@@ -22,7 +22,7 @@ const glm::vec2 kFillUV[4] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0
 }
 
 void Graphics2D::PutQuad(const Rectangle<float>& rect, Color8 color, const glm::vec2 uv[4], Texture2D* texture,
-                         Shader* shader)
+                         Shader* shader, bool opaque)
 {
     MakeRoom(4, 6);
     const float x = rect.x + translation.x;
@@ -37,7 +37,7 @@ void Graphics2D::PutQuad(const Rectangle<float>& rect, Color8 color, const glm::
     for (std::uint32_t index : tri)
         *out++ = static_cast<std::uint16_t>(index);
     UnlockBuffers();
-    QueueBatch(4, 6, texture, shader);
+    QueueBatch(4, 6, texture, shader, opaque);
 }
 
 Shader* Graphics2D::ChooseImageShader(Texture2D* texture) const
@@ -104,12 +104,12 @@ void Graphics2D::DrawImage(const Rectangle<float>& rect, const ColorRGBA& tint, 
 
 void Graphics2D::DrawImageCorners(const Rectangle<float>& rect, const ColorRGBA& tint, Texture2D* texture,
                                   const glm::vec2& topLeft, const glm::vec2& topRight, const glm::vec2& bottomLeft,
-                                  const glm::vec2& bottomRight, Shader* shader)
+                                  const glm::vec2& bottomRight, Shader* shader, bool opaque)
 {
     if (texture == nullptr)
         return;
     const glm::vec2 uv[4] = {topLeft, topRight, bottomLeft, bottomRight};
-    PutQuad(rect, ToBytes(tint), uv, texture, shader != nullptr ? shader : ChooseImageShader(texture));
+    PutQuad(rect, ToBytes(tint), uv, texture, shader != nullptr ? shader : ChooseImageShader(texture), opaque);
 }
 
 void Graphics2D::DrawAtlasImage(const Rectangle<float>& rect, const ColorRGBA& tint, int imageId)

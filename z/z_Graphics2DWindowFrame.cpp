@@ -15,7 +15,7 @@ bool SameBatches(const std::vector<Graphics2D::Batch>& a, const std::vector<Grap
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Graphics2D::Batch& x, const Graphics2D::Batch& y) {
         return x.firstIndex == y.firstIndex && x.indexCount == y.indexCount && x.clipEnabled == y.clipEnabled &&
-               x.clip == y.clip && x.texture == y.texture && x.shader == y.shader;
+               x.clip == y.clip && x.texture == y.texture && x.shader == y.shader && x.opaque == y.opaque;
     });
 }
 

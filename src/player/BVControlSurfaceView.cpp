@@ -351,6 +351,7 @@ void BVControlSurfaceView::CreateRenderTexture(int size)
     resources->CreateTextureResource(textureId, 0, z::TextureFormat::RGBA8, size, size, 4, 1, false, 0);
     renderTexture = resources->GetTexture2D(textureId);
     textureSize = size;
+    textureOpaque = false;
 }
 
 void BVControlSurfaceView::EnsureTextureSize(float pixelW, float pixelH)
@@ -453,6 +454,8 @@ void BVControlSurfaceView::RenderDocument(z::RenderContext& context, z::Graphics
         clear.scissor.width = std::min(textureSize, int(Ceil(pixelScale * dw)) + 1);
         clear.scissor.height = std::min(textureSize, int(Ceil(pixelScale * dh)) + 1);
         context.Clear(clear);
+        // Drawing blends its alpha onto the cleared one and never lowers it.
+        textureOpaque = color.a >= 1.0f;
         if (!shown->root->GetChildren().empty())
             renderer->DrawControls(shown->root->GetChildren(), graphics, glm::vec2(0.0f, 0.0f), z::Rectangle<float>(),
                                    pixelScale);
@@ -506,7 +509,7 @@ void BVControlSurfaceView::DrawContent(z::Graphics2D& graphics)
     graphics.DrawImageCorners(
         z::Rectangle<float>(oriented.offsetX, oriented.offsetY, oriented.extentH, oriented.extentV),
         z::ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f), renderTexture, corners[0], corners[1], corners[2], corners[3],
-        filterShaders[std::size_t(filter)]);
+        filterShaders[std::size_t(filter)], textureOpaque);
     graphics.PopTranslation();
 }
 

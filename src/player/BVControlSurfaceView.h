@@ -176,6 +176,9 @@ private:
     z::Texture2D* renderTexture = nullptr;
     std::string textureId;
     int textureSize = 0;
+    // The shown part of the texture is opaque (its last full redraw cleared to an opaque
+    // colour): it goes to the window without blending, which shows the same for less work.
+    bool textureOpaque = false;
     int filter = 0;
     BVDamageTracker damage;
     // Set while the document is too large for the device, so that the error is logged once.

@@ -97,6 +97,29 @@ TEST_F(BVControlSurfaceViewBackEndTest, AShrunkDocumentShowsNothingOfItsOldPictu
         EXPECT_TRUE(Near(picture.At(x, kHeight / 2), kGrey, 2.0f / 255)) << x << ": " << Text(picture.At(x, kHeight / 2));
 }
 
+// An opaque document goes to the window unblended; a translucent one still shows the window
+// behind it through its colour, as blending gives it.
+TEST_F(BVControlSurfaceViewBackEndTest, ATranslucentDocumentShowsTheWindowBehindItAndAnOpaqueOneItsOwnColour)
+{
+    Poco::AutoPtr<BVDocument> built = NewDocument();
+    built->SetColor(ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f));
+    Poco::AutoPtr<BVDocument> shown = Play(built);
+    ASSERT_FALSE(shown.isNull());
+    const ColorRGBA behind = Capture().At(5, 5);
+
+    const ColorRGBA translucent(1.0f, 0.5f, 0.0f, 0.5f);
+    shown->SetColor(translucent);
+    Frame(2);
+    const ColorRGBA blended(0.5f * translucent.r + 0.5f * behind.r, 0.5f * translucent.g + 0.5f * behind.g,
+                            0.5f * behind.b, 1.0f);
+    const ColorRGBA seen = Capture().At(5, 5);
+    EXPECT_TRUE(Near(seen, blended, 2.0f / 255)) << Text(seen) << " for " << Text(blended);
+
+    shown->SetColor(kGrey);
+    Frame(2);
+    EXPECT_TRUE(Near(Capture().At(5, 5), kGrey, 1.0f / 255)) << Text(Capture().At(5, 5));
+}
+
 TEST_F(BVControlSurfaceViewBackEndTest, FiltersTransformTheShownColours)
 {
     Poco::AutoPtr<BVDocument> built = NewDocument();

@@ -531,6 +531,23 @@ TEST_F(Graphics2D, ClipsCutIntoTheGeometryKeepWhatTheClipShowsInOneBatch)
     g->SetClipInGeometry(false);
 }
 
+TEST_F(Graphics2D, AnOpaqueImageIsWrittenWithoutBlendingInABatchOfItsOwn)
+{
+    z::Texture2D* atlas = g->GetDefaultTexture();
+    g->FillRect(kRect, kRed);
+    g->DrawImageCorners(kRect, kRed, atlas, {0, 0}, {1, 0}, {0, 1}, {1, 1}, nullptr, true);
+    g->DrawImageCorners(kRect, kRed, atlas, {0, 0}, {1, 0}, {0, 1}, {1, 1}, nullptr);
+    ASSERT_EQ(3u, g->GetBatches().size());
+    EXPECT_TRUE(g->GetBatches()[1].opaque);
+    EXPECT_FALSE(g->GetBatches()[2].opaque);
+    g->Flush();
+    ASSERT_EQ(3u, context->draws.size());
+    EXPECT_TRUE(context->draws[0].state.blend.enabled);
+    EXPECT_FALSE(context->draws[1].state.blend.enabled);
+    EXPECT_TRUE(context->draws[2].state.blend.enabled);
+    EXPECT_TRUE(g->GetDrawState().blend.enabled) << "blending back on for what comes next";
+}
+
 TEST_F(Graphics2D, UnderClipsInTheGeometryTextIsDrawnAfterTheShapesThatLeaveItsPixelsAlone)
 {
     const int mono =
