@@ -251,6 +251,60 @@ TEST_F(Graphics2D, ClipsCutIntoTheGeometryShowWhatTheScissorShowsInOneDraw)
     KeepOnFailure(scissored, "scissored");
 }
 
+// Text held back for the shapes around it keeps its place wherever later drawing reaches it:
+// random shapes and words, translucent, piled over each other, show the same bytes with the
+// clip in the geometry as drawn in order (nothing is clipped, so nothing is cut).
+TEST_F(Graphics2D, HeldTextKeepsItsPlaceAmongOverlappingShapes)
+{
+    z::RenderContext* context = CreateContext(kSize, kSize);
+    ASSERT_NE(nullptr, context);
+    Renderer r;
+    z::Graphics2D& g = *r.g;
+    const int font = g.GetResources()->OpenFontFromFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    ASSERT_GT(font, 0);
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % std::uint32_t(range));
+    };
+    struct Step
+    {
+        int kind;
+        float x, y, size;
+        z::ColorRGBA color;
+    };
+    std::vector<Step> steps;
+    for (int i = 0; i < 60; ++i)
+        steps.push_back({next(3), float(next(60)), float(next(60)), float(4 + next(20)),
+                         {next(256) / 255.0f, next(256) / 255.0f, next(256) / 255.0f, (64 + next(192)) / 255.0f}});
+    const auto scene = [&] {
+        for (const Step& step : steps)
+        {
+            if (step.kind == 0)
+                g.FillRect({step.x, step.y, step.size, step.size / 2}, step.color);
+            else if (step.kind == 1)
+                g.FillCircle({step.x, step.y}, step.color, 0, 0, step.size / 2);
+            else
+                g.DrawText({step.x - 8, step.y}, 8 + int(step.size) / 2, step.color, "Wg", font, 0.0f, 0);
+        }
+    };
+    Frame(context, g, scene);
+    const std::vector<std::uint8_t> inOrder = Frame(context, g, scene);
+    g.SetClipInGeometry(true);
+    const std::vector<std::uint8_t> held = Frame(context, g, scene);
+    const std::uint64_t heldDraws = context->drawCount - 1;
+    g.SetClipInGeometry(false);
+
+    EXPECT_GT(heldDraws, 2u) << "later shapes reached held text";
+    ASSERT_EQ(inOrder.size(), held.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < held.size(); ++i)
+        differing += held[i] != inOrder[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    KeepOnFailure(held, "held");
+    KeepOnFailure(inOrder, "in_order");
+}
+
 TEST_F(Graphics2D, ShadedBandsShowWhatTheirFourRailDrawingsShow)
 {
     z::RenderContext* context = CreateContext(kSize, kSize);
