@@ -105,6 +105,10 @@ public:
         SHADER_COUNT
     };
 
+    // The texture coordinates of untextured drawing: the band (0, -1), which every fragment
+    // shader of it covers whole.
+    static constexpr glm::vec2 kSolidUV{0.0f, -1.0f};
+
     // Sizes of the GPU-side buffers, whatever capacities are given to the constructor.
     static constexpr std::uint32_t kBufferVertices = 16384;
     static constexpr std::uint32_t kBufferIndices = 65536;
@@ -389,9 +393,6 @@ public:
     const DrawState& GetDrawState() const { return drawState; }
     Shader* GetShader(ShaderId id) const { return shaders[id]; }
     Texture2D* GetDefaultTexture() const { return defaultTexture; }
-    // The texture coordinates of untextured drawing: the band (0, -1), which every fragment
-    // shader of it covers whole.
-    glm::vec2 GetSolidUV() const { return solidUV; }
     Graphics2DResources* GetResources() const { return resources; }
 
     // A colour channel as a vertex byte: the low 8 bits of roundf(255 x c), not clamped.
@@ -447,7 +448,8 @@ private:
     void ReleaseHeld(std::uint32_t pending);
     // The target pixels the vertices just written may reach, within the clip when it is on.
     Graphics2DHeldBatch::Box OperationBox(std::uint32_t vertices) const;
-    // Extends the last batch when it has the same clip, texture and shader, else starts one.
+    // Extends the last batch when it has the same clip, texture, shader and blending, else
+    // starts one.
     void AddBatch(std::uint32_t indices, bool batchClip, const Rectangle<std::int32_t>& batchRect, Texture2D* texture,
                   Shader* shader, bool opaque);
     static Rectangle<std::int32_t> Intersection(const Rectangle<std::int32_t>& a, const Rectangle<std::int32_t>& b);
@@ -509,7 +511,6 @@ private:
     // The directions of one ellipse, pie or arc; kept so that drawing does not allocate.
     std::vector<glm::vec2> directionScratch;
     float contentScale = 1.0f;
-    glm::vec2 solidUV{0.0f, -1.0f};
     std::vector<Batch> batches;
     bool recording = false;
     bool shownFrameKept = false;

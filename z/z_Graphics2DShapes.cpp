@@ -123,8 +123,8 @@ void Graphics2D::FillRectGradient(const Rectangle<float>& rect, const ColorRGBA&
     Vertex* v = LockVertices();
     std::uint16_t* i = LockIndices();
     for (int k = 0; k < 4; ++k)
-        v[k] = {corners[k].x, corners[k].y, colors[k].r, colors[k].g, colors[k].b, colors[k].a, solidUV.x,
-                solidUV.y};
+        v[k] = {corners[k].x, corners[k].y, colors[k].r, colors[k].g, colors[k].b, colors[k].a, kSolidUV.x,
+                kSolidUV.y};
     const std::uint16_t b = static_cast<std::uint16_t>(vertexCount);
     const std::uint16_t tri[6] = {b, static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(b + 2),
                                   static_cast<std::uint16_t>(b + 2), static_cast<std::uint16_t>(b + 1),
@@ -239,7 +239,7 @@ void Graphics2D::FillQuad(const glm::vec2& p0, const glm::vec2& p1, const glm::v
     for (int k = 0; k < 4; ++k)
     {
         const glm::vec2 p = points[k] + translation;
-        v[k] = {p.x, p.y, c.r, c.g, c.b, c.a, solidUV.x, solidUV.y};
+        v[k] = {p.x, p.y, c.r, c.g, c.b, c.a, kSolidUV.x, kSolidUV.y};
     }
     const std::uint32_t b = vertexCount;
     const std::uint32_t tri[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
@@ -277,7 +277,7 @@ void Graphics2D::FillTriangle(const glm::vec2& p0, const glm::vec2& p1, const gl
     {
         const glm::vec2 p = points[k] + translation;
         const Color8& col = k < 3 ? c : faded;
-        v[k] = {p.x, p.y, col.r, col.g, col.b, col.a, solidUV.x, solidUV.y};
+        v[k] = {p.x, p.y, col.r, col.g, col.b, col.a, kSolidUV.x, kSolidUV.y};
     }
     const std::uint32_t b = vertexCount;
     const std::uint32_t tri[21] = {0, 1, 2, 0, 3, 1, 3, 4, 1, 1, 4, 2, 4, 5, 2, 2, 5, 0, 5, 3, 0};
@@ -309,13 +309,13 @@ void Graphics2D::FillEllipse(const Rectangle<float>& rect, const ColorRGBA& colo
     Vertex* v = LockVertices();
     std::uint16_t* out = LockIndices();
     const float f = fringe;
-    v[0] = {centre.x, centre.y, c.r, c.g, c.b, c.a, solidUV.x, solidUV.y};
+    v[0] = {centre.x, centre.y, c.r, c.g, c.b, c.a, kSolidUV.x, kSolidUV.y};
     for (int k = 0; k < n; ++k)
     {
         const glm::vec2 d = directions[static_cast<std::size_t>(k)];
-        v[1 + 2 * k] = {centre.x + rx * d.x, centre.y + ry * d.y, c.r, c.g, c.b, c.a, solidUV.x, solidUV.y};
+        v[1 + 2 * k] = {centre.x + rx * d.x, centre.y + ry * d.y, c.r, c.g, c.b, c.a, kSolidUV.x, kSolidUV.y};
         v[2 + 2 * k] = {centre.x + (rx + f) * d.x, centre.y + (ry + f) * d.y, faded.r, faded.g, faded.b, faded.a,
-                        solidUV.x, solidUV.y};
+                        kSolidUV.x, kSolidUV.y};
     }
     const std::uint32_t b = vertexCount;
     for (int k = 0; k < n; ++k)
@@ -367,7 +367,7 @@ void Graphics2D::StrokeEllipse(const Rectangle<float>& rect, const ColorRGBA& co
         {
             const Color8& col = ring == 0 || ring == 3 ? faded : c;
             v[4 * k + ring] = {centre.x + radii[ring].x * d.x, centre.y + radii[ring].y * d.y, col.r, col.g, col.b,
-                               col.a, solidUV.x, solidUV.y};
+                               col.a, kSolidUV.x, kSolidUV.y};
         }
     }
     const std::uint32_t b = vertexCount;
@@ -416,7 +416,7 @@ void Graphics2D::StrokeCircleHairline(const glm::vec2& centre, const ColorRGBA& 
         {
             const Color8& col = ring == 1 ? c : faded;
             const glm::vec2 p = o + radii[ring] * d;
-            v[3 * k + ring] = {p.x, p.y, col.r, col.g, col.b, col.a, solidUV.x, solidUV.y};
+            v[3 * k + ring] = {p.x, p.y, col.r, col.g, col.b, col.a, kSolidUV.x, kSolidUV.y};
         }
     }
     const std::uint32_t b = vertexCount;
@@ -530,13 +530,13 @@ void Graphics2D::FillPie(const glm::vec2& centre, const ColorRGBA& centreColor, 
     std::uint16_t* out = LockIndices();
     const glm::vec2 c = centre + translation;
     const float outer = radius + fringe;
-    v[0] = {c.x, c.y, cc.r, cc.g, cc.b, cc.a, solidUV.x, solidUV.y};
+    v[0] = {c.x, c.y, cc.r, cc.g, cc.b, cc.a, kSolidUV.x, kSolidUV.y};
     for (int i = 0; i < k; ++i)
     {
         const glm::vec2 d = directions[static_cast<std::size_t>(i)];
-        v[1 + 2 * i] = {c.x + radius * d.x, c.y + radius * d.y, ec.r, ec.g, ec.b, ec.a, solidUV.x, solidUV.y};
-        v[2 + 2 * i] = {c.x + outer * d.x, c.y + outer * d.y, faded.r, faded.g, faded.b, faded.a, solidUV.x,
-                        solidUV.y};
+        v[1 + 2 * i] = {c.x + radius * d.x, c.y + radius * d.y, ec.r, ec.g, ec.b, ec.a, kSolidUV.x, kSolidUV.y};
+        v[2 + 2 * i] = {c.x + outer * d.x, c.y + outer * d.y, faded.r, faded.g, faded.b, faded.a, kSolidUV.x,
+                        kSolidUV.y};
     }
     const std::uint32_t b = vertexCount;
     for (int i = 0; i + 1 < k; ++i)
@@ -598,7 +598,7 @@ void Graphics2D::DrawArc(const glm::vec2& centre, const ColorRGBA& color, bool c
         {
             const Color8& col = allFaded || r == 0 || r == 3 ? faded : c;
             const glm::vec2 p = o + radii[r] * d + shift;
-            at[r] = {p.x, p.y, col.r, col.g, col.b, col.a, solidUV.x, solidUV.y};
+            at[r] = {p.x, p.y, col.r, col.g, col.b, col.a, kSolidUV.x, kSolidUV.y};
         }
     };
     Vertex* ringStart = caps ? v + 4 : v;
@@ -893,7 +893,7 @@ void Graphics2D::DrawLine(const glm::vec2& p0, const glm::vec2& p1, const ColorR
     for (int k = 0; k < 8; ++k)
     {
         const Color8& col = k == 0 || k == 3 || k == 4 || k == 7 ? faded : c;
-        v[k] = {points[k].x, points[k].y, col.r, col.g, col.b, col.a, solidUV.x, solidUV.y};
+        v[k] = {points[k].x, points[k].y, col.r, col.g, col.b, col.a, kSolidUV.x, kSolidUV.y};
     }
     const std::uint32_t b = vertexCount;
     const std::uint32_t body[18] = {1, 5, 0, 0, 5, 4, 2, 6, 1, 1, 6, 5, 3, 7, 2, 2, 7, 6};
@@ -904,7 +904,7 @@ void Graphics2D::DrawLine(const glm::vec2& p0, const glm::vec2& p1, const ColorR
         const glm::vec2 e = d * q * f;
         const glm::vec2 ends[4] = {points[0] - e, points[3] - e, points[4] + e, points[7] + e};
         for (int k = 0; k < 4; ++k)
-            v[8 + k] = {ends[k].x, ends[k].y, faded.r, faded.g, faded.b, faded.a, solidUV.x, solidUV.y};
+            v[8 + k] = {ends[k].x, ends[k].y, faded.r, faded.g, faded.b, faded.a, kSolidUV.x, kSolidUV.y};
         const std::uint32_t feather[24] = {0, 8, 1, 2, 9, 3, 4, 5, 10, 6, 7, 11,
                                            8, 9, 1, 1, 9, 2, 10, 5, 11, 5, 6, 11};
         for (std::uint32_t index : feather)
@@ -940,7 +940,7 @@ void Graphics2D::DrawHairline(const glm::vec2& p0, const glm::vec2& p1, const Co
     for (int k = 0; k < 10; ++k)
     {
         const Color8& col = k == 1 || k == 4 ? c : faded;
-        v[k] = {points[k].x, points[k].y, col.r, col.g, col.b, col.a, solidUV.x, solidUV.y};
+        v[k] = {points[k].x, points[k].y, col.r, col.g, col.b, col.a, kSolidUV.x, kSolidUV.y};
     }
     const std::uint32_t b = vertexCount;
     const std::uint32_t tri[30] = {1, 4, 0, 0, 4, 3, 2, 5, 1, 1, 5, 4, 1, 0, 6,
@@ -1043,7 +1043,7 @@ void Graphics2D::DrawPolylineJoint(const glm::vec2& p, const glm::vec2& q, const
     {
         const Color8& col = k < 8 ? c : faded;
         const glm::vec2 at = points[k] + translation;
-        v[k] = {at.x, at.y, col.r, col.g, col.b, col.a, solidUV.x, solidUV.y};
+        v[k] = {at.x, at.y, col.r, col.g, col.b, col.a, kSolidUV.x, kSolidUV.y};
     }
     const std::uint32_t b = vertexCount;
     for (std::uint32_t k = 0; k < tableSize; ++k)
@@ -1165,7 +1165,7 @@ void Graphics2D::FillRoundedRect(const Rectangle<float>& rect, const ColorRGBA& 
     {
         const Color8& col = k < 12 ? c : faded;
         const glm::vec2 at = points[k] + translation;
-        v[k] = {at.x, at.y, col.r, col.g, col.b, col.a, solidUV.x, solidUV.y};
+        v[k] = {at.x, at.y, col.r, col.g, col.b, col.a, kSolidUV.x, kSolidUV.y};
     }
     static constexpr std::uint8_t kTriangles[42] = {0, 1, 3,  1,  2,  3,  4,  5, 7,  4,  7,  6,  8, 9,
                                                     10, 9, 11, 10, 0, 12, 13, 0, 13, 1,  9,  14, 15, 9,

@@ -82,9 +82,6 @@ TEST_F(Graphics2D, ConstructionBuildsBuffersFormatStateAndProjection)
 
     z::Graphics2DResources* resources = z::Graphics2DResources::GetInstance();
     EXPECT_EQ(resources->GetAtlasTexture(), g->GetDefaultTexture());
-    // Untextured drawing is a band covered whole, whichever fragment shader draws it.
-    EXPECT_EQ(0.0f, g->GetSolidUV().x);
-    EXPECT_EQ(-1.0f, g->GetSolidUV().y);
 
     const std::vector<float> expected = {2.0f / 800, 0, 0, 0, 0, -2.0f / 600, 0, 0, 0, 0, -10, 0, -1, 1, 0, 1};
     EXPECT_EQ(expected, std::vector<float>(g->GetProjection(), g->GetProjection() + 16));
@@ -125,8 +122,8 @@ TEST_F(Graphics2D, ColourChannelsBecomeWrappedBytes)
     EXPECT_EQ(50, out.vertices[0].g);
     EXPECT_EQ(230, out.vertices[0].b);
     EXPECT_EQ(255, out.vertices[0].a);
-    EXPECT_EQ(g->GetSolidUV().x, out.vertices[0].u);
-    EXPECT_EQ(g->GetSolidUV().y, out.vertices[0].v);
+    EXPECT_EQ(z::Graphics2D::kSolidUV.x, out.vertices[0].u);
+    EXPECT_EQ(z::Graphics2D::kSolidUV.y, out.vertices[0].v);
 }
 
 TEST_F(Graphics2D, BatchesMergeOnlyWithTheSameClipTextureAndShader)

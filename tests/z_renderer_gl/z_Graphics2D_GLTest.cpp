@@ -66,6 +66,30 @@ protected:
     }
 };
 
+// How two pictures of one size differ: the bytes that differ and the largest difference.
+struct ByteDifference
+{
+    int bytes = 0;
+    int worst = 0;
+};
+
+ByteDifference Compare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    ByteDifference difference;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+    {
+        const int d = std::abs(int(a[i]) - int(b[i]));
+        difference.worst = std::max(difference.worst, d);
+        difference.bytes += d != 0 ? 1 : 0;
+    }
+    return difference;
+}
+
+int OpenMonospaceFont(z::Graphics2D& g)
+{
+    return g.GetResources()->OpenFontFromFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+}
+
 // Writes the picture beside the test output when the test has failed.
 void KeepOnFailure(const std::vector<std::uint8_t>& pixels, const std::string& name)
 {
@@ -195,7 +219,7 @@ TEST_F(Graphics2D, ClipsCutIntoTheGeometryShowWhatTheScissorShowsInOneDraw)
     ASSERT_NE(nullptr, context);
     Renderer r;
     z::Graphics2D& g = *r.g;
-    const int font = g.GetResources()->OpenFontFromFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    const int font = OpenMonospaceFont(g);
     ASSERT_GT(font, 0);
     const z::ColorRGBA orange{1.0f, 0.6f, 0.1f, 1.0f};
     const z::ColorRGBA blue{0.1f, 0.3f, 1.0f, 0.7f};
@@ -235,18 +259,11 @@ TEST_F(Graphics2D, ClipsCutIntoTheGeometryShowWhatTheScissorShowsInOneDraw)
     // second text.
     EXPECT_EQ(cutDraws, 4u);
     ASSERT_EQ(scissored.size(), cut.size());
-    int worst = 0;
-    int differing = 0;
-    for (std::size_t i = 0; i < cut.size(); ++i)
-    {
-        const int d = std::abs(int(cut[i]) - int(scissored[i]));
-        worst = std::max(worst, d);
-        differing += d != 0 ? 1 : 0;
-    }
+    const ByteDifference difference = Compare(cut, scissored);
     // Colours interpolated to the new corners are rounded to bytes, and the smaller triangles
     // interpolate with their own rounding: a step or two apart, no edge moved.
-    EXPECT_LE(worst, 2) << differing << " bytes differ";
-    std::printf("cut against scissored: %d bytes differ, by at most %d\n", differing, worst);
+    EXPECT_LE(difference.worst, 2) << difference.bytes << " bytes differ";
+    std::printf("cut against scissored: %d bytes differ, by at most %d\n", difference.bytes, difference.worst);
     KeepOnFailure(cut, "cut");
     KeepOnFailure(scissored, "scissored");
 }
@@ -260,7 +277,7 @@ TEST_F(Graphics2D, HeldTextKeepsItsPlaceAmongOverlappingShapes)
     ASSERT_NE(nullptr, context);
     Renderer r;
     z::Graphics2D& g = *r.g;
-    const int font = g.GetResources()->OpenFontFromFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    const int font = OpenMonospaceFont(g);
     ASSERT_GT(font, 0);
     std::uint32_t seed = 12345;
     const auto next = [&seed](int range) {
@@ -297,10 +314,7 @@ TEST_F(Graphics2D, HeldTextKeepsItsPlaceAmongOverlappingShapes)
 
     EXPECT_GT(heldDraws, 2u) << "later shapes reached held text";
     ASSERT_EQ(inOrder.size(), held.size());
-    int differing = 0;
-    for (std::size_t i = 0; i < held.size(); ++i)
-        differing += held[i] != inOrder[i] ? 1 : 0;
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(Compare(held, inOrder).bytes, 0);
     KeepOnFailure(held, "held");
     KeepOnFailure(inOrder, "in_order");
 }
