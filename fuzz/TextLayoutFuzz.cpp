@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes as one line of text, with its inline ESC ... ESC commands, to every
 // text operation of Graphics2D on the recording back end, with a small glyph atlas that keeps
-// filling up; checks what the layout promises about its quads and widths.
+// filling up, with clips on the scissor or cut into the geometry (where text waits for the shapes
+// after it); checks what the layout promises about its quads and widths, and that every index
+// queued is drawn once, in runs that follow each other.
 #include "z_Graphics2D.h"
 #include "z_Graphics2DResources.h"
 #include "z_Resources.h"
@@ -60,10 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int rotation = static_cast<int>(data[1] % 6);
     const float maximumWidth = static_cast<float>(data[2]) * 4.0f - 100.0f;
     const int mode = data[3] % 4;
+    const bool inGeometry = (data[3] & 4) != 0;
     const std::string text(reinterpret_cast<const char*>(data + 4), size - 4);
     z::Graphics2D& g = *setup.g;
     auto* context = static_cast<quorbel::test::RecordingRenderContext*>(setup.context.get());
 
+    g.SetClipInGeometry(inGeometry);
     const bool valid = utf8::is_valid(text.begin(), text.end());
     const float width = g.GetTextWidth(fontSize, text, 1);
     Check(std::isfinite(width) && width >= 0.0f);
@@ -87,6 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int drawn = g.DrawTextWithShadow({10.5f, 20.5f}, fontSize, {1, 1, 1, 1}, text, 1, maximumWidth, rotation,
                                                {1, 1}, {0, 0, 0, 1});
         Check(drawn >= 0 && static_cast<std::size_t>(drawn) <= codePoints);
+        // A shape over the text's start: text held back is drawn before it.
+        g.FillRect({0, 0, 60, 30}, {0, 0, 0, 0.5f});
         g.PushClipRectAbsolute({50, 0, 300, 300});
         g.DrawTextInRect({0, 0, 200, 40}, fontSize, {1, 1, 1, 1}, data[1] % 4, data[2] % 4, text, 1, rotation);
         g.PopClipRect();
@@ -96,6 +102,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(!valid);
     }
     Check(g.GetVertexCount() < g.GetVertexCapacity() && g.GetIndexCount() < g.GetIndexCapacity());
+    g.Flush();
+    int end = 0;
+    for (const auto& draw : context->draws)
+    {
+        Check(draw.count > 0 && (draw.first == end || draw.first == 0));
+        end = draw.first + draw.count;
+    }
+    g.SetClipInGeometry(false);
     g.Reset();
     context->draws.clear();
     context->uploads.clear();
