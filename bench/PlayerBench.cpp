@@ -8,7 +8,9 @@
 // every value changes each frame and LABEL and TEXT show a changing number; "still" changes
 // nothing; "moving" 10 changes the first ten. Reported: median and p99 ms per frame, draw calls,
 // vertices (elements drawn, as the context counts them) and heap allocations per frame (operator
-// new on the main thread during the frame's update and render, the mix's own changes left out).
+// new on the main thread during the frame's update and render, the mix's own changes left out),
+// and the share of frames whose document went straight into the window, as the application
+// draws it, rather than through the player's texture.
 //
 // PlayerGeometry is the CPU alone: the controls of the moving mix built into Graphics2D and
 // flushed into a context that draws nothing, timed in the thread's own CPU time. PlayerVerticesPerType: the elements one control of
@@ -153,6 +155,8 @@ Player& ThePlayer()
         gui->SetSize(float(kPlayerWidth), float(kPlayerHeight));
         gui->SetLayout(new z::GUILayoutStack());
         made.view = new BVControlSurfaceView();
+        // As the application draws it.
+        made.view->SetDrawingDirect(true);
         gui->AddView(made.view);
         made.view->release();
         Brev::SetPlayerView(made.view);
@@ -311,12 +315,14 @@ void PlayerFrame(benchmark::State& state)
     std::uint64_t draws = 0;
     std::uint64_t vertices = 0;
     std::uint64_t allocated = 0;
+    int direct = 0;
     for (auto _ : state)
     {
         ms.clear();
         draws = 0;
         vertices = 0;
         allocated = 0;
+        direct = 0;
         for (int frame = 0; frame < kWarmUp + kFrames; ++frame)
         {
             if (moving != 0)
@@ -336,9 +342,12 @@ void PlayerFrame(benchmark::State& state)
             ms.push_back(elapsed);
             draws += context->drawCount;
             vertices += context->elementCount;
+            direct += player.view->IsDrawingDirect() ? 1 : 0;
         }
     }
     Report(state, ms, draws, vertices, allocated);
+    // Frames whose document went straight into the window rather than through the texture.
+    state.counters["direct_frames"] = double(direct) / kFrames;
     Brev::SetDocument(Poco::AutoPtr<BVDocument>());
     player.app->SetDrawOnlyChangedFrames(false);
 }

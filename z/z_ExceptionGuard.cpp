@@ -30,10 +30,10 @@ std::string CurrentExceptionText()
     }
 }
 
-void LogCurrentException(Poco::Logger& logger, const std::string& context)
+void LogCurrentException(Poco::Logger& logger, std::string_view context)
 {
     // Messages often quote what came from outside (a path, a peer's text).
-    LogError(logger, context + ": " + EscapeForLog(CurrentExceptionText()));
+    LogError(logger, std::string(context) + ": " + EscapeForLog(CurrentExceptionText()));
 }
 
 }

@@ -747,6 +747,12 @@ void Graphics2D::PopClipRect()
     clipStack.pop_back();
 }
 
+void Graphics2D::SetClip(const ClipState& state)
+{
+    clipEnabled = state.enabled;
+    clip = state.enabled ? state.rect : target;
+}
+
 void Graphics2D::PushTranslation()
 {
     translationStack.push_back(translation);

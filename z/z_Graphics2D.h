@@ -155,6 +155,10 @@ public:
     // so drawing keeps its order with the change. force draws the frame whatever it holds.
     void BeginWindowFrame();
     bool EndWindowFrame(bool force);
+    // Draws what is recorded now and the rest of the frame as it comes, for drawing that
+    // changes every frame and would only make the record longer; the next frame is drawn
+    // whatever it holds.
+    void DrawWindowFrameNow();
 
     // Sets the capacities, growing the buffers (after a flush) when they are too small; clamped
     // to the largest buffers. Grown buffers stay grown.
@@ -180,6 +184,17 @@ public:
     // The same after adding the translation, truncated toward zero.
     void PushClipRect(const Rectangle<std::int32_t>& rect);
     void PopClipRect();
+    // The clip in force, without the stack under it. SetClip puts back what GetClip gave; a
+    // disabled one draws unclipped until then, the stack left as it is.
+    struct ClipState
+    {
+        bool enabled = false;
+        Rectangle<std::int32_t> rect;
+    };
+    ClipState GetClip() const { return {clipEnabled, clip}; }
+    void SetClip(const ClipState& state);
+    // The overlap of two rectangles; all 0 where they do not meet.
+    static Rectangle<std::int32_t> Intersection(const Rectangle<std::int32_t>& a, const Rectangle<std::int32_t>& b);
     void PushTranslation();
     // Restores the last pushed translation; an unpaired pop changes nothing.
     void PopTranslation();
@@ -404,8 +419,6 @@ private:
     void DrawBatches(RenderContext& context, const Rectangle<std::int32_t>& viewport, const Batch* first,
                      std::size_t count, VertexBuffer* vertices, IndexBuffer* indices);
     void DrawRecorded();
-    // Draws what is recorded now and the rest of the frame as it comes.
-    void DrawWindowFrameNow();
     // Ends recording and stops listening for changes.
     void StopRecording();
 
@@ -452,7 +465,6 @@ private:
     // starts one.
     void AddBatch(std::uint32_t indices, bool batchClip, const Rectangle<std::int32_t>& batchRect, Texture2D* texture,
                   Shader* shader, bool opaque);
-    static Rectangle<std::int32_t> Intersection(const Rectangle<std::int32_t>& a, const Rectangle<std::int32_t>& b);
     // Flushes first when vertexCount + vertices or indexCount + indices would reach a capacity.
     void MakeRoom(std::uint32_t vertices, std::uint32_t indices);
     // Both buffers locked for writing; the pointers address the current counts.

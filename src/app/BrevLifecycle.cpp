@@ -291,6 +291,7 @@ void Brev::BuildMainContent()
 
     auto* player = new BVControlSurfaceView();
     player->SetVisible(false);
+    player->SetDrawingDirect(true);
     playerView = player;
     editorView = new BVEditorView();
 

@@ -352,6 +352,7 @@ void BVControlSurfaceView::CreateRenderTexture(int size)
     renderTexture = resources->GetTexture2D(textureId);
     textureSize = size;
     textureOpaque = false;
+    textureCurrent = false;
 }
 
 void BVControlSurfaceView::EnsureTextureSize(float pixelW, float pixelH)
@@ -422,7 +423,22 @@ void BVControlSurfaceView::RenderDocument(z::RenderContext& context, z::Graphics
             color = z::ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f);
     }
     // The texture keeps the last picture: what did not change is not drawn again.
-    const BVDamageTracker::Damage changed = damage.Compare(*shown->root, pixelScale, textureSize);
+    BVDamageTracker::Damage changed = damage.Compare(*shown->root, pixelScale, textureSize);
+    // Damage over half the surface costs more in passes than one whole redraw, which may also
+    // go straight into the window and save the copy.
+    if (changed == BVDamageTracker::Damage::PARTIAL && 2.0 * damage.GetArea() >= double(pixelW) * double(pixelH))
+        changed = BVDamageTracker::Damage::FULL;
+    directFrame = changed == BVDamageTracker::Damage::FULL && CanDrawDirect(graphics, color, dw, dh);
+    if (directFrame)
+    {
+        textureCurrent = false;
+        directScale = pixelScale;
+        directColor = color;
+        return;
+    }
+    // After a frame drawn straight into the window the texture is behind.
+    if (!textureCurrent)
+        changed = BVDamageTracker::Damage::FULL;
     if (changed == BVDamageTracker::Damage::NONE)
         return;
     const float clearColor[4] = {color.r, color.g, color.b, color.a};
@@ -456,6 +472,7 @@ void BVControlSurfaceView::RenderDocument(z::RenderContext& context, z::Graphics
         context.Clear(clear);
         // Drawing blends its alpha onto the cleared one and never lowers it.
         textureOpaque = color.a >= 1.0f;
+        textureCurrent = true;
         if (!shown->root->GetChildren().empty())
             renderer->DrawControls(shown->root->GetChildren(), graphics, glm::vec2(0.0f, 0.0f), z::Rectangle<float>(),
                                    pixelScale);
@@ -488,6 +505,11 @@ void BVControlSurfaceView::DrawContent(z::Graphics2D& graphics)
     if (!Positive(oriented.scale))
         return;
     fit = oriented;
+    if (directFrame)
+    {
+        DrawDirect(graphics, oriented);
+        return;
+    }
     const float n = float(textureSize);
     const float c = graphics.GetContentScale();
     const bool across = orientation == 1 || orientation == 3;
@@ -511,6 +533,93 @@ void BVControlSurfaceView::DrawContent(z::Graphics2D& graphics)
         z::ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f), renderTexture, corners[0], corners[1], corners[2], corners[3],
         filterShaders[std::size_t(filter)], textureOpaque);
     graphics.PopTranslation();
+}
+
+bool BVControlSurfaceView::CanDrawDirect(const z::Graphics2D& graphics, const z::ColorRGBA& color, float dw,
+                                         float dh) const
+{
+    // Rotation and filters go through the texture; a translucent document blends the texture
+    // over the window, which drawing straight onto it would not show.
+    if (!drawDirect || orientation != z::Orientation::NORTH || filter != 0 || !(color.a >= 1.0f) ||
+        graphics.GetContentScale() != 1.0f)
+        return false;
+    const Fit oriented = ComputeOrientedFit(frame.w, frame.h, dw, dh, orientation);
+    if (!Positive(oriented.scale))
+        return false;
+    const glm::vec2 origin = ConvertToRoot({frame.x + oriented.offsetX, frame.y + oriented.offsetY});
+    // Where the texture's texels fall between pixels it is filtered, which direct drawing
+    // would not show.
+    return TexelsOnPixelCentres(origin, glm::vec2(oriented.extentH, oriented.extentV));
+}
+
+// Puts back what DrawDirect changed on the 2D drawing, also when drawing throws.
+class BVControlSurfaceView::DirectDrawScope
+{
+public:
+    explicit DirectDrawScope(z::Graphics2D& graphics)
+        : graphics(graphics), clip(graphics.GetClip()), vertexCapacity(graphics.GetVertexCapacity()),
+          indexCapacity(graphics.GetIndexCapacity())
+    {
+    }
+
+    ~DirectDrawScope()
+    {
+        graphics.Flush();
+        graphics.SetClipInGeometry(false);
+        graphics.SetCapacities(vertexCapacity, indexCapacity);
+        graphics.SetClip(clip);
+    }
+
+    DirectDrawScope(const DirectDrawScope&) = delete;
+    DirectDrawScope& operator=(const DirectDrawScope&) = delete;
+
+    const z::Graphics2D::ClipState& GetSavedClip() const { return clip; }
+
+private:
+    z::Graphics2D& graphics;
+    z::Graphics2D::ClipState clip;
+    unsigned vertexCapacity;
+    unsigned indexCapacity;
+};
+
+void BVControlSurfaceView::DrawDirect(z::Graphics2D& graphics, const Fit& oriented)
+{
+    BVDocument* shown = document.Get();
+    if (!shown || !shown->root)
+        return;
+    const glm::vec2 offset(frame.x + oriented.offsetX, frame.y + oriented.offsetY);
+    const glm::vec2 origin = graphics.GetTranslation() + offset;
+    z::Rectangle<std::int32_t> area(std::int32_t(origin.x), std::int32_t(origin.y), std::int32_t(oriented.extentH),
+                                    std::int32_t(oriented.extentV));
+    // The surface changes every frame it is drawn this way: recording it for comparison would
+    // only cost a copy.
+    graphics.Flush();
+    graphics.DrawWindowFrameNow();
+    DirectDrawScope restore(graphics);
+    // The window's clip goes to the scissor: cut into the geometry it would round the
+    // colours at the surface's edge differently from the texture.
+    if (restore.GetSavedClip().enabled)
+        area = z::Graphics2D::Intersection(area, restore.GetSavedClip().rect);
+    graphics.SetClip(z::Graphics2D::ClipState());
+    if (area.w <= 0 || area.h <= 0)
+        return;
+    z::ClearState clear;
+    clear.buffers = z::ClearState::COLOR;
+    clear.color[0] = directColor.r;
+    clear.color[1] = directColor.g;
+    clear.color[2] = directColor.b;
+    clear.color[3] = directColor.a;
+    clear.scissor.enabled = true;
+    clear.scissor.x = area.x;
+    clear.scissor.y = area.y;
+    clear.scissor.width = area.w;
+    clear.scissor.height = area.h;
+    graphics.Clear(clear);
+    graphics.SetCapacities(z::Graphics2D::kLargestBufferVertices, z::Graphics2D::kLargestBufferIndices);
+    graphics.SetClipInGeometry(true);
+    graphics.SetScissor(area);
+    if (!shown->root->GetChildren().empty())
+        renderer->DrawControls(shown->root->GetChildren(), graphics, offset, z::Rectangle<float>(), directScale);
 }
 
 bool BVControlSurfaceView::TexelsOnPixelCentres(glm::vec2 origin, glm::vec2 size)
@@ -561,6 +670,8 @@ std::unique_ptr<Poco::Buffer<unsigned char>> BVControlSurfaceView::CaptureImage(
     orientation = z::Orientation::NORTH;
     orientationAuto = false;
     std::optional<std::vector<std::uint8_t>> pixels;
+    const bool savedDirect = drawDirect;
+    drawDirect = false;
     try
     {
         RenderDocument(*context, *graphics);
@@ -571,11 +682,13 @@ std::unique_ptr<Poco::Buffer<unsigned char>> BVControlSurfaceView::CaptureImage(
         SetFrame(savedFrame);
         orientation = savedOrientation;
         orientationAuto = savedAuto;
+        drawDirect = savedDirect;
         throw;
     }
     SetFrame(savedFrame);
     orientation = savedOrientation;
     orientationAuto = savedAuto;
+    drawDirect = savedDirect;
 
     const std::size_t N = std::size_t(textureSize);
     if (!pixels || pixels->size() < N * N * 4 || W > N || H > N)

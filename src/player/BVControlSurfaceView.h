@@ -83,6 +83,14 @@ public:
     void RenderDocument(z::RenderContext& context, z::Graphics2D& graphics);
     // The next RenderDocument clears and draws the whole document.
     void RedrawAll() { damage.Invalidate(); }
+    // On: a whole redraw of an opaque, upright, unfiltered document whose texels would land
+    // on whole pixels goes straight into the window (DrawContent), and the texture is drawn
+    // whole again by the next frame that needs it. That saves copying every pixel once more
+    // while everything moves. Off (the default) keeps every picture in the texture, for
+    // whoever reads it; a capture always draws into the texture.
+    void SetDrawingDirect(bool on) { drawDirect = on; }
+    // Whether the last RenderDocument left the drawing to DrawContent.
+    bool IsDrawingDirect() const { return directFrame; }
     // The document drawn at its size times scale and read back as RGBA rows; null, with an
     // error logged, when there is no document, the size is out of the device's range or the
     // render context cannot read textures back.
@@ -152,6 +160,12 @@ private:
     void ReadTapCount();
     // Grows the square render texture to hold (pixelW, pixelH).
     void EnsureTextureSize(float pixelW, float pixelH);
+    // Whether a whole redraw at this fit may go straight into the window and show what the
+    // texture would: see SetDrawingDirect.
+    bool CanDrawDirect(const z::Graphics2D& graphics, const z::ColorRGBA& color, float dw, float dh) const;
+    // The document drawn into the window at the fit, over its own colour.
+    void DrawDirect(z::Graphics2D& graphics, const Fit& oriented);
+    class DirectDrawScope;
     void CreateRenderTexture(int size);
     // The choice of the control that holds the pointer this frame.
     Poco::AutoPtr<BVControl> ChooseTarget(const Poco::AutoPtr<BVControl>& owner, const Poco::AutoPtr<BVControl>& hit,
@@ -179,6 +193,14 @@ private:
     // The shown part of the texture is opaque (its last full redraw cleared to an opaque
     // colour): it goes to the window without blending, which shows the same for less work.
     bool textureOpaque = false;
+    // The texture holds the picture as of the last RenderDocument; not after a direct frame.
+    bool textureCurrent = false;
+    bool drawDirect = false;
+    // Set by RenderDocument for DrawContent: this frame's document goes straight into the window
+    // at directScale pixels per unit, over directColor.
+    bool directFrame = false;
+    float directScale = 0.0f;
+    z::ColorRGBA directColor;
     int filter = 0;
     BVDamageTracker damage;
     // Set while the document is too large for the device, so that the error is logged once.

@@ -183,6 +183,14 @@ PixelRect BVDamageTracker::Walk(BVControl& parent, const glm::vec2& origin, bool
     return all;
 }
 
+double BVDamageTracker::GetArea() const
+{
+    double area = 0.0;
+    for (const PixelRect& rect : rectangles)
+        area += double(rect.w) * double(rect.h);
+    return area;
+}
+
 void BVDamageTracker::AddDamage(const PixelRect& rect)
 {
     if (IsEmpty(rect))

@@ -35,6 +35,8 @@ public:
     void Invalidate() { valid = false; }
 
     const std::vector<z::Rectangle<std::int32_t>>& GetRectangles() const { return rectangles; }
+    // The pixels of the rectangles, counted once per rectangle.
+    double GetArea() const;
     // The root's children whose drawing may reach into rect, in tree order; the list is
     // reused by the next call.
     const std::vector<Poco::AutoPtr<BVControl>>& ControlsIn(const z::Rectangle<std::int32_t>& rect);

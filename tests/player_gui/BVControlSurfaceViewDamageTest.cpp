@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -110,6 +112,35 @@ protected:
         }
     }
 
+    // The window after a frame against a full redraw's; on a difference, both saved and the test
+    // failed. Drawn straight into the window, the same geometry lands on the window's pixel grid
+    // through another projection than the texture's, which may round a fringe pixel's channel
+    // one step the other way: within 1 allows that and no more.
+    void ExpectSame(const Picture& shown, const Picture& reference, const std::string& name, int within = 0)
+    {
+        ASSERT_EQ(shown.pixels.size(), reference.pixels.size());
+        std::size_t differing = 0;
+        int largest = 0;
+        for (std::size_t i = 0; i < shown.pixels.size(); ++i)
+        {
+            const int d = std::abs(int(shown.pixels[i]) - int(reference.pixels[i]));
+            differing += d != 0;
+            largest = std::max(largest, d);
+        }
+        if (differing == 0)
+            return;
+        std::printf("%s: %zu bytes within %d of a full redraw\n", name.c_str(), differing, largest);
+        // A hundredth of the window rounding the other way would be no rounding.
+        if (largest <= within && differing * 100 <= shown.pixels.size())
+            return;
+        const std::string base =
+            std::string(QUORBEL_TEST_ARTIFACTS_DIR) + "/damage-" + quorbel::test::Member() + "-" + name;
+        shown.Save(base + ".shown.png");
+        reference.Save(base + ".reference.png");
+        FAIL() << name << ": " << differing << " bytes differ from a full redraw, by up to " << largest
+               << "; pictures in " << base << ".*.png";
+    }
+
     std::vector<Poco::AutoPtr<BVControl>> controls;
     Poco::AutoPtr<BVControl> pager;
 };
@@ -139,22 +170,62 @@ TEST_F(BVControlSurfaceViewDamageTest, DrawingOnlyWhatChangedShowsWhatAFullRedra
         const Picture redrawn = Capture();
         if (keptElements < context.elementCount)
             ++partial;
-        ASSERT_EQ(kept.pixels.size(), redrawn.pixels.size());
-        if (kept.pixels != redrawn.pixels)
-        {
-            const std::string base = std::string(QUORBEL_TEST_ARTIFACTS_DIR) + "/damage-" + quorbel::test::Member() +
-                                     "-round" + std::to_string(round);
-            kept.Save(base + ".kept.png");
-            redrawn.Save(base + ".redrawn.png");
-            std::size_t differing = 0;
-            for (std::size_t i = 0; i < kept.pixels.size(); ++i)
-                differing += kept.pixels[i] != redrawn.pixels[i];
-            FAIL() << "seed " << seed << ", round " << round << ": " << differing
-                   << " bytes differ from a full redraw; pictures in " << base << ".*.png";
-        }
+        ExpectSame(kept, redrawn, "round" + std::to_string(round));
+        if (HasFailure())
+            return;
     }
     // The rounds above must have taken the partial path, not only full redraws.
     EXPECT_GT(partial, rounds / 4);
+}
+
+TEST_F(BVControlSurfaceViewDamageTest, WholeRedrawsStraightIntoTheWindowShowWhatTheTextureShows)
+{
+    const unsigned seed = 36;
+    std::printf("random changes seeded with %u\n", seed);
+    RecordProperty("seed", int(seed));
+    std::mt19937 random(seed);
+    Brev::SetDocument(MixedDocument());
+    view->SetDrawingDirect(true);
+    Frame(2);
+
+    int direct = 0;
+    int afterDirect = 0;
+    for (int round = 0; round < 30; ++round)
+    {
+        const int kind = int(random() % 3);
+        // A whole redraw goes straight into the window; a change after one must find the texture
+        // behind and draw it whole.
+        if (kind != 1)
+        {
+            view->RedrawAll();
+            const Picture whole = Capture();
+            direct += view->IsDrawingDirect() ? 1 : 0;
+            if (kind == 0)
+            {
+                view->SetDrawingDirect(false);
+                view->RedrawAll();
+                const Picture reference = Capture();
+                view->SetDrawingDirect(true);
+                ExpectSame(whole, reference, "round" + std::to_string(round) + "-direct", 1);
+                if (HasFailure())
+                    return;
+                continue;
+            }
+            ++afterDirect;
+        }
+        Change(random);
+        const Picture kept = Capture();
+        EXPECT_FALSE(view->IsDrawingDirect());
+        view->SetDrawingDirect(false);
+        view->RedrawAll();
+        const Picture reference = Capture();
+        view->SetDrawingDirect(true);
+        ExpectSame(kept, reference, "round" + std::to_string(round) + "-kept");
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GT(direct, 10);
+    EXPECT_GT(afterDirect, 5);
 }
 
 }
