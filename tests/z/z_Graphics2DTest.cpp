@@ -277,6 +277,26 @@ TEST_F(Graphics2D, ClipPushesIntersectAndPopsRestore)
     EXPECT_EQ((R{110, 97, 50, 50}), g->GetClipRect());
 }
 
+TEST_F(Graphics2D, AClipSetAsideDrawsUnclippedAndComesBackWithItsStack)
+{
+    using R = z::Rectangle<std::int32_t>;
+    g->PushClipRectAbsolute({100, 100, 300, 200});
+    g->PushClipRectAbsolute({300, 300, 10, 10});
+    const z::Graphics2D::ClipState saved = g->GetClip();
+    g->SetClip({});
+    EXPECT_FALSE(g->IsClipEnabled());
+    EXPECT_EQ(1u, g->GetClipDepth());
+    // Outside both clips, yet drawn.
+    g->FillRect({0, 0, 10, 10}, kRed);
+    EXPECT_EQ(4u, g->GetVertexCount());
+    g->SetClip(saved);
+    EXPECT_EQ((R{0, 0, 0, 0}), g->GetClipRect());
+    g->FillRect({0, 0, 10, 10}, kRed);
+    EXPECT_EQ(4u, g->GetVertexCount());
+    g->PopClipRect();
+    EXPECT_EQ((R{100, 100, 300, 200}), g->GetClipRect());
+}
+
 TEST_F(Graphics2D, EmptyClipSkipsCulledOperationsAndDrawsTheRestWithAnEmptyScissor)
 {
     g->PushClipRectAbsolute({100, 100, 100, 100});
