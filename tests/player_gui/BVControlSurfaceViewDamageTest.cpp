@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -141,6 +142,14 @@ protected:
                << "; pictures in " << base << ".*.png";
     }
 
+    void TearDown() override
+    {
+        app->GetConfig().Set("controlsurface.orientation", std::string("NORTH"));
+        app->GetConfig().Set("controlsurface.filter", 0);
+        app->DispatchPendingEvents();
+        PlayerWindowTest::TearDown();
+    }
+
     std::vector<Poco::AutoPtr<BVControl>> controls;
     Poco::AutoPtr<BVControl> pager;
 };
@@ -226,6 +235,38 @@ TEST_F(BVControlSurfaceViewDamageTest, WholeRedrawsStraightIntoTheWindowShowWhat
     }
     EXPECT_GT(direct, 10);
     EXPECT_GT(afterDirect, 5);
+}
+
+TEST_F(BVControlSurfaceViewDamageTest, WhatTheTextureTurnsFiltersOrBlendsIsNotDrawnStraightIntoTheWindow)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Case cases[] = {
+        {"translucent", [] { Brev::GetDocument()->SetColor(z::ColorRGBA(0.2f, 0.2f, 0.2f, 0.5f)); }},
+        {"turned", [this] { app->GetConfig().Set("controlsurface.orientation", std::string("WEST")); }},
+        {"filtered", [this] { app->GetConfig().Set("controlsurface.filter", 1); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        controls.clear();
+        Brev::SetDocument(MixedDocument());
+        c.apply();
+        view->SetDrawingDirect(false);
+        Frame(2);
+        view->RedrawAll();
+        const Picture reference = Capture();
+        view->SetDrawingDirect(true);
+        view->RedrawAll();
+        const Picture shown = Capture();
+        EXPECT_FALSE(view->IsDrawingDirect());
+        ExpectSame(shown, reference, c.name);
+        app->GetConfig().Set("controlsurface.orientation", std::string("NORTH"));
+        app->GetConfig().Set("controlsurface.filter", 0);
+    }
 }
 
 }
