@@ -81,6 +81,19 @@ bool DocumentSize(const BVDocument* document, float& dw, float& dh)
     return Positive(dw) && Positive(dh);
 }
 
+// A clear of the colour buffer to the document's colour, under a scissor the caller places.
+z::ClearState DocumentClear(const z::ColorRGBA& color)
+{
+    z::ClearState clear;
+    clear.buffers = z::ClearState::COLOR;
+    clear.color[0] = color.r;
+    clear.color[1] = color.g;
+    clear.color[2] = color.b;
+    clear.color[3] = color.a;
+    clear.scissor.enabled = true;
+    return clear;
+}
+
 // Puts back what RenderDocument changed on the context and the 2D drawing, also when drawing
 // throws.
 class DocumentRenderScope
@@ -441,11 +454,7 @@ void BVControlSurfaceView::RenderDocument(z::RenderContext& context, z::Graphics
         changed = BVDamageTracker::Damage::FULL;
     if (changed == BVDamageTracker::Damage::NONE)
         return;
-    const float clearColor[4] = {color.r, color.g, color.b, color.a};
-    z::ClearState clear;
-    clear.buffers = z::ClearState::COLOR;
-    std::copy(clearColor, clearColor + 4, clear.color);
-    clear.scissor.enabled = true;
+    z::ClearState clear = DocumentClear(color);
 
     graphics.Flush();
     renderTarget->SetColorAttachment(0, renderTexture, true);
@@ -603,13 +612,7 @@ void BVControlSurfaceView::DrawDirect(z::Graphics2D& graphics, const Fit& orient
     graphics.SetClip(z::Graphics2D::ClipState());
     if (area.w <= 0 || area.h <= 0)
         return;
-    z::ClearState clear;
-    clear.buffers = z::ClearState::COLOR;
-    clear.color[0] = directColor.r;
-    clear.color[1] = directColor.g;
-    clear.color[2] = directColor.b;
-    clear.color[3] = directColor.a;
-    clear.scissor.enabled = true;
+    z::ClearState clear = DocumentClear(directColor);
     clear.scissor.x = area.x;
     clear.scissor.y = area.y;
     clear.scissor.width = area.w;

@@ -42,8 +42,9 @@ using BVControlPointerMap = std::unordered_map<BVControl*, BVControlPointers>;
 // configured orientation and passed through an optional image filter, and turns the pointers
 // that went down on it into per-control input once per frame. Renders the control tree into a
 // square offscreen texture of its own (RenderDocument) and puts it on the screen as one quad
-// (DrawContent); a whole redraw may instead go straight into the window (SetDrawingDirect). Hosts the "•" toggle button that asks for the editor. Created once by the
-// application and kept for its lifetime; main thread only.
+// (DrawContent); a whole redraw may instead go straight into the window (SetDrawingDirect).
+// Hosts the "•" toggle button that asks for the editor. Created once by the application and
+// kept for its lifetime; main thread only.
 //
 // Construction, settings, fit and drawing live in BVControlSurfaceView.cpp; pointer tracking,
 // hit testing and target choice in BVControlSurfaceViewPointers.cpp.
