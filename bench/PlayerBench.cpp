@@ -352,7 +352,8 @@ void PlayerFrame(benchmark::State& state)
     player.app->SetDrawOnlyChangedFrames(false);
 }
 
-// The triangles of one frame, as each Graphics2D flush handed them to the context.
+// The triangles of one frame, as each Graphics2D flush handed them to the context, the
+// indices in the order the batches were drawn.
 struct RecordedFlush
 {
     struct Batch
@@ -361,14 +362,17 @@ struct RecordedFlush
         z::Rectangle<std::int32_t> scissor;
         z::Graphics2D::ShaderId shader;
         z::Texture2D* texture;
+        bool opaque;
     };
     std::vector<z::Graphics2D::Vertex> vertices;
     std::vector<std::uint16_t> indices;
     std::vector<Batch> batches;
+    // Every index the flush wrote has been drawn.
+    bool complete = false;
 };
 
 // A context that draws nothing and copies what each draw of a Graphics2D reads; a flush's
-// batches run on from index 0.
+// batches together draw each index it wrote once, not always in the order written.
 class RecordingContext : public z::RenderContext
 {
 public:
@@ -383,16 +387,17 @@ public:
 
     void Draw(int, int first, int count, const z::DrawState& state, int) override
     {
-        if (first == 0 || flushes.empty())
-            flushes.emplace_back();
+        if (flushes.empty() || flushes.back().complete)
+        {
+            RecordedFlush& started = flushes.emplace_back();
+            const auto* vertices = reinterpret_cast<const z::Graphics2D::Vertex*>(state.vertexBuffers[0]->GetData());
+            started.vertices.assign(vertices,
+                                    vertices + state.vertexBuffers[0]->usedBytes / sizeof(z::Graphics2D::Vertex));
+        }
         RecordedFlush& flush = flushes.back();
         const auto* indices = reinterpret_cast<const std::uint16_t*>(state.indexBuffer->GetData());
-        flush.indices.assign(indices, indices + first + count);
-        std::size_t used = flush.vertices.size();
-        for (int i = first; i < first + count; ++i)
-            used = std::max<std::size_t>(used, std::size_t(indices[i]) + 1);
-        const auto* vertices = reinterpret_cast<const z::Graphics2D::Vertex*>(state.vertexBuffers[0]->GetData());
-        flush.vertices.assign(vertices, vertices + used);
+        flush.indices.insert(flush.indices.end(), indices + first, indices + first + count);
+        flush.complete = flush.indices.size() * sizeof(std::uint16_t) >= state.indexBuffer->usedBytes;
         z::Shader* fragment = state.shaders[z::DrawState::FRAGMENT];
         z::Graphics2D::ShaderId shader = z::Graphics2D::SHADER_FRAGMENT;
         for (int id = 0; id < z::Graphics2D::SHADER_COUNT; ++id)
@@ -402,7 +407,8 @@ public:
         flush.batches.push_back({count,
                                  {state.scissor.x, state.scissor.y, state.scissor.width, state.scissor.height},
                                  shader,
-                                 texture ? dynamic_cast<z::Texture2D*>(texture->GetTexture()) : nullptr});
+                                 texture ? dynamic_cast<z::Texture2D*>(texture->GetTexture()) : nullptr,
+                                 !state.blend.enabled});
     }
 
     const z::Graphics2D& source;
@@ -463,7 +469,7 @@ void Replay(const std::vector<RecordedFlush>& flushes, z::RenderContext& context
             if (clipped)
                 g.PushClipRectAbsolute(batch.scissor);
             z::Shader* shader = batch.shader == z::Graphics2D::SHADER_FRAGMENT ? nullptr : g.GetShader(batch.shader);
-            g.QueueBatch(vertices, unsigned(batch.count), batch.texture, shader);
+            g.QueueBatch(vertices, unsigned(batch.count), batch.texture, shader, batch.opaque);
             vertices = 0;
             if (clipped)
                 g.PopClipRect();

@@ -34,6 +34,7 @@ constexpr ShaderName kShaderNames[] = {
     {Graphics2D::SHADER_CHECKER_BOARD, "z.Internal.G2D.Shader.Fragment.CheckerBoard"},
     {Graphics2D::SHADER_GRID, "z.Internal.G2D.Shader.Fragment.Grid"},
     {Graphics2D::SHADER_SHAPE, "z.Internal.G2D.Shader.Fragment.Shape"},
+    {Graphics2D::SHADER_FLAT, "z.Internal.G2D.Shader.Fragment.Flat"},
     {Graphics2D::SHADER_VERTEX, "z.Internal.G2D.Shader.Vertex"},
 };
 static_assert(std::size(kShaderNames) == Graphics2D::SHADER_COUNT, "one name per shader");
@@ -82,6 +83,7 @@ Graphics2D::Graphics2D(int width, int height, unsigned vertexCapacityArg, unsign
     indexBuffer = new IndexBuffer(kBufferIndices, sizeof(std::uint16_t), BufferUsage::DYNAMIC, 3);
     scissor = target;
     held.SetTarget(target.w, target.h);
+    underlay.SetTarget(target.w, target.h);
 
     drawState.blend.enabled = true;
     drawState.blend.sourceColor = BlendSource::SRC_ALPHA;
@@ -128,8 +130,11 @@ void Graphics2D::SetViewport(const Rectangle<std::int32_t>& rect)
         return;
     if (!held.IsEmpty())
         ReleaseHeld(0);
+    if (!underlay.IsEmpty())
+        ReleaseUnderlay();
     target = rect;
     held.SetTarget(target.w, target.h);
+    underlay.SetTarget(target.w, target.h);
     UpdateProjection();
     if (shaders[SHADER_VERTEX] != nullptr)
         shaders[SHADER_VERTEX]->SetMatrix44("vs_pcs.mvp", projection);
@@ -150,6 +155,7 @@ void Graphics2D::Reset()
     indexCount = 0;
     batches.clear();
     held.Clear();
+    underlay.Clear();
     // Cleared, not replaced: a new deque allocates.
     translationStack.clear();
     translation = {0.0f, 0.0f};
@@ -161,6 +167,8 @@ void Graphics2D::Flush()
 {
     if (!held.IsEmpty())
         ReleaseHeld(0);
+    if (!underlay.IsEmpty())
+        ReleaseUnderlay();
     if (batches.empty())
         return;
     RenderContext* context = RenderContext::GetCurrent();
@@ -204,7 +212,7 @@ void Graphics2D::DrawBatches(RenderContext& context, const Rectangle<std::int32_
         drawState.scissor.height = scissor.h;
         Shader* shader = batch->shader != nullptr ? batch->shader : shaders[SHADER_FRAGMENT];
         drawState.shaders[DrawState::FRAGMENT] = shader;
-        if (shader != nullptr && shader != shaders[SHADER_SHAPE])
+        if (shader != nullptr && shader != shaders[SHADER_SHAPE] && shader != shaders[SHADER_FLAT])
             shader->SetTexture("texture0", batch->texture != nullptr ? batch->texture : defaultTexture);
         drawState.blend.enabled = !batch->opaque;
         context.Draw(PrimitiveType::TRIANGLES, batch->firstIndex, batch->indexCount, drawState, 1);
@@ -313,6 +321,17 @@ void Graphics2D::DrawRecorded()
 void Graphics2D::QueueBatch(unsigned verticesArg, unsigned indicesArg, Texture2D* texture, Shader* shader,
                             bool opaque)
 {
+    QueueOperation(verticesArg, indicesArg, texture, shader, opaque, false);
+}
+
+void Graphics2D::QueueSolidFill(unsigned vertices, unsigned indices)
+{
+    QueueOperation(vertices, indices, nullptr, nullptr, false, true);
+}
+
+void Graphics2D::QueueOperation(unsigned verticesArg, unsigned indicesArg, Texture2D* texture, Shader* shader,
+                                bool opaque, bool solidFill)
+{
     std::uint32_t vertices = verticesArg;
     std::uint32_t indices = indicesArg;
     bool batchClip = clipEnabled;
@@ -327,6 +346,18 @@ void Graphics2D::QueueBatch(unsigned verticesArg, unsigned indicesArg, Texture2D
             !(MoveToTheBuffersStart(vertices, indices) && CutToClip(vertices, indices)))
             batchRect = Intersection(clip, scissor);
     }
+    // What held drawing is checked against; only drawing that may reorder needs it.
+    const bool reordering =
+        clipInGeometry && (!held.IsEmpty() || !underlay.IsEmpty() || solidFill || texture != nullptr);
+    const Graphics2DPixelMask::Box box = reordering ? OperationBox(vertices) : Graphics2DPixelMask::Box{};
+    if (solidFill && clipInGeometry && shaders[SHADER_FLAT] != nullptr && shaders[SHADER_SHAPE] != nullptr &&
+        underlay.Takes(box, batchRect) && !held.Touches(box))
+    {
+        // Drawn before what was queued since the first fill held, which none of its pixels reach.
+        underlay.Hold(GetIndices() + indexCount, indices, batchRect, batches.size());
+        vertexCount += vertices;
+        return;
+    }
     if (clipInGeometry && shader == nullptr && texture == nullptr && shaders[SHADER_SHAPE] != nullptr)
     {
         shader = shaders[SHADER_SHAPE];
@@ -334,15 +365,17 @@ void Graphics2D::QueueBatch(unsigned verticesArg, unsigned indicesArg, Texture2D
     else if (clipInGeometry && shader == nullptr && texture != nullptr && !opaque && held.Takes(texture, batchRect))
     {
         // Drawn after the untextured drawing that follows, unless that reaches its pixels.
-        held.Hold(GetIndices() + indexCount, indices, OperationBox(vertices), texture, batchRect);
+        held.Hold(GetIndices() + indexCount, indices, box, texture, batchRect);
+        underlay.Passed(box);
         vertexCount += vertices;
         return;
     }
     // Drawing that names the atlas batches with drawing that takes it by default.
     if (shader == nullptr && texture == defaultTexture)
         texture = nullptr;
-    if (!held.IsEmpty() && held.Touches(OperationBox(vertices)))
+    if (held.Touches(box))
         ReleaseHeld(indices);
+    underlay.Passed(box);
     AddBatch(indices, batchClip, batchRect, texture, shader, opaque);
     vertexCount += vertices;
 }
@@ -350,11 +383,14 @@ void Graphics2D::QueueBatch(unsigned verticesArg, unsigned indicesArg, Texture2D
 void Graphics2D::AddBatch(std::uint32_t indices, bool batchClip, const Rectangle<std::int32_t>& batchRect,
                           Texture2D* texture, Shader* shader, bool opaque)
 {
-    if (!batches.empty())
+    // Fills held ahead go before the batch that was next when the first was held; a batch is
+    // extended only when its indices end where the new ones start.
+    if (!batches.empty() && (underlay.IsEmpty() || batches.size() > underlay.GetBatch()))
     {
         Batch& last = batches.back();
-        if (last.clipEnabled == batchClip && (!batchClip || last.clip == batchRect) && last.shader == shader &&
-            last.texture == texture && last.opaque == opaque)
+        if (std::uint32_t(last.firstIndex + last.indexCount) == indexCount && last.clipEnabled == batchClip &&
+            (!batchClip || last.clip == batchRect) && last.shader == shader && last.texture == texture &&
+            last.opaque == opaque)
         {
             last.indexCount += static_cast<std::int32_t>(indices);
             indexCount += indices;
@@ -368,10 +404,15 @@ void Graphics2D::AddBatch(std::uint32_t indices, bool batchClip, const Rectangle
 
 void Graphics2D::ReleaseHeld(std::uint32_t pending)
 {
-    const std::vector<std::uint16_t>& heldIndices = held.GetIndices();
-    const std::uint32_t count = static_cast<std::uint32_t>(heldIndices.size());
     std::uint16_t* out = reinterpret_cast<std::uint16_t*>(indexBuffer->Lock(1)) + indexCount;
     pendingIndices.assign(out, out + pending);
+    indexBuffer->Unlock();
+    // Fills held ahead must not pass what was held back: they go in first.
+    if (!underlay.IsEmpty())
+        ReleaseUnderlay();
+    const std::vector<std::uint16_t>& heldIndices = held.GetIndices();
+    const std::uint32_t count = static_cast<std::uint32_t>(heldIndices.size());
+    out = reinterpret_cast<std::uint16_t*>(indexBuffer->Lock(1)) + indexCount;
     std::copy(heldIndices.begin(), heldIndices.end(), out);
     std::copy(pendingIndices.begin(), pendingIndices.end(), out + count);
     indexBuffer->Unlock();
@@ -381,7 +422,20 @@ void Graphics2D::ReleaseHeld(std::uint32_t pending)
     AddBatch(count, true, heldScissor, texture, nullptr, false);
 }
 
-Graphics2DHeldBatch::Box Graphics2D::OperationBox(std::uint32_t vertices) const
+void Graphics2D::ReleaseUnderlay()
+{
+    const std::vector<std::uint16_t>& fills = underlay.GetIndices();
+    const std::uint32_t count = static_cast<std::uint32_t>(fills.size());
+    std::copy(fills.begin(), fills.end(), reinterpret_cast<std::uint16_t*>(indexBuffer->Lock(1)) + indexCount);
+    indexBuffer->Unlock();
+    const Batch batch{static_cast<std::int32_t>(indexCount), static_cast<std::int32_t>(count), true,
+                      underlay.GetScissor(), nullptr, shaders[SHADER_FLAT], true};
+    batches.insert(batches.begin() + static_cast<std::ptrdiff_t>(underlay.GetBatch()), batch);
+    indexCount += count;
+    underlay.Clear();
+}
+
+Graphics2DPixelMask::Box Graphics2D::OperationBox(std::uint32_t vertices) const
 {
     if (vertices == 0)
         return {0, 0, 0, 0};
@@ -394,13 +448,18 @@ Graphics2DHeldBatch::Box Graphics2D::OperationBox(std::uint32_t vertices) const
         x1 = std::max(x1, v[i].x);
         y1 = std::max(y1, v[i].y);
     }
+    return PixelBox(x0, y0, x1, y1);
+}
+
+Graphics2DPixelMask::Box Graphics2D::PixelBox(float x0, float y0, float x1, float y1) const
+{
     // Every pixel centre a triangle covers lies inside its corners' box; the casts saturate far
     // outside the target, which the box is clamped to anyway.
     const auto toPixel = [](float value) {
         return std::isfinite(value) ? static_cast<std::int32_t>(std::clamp(value, -1.0e9f, 1.0e9f))
                                     : (value > 0.0f ? 1000000000 : -1000000000);
     };
-    Graphics2DHeldBatch::Box box{toPixel(std::floor(x0)), toPixel(std::floor(y0)), toPixel(std::ceil(x1)),
+    Graphics2DPixelMask::Box box{toPixel(std::floor(x0)), toPixel(std::floor(y0)), toPixel(std::ceil(x1)),
                                  toPixel(std::ceil(y1))};
     if (clipEnabled)
     {
@@ -410,6 +469,14 @@ Graphics2DHeldBatch::Box Graphics2D::OperationBox(std::uint32_t vertices) const
         box.y1 = std::min(box.y1, clip.y + clip.h);
     }
     return box;
+}
+
+bool Graphics2D::CanFillAhead(float x0, float y0, float x1, float y1) const
+{
+    if (!clipInGeometry || shaders[SHADER_FLAT] == nullptr || shaders[SHADER_SHAPE] == nullptr)
+        return false;
+    const Graphics2DPixelMask::Box box = PixelBox(x0, y0, x1, y1);
+    return underlay.Takes(box, scissor) && !held.Touches(box);
 }
 
 void Graphics2D::SetCapacities(unsigned vertexCapacityArg, unsigned indexCapacityArg)
@@ -445,14 +512,21 @@ void Graphics2D::SetClipInGeometry(bool on)
 {
     if (!held.IsEmpty())
         ReleaseHeld(0);
+    if (!underlay.IsEmpty())
+        ReleaseUnderlay();
     clipInGeometry = on;
     scissor = target;
 }
 
 void Graphics2D::SetScissor(const Rectangle<std::int32_t>& rect)
 {
-    if (!held.IsEmpty() && !(rect == scissor))
-        ReleaseHeld(0);
+    if (!(rect == scissor))
+    {
+        if (!held.IsEmpty())
+            ReleaseHeld(0);
+        if (!underlay.IsEmpty())
+            ReleaseUnderlay();
+    }
     scissor = rect;
 }
 
@@ -604,7 +678,8 @@ bool Graphics2D::CutToClip(std::uint32_t& vertices, std::uint32_t& indices)
         }
         next += static_cast<std::uint32_t>(n);
     }
-    room = room && indexCount + held.GetIndices().size() + cutIndices.size() <= bufferIndices;
+    room = room &&
+           indexCount + held.GetIndices().size() + underlay.GetIndices().size() + cutIndices.size() <= bufferIndices;
     if (room)
     {
         std::copy(cutIndices.begin(), cutIndices.end(), index);
@@ -620,7 +695,8 @@ bool Graphics2D::CutToClip(std::uint32_t& vertices, std::uint32_t& indices)
 
 void Graphics2D::MakeRoom(std::uint32_t vertices, std::uint32_t indices)
 {
-    if (vertexCount + vertices >= vertexCapacity || indexCount + held.GetIndices().size() + indices >= indexCapacity)
+    if (vertexCount + vertices >= vertexCapacity ||
+        indexCount + held.GetIndices().size() + underlay.GetIndices().size() + indices >= indexCapacity)
         Flush();
 }
 

@@ -2,6 +2,7 @@
 #include "z_Color.h"
 #include "z_GUIAlignment.h"
 #include "z_Graphics2DHeldBatch.h"
+#include "z_Graphics2DUnderlay.h"
 #include "z_Rectangle.h"
 #include "z_RenderGeneration.h"
 #include "z_RenderState.h"
@@ -102,12 +103,18 @@ public:
         // The default fragment shader without the texture, for untextured drawing while the clip
         // is in the geometry.
         SHADER_SHAPE,
+        // Only the colour, for opaque fills drawn ahead of the shapes (Graphics2DUnderlay).
+        SHADER_FLAT,
         SHADER_COUNT
     };
 
     // The texture coordinates of untextured drawing: the band (0, -1), which every fragment
     // shader of it covers whole.
     static constexpr glm::vec2 kSolidUV{0.0f, -1.0f};
+    // The least side, in pixels, of an opaque fill's inside held ahead of the shapes: below it,
+    // the frame a rounded box then needs around its inside costs about what the flat inside
+    // saves.
+    static constexpr float kLeastFillAhead = 64.0f;
 
     // Sizes of the GPU-side buffers, whatever capacities are given to the constructor.
     static constexpr std::uint32_t kBufferVertices = 16384;
@@ -425,6 +432,7 @@ private:
     struct Color8
     {
         std::uint8_t r, g, b, a;
+        bool operator==(const Color8&) const = default;
     };
     static Color8 ToBytes(const ColorRGBA& color);
     static Color8 Faded(Color8 color) { return {color.r, color.g, color.b, 0}; }
@@ -459,8 +467,20 @@ private:
     // Puts what is held before the operation whose indices were just written (pending of them)
     // as a batch of its own.
     void ReleaseHeld(std::uint32_t pending);
+    // QueueBatch for untextured indices just written that cover their every pixel with one
+    // opaque colour: while the clip is in the geometry they may be held ahead
+    // (Graphics2DUnderlay), else they queue as any untextured drawing.
+    void QueueSolidFill(unsigned vertices, unsigned indices);
+    void QueueOperation(unsigned vertices, unsigned indices, Texture2D* texture, Shader* shader, bool opaque,
+                        bool solidFill);
+    // Puts the fills held ahead as a batch of their own before the batch they were held before.
+    void ReleaseUnderlay();
     // The target pixels the vertices just written may reach, within the clip when it is on.
-    Graphics2DHeldBatch::Box OperationBox(std::uint32_t vertices) const;
+    Graphics2DPixelMask::Box OperationBox(std::uint32_t vertices) const;
+    // The pixels of the target box x0..x1, y0..y1 a triangle within it may reach.
+    Graphics2DPixelMask::Box PixelBox(float x0, float y0, float x1, float y1) const;
+    // Whether an opaque fill within that target box would now be held ahead.
+    bool CanFillAhead(float x0, float y0, float x1, float y1) const;
     // Extends the last batch when it has the same clip, texture, shader and blending, else
     // starts one.
     void AddBatch(std::uint32_t indices, bool batchClip, const Rectangle<std::int32_t>& batchRect, Texture2D* texture,
@@ -514,6 +534,7 @@ private:
     std::vector<Vertex> movedVertices;
     std::vector<std::uint16_t> movedIndices;
     Graphics2DHeldBatch held;
+    Graphics2DUnderlay underlay;
     std::vector<std::uint16_t> pendingIndices;
     Shader* shaders[SHADER_COUNT] = {};
     VertexFormat* vertexFormat = nullptr;

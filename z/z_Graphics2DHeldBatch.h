@@ -1,4 +1,5 @@
 #pragma once
+#include "z_Graphics2DPixelMask.h"
 #include "z_Rectangle.h"
 
 #include <cstdint>
@@ -13,15 +14,11 @@ class Texture2D;
 // that the untextured drawing around it needs no texture lookup and still shares one draw: the
 // held indices are drawn after what is queued later, unless something later reaches one of
 // their pixels, which draws them first. Keeps which target pixels the held drawing may reach as
-// a bitmap; owned by one Graphics2D, main thread only.
+// a mask; owned by one Graphics2D, main thread only.
 class Graphics2DHeldBatch
 {
 public:
-    // Pixels x0 <= x < x1, y0 <= y < y1 of the target.
-    struct Box
-    {
-        std::int32_t x0, y0, x1, y1;
-    };
+    using Box = Graphics2DPixelMask::Box;
 
     // Sizes the bitmap for a target; grows only, so that a steady frame does not allocate.
     void SetTarget(std::int32_t width, std::int32_t height);
@@ -41,21 +38,10 @@ public:
     const Rectangle<std::int32_t>& GetScissor() const { return scissor; }
 
 private:
-    // The box in bitmap cells, clamped to the target; false when nothing of it is inside.
-    bool ToCells(const Box& box, std::int32_t& cx0, std::int32_t& cy0, std::int32_t& cx1, std::int32_t& cy1) const;
-
     std::vector<std::uint16_t> indices;
     Texture2D* texture = nullptr;
     Rectangle<std::int32_t> scissor;
-    // One bit a cell of 2^shift pixels a side, rows of wordsPerRow words.
-    std::vector<std::uint64_t> bits;
-    std::int32_t columns = 0;
-    std::int32_t rows = 0;
-    std::int32_t wordsPerRow = 0;
-    std::int32_t shift = 0;
-    // The rows holding set bits, cleared again by Clear.
-    std::int32_t firstDirtyRow = 0;
-    std::int32_t endDirtyRow = 0;
+    Graphics2DPixelMask mask;
 };
 
 }

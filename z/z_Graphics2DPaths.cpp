@@ -51,6 +51,9 @@ public:
 
     // A fringe outside the outline.
     glm::vec2 Outer() const { return half + f; }
+    // A fill's inside: the straight part of its sides, at least a fringe in from them.
+    glm::vec2 Inside() const { return half - std::max(radius, f); }
+    glm::vec2 Centre() const { return centre; }
     // Inside the band's inner fringe; negative where the band leaves no hole.
     glm::vec2 Inner() const { return half - inset; }
 
@@ -103,11 +106,48 @@ void Graphics2D::FillRoundedRectShaded(const Rectangle<float>& rect, const Color
     if (!(rect.w > 0.0f) || !(rect.h > 0.0f) || IsCulled(rect))
         return;
     const Color8 col = ToBytes(color);
+    const Vertex paint = Paint(col.r, col.g, col.b, col.a);
+    const ShadedBox box = ShadedBox::Fill(rect, translation, r, fringe);
+    // A large opaque box: its inside, where the coverage is 1 a fringe and more from the
+    // outline, goes ahead with the flat shader when it can; the frame around it stays shaded,
+    // overlapping it by a fringe where both cover whole.
+    const glm::vec2 inside = box.Inside();
+    const glm::vec2 centre = box.Centre();
+    if (col.a == 255 && std::min(inside.x, inside.y) * 2 >= kLeastFillAhead &&
+        CanFillAhead(centre.x - inside.x, centre.y - inside.y, centre.x + inside.x, centre.y + inside.y))
+    {
+        MakeRoom(4, 6);
+        const std::uint32_t base = vertexCount;
+        Vertex* v = LockVertices();
+        std::uint16_t* out = LockIndices();
+        for (const glm::vec2 sign : kQuadCornerSigns)
+        {
+            const glm::vec2 p = centre + sign * inside;
+            *v++ = {p.x, p.y, col.r, col.g, col.b, col.a, kSolidUV.x, kSolidUV.y};
+        }
+        PutQuadIndices(out, base);
+        UnlockBuffers();
+        QueueSolidFill(4, 6);
+        MakeRoom(8, 24);
+        const std::uint32_t frame = vertexCount;
+        v = LockVertices();
+        out = LockIndices();
+        for (const glm::vec2 sign : kQuadCornerSigns)
+        {
+            box.Put(v, sign * box.Outer(), paint);
+            box.Put(v, sign * (inside - fringe), paint);
+        }
+        for (std::uint32_t k = 0; k < 4; ++k)
+            BandQuads(out, frame + 2 * k, frame + 2 * ((k + 1) % 4));
+        UnlockBuffers();
+        QueueBatch(8, 24, nullptr, nullptr);
+        return;
+    }
     MakeRoom(4, 6);
     const std::uint32_t base = vertexCount;
     Vertex* v = LockVertices();
     std::uint16_t* out = LockIndices();
-    ShadedBox::Fill(rect, translation, r, fringe).Quad(v, out, base, Paint(col.r, col.g, col.b, col.a));
+    box.Quad(v, out, base, paint);
     UnlockBuffers();
     QueueBatch(4, 6, nullptr, nullptr);
 }

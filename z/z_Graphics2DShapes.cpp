@@ -131,7 +131,11 @@ void Graphics2D::FillRectGradient(const Rectangle<float>& rect, const ColorRGBA&
                                   static_cast<std::uint16_t>(b + 3)};
     std::copy(std::begin(tri), std::end(tri), i);
     UnlockBuffers();
-    QueueBatch(4, 6, nullptr, nullptr);
+    const bool solid = colors[0] == colors[1] && colors[0] == colors[2] && colors[0] == colors[3];
+    if (solid && colors[0].a == 255 && std::min(rect.w, rect.h) >= kLeastFillAhead)
+        QueueSolidFill(4, 6);
+    else
+        QueueBatch(4, 6, nullptr, nullptr);
 }
 
 void Graphics2D::FillRect(const Rectangle<float>& rect, const ColorRGBA& color)

@@ -606,6 +606,88 @@ TEST_F(Graphics2D, UnderClipsInTheGeometryTextIsDrawnAfterTheShapesThatLeaveItsP
     g->SetClipInGeometry(false);
 }
 
+// Large opaque fills go ahead of the shapes queued since the first of them, in one flat batch
+// without blending, while nothing queued since reaches their pixels.
+TEST_F(Graphics2D, UnderClipsInTheGeometryOpaqueFillsGoAheadOfWhatLeavesThemAlone)
+{
+    const int mono =
+        z::Graphics2DResources::GetInstance()->OpenFontFromFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    ASSERT_GT(mono, 0);
+    z::Shader* flat = g->GetShader(z::Graphics2D::SHADER_FLAT);
+    z::Shader* shape = g->GetShader(z::Graphics2D::SHADER_SHAPE);
+    ASSERT_NE(nullptr, flat);
+    const z::ColorRGBA blue{0.0f, 0.0f, 1.0f, 1.0f};
+    const z::ColorRGBA seeThrough{0.0f, 0.0f, 1.0f, 0.5f};
+    g->SetClipInGeometry(true);
+    g->FillRect({0, 0, 10, 10}, kRed);
+    // Two controls side by side: a box with a mark on it, then the next box.
+    g->FillRect({0, 100, 100, 100}, blue);
+    g->FillRect({10, 110, 20, 20}, kRed);
+    g->FillRect({110, 100, 100, 100}, blue);
+    // Not ahead: a box under the first mark, a see-through one and a small one.
+    g->FillRect({0, 120, 100, 100}, blue);
+    g->FillRect({300, 100, 100, 100}, seeThrough);
+    g->FillRect({300, 300, 50, 100}, blue);
+    // A box over held text draws the fills ahead, then the text, then itself.
+    g->DrawText({420, 150}, 12, kRed, "Ab", mono, 0.0f, 0);
+    g->FillRect({400, 100, 100, 100}, blue);
+    // A rounded box: its inside goes ahead of the frame around it.
+    g->FillRoundedRectShaded({600, 100, 100, 100}, blue, 6.0f);
+    g->Flush();
+    const struct
+    {
+        int count;
+        z::Shader* shader;
+        const char* what;
+    } expected[] = {
+        {6, shape, "what came before stays before"},
+        {2 * 6, flat, "the two boxes"},
+        {4 * 6, shape, "the mark and the boxes left in place"},
+        {2 * 6, g->GetShader(z::Graphics2D::SHADER_FRAGMENT), "the text"},
+        {6, shape, "the box over the text"},
+        {6, flat, "the rounded box's inside"},
+        {24, shape, "its frame"},
+    };
+    ASSERT_EQ(std::size(expected), context->draws.size());
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+    {
+        const auto& draw = context->draws[i];
+        EXPECT_EQ(expected[i].count, draw.count) << expected[i].what;
+        EXPECT_EQ(expected[i].shader, draw.state.shaders[z::DrawState::FRAGMENT]) << expected[i].what;
+        EXPECT_EQ(expected[i].shader != flat, draw.state.blend.enabled) << expected[i].what;
+    }
+
+    // A change of scissor puts the fills ahead of what came since, not later.
+    context->draws.clear();
+    g->FillRect({0, 0, 100, 100}, blue);
+    g->FillRect({10, 10, 20, 20}, kRed);
+    g->SetScissor({0, 0, 400, 400});
+    g->FillRect({200, 200, 100, 100}, blue);
+    g->Flush();
+    ASSERT_EQ(3u, context->draws.size());
+    EXPECT_EQ(flat, context->draws[0].state.shaders[z::DrawState::FRAGMENT]);
+    EXPECT_EQ(shape, context->draws[1].state.shaders[z::DrawState::FRAGMENT]);
+    EXPECT_EQ(flat, context->draws[2].state.shaders[z::DrawState::FRAGMENT]);
+    EXPECT_EQ((z::ScissorState{true, 0, 0, 400, 400}), context->draws[2].state.scissor);
+
+    // Text held before any fill went ahead: a box over it stays after it.
+    context->draws.clear();
+    g->DrawText({20, 20}, 12, kRed, "Ab", mono, 0.0f, 0);
+    g->FillRect({0, 0, 100, 100}, blue);
+    g->Flush();
+    ASSERT_EQ(2u, context->draws.size());
+    EXPECT_EQ(g->GetShader(z::Graphics2D::SHADER_FRAGMENT), context->draws[0].state.shaders[z::DrawState::FRAGMENT]);
+    EXPECT_EQ(shape, context->draws[1].state.shaders[z::DrawState::FRAGMENT]);
+    g->SetClipInGeometry(false);
+
+    // Without the clip in the geometry everything stays in order.
+    context->draws.clear();
+    g->FillRect({0, 0, 100, 100}, blue);
+    g->Flush();
+    ASSERT_EQ(1u, context->draws.size());
+    EXPECT_EQ(g->GetShader(z::Graphics2D::SHADER_FRAGMENT), context->draws[0].state.shaders[z::DrawState::FRAGMENT]);
+}
+
 TEST_F(Graphics2D, ACutWithoutRoomInTheBuffersStartsThemAgain)
 {
     g->SetClipInGeometry(true);

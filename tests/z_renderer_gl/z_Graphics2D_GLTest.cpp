@@ -47,19 +47,20 @@ struct Renderer
 class Graphics2D : public quorbel::test::GLContextFixture
 {
 protected:
-    // Clears to black, lets draw queue its shapes, flushes and reads the window back.
+    // Clears to black, lets draw queue its shapes, flushes and reads the window's size x size
+    // pixels back.
     template <typename Draw>
-    std::vector<std::uint8_t> Frame(z::RenderContext* context, z::Graphics2D& g, Draw&& draw)
+    std::vector<std::uint8_t> Frame(z::RenderContext* context, z::Graphics2D& g, Draw&& draw, int size = kSize)
     {
         context->BeginFrame();
-        context->viewport = {0, 0, kSize, kSize};
+        context->viewport = {0, 0, size, size};
         z::ClearState clear;
         clear.color[3] = 1.0f;
         context->Clear(clear);
         g.Reset();
         draw();
         g.Flush();
-        std::vector<std::uint8_t> pixels = ReadWindow(kSize, kSize);
+        std::vector<std::uint8_t> pixels = ReadWindow(size, size);
         context->EndFrame();
         context->Present();
         return pixels;
@@ -91,11 +92,11 @@ int OpenMonospaceFont(z::Graphics2D& g)
 }
 
 // Writes the picture beside the test output when the test has failed.
-void KeepOnFailure(const std::vector<std::uint8_t>& pixels, const std::string& name)
+void KeepOnFailure(const std::vector<std::uint8_t>& pixels, const std::string& name, int size = kSize)
 {
     if (!::testing::Test::HasFailure())
         return;
-    const auto png = z::EncodePNG(pixels.data(), kSize, kSize, 4);
+    const auto png = z::EncodePNG(pixels.data(), size, size, 4);
     const std::string path = "Graphics2D_" + name + "_" + z::ZGL::member::kChannelName + ".png";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(png->begin()), static_cast<std::streamsize>(png->size()));
@@ -317,6 +318,86 @@ TEST_F(Graphics2D, HeldTextKeepsItsPlaceAmongOverlappingShapes)
     EXPECT_EQ(Compare(held, inOrder).bytes, 0);
     KeepOnFailure(held, "held");
     KeepOnFailure(inOrder, "in_order");
+}
+
+// Opaque fills drawn ahead of the shapes keep their place too: large boxes, square and
+// rounded, opaque and see-through, piled with circles, outlines and words, show the same bytes
+// with the clip in the geometry as drawn in order.
+TEST_F(Graphics2D, FillsDrawnAheadKeepTheirPlaceAmongOverlappingDrawing)
+{
+    constexpr int kScene = 256;
+    z::RenderContext* context = CreateContext(kScene, kScene);
+    ASSERT_NE(nullptr, context);
+    Renderer r;
+    z::Graphics2D& g = *r.g;
+    g.SetViewport({0, 0, kScene, kScene});
+    const int font = OpenMonospaceFont(g);
+    ASSERT_GT(font, 0);
+    std::uint32_t seed = 4711;
+    const auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % std::uint32_t(range));
+    };
+    struct Step
+    {
+        int kind;
+        z::Rectangle<float> rect;
+        float radius;
+        z::ColorRGBA color;
+    };
+    std::vector<Step> steps;
+    for (int i = 0; i < 40; ++i)
+    {
+        const int kind = next(6);
+        // Boxes large enough to go ahead; the rest small. Positions off whole pixels too.
+        const float side = kind < 3 ? float(64 + next(96)) : float(6 + next(30));
+        const float x = float(next(kScene * 4)) / 4.0f - 20.0f;
+        const float y = float(next(kScene * 4)) / 4.0f - 20.0f;
+        const float alpha = kind == 2 ? (64 + next(160)) / 255.0f : 1.0f;
+        steps.push_back({kind,
+                         {x, y, side, side * (0.5f + next(100) / 100.0f)},
+                         float(1 + next(12)),
+                         {next(256) / 255.0f, next(256) / 255.0f, next(256) / 255.0f, alpha}});
+    }
+    const auto scene = [&] {
+        for (const Step& step : steps)
+        {
+            switch (step.kind)
+            {
+            case 0:
+            case 2:
+                g.FillRect(step.rect, step.color);
+                break;
+            case 1:
+                g.FillRoundedRectShaded(step.rect, step.color, step.radius);
+                break;
+            case 3:
+                g.FillCircleShaded({step.rect.x, step.rect.y}, step.color, step.rect.w / 2);
+                break;
+            case 4:
+                g.StrokeRoundedRectShaded(step.rect, step.color, 2.0f, step.radius);
+                break;
+            default:
+                g.DrawText({step.rect.x, step.rect.y}, 10 + int(step.rect.w) / 4, step.color, "Wg", font, 0.0f, 0);
+                break;
+            }
+        }
+    };
+    Frame(context, g, scene, kScene);
+    const std::vector<std::uint8_t> inOrder = Frame(context, g, scene, kScene);
+    const std::uint64_t inOrderDraws = context->drawCount;
+    g.SetClipInGeometry(true);
+    const std::vector<std::uint8_t> ahead = Frame(context, g, scene, kScene);
+    const std::uint64_t aheadDraws = context->drawCount;
+    g.SetClipInGeometry(false);
+
+    EXPECT_GT(aheadDraws, 3u) << "fills went ahead, and later drawing stopped some";
+    EXPECT_LT(aheadDraws, inOrderDraws + 20u);
+    ASSERT_EQ(inOrder.size(), ahead.size());
+    const ByteDifference difference = Compare(ahead, inOrder);
+    EXPECT_EQ(difference.bytes, 0) << "by at most " << difference.worst;
+    KeepOnFailure(ahead, "ahead", kScene);
+    KeepOnFailure(inOrder, "ahead_in_order", kScene);
 }
 
 TEST_F(Graphics2D, ShadedBandsShowWhatTheirFourRailDrawingsShow)
