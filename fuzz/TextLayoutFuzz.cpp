@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes as one line of text, with its inline ESC ... ESC commands, to every
 // text operation of Graphics2D on the recording back end, with a small glyph atlas that keeps
 // filling up, with clips on the scissor or cut into the geometry (where text waits for the shapes
-// after it); checks what the layout promises about its quads and widths, and that every index
-// queued is drawn once, in runs that follow each other.
+// after it, and large opaque fills may go ahead of it); checks what the layout promises about
+// its quads and widths, and that each flush draws every index it queued exactly once.
 #include "z_Graphics2D.h"
 #include "z_Graphics2DResources.h"
 #include "z_Resources.h"
@@ -13,6 +13,7 @@
 
 #include <utf8.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -91,11 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int drawn = g.DrawTextWithShadow({10.5f, 20.5f}, fontSize, {1, 1, 1, 1}, text, 1, maximumWidth, rotation,
                                                {1, 1}, {0, 0, 0, 1});
         Check(drawn >= 0 && static_cast<std::size_t>(drawn) <= codePoints);
+        g.FillRect({0, 10, 300, 70}, {0.2f, 0.3f, 0.4f, 1.0f});
         // A shape over the text's start: text held back is drawn before it.
         g.FillRect({0, 0, 60, 30}, {0, 0, 0, 0.5f});
         g.PushClipRectAbsolute({50, 0, 300, 300});
         g.DrawTextInRect({0, 0, 200, 40}, fontSize, {1, 1, 1, 1}, data[1] % 4, data[2] % 4, text, 1, rotation);
         g.PopClipRect();
+        g.FillRect({40, 20, 200, 100}, {0.4f, 0.3f, 0.2f, 1.0f});
     }
     catch (const utf8::exception&)
     {
@@ -103,12 +106,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Check(g.GetVertexCount() < g.GetVertexCapacity() && g.GetIndexCount() < g.GetIndexCapacity());
     g.Flush();
-    int end = 0;
+    // A flush's draws, in whatever order, cover its indices once: sorted, they follow each other.
+    std::vector<std::pair<int, int>> runs;
+    std::uint64_t drawnBytes = 0;
     for (const auto& draw : context->draws)
     {
-        Check(draw.count > 0 && (draw.first == end || draw.first == 0));
-        end = draw.first + draw.count;
+        Check(draw.count > 0);
+        runs.emplace_back(draw.first, draw.count);
+        drawnBytes += std::uint64_t(draw.count) * sizeof(std::uint16_t);
+        Check(drawnBytes <= draw.indexBytes);
+        if (drawnBytes < draw.indexBytes)
+            continue;
+        std::sort(runs.begin(), runs.end());
+        int end = 0;
+        for (const auto& [first, count] : runs)
+        {
+            Check(first == end);
+            end = first + count;
+        }
+        runs.clear();
+        drawnBytes = 0;
     }
+    Check(runs.empty());
     g.SetClipInGeometry(false);
     g.Reset();
     context->draws.clear();

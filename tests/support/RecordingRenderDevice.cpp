@@ -221,6 +221,8 @@ void RecordingRenderContext::Draw(int primitive, int first, int count, const z::
     journal->push_back("Draw " + std::to_string(primitive) + " " + std::to_string(first) + " " +
                        std::to_string(count));
     DrawRecord record{primitive, first, count, instances, state, viewport, renderTarget, {}};
+    if (state.indexBuffer != nullptr)
+        record.indexBytes = state.indexBuffer->usedBytes;
     for (const z::Shader* shader : state.shaders)
     {
         if (shader == nullptr || shader->GetResource() == nullptr)

@@ -70,6 +70,8 @@ public:
         z::RenderTarget* target;
         // The value bytes of every shader parameter at the time of the draw, by parameter id.
         std::map<std::string, std::vector<std::uint8_t>> values;
+        // The index buffer's used bytes at the time of the draw.
+        std::uint64_t indexBytes = 0;
     };
     struct ClearRecord
     {
