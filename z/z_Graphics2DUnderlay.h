@@ -11,7 +11,7 @@ namespace z
 
 // Opaque solid fills moved ahead while Graphics2D cuts clips into the geometry, to be drawn
 // before everything queued since the first of them, with a flat shader and no blending: a
-// software rasterizer shades the large inside of a box for a fraction of what the shape
+// software rasterizer shades the large inside of a box for about half of what the shape
 // shader costs. A fill is taken only while nothing queued since reaches one of its pixels, so
 // the picture is the one drawing in order gives. Owned by one Graphics2D, main thread only.
 class Graphics2DUnderlay
