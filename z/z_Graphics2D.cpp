@@ -350,8 +350,7 @@ void Graphics2D::QueueOperation(unsigned verticesArg, unsigned indicesArg, Textu
     const bool reordering =
         clipInGeometry && (!held.IsEmpty() || !underlay.IsEmpty() || solidFill || texture != nullptr);
     const Graphics2DPixelMask::Box box = reordering ? OperationBox(vertices) : Graphics2DPixelMask::Box{};
-    if (solidFill && clipInGeometry && shaders[SHADER_FLAT] != nullptr && shaders[SHADER_SHAPE] != nullptr &&
-        underlay.Takes(box, batchRect) && !held.Touches(box))
+    if (solidFill && FillsGoAhead() && underlay.Takes(box, batchRect) && !held.Touches(box))
     {
         // Drawn before what was queued since the first fill held, which none of its pixels reach.
         underlay.Hold(GetIndices() + indexCount, indices, batchRect, batches.size());
@@ -471,9 +470,14 @@ Graphics2DPixelMask::Box Graphics2D::PixelBox(float x0, float y0, float x1, floa
     return box;
 }
 
+bool Graphics2D::FillsGoAhead() const
+{
+    return clipInGeometry && shaders[SHADER_FLAT] != nullptr && shaders[SHADER_SHAPE] != nullptr;
+}
+
 bool Graphics2D::CanFillAhead(float x0, float y0, float x1, float y1) const
 {
-    if (!clipInGeometry || shaders[SHADER_FLAT] == nullptr || shaders[SHADER_SHAPE] == nullptr)
+    if (!FillsGoAhead())
         return false;
     const Graphics2DPixelMask::Box box = PixelBox(x0, y0, x1, y1);
     return underlay.Takes(box, scissor) && !held.Touches(box);

@@ -479,6 +479,9 @@ private:
     Graphics2DPixelMask::Box OperationBox(std::uint32_t vertices) const;
     // The pixels of the target box x0..x1, y0..y1 a triangle within it may reach.
     Graphics2DPixelMask::Box PixelBox(float x0, float y0, float x1, float y1) const;
+    // Whether opaque fills may be held ahead at all: the clip is in the geometry and both
+    // shaders are there.
+    bool FillsGoAhead() const;
     // Whether an opaque fill within that target box would now be held ahead.
     bool CanFillAhead(float x0, float y0, float x1, float y1) const;
     // Extends the last batch when it has the same clip, texture, shader and blending, else

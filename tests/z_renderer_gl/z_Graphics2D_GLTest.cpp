@@ -86,6 +86,18 @@ ByteDifference Compare(const std::vector<std::uint8_t>& a, const std::vector<std
     return difference;
 }
 
+// The same numbers 0 <= n < range on every run, for scenes of random shapes piled up.
+struct SceneNumbers
+{
+    std::uint32_t seed;
+
+    int operator()(int range)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % std::uint32_t(range));
+    }
+};
+
 int OpenMonospaceFont(z::Graphics2D& g)
 {
     return g.GetResources()->OpenFontFromFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
@@ -280,11 +292,7 @@ TEST_F(Graphics2D, HeldTextKeepsItsPlaceAmongOverlappingShapes)
     z::Graphics2D& g = *r.g;
     const int font = OpenMonospaceFont(g);
     ASSERT_GT(font, 0);
-    std::uint32_t seed = 12345;
-    const auto next = [&seed](int range) {
-        seed = seed * 1664525u + 1013904223u;
-        return int((seed >> 8) % std::uint32_t(range));
-    };
+    SceneNumbers next{12345};
     struct Step
     {
         int kind;
@@ -333,11 +341,7 @@ TEST_F(Graphics2D, FillsDrawnAheadKeepTheirPlaceAmongOverlappingDrawing)
     g.SetViewport({0, 0, kScene, kScene});
     const int font = OpenMonospaceFont(g);
     ASSERT_GT(font, 0);
-    std::uint32_t seed = 4711;
-    const auto next = [&seed](int range) {
-        seed = seed * 1664525u + 1013904223u;
-        return int((seed >> 8) % std::uint32_t(range));
-    };
+    SceneNumbers next{4711};
     struct Step
     {
         int kind;
