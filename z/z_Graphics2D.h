@@ -297,7 +297,8 @@ public:
     // StrokeRoundedRect covered by the fragment shader from the rounded box's distance, exactly,
     // in a frame of four quads around the band (8 vertices, 24 indices; one quad, 4 and 6, where
     // the band leaves no hole). DrawRoundedCornerMarks the same way, each corner's mark in an L
-    // around it whose arms end flat, at most half a side long (24 vertices, 48 indices). Marks
+    // around it whose arms end flat, at most half a side long (24 vertices, 48 indices), or in
+    // the square the arms span where the band's hole takes at most half of it (16 and 24). Marks
     // whose radius reaches the arm are DrawArcShaded's arcs.
     void StrokeRoundedRectShaded(const Rectangle<float>& rect, const ColorRGBA& color, float lineWidth, float radius);
     void DrawRoundedCornerMarksShaded(const Rectangle<float>& rect, const ColorRGBA& color, float lineWidth,

@@ -221,6 +221,28 @@ void Graphics2D::DrawRoundedCornerMarksShaded(const Rectangle<float>& rect, cons
     const glm::vec2 end{rect.w / 2 - std::min(arm, rect.w / 2), rect.h / 2 - std::min(arm, rect.h / 2)};
     const glm::vec2 outer = outline.Outer();
     const glm::vec2 inner{std::max(outline.Inner().x, end.x), std::max(outline.Inner().y, end.y)};
+    // Where the band's hole takes at most half of the square around a mark, that square is the
+    // mark's quad: the shader leaves the hole untouched, and two triangles a corner cost a
+    // rasterizer less than the L's four.
+    const glm::vec2 square = outer - end;
+    const glm::vec2 hole = inner - end;
+    if (2 * hole.x * hole.y <= square.x * square.y)
+    {
+        MakeRoom(16, 24);
+        const std::uint32_t base = vertexCount;
+        Vertex* v = LockVertices();
+        std::uint16_t* out = LockIndices();
+        for (std::uint32_t corner = 0; corner < 4; ++corner)
+        {
+            const glm::vec2 s = kQuadCornerSigns[corner];
+            for (const glm::vec2 p : {outer, glm::vec2{end.x, outer.y}, end, glm::vec2{outer.x, end.y}})
+                outline.Put(v, s * p, paint);
+            PutQuadIndices(out, base + 4 * corner);
+        }
+        UnlockBuffers();
+        QueueBatch(16, 24, nullptr, nullptr);
+        return;
+    }
     MakeRoom(24, 48);
     const std::uint32_t base = vertexCount;
     Vertex* v = LockVertices();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -32,15 +33,16 @@ float RoundedRectDistance(const z::Rectangle<float>& rect, float r, glm::vec2 p)
 // the fill opaque up to the outline, the outline a band centred on it half the line width wide
 // (the rails' lines), each fading over a fringe; the marks that band within the arm of a corner.
 // Each exact, but for marks whose radius reaches the arm: those are arcs of DrawArc's radius, which
-// meets the sides but lies a little off the band. Each with fewer indices than the unshaded ones.
+// meets the sides but lies a little off the band. Each with fewer indices than the unshaded ones;
+// short marks take a quad a corner, long ones around a narrow hole an L.
 TEST_F(Graphics2D, ShadedRoundedRectanglesCoverTheExactShapes)
 {
     const z::Rectangle<float> rect{10.3f, 20.6f, 60.0f, 30.0f};
-    constexpr float kArm = 5.0f;
-    for (const float radius : {1.0f, 4.0f, 15.0f})
+    for (const auto& [arm, radius] :
+         {std::pair{5.0f, 1.0f}, {5.0f, 4.0f}, {5.0f, 15.0f}, {20.0f, 1.0f}, {20.0f, 15.0f}})
         for (const float width : {1.0f, 2.0f})
         {
-            SCOPED_TRACE(testing::Message() << "radius " << radius << ", width " << width);
+            SCOPED_TRACE(testing::Message() << "arm " << arm << ", radius " << radius << ", width " << width);
             const float reach = width / 4 + 1.0f;
             auto band = [&](glm::vec2 p) {
                 return std::clamp(reach - std::fabs(RoundedRectDistance(rect, radius, p)), 0.0f, 1.0f);
@@ -50,10 +52,11 @@ TEST_F(Graphics2D, ShadedRoundedRectanglesCoverTheExactShapes)
             auto nearCorner = [&](glm::vec2 p, float margin) {
                 const float dx = std::min(p.x - rect.x, rect.x + rect.w - p.x);
                 const float dy = std::min(p.y - rect.y, rect.y + rect.h - p.y);
-                const float span = std::max(kArm, radius);
+                const float span = std::max(arm, radius);
                 return dx < span - margin && dy < span - margin;
             };
             auto ends = [&](glm::vec2 p) { return !nearCorner(p, 1.0f) && nearCorner(p, -1.0f); };
+            const bool squares = arm == 5.0f || radius == 15.0f;
             struct Case
             {
                 const char* name;
@@ -72,10 +75,11 @@ TEST_F(Graphics2D, ShadedRoundedRectanglesCoverTheExactShapes)
                  4, 6, 0.01f},
                 {"outline", [&] { g->StrokeRoundedRectShaded(rect, kPathRed, width, radius); },
                  [&] { g->StrokeRoundedRect(rect, kPathRed, width, radius); }, band, 8, 24, 0.01f},
-                {"corner marks", [&] { g->DrawRoundedCornerMarksShaded(rect, kPathRed, width, radius, kArm); },
-                 [&] { g->DrawRoundedCornerMarks(rect, kPathRed, width, radius, kArm); },
+                {"corner marks", [&] { g->DrawRoundedCornerMarksShaded(rect, kPathRed, width, radius, arm); },
+                 [&] { g->DrawRoundedCornerMarks(rect, kPathRed, width, radius, arm); },
                  [&](glm::vec2 p) { return ends(p) ? -1.0f : nearCorner(p, 0.0f) ? band(p) : 0.0f; },
-                 radius < kArm ? 24u : 0u, radius < kArm ? 48u : 0u, radius < kArm ? 0.01f : 0.1f},
+                 radius < arm ? (squares ? 16u : 24u) : 0u, radius < arm ? (squares ? 24u : 48u) : 0u,
+                 radius < arm ? 0.01f : 0.1f},
             };
             for (const Case& one : cases)
             {
