@@ -128,10 +128,7 @@ void Graphics2D::SetViewport(const Rectangle<std::int32_t>& rect)
 {
     if (rect == target)
         return;
-    if (!held.IsEmpty())
-        ReleaseHeld(0);
-    if (!underlay.IsEmpty())
-        ReleaseUnderlay();
+    ReleaseReordered();
     target = rect;
     held.SetTarget(target.w, target.h);
     underlay.SetTarget(target.w, target.h);
@@ -165,10 +162,7 @@ void Graphics2D::Reset()
 
 void Graphics2D::Flush()
 {
-    if (!held.IsEmpty())
-        ReleaseHeld(0);
-    if (!underlay.IsEmpty())
-        ReleaseUnderlay();
+    ReleaseReordered();
     if (batches.empty())
         return;
     RenderContext* context = RenderContext::GetCurrent();
@@ -421,6 +415,14 @@ void Graphics2D::ReleaseHeld(std::uint32_t pending)
     AddBatch(count, true, heldScissor, texture, nullptr, false);
 }
 
+void Graphics2D::ReleaseReordered()
+{
+    if (!held.IsEmpty())
+        ReleaseHeld(0);
+    if (!underlay.IsEmpty())
+        ReleaseUnderlay();
+}
+
 void Graphics2D::ReleaseUnderlay()
 {
     const std::vector<std::uint16_t>& fills = underlay.GetIndices();
@@ -514,10 +516,7 @@ void Graphics2D::SetCapacities(unsigned vertexCapacityArg, unsigned indexCapacit
 
 void Graphics2D::SetClipInGeometry(bool on)
 {
-    if (!held.IsEmpty())
-        ReleaseHeld(0);
-    if (!underlay.IsEmpty())
-        ReleaseUnderlay();
+    ReleaseReordered();
     clipInGeometry = on;
     scissor = target;
 }
@@ -525,12 +524,7 @@ void Graphics2D::SetClipInGeometry(bool on)
 void Graphics2D::SetScissor(const Rectangle<std::int32_t>& rect)
 {
     if (!(rect == scissor))
-    {
-        if (!held.IsEmpty())
-            ReleaseHeld(0);
-        if (!underlay.IsEmpty())
-            ReleaseUnderlay();
-    }
+        ReleaseReordered();
     scissor = rect;
 }
 

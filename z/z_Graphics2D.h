@@ -476,6 +476,8 @@ private:
                         bool solidFill);
     // Puts the fills held ahead as a batch of their own before the batch they were held before.
     void ReleaseUnderlay();
+    // Puts whatever is held, back or ahead, in place: before a change of what batches share.
+    void ReleaseReordered();
     // The target pixels the vertices just written may reach, within the clip when it is on.
     Graphics2DPixelMask::Box OperationBox(std::uint32_t vertices) const;
     // The pixels of the target box x0..x1, y0..y1 a triangle within it may reach.

@@ -221,42 +221,32 @@ void Graphics2D::DrawRoundedCornerMarksShaded(const Rectangle<float>& rect, cons
     const glm::vec2 end{rect.w / 2 - std::min(arm, rect.w / 2), rect.h / 2 - std::min(arm, rect.h / 2)};
     const glm::vec2 outer = outline.Outer();
     const glm::vec2 inner{std::max(outline.Inner().x, end.x), std::max(outline.Inner().y, end.y)};
-    // Where the band's hole takes at most half of the square around a mark, that square is the
-    // mark's quad: the shader leaves the hole untouched, and two triangles a corner cost a
-    // rasterizer less than the L's four.
+    // Each corner's outline, a fan from its outer corner. Where the band's hole takes at most
+    // half of the square the arms span, that square: the shader leaves the hole untouched, and
+    // two triangles a corner cost a rasterizer less than the L's four.
     const glm::vec2 square = outer - end;
     const glm::vec2 hole = inner - end;
-    if (2 * hole.x * hole.y <= square.x * square.y)
-    {
-        MakeRoom(16, 24);
-        const std::uint32_t base = vertexCount;
-        Vertex* v = LockVertices();
-        std::uint16_t* out = LockIndices();
-        for (std::uint32_t corner = 0; corner < 4; ++corner)
-        {
-            const glm::vec2 s = kQuadCornerSigns[corner];
-            for (const glm::vec2 p : {outer, glm::vec2{end.x, outer.y}, end, glm::vec2{outer.x, end.y}})
-                outline.Put(v, s * p, paint);
-            PutQuadIndices(out, base + 4 * corner);
-        }
-        UnlockBuffers();
-        QueueBatch(16, 24, nullptr, nullptr);
-        return;
-    }
-    MakeRoom(24, 48);
+    const bool squares = 2 * hole.x * hole.y <= square.x * square.y;
+    const glm::vec2 quad[4] = {outer, {end.x, outer.y}, end, {outer.x, end.y}};
+    const glm::vec2 hexagon[6] = {outer, {end.x, outer.y}, {end.x, inner.y}, inner, {inner.x, end.y}, {outer.x, end.y}};
+    const glm::vec2* fan = squares ? quad : hexagon;
+    const std::uint32_t points = squares ? 4 : 6;
+    const std::uint32_t vertices = 4 * points;
+    const std::uint32_t indices = 12 * (points - 2);
+    MakeRoom(vertices, indices);
     const std::uint32_t base = vertexCount;
     Vertex* v = LockVertices();
     std::uint16_t* out = LockIndices();
     for (std::uint32_t corner = 0; corner < 4; ++corner)
     {
         const glm::vec2 s = kQuadCornerSigns[corner];
-        for (const glm::vec2 p : {outer, glm::vec2{end.x, outer.y}, glm::vec2{end.x, inner.y}, inner,
-                                  glm::vec2{inner.x, end.y}, glm::vec2{outer.x, end.y}})
-            outline.Put(v, s * p, paint);
-        Indices(out, base + 6 * corner, {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5});
+        for (std::uint32_t k = 0; k < points; ++k)
+            outline.Put(v, s * fan[k], paint);
+        for (std::uint32_t k = 1; k + 1 < points; ++k)
+            Indices(out, base + points * corner, {0, k, k + 1});
     }
     UnlockBuffers();
-    QueueBatch(24, 48, nullptr, nullptr);
+    QueueBatch(vertices, indices, nullptr, nullptr);
 }
 
 }
