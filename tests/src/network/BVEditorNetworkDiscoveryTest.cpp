@@ -93,8 +93,9 @@ TEST(BVEditorNetworkDiscovery, AvailableServersListsEachServerAndItsConnectMirro
     ASSERT_GT(first.port, 0);
     ServerProcess second(dir, "second");
     ASSERT_GT(second.port, 0);
-    // The first holds its port, so the second took a later one of the range.
-    EXPECT_GT(second.port, first.port);
+    // The first holds its port, so the second took another of the range (not always a later
+    // one: tests running beside this one may hold and free ports of it meanwhile).
+    EXPECT_NE(second.port, first.port);
 
     Poco::AutoPtr<BVEditorNetworkClientView> page(new BVEditorNetworkClientView());
     BVEditorNetwork& network = Brev::GetEditorNetwork();
