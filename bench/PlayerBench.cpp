@@ -316,6 +316,7 @@ void PlayerFrame(benchmark::State& state)
     std::uint64_t vertices = 0;
     std::uint64_t allocated = 0;
     int direct = 0;
+    int layered = 0;
     for (auto _ : state)
     {
         ms.clear();
@@ -323,6 +324,7 @@ void PlayerFrame(benchmark::State& state)
         vertices = 0;
         allocated = 0;
         direct = 0;
+        layered = 0;
         for (int frame = 0; frame < kWarmUp + kFrames; ++frame)
         {
             if (moving != 0)
@@ -343,11 +345,15 @@ void PlayerFrame(benchmark::State& state)
             draws += context->drawCount;
             vertices += context->elementCount;
             direct += player.view->IsDrawingDirect() ? 1 : 0;
+            layered += player.view->IsDrawingDirect() && player.view->GetUnderLayer().IsInUse() ? 1 : 0;
         }
     }
     Report(state, ms, draws, vertices, allocated);
-    // Frames whose document went straight into the window rather than through the texture.
+    // Frames whose document went straight into the window rather than through the texture, and
+    // of those the ones drawn over the controls' kept still parts.
     state.counters["direct_frames"] = double(direct) / kFrames;
+    state.counters["layered_frames"] = double(layered) / kFrames;
+    state.counters["controls_kept"] = double(player.view->GetUnderLayer().GetKeptCount());
     Brev::SetDocument(Poco::AutoPtr<BVDocument>());
     player.app->SetDrawOnlyChangedFrames(false);
 }

@@ -73,4 +73,9 @@ std::optional<std::vector<std::uint8_t>> RenderContext::ReadTexture(Texture*)
     return std::nullopt;
 }
 
+bool RenderContext::CopyToTexture(Texture2D*, const Rectangle<std::int32_t>&)
+{
+    return false;
+}
+
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "z_Rectangle.h"
 #include "z_RenderDevice.h"
 
 #include <Poco/Dynamic/Var.h>
@@ -18,6 +19,7 @@ namespace z
 struct ComputeState;
 struct ClearState;
 struct DrawState;
+class Texture2D;
 
 // One display window's drawing surface, made by the render device (CreateRenderContext) and
 // owned by its display. Draws into the window or into the current offscreen RenderTarget.
@@ -77,6 +79,11 @@ public:
     // Replace a rectangle from an image of the texture's full width.
     virtual void UpdateTextureRegion(TextureResource* resource, int level, int x, int y, int width, int height,
                                      int format, const void* pixels) = 0;
+    // Copies rect (pixels of the current target, rows counted from its top) into the level-0
+    // image of a texture as tall as the target, to the place where drawing the same pixels into
+    // it would put them; false, with nothing copied, where the back end cannot (the default) or
+    // rect leaves the texture.
+    virtual bool CopyToTexture(Texture2D* texture, const Rectangle<std::int32_t>& rect);
     virtual void OnBeginFrame() {}
     virtual void OnEndFrame() {}
     // Shows the frame (swaps the window's buffers).

@@ -368,4 +368,30 @@ std::optional<std::vector<std::uint8_t>> PdrRenderContext::ReadTexture(Texture* 
     return picture;
 }
 
+bool PdrRenderContext::CopyToTexture(Texture2D* frontTexture, const Rectangle<std::int32_t>& rect)
+{
+    if (frontTexture == nullptr || rect.w <= 0 || rect.h <= 0)
+        return false;
+    TextureResource* resource = frontTexture->GetResource();
+    std::int32_t height = 0;
+    float scale = 1.0f;
+    GetTargetMetrics(height, scale);
+    // GL counts rows from the bottom, in the texture as in the target.
+    const glstate::WindowRect r = glstate::ToWindowRect(rect.x, rect.y, rect.w, rect.h, height, scale);
+    if (resource == nullptr || resource->height != static_cast<int>(static_cast<float>(height) * scale) || r.x < 0 ||
+        r.y < 0 || r.x + r.width > resource->width || r.y + r.height > resource->height)
+        return false;
+    PdrTexture* texture = TextureForUpdate(resource);
+    if (texture == nullptr)
+        return false;
+    ActivateUnitFor(texture);
+    // Errors from before are not this copy's; a target without the texture's channels (an ES
+    // window without alpha) refuses it.
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i)
+    {
+    }
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.x, r.y, r.width, r.height);
+    return glGetError() == GL_NO_ERROR;
+}
+
 }

@@ -109,6 +109,7 @@ public:
     void BindVertexBuffer(VertexBuffer* buffer) override;
     void BindIndexBuffer(IndexBuffer* buffer) override;
     std::optional<std::vector<std::uint8_t>> ReadTexture(Texture* texture) override;
+    bool CopyToTexture(Texture2D* texture, const Rectangle<std::int32_t>& rect) override;
     void UpdateTexture(TextureResource* resource, int level, int x, int y, int width, int height, int format,
                        const void* pixels) override;
     void UpdateTextureRegion(TextureResource* resource, int level, int x, int y, int width, int height, int format,

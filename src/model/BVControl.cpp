@@ -167,6 +167,14 @@ void BVControl::Revise()
     // Controls may be built on a loader thread.
     static std::atomic<std::uint64_t> next{0};
     revision = ++next;
+    propertyRevision = revision;
+}
+
+void BVControl::ReviseValues()
+{
+    const std::uint64_t properties = propertyRevision;
+    Revise();
+    propertyRevision = properties;
 }
 
 void BVControl::MarkChanged()
@@ -183,7 +191,7 @@ int BVControl::GetPointerCount() const
 void BVControl::SetPointerCount(int count)
 {
     if (pointerCount != count)
-        Revise();
+        ReviseValues();
     pointerCount = count;
 }
 

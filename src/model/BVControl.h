@@ -113,6 +113,9 @@ public:
     // Moves on every change that can show on screen: properties, values, pointer count,
     // children, a grid's layout. Unique across controls: a new control never repeats a number.
     std::uint64_t GetRevision() const { return revision; }
+    // Moves with the revision on every change but a value's or the pointer count's: while it
+    // stays, whatever a control draws independently of its values stays too.
+    std::uint64_t GetPropertyRevision() const { return propertyRevision; }
     BVScript& GetScriptObject();
 
     // --- tree structure
@@ -299,6 +302,8 @@ private:
     void AddTypeProperties();
     void SetRangedProperty(const std::string& key, int value, int min, int max);
     void Revise();
+    // A change of values or the pointer count only.
+    void ReviseValues();
     // Needs a layout and shows differently.
     void MarkChanged();
     bool Accepts(const BVControl& child) const;
@@ -325,6 +330,7 @@ private:
     std::vector<Poco::AutoPtr<BVControl>> children;
     bool changed = true;
     std::uint64_t revision = 0;
+    std::uint64_t propertyRevision = 0;
     TouchState touch;
     MessageList<BVMIDIMessageDesc> midiMessages;
     MessageList<BVOSCMessageDesc> oscMessages;

@@ -166,7 +166,7 @@ void BVControl::SetValueOf(const std::string& key, const T& value, int source)
         return;
     if (!it->second.Set(value, BVValue::CURRENT, -1))
         return;
-    Revise();
+    ReviseValues();
     // Handlers may drop the last other reference to this control or to the key's owner.
     const Poco::AutoPtr<BVControl> self(this, true);
     const std::string changedKey = key;
@@ -216,7 +216,7 @@ void BVControl::SetPage(int page, int source)
 
 void BVControl::Reset()
 {
-    Revise();
+    ReviseValues();
     for (auto& entry : values)
         entry.second.Reset();
     script->SetText(GetScript());

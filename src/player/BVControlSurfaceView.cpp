@@ -437,6 +437,8 @@ void BVControlSurfaceView::RenderDocument(z::RenderContext& context, z::Graphics
     }
     // The texture keeps the last picture: what did not change is not drawn again.
     BVDamageTracker::Damage changed = damage.Compare(*shown->root, pixelScale, textureSize);
+    if (damage.PropertiesChanged())
+        underLayer.Invalidate();
     // Damage over half the surface costs more in passes than one whole redraw, which may also
     // go straight into the window and save the copy.
     if (changed == BVDamageTracker::Damage::PARTIAL && 2.0 * damage.GetArea() >= double(pixelW) * double(pixelH))
@@ -524,9 +526,7 @@ void BVControlSurfaceView::DrawContent(z::Graphics2D& graphics)
     const bool across = orientation == 1 || orientation == 3;
     const float u = c * (across ? oriented.extentV : oriented.extentH) / n;
     const float v = c * (across ? oriented.extentH : oriented.extentV) / n;
-    const std::string backEnd = BVAppServices::Get().GetRendererName();
-    const bool flipV = backEnd.rfind("GL", 0) == 0 || backEnd.rfind("ES", 0) == 0;
-    const std::array<glm::vec2, 4> corners = QuadCorners(orientation, u, v, flipV);
+    const std::array<glm::vec2, 4> corners = QuadCorners(orientation, u, v, TextureRowsRunUp());
     // A software rasterizer samples nearest in a fraction of a filtered lookup's time.
     const glm::vec2 origin =
         c * (graphics.GetTranslation() + glm::vec2(frame.x + oriented.offsetX, frame.y + oriented.offsetY));
@@ -617,12 +617,30 @@ void BVControlSurfaceView::DrawDirect(z::Graphics2D& graphics, const Fit& orient
     clear.scissor.y = area.y;
     clear.scissor.width = area.w;
     clear.scissor.height = area.h;
-    graphics.Clear(clear);
     graphics.SetCapacities(z::Graphics2D::kLargestBufferVertices, z::Graphics2D::kLargestBufferIndices);
     graphics.SetClipInGeometry(true);
     graphics.SetScissor(area);
-    if (!shown->root->GetChildren().empty())
-        renderer->DrawControls(shown->root->GetChildren(), graphics, offset, z::Rectangle<float>(), directScale);
+    const BVRenderer::ControlList& children = shown->root->GetChildren();
+    if (keepStillParts && !children.empty())
+    {
+        const std::span<const BVRenderer::Split> split =
+            underLayer.DrawUnder(graphics, *renderer, *shown->root, offset, clear, directScale, TextureRowsRunUp());
+        if (!split.empty())
+        {
+            renderer->DrawControls(children, graphics, offset, z::Rectangle<float>(), directScale,
+                                   BVRenderer::Parts::MOVING, split);
+            return;
+        }
+    }
+    graphics.Clear(clear);
+    if (!children.empty())
+        renderer->DrawControls(children, graphics, offset, z::Rectangle<float>(), directScale);
+}
+
+bool BVControlSurfaceView::TextureRowsRunUp()
+{
+    const std::string backEnd = BVAppServices::Get().GetRendererName();
+    return backEnd.rfind("GL", 0) == 0 || backEnd.rfind("ES", 0) == 0;
 }
 
 bool BVControlSurfaceView::TexelsOnPixelCentres(glm::vec2 origin, glm::vec2 size)

@@ -1,6 +1,7 @@
 #pragma once
 #include "BVControlPointers.h"
 #include "BVDamageTracker.h"
+#include "BVUnderLayer.h"
 
 #include "z_GUIView.h"
 #include "z_Link.h"
@@ -92,6 +93,11 @@ public:
     void SetDrawingDirect(bool on) { drawDirect = on; }
     // Whether the last RenderDocument left the drawing to DrawContent.
     bool IsDrawingDirect() const { return directFrame; }
+    // On (the default): a frame drawn straight into the window puts back the controls' still
+    // parts from a layer kept while only values change (BVUnderLayer), and draws only what
+    // moves over them. Off draws every part in order, as a reference.
+    void SetKeepingStillParts(bool on) { keepStillParts = on; }
+    const BVUnderLayer& GetUnderLayer() const { return underLayer; }
     // The document drawn at its size times scale and read back as RGBA rows; null, with an
     // error logged, when there is no document, the size is out of the device's range or the
     // render context cannot read textures back.
@@ -166,6 +172,8 @@ private:
     bool CanDrawDirect(const z::Graphics2D& graphics, const z::ColorRGBA& color, float dw, float dh) const;
     // The document drawn into the window at the fit, over its own colour.
     void DrawDirect(z::Graphics2D& graphics, const Fit& oriented);
+    // Whether the back end's texture rows run bottom-up.
+    static bool TextureRowsRunUp();
     class DirectDrawScope;
     void CreateRenderTexture(int size);
     // The choice of the control that holds the pointer this frame.
@@ -204,6 +212,8 @@ private:
     z::ColorRGBA directColor;
     int filter = 0;
     BVDamageTracker damage;
+    BVUnderLayer underLayer;
+    bool keepStillParts = true;
     // Set while the document is too large for the device, so that the error is logged once.
     bool oversizeReported = false;
     std::array<z::Shader*, 4> filterShaders{};

@@ -56,10 +56,11 @@ PixelRect ToPixels(const z::Rectangle<float>& r, int size)
             static_cast<std::int32_t>(y1 - y0)};
 }
 
-}
-
-z::Rectangle<float> BVDamageTracker::DrawnBounds(const BVControl& control, const glm::vec2& origin, float scale,
-                                                 bool& bounded)
+// What a control's own drawing stays inside, in pixels and without margin, with a RADAR's
+// cursor at distance (of the radius) from the centre; text drawn without a clip sets bounded
+// false.
+z::Rectangle<float> OwnBounds(const BVControl& control, const glm::vec2& origin, float scale, float distance,
+                              bool& bounded)
 {
     bounded = true;
     const z::Rectangle<float> frame = control.GetFrame();
@@ -75,7 +76,7 @@ z::Rectangle<float> BVDamageTracker::DrawnBounds(const BVControl& control, const
         const float radius = r.w / 2;
         float extent = radius;
         if (control.GetType() == BVControlType::RADAR)
-            extent = std::max(extent, std::fabs(Finite(control.GetValueFloat("x"))) * radius + 0.025f * r.w);
+            extent = std::max(extent, distance * radius + 0.025f * r.w);
         const float cx = r.x + r.w / 2;
         const float cy = r.y + r.h / 2;
         const float x0 = std::min(r.x, cx - extent);
@@ -92,7 +93,43 @@ z::Rectangle<float> BVDamageTracker::DrawnBounds(const BVControl& control, const
     default:
         break;
     }
+    return r;
+}
+
+// Whether the float value key, where the control has it, can only hold 0 to 1.
+bool WithinUnit(const BVControl& control, const std::string& key)
+{
+    const BVValueMap& values = control.GetOwnValueMap();
+    const auto it = values.find(key);
+    if (it == values.end())
+        return true;
+    float min = 0.0f;
+    float max = 0.0f;
+    it->second.GetFloatRange(min, max);
+    return min >= 0.0f && max <= 1.0f;
+}
+
+}
+
+z::Rectangle<float> BVDamageTracker::DrawnBounds(const BVControl& control, const glm::vec2& origin, float scale,
+                                                 bool& bounded)
+{
+    const float distance =
+        control.GetType() == BVControlType::RADAR ? std::fabs(Finite(control.GetValueFloat("x"))) : 0.0f;
+    const z::Rectangle<float> r = OwnBounds(control, origin, scale, distance, bounded);
     return {r.x - kMargin, r.y - kMargin, r.w + 2 * kMargin, r.h + 2 * kMargin};
+}
+
+z::Rectangle<float> BVDamageTracker::ReachBounds(const BVControl& control, const glm::vec2& origin, float scale,
+                                                 bool& bounded)
+{
+    const z::Rectangle<float> r = OwnBounds(control, origin, scale, 1.0f, bounded);
+    // A cursor drawn from values past 0 to 1 may go anywhere.
+    const BVControlType::Type type = control.GetType();
+    if ((type == BVControlType::XY || type == BVControlType::RADAR) &&
+        !(WithinUnit(control, "x") && WithinUnit(control, "y")))
+        bounded = false;
+    return r;
 }
 
 BVDamageTracker::Damage BVDamageTracker::Compare(BVControl& newRoot, float newScale, int newTextureSize)
@@ -100,6 +137,7 @@ BVDamageTracker::Damage BVDamageTracker::Compare(BVControl& newRoot, float newSc
     rectangles.clear();
     topLevel.clear();
     full = false;
+    propertiesChanged = false;
     const std::uint64_t revision = newRoot.GetRevision();
     const bool same =
         valid && root == &newRoot && rootRevision == revision && scale == newScale && textureSize == newTextureSize;
@@ -116,6 +154,8 @@ BVDamageTracker::Damage BVDamageTracker::Compare(BVControl& newRoot, float newSc
     }
     const bool wasValid = same;
     valid = true;
+    if (!wasValid || full)
+        propertiesChanged = true;
     if (!wasValid || full || rectangles.size() > kMaxRectangles)
         return Damage::FULL;
     return rectangles.empty() ? Damage::NONE : Damage::PARTIAL;
@@ -156,6 +196,9 @@ PixelRect BVDamageTracker::Walk(BVControl& parent, const glm::vec2& origin, bool
         {
             Record& record = records[slot];
             const std::uint64_t revision = child->GetRevision();
+            const std::uint64_t propertyRevision = child->GetPropertyRevision();
+            if (record.propertyRevision != propertyRevision)
+                propertiesChanged = true;
             if (record.control != child)
                 full = true;
             else if (record.revision != revision || record.drawn != childDrawn || !(record.bounds == bounds))
@@ -169,6 +212,7 @@ PixelRect BVDamageTracker::Walk(BVControl& parent, const glm::vec2& origin, bool
             }
             record.control = child;
             record.revision = revision;
+            record.propertyRevision = propertyRevision;
             record.drawn = childDrawn;
             record.bounded = bounded;
             record.bounds = bounds;

@@ -33,6 +33,10 @@ public:
     Damage Compare(BVControl& root, float scale, int textureSize);
     // The next Compare answers FULL.
     void Invalidate() { valid = false; }
+    // Whether the last Compare found more changed than values and pointer counts: a control's
+    // properties, the tree, the root, the scale or the texture (see
+    // BVControl::GetPropertyRevision). A FULL answer for any other reason counts too.
+    bool PropertiesChanged() const { return propertiesChanged; }
 
     const std::vector<z::Rectangle<std::int32_t>>& GetRectangles() const { return rectangles; }
     // The pixels of the rectangles, counted once per rectangle.
@@ -46,12 +50,18 @@ public:
     // bounded false.
     static z::Rectangle<float> DrawnBounds(const BVControl& control, const glm::vec2& origin, float scale,
                                            bool& bounded);
+    // The rectangle in pixels that a control's own drawing stays inside, without margin, for
+    // whatever values its ranges allow (children not included): it stays while the control's
+    // properties do. Also unbounded: an XY or RADAR whose values may leave 0 to 1.
+    static z::Rectangle<float> ReachBounds(const BVControl& control, const glm::vec2& origin, float scale,
+                                           bool& bounded);
 
 private:
     struct Record
     {
         const BVControl* control = nullptr;
         std::uint64_t revision = 0;
+        std::uint64_t propertyRevision = 0;
         bool drawn = false;
         bool bounded = true;
         z::Rectangle<std::int32_t> bounds;
@@ -74,4 +84,5 @@ private:
     bool valid = false;
     // Set by the walk when the tree's shape or an unbounded control changed.
     bool full = false;
+    bool propertiesChanged = true;
 };

@@ -51,6 +51,28 @@ private:
     z::Graphics2D& g;
 };
 
+// Puts back what the caller drew of each control, also when a null element throws.
+class PartsScope
+{
+public:
+    explicit PartsScope(BVRenderer& renderer)
+        : renderer(renderer), parts(renderer.parts), outlineStill(renderer.outlineStill)
+    {
+    }
+    ~PartsScope()
+    {
+        renderer.parts = parts;
+        renderer.outlineStill = outlineStill;
+    }
+    PartsScope(const PartsScope&) = delete;
+    PartsScope& operator=(const PartsScope&) = delete;
+
+private:
+    BVRenderer& renderer;
+    BVRenderer::Parts parts;
+    bool outlineStill;
+};
+
 // The bytes of the first count code points of valid UTF-8; all of them when count < 1.
 std::size_t CodePointBytes(const std::string& text, int count)
 {
@@ -170,21 +192,35 @@ float BVRenderer::OutlineWidth(float scale)
     return std::floor(std::clamp(1.5f * scale, 1.0f, 2.0f));
 }
 
+float BVRenderer::Inset(float scale)
+{
+    return std::max(std::round(3.0f * scale), 1.0f);
+}
+
 // ---- Entry point and dispatch ----
 
 void BVRenderer::DrawControls(std::span<const Poco::AutoPtr<BVControl>> controls, z::Graphics2D& g2d,
-                              const glm::vec2& offset, const z::Rectangle<float>& clip, float newScale)
+                              const glm::vec2& offset, const z::Rectangle<float>& clip, float newScale, Parts pass,
+                              std::span<const Split> split)
 {
     scale = newScale;
     // Nothing sensible can be drawn at such a scale, and NaN must not reach the vertices.
     if (!(newScale > 0.0f) || !std::isfinite(newScale) || !std::isfinite(offset.x) || !std::isfinite(offset.y))
         return;
     TranslationScope translation(g2d, offset);
+    PartsScope restore(*this);
     const bool cull = clip.w != 0.0f && clip.h != 0.0f;
-    for (const Poco::AutoPtr<BVControl>& element : controls)
+    for (std::size_t i = 0; i < controls.size(); ++i)
     {
+        const Poco::AutoPtr<BVControl>& element = controls[i];
         if (!element)
             throw Poco::NullPointerException("null control in a list to draw");
+        const Split kind = i < split.size() ? split[i] : Split::WHOLE;
+        if (pass == Parts::STILL && kind == Split::WHOLE)
+            continue;
+        // Containers reset them for their children: set again for each control.
+        parts = kind == Split::WHOLE ? Parts::ALL : pass;
+        outlineStill = kind != Split::WITHOUT_OUTLINE;
         // The list holds the tree's own controls; drawing may rebuild a flagged GRID.
         BVControl* control = const_cast<BVControl*>(element.get());
         if (!control->GetPropertyBool("visible", false))
@@ -254,23 +290,38 @@ void BVRenderer::DrawControl(BVControl& control, z::Graphics2D& g2d)
         DrawContainer(control, g2d);
         break;
     default:
-        DrawBox(control, g2d, 1.0f);
+        if (DrawsStill())
+            DrawBox(control, g2d, 1.0f);
         break;
     }
 }
 
 // ---- Shared drawing rules ----
 
+void BVRenderer::DrawSplitBox(BVControl& control, z::Graphics2D& g2d, float factor)
+{
+    DrawBoxParts(control, g2d, factor, DrawsStill(), outlineStill ? DrawsStill() : DrawsMoving());
+}
+
 void BVRenderer::DrawBox(BVControl& control, z::Graphics2D& g2d, float factor)
 {
+    DrawBoxParts(control, g2d, factor, true, true);
+}
+
+void BVRenderer::DrawBoxParts(BVControl& control, z::Graphics2D& g2d, float factor, bool background, bool outline)
+{
+    const bool fill = background && control.GetPropertyBool("background", false);
+    const bool line = outline && control.GetPropertyBool("outline", false);
+    if (!fill && !line)
+        return;
     const int shape = control.GetPropertyInt("shape", 0);
     const z::Rectangle<float> rect = Scaled(control.GetFrame(), scale);
     const int orientation = control.GetOrientation();
     const float cornerRadius = control.GetPropertyFloat("cornerRadius", 0.0f);
     const z::ColorRGBA k = control.GetColor();
-    if (control.GetPropertyBool("background", false))
+    if (fill)
         DrawShape(g2d, shape, rect, orientation, Dimmed(k, factor), scale, cornerRadius, kTransparent, 0);
-    if (control.GetPropertyBool("outline", false))
+    if (line)
         DrawShape(g2d, shape, rect, orientation, kTransparent, scale, cornerRadius, k,
                   control.GetPropertyInt("outlineStyle", 0));
 }

@@ -37,6 +37,26 @@ class BVRenderer
 public:
     using ControlList = std::vector<Poco::AutoPtr<BVControl>>;
 
+    // What of a control is drawn: everything, the still parts only (those that change with its
+    // properties alone, drawn before anything else of it) or everything but them. A control
+    // without still parts draws everything as moving.
+    enum class Parts
+    {
+        ALL,
+        STILL,
+        MOVING
+    };
+    // How a control is split between those: not at all (drawn whole with the moving parts), or
+    // with its box's outline among the still parts or among the moving ones. A box's outline
+    // comes right after its background and meets nothing still drawn after it (an XY's grid
+    // keeps clear of it), so either keeps the order on every pixel.
+    enum class Split : std::uint8_t
+    {
+        WHOLE,
+        WITH_OUTLINE,
+        WITHOUT_OUTLINE
+    };
+
     // The process-wide instance; its creation is guarded by a mutex of its own.
     static BVRenderer* GetInstance();
 
@@ -50,8 +70,12 @@ public:
     // controls wholly outside it; one of width or height 0 skips nothing. Stores scale (pixels
     // per document unit) in `scale`; a scale or a frame that is zero, negative or not finite
     // draws nothing. A null element raises Poco::NullPointerException.
-    void DrawControls(std::span<const Poco::AutoPtr<BVControl>> controls, z::Graphics2D& g2d,
-                      const glm::vec2& offset, const z::Rectangle<float>& clip, float scale);
+    //
+    // Split drawing: with parts STILL only the controls split (by index into split) draw, and
+    // only their still parts; with MOVING the split ones draw the rest and the others all.
+    void DrawControls(std::span<const Poco::AutoPtr<BVControl>> controls, z::Graphics2D& g2d, const glm::vec2& offset,
+                      const z::Rectangle<float>& clip, float scale, Parts parts = Parts::ALL,
+                      std::span<const Split> split = {});
     // One control by its type, normal mode.
     void DrawControl(BVControl& control, z::Graphics2D& g2d);
 
@@ -94,6 +118,8 @@ public:
     static int FontFor(int fontProperty);
     // The outline width at a scale: floor(clamp(1.5 * scale, 1, 2)).
     static float OutlineWidth(float scale);
+    // Inset of a button's shape, a fader's bar and radio cells, and the gap between radio cells.
+    static float Inset(float scale);
 
     // ---- State ----
 
@@ -101,9 +127,18 @@ public:
     float scale = 1.0f;
     // Shapes only (the navigator's overview); set around one DrawControls call.
     bool simplified = false;
+    // What of the control being drawn is drawn, and where its box's outline belongs; set by
+    // DrawControls for each control.
+    Parts parts = Parts::ALL;
+    bool outlineStill = true;
 
 private:
     BVRenderer();
+    bool DrawsStill() const { return parts != Parts::MOVING; }
+    bool DrawsMoving() const { return parts != Parts::STILL; }
+    // The box of a control whose value is drawn over it: background and outline as split.
+    void DrawSplitBox(BVControl& control, z::Graphics2D& g2d, float factor);
+    void DrawBoxParts(BVControl& control, z::Graphics2D& g2d, float factor, bool background, bool outline);
     ~BVRenderer();
     friend struct BVRendererHolder;
 

@@ -40,12 +40,6 @@ bool Shows(int display, int pointerCount)
     }
 }
 
-// Inset of a button's shape, a fader's bar and radio cells, and the gap between radio cells.
-float Inset(float scale)
-{
-    return std::max(std::round(3.0f * scale), 1.0f);
-}
-
 // Turns of the orientation added to encoder and radar angles: value 0 points up for NORTH.
 float TurnOffset(int orientation)
 {
@@ -120,7 +114,9 @@ bool HasArea(const z::Rectangle<float>& r)
 
 void BVRenderer::DrawButton(BVControl& control, z::Graphics2D& g2d)
 {
-    DrawBox(control, g2d, 0.25f);
+    DrawSplitBox(control, g2d, 0.25f);
+    if (!DrawsMoving())
+        return;
     const float v = Finite(control.GetValueFloat("x"));
     if (v == 0.0f)
         return;
@@ -134,7 +130,9 @@ void BVRenderer::DrawButton(BVControl& control, z::Graphics2D& g2d)
 
 void BVRenderer::DrawLabel(BVControl& control, z::Graphics2D& g2d)
 {
-    DrawBox(control, g2d, 0.25f);
+    DrawSplitBox(control, g2d, 0.25f);
+    if (!DrawsMoving())
+        return;
     DrawTextInFrame(
         g2d, Scaled(control.GetFrame(), scale), ReadValueText(control, "text"), control.GetPropertyInt("textSize", 0),
         control.GetPropertyInt("textLength", 0), control.GetPropertyColor("textColor", kTransparent), scale,
@@ -170,7 +168,9 @@ z::GUITextView& BVRenderer::TextViewFor(BVControl& control)
 
 void BVRenderer::DrawText(BVControl& control, z::Graphics2D& g2d)
 {
-    DrawBox(control, g2d, 0.25f);
+    DrawSplitBox(control, g2d, 0.25f);
+    if (!DrawsMoving())
+        return;
     // As in DrawTextInFrame: text under one pixel is not drawn.
     const int pixels = PixelSize(static_cast<float>(control.GetPropertyInt("textSize", 0)) * scale);
     if (pixels < 1)
@@ -266,8 +266,10 @@ void BVRenderer::DrawFader(BVControl& control, z::Graphics2D& g2d)
                                    : z::Rectangle<float>{0.0f, m, w, b + t - m};
     }
 
-    if (control.GetPropertyBool("background", false))
+    if (DrawsStill() && control.GetPropertyBool("background", false))
         DrawRect(g2d, r, Dimmed(k, 0.25f), kTransparent, scale, cornerRadius, BVOutlineStyle::FULL);
+    if (!DrawsMoving())
+        return;
     {
         ControlTranslationScope local(g2d, r.x, r.y);
         const z::Rectangle<float> whole{0.0f, 0.0f, w, h};
@@ -308,7 +310,9 @@ void BVRenderer::DrawFader(BVControl& control, z::Graphics2D& g2d)
 
 void BVRenderer::DrawXY(BVControl& control, z::Graphics2D& g2d)
 {
-    DrawBox(control, g2d, 0.25f);
+    // The grid keeps two pixels and more inside the frame, clear of the outline: split, the
+    // outline may move after it.
+    DrawSplitBox(control, g2d, 0.25f);
     const z::Rectangle<float> r = Scaled(control.GetFrame(), scale);
     const float w = r.w;
     const float h = r.h;
@@ -316,17 +320,22 @@ void BVRenderer::DrawXY(BVControl& control, z::Graphics2D& g2d)
     const z::ColorRGBA k = control.GetColor();
     ControlTranslationScope local(g2d, r.x, r.y);
 
-    const z::ColorRGBA gridColor = control.GetPropertyColor("gridColor", kTransparent);
-    const int ny = control.GetPropertyInt("gridStepsY", 0);
-    if (control.GetPropertyBool("gridY", false) && ny >= 2)
-        for (int i = 1; i < ny; ++i)
-            g2d.FillRect({4.0f, 2.0f + static_cast<float>(i) * (h - 4.0f) / static_cast<float>(ny), w - 8.0f, 1.0f},
-                         gridColor);
-    const int nx = control.GetPropertyInt("gridStepsX", 0);
-    if (control.GetPropertyBool("gridX", false) && nx >= 2)
-        for (int i = 1; i < nx; ++i)
-            g2d.FillRect({2.0f + static_cast<float>(i) * (w - 4.0f) / static_cast<float>(nx), 4.0f, 1.0f, h - 8.0f},
-                         gridColor);
+    if (DrawsStill())
+    {
+        const z::ColorRGBA gridColor = control.GetPropertyColor("gridColor", kTransparent);
+        const int ny = control.GetPropertyInt("gridStepsY", 0);
+        if (control.GetPropertyBool("gridY", false) && ny >= 2)
+            for (int i = 1; i < ny; ++i)
+                g2d.FillRect({4.0f, 2.0f + static_cast<float>(i) * (h - 4.0f) / static_cast<float>(ny), w - 8.0f, 1.0f},
+                             gridColor);
+        const int nx = control.GetPropertyInt("gridStepsX", 0);
+        if (control.GetPropertyBool("gridX", false) && nx >= 2)
+            for (int i = 1; i < nx; ++i)
+                g2d.FillRect({2.0f + static_cast<float>(i) * (w - 4.0f) / static_cast<float>(nx), 4.0f, 1.0f, h - 8.0f},
+                             gridColor);
+    }
+    if (!DrawsMoving())
+        return;
 
     float x = Finite(control.GetValueFloat("x"));
     float y = Finite(control.GetValueFloat("y"));
@@ -371,8 +380,10 @@ void BVRenderer::DrawRadial(BVControl& control, z::Graphics2D& g2d)
     const bool centered = control.GetPropertyBool("centered", false);
     const bool inverted = control.GetPropertyBool("inverted", false);
 
-    if (control.GetPropertyBool("background", false))
+    if (DrawsStill() && control.GetPropertyBool("background", false))
         g2d.DrawArcShaded(centre, Dimmed(k, 0.25f), true, r, r, a0, 300.0f);
+    if (!DrawsMoving())
+        return;
 
     const float v = Finite(control.GetValueFloat("x"));
     float start = a0;
@@ -441,8 +452,10 @@ void BVRenderer::DrawEncoder(BVControl& control, z::Graphics2D& g2d)
     const glm::vec2 centre{rect.x + rect.w / 2, rect.y + rect.h / 2};
     const z::ColorRGBA k = control.GetColor();
 
-    if (control.GetPropertyBool("background", false))
+    if (DrawsStill() && control.GetPropertyBool("background", false))
         Ring(g2d, centre, Dimmed(k, 0.25f), r, r);
+    if (!DrawsMoving())
+        return;
     if (control.GetPropertyBool("cursor", false) &&
         Shows(control.GetPropertyInt("cursorDisplay", 0), control.GetPointerCount()))
     {
@@ -464,23 +477,27 @@ void BVRenderer::DrawEncoder(BVControl& control, z::Graphics2D& g2d)
 
 void BVRenderer::DrawRadar(BVControl& control, z::Graphics2D& g2d)
 {
-    DrawBox(control, g2d, 0.25f);
     const z::Rectangle<float> rect = Scaled(control.GetFrame(), scale);
     const float r = rect.w / 2;
     const glm::vec2 centre{rect.x + rect.w / 2, rect.y + rect.h / 2};
     const z::ColorRGBA k = control.GetColor();
+    if (DrawsStill())
+    {
+        DrawBox(control, g2d, 0.25f);
+        const z::ColorRGBA gridColor = control.GetPropertyColor("gridColor", kTransparent);
+        const int circles = control.GetPropertyInt("gridStepsX", 0);
+        if (control.GetPropertyBool("gridX", false) && circles > 0)
+            g2d.StrokeCirclesShaded(centre, gridColor, r / static_cast<float>(circles), circles, 0.1f);
+        const int spokes = control.GetPropertyInt("gridStepsY", 0);
+        if (control.GetPropertyBool("gridY", false) && spokes > 0)
+            for (int i = 0; i < spokes; ++i)
+                Spoke(g2d, centre, static_cast<float>(i) * 360.0f / static_cast<float>(spokes), 0.01f * r, 0.99f * r,
+                      gridColor, 2, 0.1f);
+        g2d.FillCircleShaded(centre, k, 2.0f);
+    }
+    if (!DrawsMoving())
+        return;
     const int held = control.GetPointerCount();
-    const z::ColorRGBA gridColor = control.GetPropertyColor("gridColor", kTransparent);
-
-    const int circles = control.GetPropertyInt("gridStepsX", 0);
-    if (control.GetPropertyBool("gridX", false) && circles > 0)
-        g2d.StrokeCirclesShaded(centre, gridColor, r / static_cast<float>(circles), circles, 0.1f);
-    const int spokes = control.GetPropertyInt("gridStepsY", 0);
-    if (control.GetPropertyBool("gridY", false) && spokes > 0)
-        for (int i = 0; i < spokes; ++i)
-            Spoke(g2d, centre, static_cast<float>(i) * 360.0f / static_cast<float>(spokes), 0.01f * r, 0.99f * r,
-                  gridColor, 2, 0.1f);
-    g2d.FillCircleShaded(centre, k, 2.0f);
 
     const float distance = Finite(control.GetValueFloat("x"));
     const float turns = Finite(control.GetValueFloat("y")) + TurnOffset(control.GetOrientation());
@@ -496,6 +513,9 @@ void BVRenderer::DrawRadar(BVControl& control, z::Graphics2D& g2d)
 
 void BVRenderer::DrawRadio(BVControl& control, z::Graphics2D& g2d)
 {
+    // Which cells are lit moves with the value: no part of it is still.
+    if (!DrawsMoving())
+        return;
     const z::Rectangle<float> r = Scaled(control.GetFrame(), scale);
     const z::ColorRGBA k = control.GetColor();
     const float cornerRadius = control.GetPropertyFloat("cornerRadius", 0.0f);
@@ -534,6 +554,9 @@ void BVRenderer::DrawRadio(BVControl& control, z::Graphics2D& g2d)
 
 void BVRenderer::DrawContainer(BVControl& control, z::Graphics2D& g2d)
 {
+    // Children move: a container is drawn whole, with its moving parts.
+    if (!DrawsMoving())
+        return;
     const BVControlType::Type type = control.GetType();
     if (type == BVControlType::GRID && control.IsChanged())
         control.UpdateGrid();

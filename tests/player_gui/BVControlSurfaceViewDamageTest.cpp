@@ -67,6 +67,44 @@ protected:
         return document;
     }
 
+    // Every type in cells two units apart on fractional edges, as a dense surface lays them out,
+    // beside a GROUP and a PAGER: the still parts of most are kept.
+    Poco::AutoPtr<BVDocument> SpacedDocument()
+    {
+        Poco::AutoPtr<BVDocument> document = NewDocument();
+        BVControl& root = *document->root;
+        const BVControlType::Type types[] = {BVControlType::BUTTON,  BVControlType::LABEL, BVControlType::TEXT,
+                                             BVControlType::FADER,   BVControlType::XY,    BVControlType::RADIAL,
+                                             BVControlType::ENCODER, BVControlType::RADAR, BVControlType::RADIO,
+                                             BVControlType::BOX};
+        int i = 0;
+        for (BVControlType::Type type : types)
+        {
+            const float x = float(i % 5) * 58.6f + 1.3f;
+            const float y = float(i / 5) * 60.7f + 1.2f;
+            Poco::AutoPtr<BVControl> control = Add(root, type, {x, y, 56.6f, 58.7f});
+            if (type == BVControlType::TEXT)
+                control->SetValue("text", std::string("the quick brown fox jumps over the lazy dog"), 1);
+            for (const char* key : {"background", "outline", "grid", "gridX", "gridY"})
+                control->SetProperty(key, true);
+            controls.push_back(control);
+            ++i;
+        }
+        Poco::AutoPtr<BVControl> group = Add(root, BVControlType::GROUP, {10, 132, 90, 90});
+        group->SetProperty("background", true);
+        controls.push_back(group);
+        controls.push_back(Add(*group, BVControlType::BUTTON, {60, 50, 50, 50}));
+        pager = Add(root, BVControlType::PAGER, {110, 132, 100, 100});
+        for (int page = 0; page < 3; ++page)
+        {
+            Poco::AutoPtr<BVControl> group = Add(*pager, BVControlType::GROUP, {0, 0, 100, 100});
+            controls.push_back(Add(*group, page == 1 ? BVControlType::RADIAL : BVControlType::FADER, {10, 45, 60, 50}));
+        }
+        pager->UpdateGrid();
+        controls.push_back(pager);
+        return document;
+    }
+
     // One random change of a value, a property, the pointer state or the page.
     void Change(std::mt19937& random)
     {
@@ -269,4 +307,79 @@ TEST_F(BVControlSurfaceViewDamageTest, WhatTheTextureTurnsFiltersOrBlendsIsNotDr
     }
 }
 
+TEST_F(BVControlSurfaceViewDamageTest, KeptStillPartsUnderMovingValuesShowWhatDrawingInOrderShows)
+{
+    const unsigned seed = 37;
+    std::printf("random changes seeded with %u\n", seed);
+    RecordProperty("seed", int(seed));
+    std::mt19937 random(seed);
+    Poco::AutoPtr<BVDocument> document = SpacedDocument();
+    Brev::SetDocument(document);
+    view->SetDrawingDirect(true);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    // Every value changes: each frame is drawn whole, straight into the window.
+    const auto moveAll = [&] {
+        for (Poco::AutoPtr<BVControl>& control : controls)
+        {
+            const BVControlType::Type type = control->GetType();
+            if (type == BVControlType::LABEL || type == BVControlType::TEXT)
+                control->SetValue("text", std::to_string(random() % 100000), 1);
+            else if (type == BVControlType::RADIO)
+                control->SetValue("x", int(random() % 5), 1);
+            else
+            {
+                control->SetValue("x", unit(random), 1);
+                control->SetValue("y", unit(random), 1);
+            }
+        }
+    };
+    moveAll();
+    Frame(3);
+
+    const BVUnderLayer& layer = view->GetUnderLayer();
+    int reused = 0;
+    for (int round = 0; round < 24; ++round)
+    {
+        // Two frames after the reference: one in order, one that builds the layer.
+        for (int k = 0; k < 2; ++k)
+        {
+            moveAll();
+            Frame();
+        }
+        const std::size_t builds = layer.GetBuildCount();
+        // Some rounds change properties, pointers, the page or the tree besides the values: the
+        // layer must then stand aside, not show what was.
+        const int kind = int(random() % 4);
+        if (kind == 1)
+            Change(random);
+        else if (kind == 2)
+        {
+            Poco::AutoPtr<BVControl> added =
+                Add(*document->root, BVControlType::BUTTON, {unit(random) * 280.0f, unit(random) * 200.0f, 30, 30});
+            added->SetProperty("background", true);
+            controls.push_back(added);
+        }
+        moveAll();
+        const Picture shown = Capture();
+        ASSERT_TRUE(view->IsDrawingDirect()) << "round " << round;
+        if (layer.IsInUse() && layer.GetBuildCount() == builds)
+            ++reused;
+        if (kind == 0)
+        {
+            EXPECT_TRUE(layer.IsInUse()) << "round " << round;
+        }
+        else if (kind == 2)
+        {
+            EXPECT_FALSE(layer.IsInUse()) << "round " << round;
+        }
+        view->SetKeepingStillParts(false);
+        view->RedrawAll();
+        const Picture reference = Capture();
+        view->SetKeepingStillParts(true);
+        ExpectSame(shown, reference, "round" + std::to_string(round) + "-still");
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GT(reused, 6);
+}
 }

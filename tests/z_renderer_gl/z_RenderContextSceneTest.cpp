@@ -157,3 +157,44 @@ TEST_F(PdrRenderContext, DrawsTheReferenceScene)
                       << path;
     }
 }
+
+TEST_F(PdrRenderContext, CopiesWindowPixelsIntoATextureWhereDrawingThemWouldPutThem)
+{
+    z::RenderContext* context = CreateContext(kSceneWidth, kSceneHeight);
+    ASSERT_NE(nullptr, context);
+    quorbel::test::G2DQuads quads;
+    z::Texture2D* kept = quads.MakeTexture("copy.kept", z::TextureFormat::RGBA8, kSceneWidth, kSceneHeight, 4);
+    z::Texture2D* shorter =
+        quads.MakeTexture("copy.shorter", z::TextureFormat::RGBA8, kSceneWidth, kSceneHeight / 2, 4);
+
+    context->BeginFrame();
+    context->viewport = {0, 0, kSceneWidth, kSceneHeight};
+    z::ClearState clear;
+    clear.color[0] = 0.0f;
+    clear.color[1] = 0.0f;
+    clear.color[2] = 1.0f;
+    context->Clear(clear);
+    // Red under a scissor counted from the window's top, as drawing counts.
+    clear.color[0] = 1.0f;
+    clear.color[2] = 0.0f;
+    clear.scissor = {true, 8, 4, 16, 8};
+    context->Clear(clear);
+    EXPECT_TRUE(context->CopyToTexture(kept, {0, 0, 32, 16}));
+    EXPECT_FALSE(context->CopyToTexture(shorter, {0, 0, 8, 8})) << "a texture not as tall as the window";
+    EXPECT_FALSE(context->CopyToTexture(kept, {90, 0, 8, 8})) << "past the texture's side";
+    EXPECT_FALSE(context->CopyToTexture(kept, {0, 0, 0, 8})) << "nothing to copy";
+    EXPECT_FALSE(context->CopyToTexture(nullptr, {0, 0, 8, 8}));
+    const auto read = context->ReadTexture(kept);
+    context->EndFrame();
+    context->Present();
+
+    if (quorbel::test::IsES())
+        return;
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->size(), std::size_t(kSceneWidth * kSceneHeight * 4));
+    ExpectNear(PixelAt(*read, kSceneWidth, 10, 6), {255, 0, 0, 255}, 0, "inside the red");
+    ExpectNear(PixelAt(*read, kSceneWidth, 23, 11), {255, 0, 0, 255}, 0, "the red's last pixel");
+    ExpectNear(PixelAt(*read, kSceneWidth, 24, 11), {0, 0, 255, 255}, 0, "right of the red");
+    ExpectNear(PixelAt(*read, kSceneWidth, 10, 12), {0, 0, 255, 255}, 0, "below the red");
+    ExpectNear(PixelAt(*read, kSceneWidth, 2, 2), {0, 0, 255, 255}, 0, "the window's top left");
+}

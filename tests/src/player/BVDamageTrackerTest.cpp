@@ -160,4 +160,40 @@ TEST_F(BVDamageTrackerTest, TheSurfaceAsAWholeChangingRedrawsEverything)
     }
 }
 
+TEST_F(BVDamageTrackerTest, OnlyChangesBeyondValuesAndPointersCountAsPropertyChanges)
+{
+    struct Case
+    {
+        std::string what;
+        std::function<void()> change;
+        bool properties;
+    };
+    const std::vector<Case> cases = {
+        {"a value", [&] { fader->SetValue("x", 0.5f, 1); }, false},
+        {"a label's text", [&] { label->SetValue("text", std::string("new"), 1); }, false},
+        {"the page", [&] { pager->SetPage(1, 1); }, false},
+        {"the pointer count", [&] { radial->SetPointerCount(1); }, false},
+        {"values reset", [&] { fader->Reset(); }, false},
+        {"a colour", [&] { radial->SetProperty("color", z::ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f)); }, true},
+        {"a hidden page's control", [&] { hidden->SetProperty("background", false); }, true},
+        {"a frame",
+         [&] {
+             fader->SetFrame({12, 10, 50, 100});
+         },
+         true},
+        {"the tree",
+         [&] {
+             Add(*root, BVControlType::BUTTON, {300, 200, 20, 20});
+         },
+         true},
+        {"nothing", [] {}, false},
+    };
+    for (const Case& c : cases)
+    {
+        c.change();
+        tracker.Compare(*root, 1.0f, kTexture);
+        EXPECT_EQ(tracker.PropertiesChanged(), c.properties) << c.what;
+    }
+}
+
 }

@@ -1,0 +1,364 @@
+#include "BVUnderLayer.h"
+
+#include "BVControl.h"
+#include "BVControlShape.h"
+#include "BVControlType.h"
+#include "BVDamageTracker.h"
+#include "BVRenderer.h"
+#include "BVRendererGeometry.h"
+
+#include "z_Graphics2D.h"
+#include "z_RenderContext.h"
+#include "z_RenderState.h"
+#include "z_Resources.h"
+#include "z_Texture2D.h"
+#include "z_TextureFormat.h"
+
+#include <algorithm>
+#include <array>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+
+using namespace BVRendererGeometry;
+
+namespace
+{
+
+z::Rectangle<float> Union(const z::Rectangle<float>& a, const z::Rectangle<float>& b)
+{
+    const float x0 = std::min(a.x, b.x);
+    const float y0 = std::min(a.y, b.y);
+    const float x1 = std::max(a.x + a.w, b.x + b.w);
+    const float y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool IsDrawn(const BVControl& control, float scale)
+{
+    return control.GetPropertyBool("visible", false) && IsDrawable(Scaled(control.GetFrame(), scale));
+}
+
+z::Rectangle<float> Grown(const z::Rectangle<float>& r, float by)
+{
+    return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
+}
+
+// How far past its shape a control's drawing shades pixels: a fringe past fills, arcs and round
+// outlines (drawn inside the shape); a quarter of the line and a fringe past a box's outline;
+// a line and a fringe past a polygon's, whose joins may stand out.
+float OutlineReach(const BVControl& control, float scale)
+{
+    const BVControlType::Type type = control.GetType();
+    const int shape = control.GetPropertyInt("shape", 0);
+    if (type == BVControlType::RADIAL || type == BVControlType::ENCODER || shape == BVControlShape::CIRCLE)
+        return 1.0f;
+    const float line = BVRenderer::OutlineWidth(scale);
+    return shape == BVControlShape::RECTANGLE ? line / 4 + 1.0f : line + 1.0f;
+}
+
+// What a control and everything drawn with it may shade, its frame's corner at origin (pixels).
+// A GROUP (pages too) clips its children to its frame; GRID and PAGER do not.
+z::Rectangle<float> Reach(const BVControl& control, const glm::vec2& origin, float scale, bool& bounded)
+{
+    bool own = true;
+    z::Rectangle<float> r =
+        Grown(BVDamageTracker::ReachBounds(control, origin, scale, own), OutlineReach(control, scale));
+    bounded = bounded && own;
+    const BVControlType::Type type = control.GetType();
+    if (type != BVControlType::GRID && type != BVControlType::PAGER)
+        return r;
+    for (const Poco::AutoPtr<BVControl>& child : control.GetChildren())
+    {
+        if (!child || !IsDrawn(*child, scale))
+            continue;
+        const z::Rectangle<float> frame = child->GetFrame();
+        r = Union(r, Reach(*child, origin + glm::vec2(frame.x, frame.y) * scale, scale, bounded));
+    }
+    return r;
+}
+
+// One way to split a control and what its still and moving parts (BVRenderer::Parts) may then
+// each shade, in pixels; of no size where it has none.
+struct Option
+{
+    BVRenderer::Split kind = BVRenderer::Split::WHOLE;
+    z::Rectangle<float> still;
+    z::Rectangle<float> moving;
+};
+
+// The ways a control may be split, the one that leaves the least moving first; returns how many.
+int SplitOptions(const BVControl& control, const glm::vec2& origin, float scale, const z::Rectangle<float>& all,
+                 std::array<Option, 2>& options)
+{
+    using Split = BVRenderer::Split;
+    bool bounded = true;
+    const z::Rectangle<float> own = BVDamageTracker::ReachBounds(control, origin, scale, bounded);
+    const z::Rectangle<float> box = Grown(own, OutlineReach(control, scale));
+    const z::Rectangle<float> background = Grown(own, 1.0f);
+    switch (control.GetType())
+    {
+    // A box, then the value over it: a button's shape is inset, text is clipped to the frame,
+    // an XY's cursor may pass it by its rounding. Without its outline the box's still part
+    // reaches less far, and the outline moves.
+    case BVControlType::BUTTON:
+        options = {Option{Split::WITH_OUTLINE, box, Grown(own, 1.0f - BVRenderer::Inset(scale))},
+                   Option{Split::WITHOUT_OUTLINE, background, box}};
+        return 2;
+    case BVControlType::LABEL:
+    case BVControlType::TEXT:
+        options = {Option{Split::WITH_OUTLINE, box, background}, Option{Split::WITHOUT_OUTLINE, background, box}};
+        return 2;
+    case BVControlType::XY:
+        options = {Option{Split::WITH_OUTLINE, box, Grown(own, 1.5f)},
+                   Option{Split::WITHOUT_OUTLINE, background, Union(box, Grown(own, 1.5f))}};
+        return 2;
+    // A radar's outline meets its circles: both are still, inside its ring; its lines and cursor
+    // reach a fringe past where the cursor may go.
+    case BVControlType::RADAR:
+    {
+        const z::Rectangle<float> frame = Scaled(control.GetFrame(), scale);
+        const float w = frame.w;
+        const z::Rectangle<float> ring{origin.x + frame.w / 2 - w / 2, origin.y + frame.h / 2 - w / 2, w, w};
+        const z::Rectangle<float> shape = Union(ring, {origin.x, origin.y, frame.w, frame.h});
+        options[0] = {Split::WITH_OUTLINE, Grown(shape, OutlineReach(control, scale)), background};
+        return 1;
+    }
+    case BVControlType::BOX:
+        options[0] = {Split::WITH_OUTLINE, box, {}};
+        return 1;
+    // A background, then everything else, the outline last.
+    case BVControlType::FADER:
+    case BVControlType::RADIAL:
+    case BVControlType::ENCODER:
+        options[0] = {Split::WITHOUT_OUTLINE, background, all};
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// The pixels whose centres lie inside r, as inclusive index ranges: a shape shading up to an
+// edge of r shades none beyond it. The slack covers the rasterizer's snapping to subpixels.
+// Empty when r has no size.
+struct Pixels
+{
+    float x0 = 0.0f;
+    float y0 = 0.0f;
+    float x1 = -1.0f;
+    float y1 = -1.0f;
+};
+
+Pixels PixelsOf(const z::Rectangle<float>& r)
+{
+    if (!(r.w > 0.0f) || !(r.h > 0.0f))
+        return {};
+    constexpr float kSnap = 1.0f / 128.0f;
+    return {std::floor(r.x - 0.5f - kSnap) + 1.0f, std::floor(r.y - 0.5f - kSnap) + 1.0f,
+            std::ceil(r.x + r.w - 0.5f + kSnap) - 1.0f, std::ceil(r.y + r.h - 0.5f + kSnap) - 1.0f};
+}
+
+bool IsEmpty(const Pixels& p)
+{
+    return p.x1 < p.x0 || p.y1 < p.y0;
+}
+
+bool Meet(const Pixels& a, const Pixels& b)
+{
+    return !IsEmpty(a) && !IsEmpty(b) && a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+struct Drawn
+{
+    std::size_t index;
+    Pixels all;
+    std::array<Option, 2> options;
+    int optionCount;
+    // What moves of it as it is drawn: all, unless split.
+    Pixels moving;
+};
+
+}
+
+BVUnderLayer::BVUnderLayer()
+{
+    char id[40];
+    std::snprintf(id, sizeof(id), "%016" PRIXPTR ".under.tmp", reinterpret_cast<std::uintptr_t>(this));
+    textureId = id;
+}
+
+BVUnderLayer::~BVUnderLayer()
+{
+    delete texture;
+    if (textureWidth > 0)
+        z::Resources::GetInstance()->ReleaseResource(textureId);
+}
+
+void BVUnderLayer::Invalidate()
+{
+    state = State::INVALID;
+}
+
+std::size_t BVUnderLayer::ChooseSplit(std::span<const Poco::AutoPtr<BVControl>> controls, float scale,
+                                      std::span<BVRenderer::Split> split, std::vector<z::Rectangle<std::int32_t>>* kept)
+{
+    if (kept != nullptr)
+        kept->clear();
+    std::fill(split.begin(), split.end(), BVRenderer::Split::WHOLE);
+    std::vector<Drawn> drawn;
+    drawn.reserve(controls.size());
+    for (std::size_t i = 0; i < controls.size() && i < split.size(); ++i)
+    {
+        const BVControl* control = controls[i].get();
+        if (!control || !IsDrawn(*control, scale))
+            continue;
+        bool bounded = true;
+        const z::Rectangle<float> frame = control->GetFrame();
+        const glm::vec2 origin = glm::vec2(frame.x, frame.y) * scale;
+        const z::Rectangle<float> all = Reach(*control, origin, scale, bounded);
+        // It may draw over any other: no order can be kept but the whole one.
+        if (!bounded)
+            return 0;
+        Drawn entry{i, PixelsOf(all), {}, 0, PixelsOf(all)};
+        entry.optionCount = SplitOptions(*control, origin, scale, all, entry.options);
+        drawn.push_back(entry);
+    }
+    // Kept still parts go under everything drawn after them: a control is split only where its
+    // still parts can share no pixel with what moves before them, which is all of a control
+    // drawn whole and the moving parts of a split one.
+    std::size_t count = 0;
+    for (std::size_t j = 0; j < drawn.size(); ++j)
+    {
+        Drawn& later = drawn[j];
+        for (int k = 0; k < later.optionCount; ++k)
+        {
+            const Pixels still = PixelsOf(later.options[std::size_t(k)].still);
+            bool clear = !IsEmpty(still);
+            for (std::size_t i = 0; i < j && clear; ++i)
+                clear = !Meet(drawn[i].moving, still);
+            if (!clear)
+                continue;
+            split[later.index] = later.options[std::size_t(k)].kind;
+            later.moving = PixelsOf(later.options[std::size_t(k)].moving);
+            if (kept != nullptr)
+                kept->push_back({std::int32_t(still.x0), std::int32_t(still.y0), std::int32_t(still.x1 - still.x0 + 1),
+                                 std::int32_t(still.y1 - still.y0 + 1)});
+            ++count;
+            break;
+        }
+    }
+    return count;
+}
+
+std::span<const BVRenderer::Split> BVUnderLayer::DrawUnder(z::Graphics2D& graphics, BVRenderer& renderer,
+                                                           const BVControl& root, const glm::vec2& offset,
+                                                           const z::ClearState& clear, float scale, bool flipV)
+{
+    inUse = false;
+    const z::Rectangle<std::int32_t>& viewport = graphics.GetViewport();
+    const Key now{&root, offset, clear, viewport, scale, flipV};
+    if (!(now == key))
+    {
+        key = now;
+        state = State::INVALID;
+    }
+    // The texture holds the window's pixels from its own origin.
+    if (!copies || viewport.x != 0 || viewport.y != 0 || viewport.w <= 0 || viewport.h <= 0)
+        return {};
+    switch (state)
+    {
+    case State::INVALID:
+        state = State::PENDING;
+        return {};
+    case State::PENDING:
+        state = State::VALID;
+        if (!Build(graphics, renderer, root))
+            return {};
+        break;
+    case State::VALID:
+        if (splitCount == 0)
+            return {};
+        PutBack(graphics, flipV);
+        break;
+    }
+    inUse = true;
+    // The tree is the one built from: changing it changes more than values.
+    return {split.data(), std::min(split.size(), root.GetChildren().size())};
+}
+
+bool BVUnderLayer::Build(z::Graphics2D& graphics, BVRenderer& renderer, const BVControl& root)
+{
+    ++builds;
+    const std::vector<Poco::AutoPtr<BVControl>>& children = root.GetChildren();
+    split.resize(children.size());
+    splitCount = ChooseSplit(children, key.scale, split, &kept);
+    z::RenderContext* context = z::RenderContext::GetCurrent();
+    if (splitCount == 0 || context == nullptr)
+    {
+        splitCount = 0;
+        return false;
+    }
+    EnsureTexture(key.viewport.w, key.viewport.h);
+    graphics.Clear(key.clear);
+    renderer.DrawControls(children, graphics, key.offset, z::Rectangle<float>(), key.scale, BVRenderer::Parts::STILL,
+                          split);
+    // Drawn now, so that the copy holds them and what moves lands on them.
+    graphics.Flush();
+    const z::ScissorState& area = key.clear.scissor;
+    if (!context->CopyToTexture(texture, {area.x, area.y, area.width, area.height}))
+    {
+        // This frame's moving parts still go over the still ones drawn; later frames draw in order.
+        copies = false;
+        splitCount = 0;
+    }
+    return true;
+}
+
+void BVUnderLayer::PutBack(z::Graphics2D& graphics, bool flipV)
+{
+    // Outside the kept parts the layer holds the clear alone.
+    graphics.Clear(key.clear);
+    // Nearest texels on whole pixels: a copy.
+    texture->sampling.minFilter = z::TextureSampling::kNearest;
+    texture->sampling.magFilter = z::TextureSampling::kNearest;
+    const float w = static_cast<float>(textureWidth);
+    const float h = static_cast<float>(textureHeight);
+    const z::ScissorState& area = key.clear.scissor;
+    const glm::vec2 t = graphics.GetTranslation();
+    for (const z::Rectangle<std::int32_t>& part : kept)
+    {
+        // The parts are in the surface's pixels; the surface sits at the offset in the window.
+        const std::int32_t left = std::max(part.x + std::int32_t(key.offset.x), area.x);
+        const std::int32_t top = std::max(part.y + std::int32_t(key.offset.y), area.y);
+        const std::int32_t right = std::min(part.x + part.w + std::int32_t(key.offset.x), area.x + area.width);
+        const std::int32_t bottom = std::min(part.y + part.h + std::int32_t(key.offset.y), area.y + area.height);
+        if (right <= left || bottom <= top)
+            continue;
+        const float x0 = static_cast<float>(left);
+        const float x1 = static_cast<float>(right);
+        const float y0 = static_cast<float>(top);
+        const float y1 = static_cast<float>(bottom);
+        // Where rows run bottom-up, the window's row y is the texture's row h - 1 - y.
+        const float v0 = flipV ? (h - y0) / h : y0 / h;
+        const float v1 = flipV ? (h - y1) / h : y1 / h;
+        graphics.DrawImageCorners({x0 - t.x, y0 - t.y, x1 - x0, y1 - y0}, z::ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f), texture,
+                                  {x0 / w, v0}, {x1 / w, v0}, {x0 / w, v1}, {x1 / w, v1}, nullptr, true);
+    }
+    // Drawn now: what the moving parts draw ahead must land on it, not under it.
+    graphics.Flush();
+}
+
+void BVUnderLayer::EnsureTexture(int width, int height)
+{
+    if (textureWidth == width && textureHeight == height)
+        return;
+    z::Resources* resources = z::Resources::GetInstance();
+    delete texture;
+    texture = nullptr;
+    if (textureWidth > 0)
+        resources->ReleaseResource(textureId);
+    resources->CreateTextureResource(textureId, 0, z::TextureFormat::RGBA8, width, height, 4, 1, false, 0);
+    texture = resources->GetTexture2D(textureId);
+    textureWidth = width;
+    textureHeight = height;
+}
