@@ -9,8 +9,9 @@
 // nothing; "moving" 10 changes the first ten. Reported: median and p99 ms per frame, draw calls,
 // vertices (elements drawn, as the context counts them) and heap allocations per frame (operator
 // new on the main thread during the frame's update and render, the mix's own changes left out),
-// and the share of frames whose document went straight into the window, as the application
-// draws it, rather than through the player's texture.
+// the share of frames whose document went straight into the window, as the application
+// draws it, rather than through the player's texture, the share of those drawn over the kept
+// still parts of controls, and how many controls' still parts were kept.
 //
 // PlayerGeometry is the CPU alone: the controls of the moving mix built into Graphics2D and
 // flushed into a context that draws nothing, timed in the thread's own CPU time. PlayerVerticesPerType: the elements one control of

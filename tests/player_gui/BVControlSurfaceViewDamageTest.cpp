@@ -23,9 +23,15 @@ using quorbel::test::Picture;
 class BVControlSurfaceViewDamageTest : public quorbel::test::PlayerWindowTest
 {
 protected:
-    // Every type in overlapping cells, a GROUP clipping a button that reaches out of it, a
-    // PAGER of three pages and a 3 x 3 GRID.
-    Poco::AutoPtr<BVDocument> MixedDocument()
+    // Where the cells of the types go: the first one's corner, their size and their pitch.
+    struct Cells
+    {
+        float x, y, w, h, pitchX, pitchY;
+    };
+
+    // Every type in cells (overlapping ones by default), a GROUP clipping a button that reaches
+    // out of it, a PAGER of three pages and a 3 x 3 GRID.
+    Poco::AutoPtr<BVDocument> MixedDocument(const Cells& cells = {4.0f, 4.0f, 66.0f, 66.0f, 58.0f, 62.0f})
     {
         Poco::AutoPtr<BVDocument> document = NewDocument();
         BVControl& root = *document->root;
@@ -36,9 +42,9 @@ protected:
         int i = 0;
         for (BVControlType::Type type : types)
         {
-            const float x = float(i % 5) * 58.0f + 4.0f;
-            const float y = float(i / 5) * 62.0f + 4.0f;
-            Poco::AutoPtr<BVControl> control = Add(root, type, {x, y, 66.0f, 66.0f});
+            const float x = float(i % 5) * cells.pitchX + cells.x;
+            const float y = float(i / 5) * cells.pitchY + cells.y;
+            Poco::AutoPtr<BVControl> control = Add(root, type, {x, y, cells.w, cells.h});
             if (type == BVControlType::TEXT)
                 control->SetValue("text", std::string("the quick brown fox jumps over the lazy dog"), 1);
             controls.push_back(control);
@@ -64,44 +70,6 @@ protected:
         controls.push_back(grid);
         for (const Poco::AutoPtr<BVControl>& cell : grid->GetChildren())
             controls.push_back(cell);
-        return document;
-    }
-
-    // Every type in cells two units apart on fractional edges, as a dense surface lays them out,
-    // beside a GROUP and a PAGER: the still parts of most are kept.
-    Poco::AutoPtr<BVDocument> SpacedDocument()
-    {
-        Poco::AutoPtr<BVDocument> document = NewDocument();
-        BVControl& root = *document->root;
-        const BVControlType::Type types[] = {BVControlType::BUTTON,  BVControlType::LABEL, BVControlType::TEXT,
-                                             BVControlType::FADER,   BVControlType::XY,    BVControlType::RADIAL,
-                                             BVControlType::ENCODER, BVControlType::RADAR, BVControlType::RADIO,
-                                             BVControlType::BOX};
-        int i = 0;
-        for (BVControlType::Type type : types)
-        {
-            const float x = float(i % 5) * 58.6f + 1.3f;
-            const float y = float(i / 5) * 60.7f + 1.2f;
-            Poco::AutoPtr<BVControl> control = Add(root, type, {x, y, 56.6f, 58.7f});
-            if (type == BVControlType::TEXT)
-                control->SetValue("text", std::string("the quick brown fox jumps over the lazy dog"), 1);
-            for (const char* key : {"background", "outline", "grid", "gridX", "gridY"})
-                control->SetProperty(key, true);
-            controls.push_back(control);
-            ++i;
-        }
-        Poco::AutoPtr<BVControl> group = Add(root, BVControlType::GROUP, {10, 132, 90, 90});
-        group->SetProperty("background", true);
-        controls.push_back(group);
-        controls.push_back(Add(*group, BVControlType::BUTTON, {60, 50, 50, 50}));
-        pager = Add(root, BVControlType::PAGER, {110, 132, 100, 100});
-        for (int page = 0; page < 3; ++page)
-        {
-            Poco::AutoPtr<BVControl> group = Add(*pager, BVControlType::GROUP, {0, 0, 100, 100});
-            controls.push_back(Add(*group, page == 1 ? BVControlType::RADIAL : BVControlType::FADER, {10, 45, 60, 50}));
-        }
-        pager->UpdateGrid();
-        controls.push_back(pager);
         return document;
     }
 
@@ -313,7 +281,12 @@ TEST_F(BVControlSurfaceViewDamageTest, KeptStillPartsUnderMovingValuesShowWhatDr
     std::printf("random changes seeded with %u\n", seed);
     RecordProperty("seed", int(seed));
     std::mt19937 random(seed);
-    Poco::AutoPtr<BVDocument> document = SpacedDocument();
+    // Cells two units apart on fractional edges, as a dense surface lays them out, each drawing
+    // all it can: the still parts of many are kept.
+    Poco::AutoPtr<BVDocument> document = MixedDocument({1.3f, 1.2f, 56.6f, 58.7f, 58.6f, 60.7f});
+    for (std::size_t i = 0; i < 10; ++i)
+        for (const char* key : {"background", "outline", "grid", "gridX", "gridY"})
+            controls[i]->SetProperty(key, true);
     Brev::SetDocument(document);
     view->SetDrawingDirect(true);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
