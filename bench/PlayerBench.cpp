@@ -354,7 +354,8 @@ void PlayerFrame(benchmark::State& state)
     // of those the ones drawn over the controls' kept still parts.
     state.counters["direct_frames"] = double(direct) / kFrames;
     state.counters["layered_frames"] = double(layered) / kFrames;
-    state.counters["controls_kept"] = double(player.view->GetUnderLayer().GetKeptCount());
+    // The layer is built by the first such frame; without one it is another document's.
+    state.counters["controls_kept"] = layered > 0 ? double(player.view->GetUnderLayer().GetKeptCount()) : 0.0;
     Brev::SetDocument(Poco::AutoPtr<BVDocument>());
     player.app->SetDrawOnlyChangedFrames(false);
 }
