@@ -454,18 +454,14 @@ Graphics2DPixelMask::Box Graphics2D::OperationBox(std::uint32_t vertices) const
 
 Graphics2DPixelMask::Box Graphics2D::PixelBox(float x0, float y0, float x1, float y1) const
 {
-    // A triangle covers only pixels whose centres lie inside its corners' box: a fringe ending
-    // short of a centre reaches no further, so that drawing two pixels apart never shares one.
-    // The slack covers the rasterizer's snapping of corners to its subpixel grid. The casts
-    // saturate far outside the target, which the box is clamped to anyway.
-    constexpr float kSnap = 1.0f / 128.0f;
+    // Every pixel centre a triangle covers lies inside its corners' box; the casts saturate far
+    // outside the target, which the box is clamped to anyway.
     const auto toPixel = [](float value) {
         return std::isfinite(value) ? static_cast<std::int32_t>(std::clamp(value, -1.0e9f, 1.0e9f))
                                     : (value > 0.0f ? 1000000000 : -1000000000);
     };
-    Graphics2DPixelMask::Box box{toPixel(std::ceil(x0 - 0.5f - kSnap)), toPixel(std::ceil(y0 - 0.5f - kSnap)),
-                                 toPixel(std::floor(x1 - 0.5f + kSnap) + 1.0f),
-                                 toPixel(std::floor(y1 - 0.5f + kSnap) + 1.0f)};
+    Graphics2DPixelMask::Box box{toPixel(std::floor(x0)), toPixel(std::floor(y0)), toPixel(std::ceil(x1)),
+                                 toPixel(std::ceil(y1))};
     if (clipEnabled)
     {
         box.x0 = std::max(box.x0, clip.x);
