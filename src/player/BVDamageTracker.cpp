@@ -116,8 +116,7 @@ z::Rectangle<float> BVDamageTracker::DrawnBounds(const BVControl& control, const
 {
     const float distance =
         control.GetType() == BVControlType::RADAR ? std::fabs(Finite(control.GetValueFloat("x"))) : 0.0f;
-    const z::Rectangle<float> r = OwnBounds(control, origin, scale, distance, bounded);
-    return {r.x - kMargin, r.y - kMargin, r.w + 2 * kMargin, r.h + 2 * kMargin};
+    return Grown(OwnBounds(control, origin, scale, distance, bounded), kMargin);
 }
 
 z::Rectangle<float> BVDamageTracker::ReachBounds(const BVControl& control, const glm::vec2& origin, float scale,
@@ -130,6 +129,12 @@ z::Rectangle<float> BVDamageTracker::ReachBounds(const BVControl& control, const
         !(WithinUnit(control, "x") && WithinUnit(control, "y")))
         bounded = false;
     return r;
+}
+
+z::Rectangle<float> BVDamageTracker::ShapeBounds(const BVControl& control, const glm::vec2& origin, float scale)
+{
+    bool bounded = true;
+    return OwnBounds(control, origin, scale, 0.0f, bounded);
 }
 
 BVDamageTracker::Damage BVDamageTracker::Compare(BVControl& newRoot, float newScale, int newTextureSize)

@@ -55,6 +55,9 @@ public:
     // properties do. Also unbounded: an XY or RADAR whose values may leave 0 to 1.
     static z::Rectangle<float> ReachBounds(const BVControl& control, const glm::vec2& origin, float scale,
                                            bool& bounded);
+    // The rectangle in pixels of a control's own shape, without margin: its frame, and the
+    // ring of radius W/2 of the round types, leaving out a radar's cursor.
+    static z::Rectangle<float> ShapeBounds(const BVControl& control, const glm::vec2& origin, float scale);
 
 private:
     struct Record

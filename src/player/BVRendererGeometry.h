@@ -41,6 +41,12 @@ inline z::Rectangle<float> Intersect(const z::Rectangle<float>& a, const z::Rect
     return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
 }
 
+// The rectangle grown by `by` on every side.
+inline z::Rectangle<float> Grown(const z::Rectangle<float>& r, float by)
+{
+    return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
+}
+
 // A pixel size of text, truncated; kept within what an int and a glyph cache can hold.
 inline int PixelSize(float size)
 {

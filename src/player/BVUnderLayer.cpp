@@ -39,11 +39,6 @@ bool IsDrawn(const BVControl& control, float scale)
     return control.GetPropertyBool("visible", false) && IsDrawable(Scaled(control.GetFrame(), scale));
 }
 
-z::Rectangle<float> Grown(const z::Rectangle<float>& r, float by)
-{
-    return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
-}
-
 // How far past its shape a control's drawing shades pixels: a fringe past fills, arcs and round
 // outlines (drawn inside the shape); a quarter of the line and a fringe past a box's outline;
 // a line and a fringe past a polygon's, whose joins may stand out.
@@ -116,14 +111,10 @@ int SplitOptions(const BVControl& control, const glm::vec2& origin, float scale,
     // A radar's outline meets its circles: both are still, inside its ring; its lines and cursor
     // reach a fringe past where the cursor may go.
     case BVControlType::RADAR:
-    {
-        const z::Rectangle<float> frame = Scaled(control.GetFrame(), scale);
-        const float w = frame.w;
-        const z::Rectangle<float> ring{origin.x + frame.w / 2 - w / 2, origin.y + frame.h / 2 - w / 2, w, w};
-        const z::Rectangle<float> shape = Union(ring, {origin.x, origin.y, frame.w, frame.h});
-        options[0] = {Split::WITH_OUTLINE, Grown(shape, OutlineReach(control, scale)), background};
+        options[0] = {Split::WITH_OUTLINE,
+                      Grown(BVDamageTracker::ShapeBounds(control, origin, scale), OutlineReach(control, scale)),
+                      background};
         return 1;
-    }
     case BVControlType::BOX:
         options[0] = {Split::WITH_OUTLINE, box, {}};
         return 1;
@@ -276,7 +267,7 @@ std::span<const BVRenderer::Split> BVUnderLayer::DrawUnder(z::Graphics2D& graphi
             return {};
         break;
     case State::VALID:
-        if (splitCount == 0)
+        if (kept.empty())
             return {};
         PutBack(graphics, flipV);
         break;
@@ -291,11 +282,11 @@ bool BVUnderLayer::Build(z::Graphics2D& graphics, BVRenderer& renderer, const BV
     ++builds;
     const std::vector<Poco::AutoPtr<BVControl>>& children = root.GetChildren();
     split.resize(children.size());
-    splitCount = ChooseSplit(children, key.scale, split, &kept);
+    ChooseSplit(children, key.scale, split, &kept);
     z::RenderContext* context = z::RenderContext::GetCurrent();
-    if (splitCount == 0 || context == nullptr)
+    if (kept.empty() || context == nullptr)
     {
-        splitCount = 0;
+        kept.clear();
         return false;
     }
     EnsureTexture(key.viewport.w, key.viewport.h);
@@ -309,7 +300,7 @@ bool BVUnderLayer::Build(z::Graphics2D& graphics, BVRenderer& renderer, const BV
     {
         // This frame's moving parts still go over the still ones drawn; later frames draw in order.
         copies = false;
-        splitCount = 0;
+        kept.clear();
     }
     return true;
 }

@@ -65,7 +65,7 @@ public:
     // Builds of the layer so far, and whether the last DrawUnder put it down.
     std::size_t GetBuildCount() const { return builds; }
     // The top-level controls whose still parts the last build kept.
-    std::size_t GetKeptCount() const { return splitCount; }
+    std::size_t GetKeptCount() const { return kept.size(); }
     bool IsInUse() const { return inUse; }
 
 private:
@@ -97,7 +97,6 @@ private:
     std::vector<BVRenderer::Split> split;
     // The pixels of the surface its kept still parts may shade.
     std::vector<z::Rectangle<std::int32_t>> kept;
-    std::size_t splitCount = 0;
     std::size_t builds = 0;
     bool inUse = false;
     // Cleared for good when the back end cannot copy the window.
