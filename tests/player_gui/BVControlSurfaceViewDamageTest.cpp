@@ -311,6 +311,8 @@ TEST_F(BVControlSurfaceViewDamageTest, KeptStillPartsUnderMovingValuesShowWhatDr
 
     const BVUnderLayer& layer = view->GetUnderLayer();
     int reused = 0;
+    // The last frame drawn over kept parts, for a person to look at.
+    Picture kept;
     for (int round = 0; round < 24; ++round)
     {
         // Two frames after the reference: one in order, one that builds the layer.
@@ -336,7 +338,10 @@ TEST_F(BVControlSurfaceViewDamageTest, KeptStillPartsUnderMovingValuesShowWhatDr
         const Picture shown = Capture();
         ASSERT_TRUE(view->IsDrawingDirect()) << "round " << round;
         if (layer.IsInUse() && layer.GetBuildCount() == builds)
+        {
             ++reused;
+            kept = shown;
+        }
         if (kind == 0)
         {
             EXPECT_TRUE(layer.IsInUse()) << "round " << round;
@@ -354,5 +359,6 @@ TEST_F(BVControlSurfaceViewDamageTest, KeptStillPartsUnderMovingValuesShowWhatDr
             return;
     }
     EXPECT_GT(reused, 6);
+    kept.Save(std::string(QUORBEL_TEST_ARTIFACTS_DIR) + "/damage-" + quorbel::test::Member() + "-kept.png");
 }
 }
