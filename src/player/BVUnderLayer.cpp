@@ -162,7 +162,6 @@ bool Meet(const Pixels& a, const Pixels& b)
 struct Drawn
 {
     std::size_t index;
-    Pixels all;
     std::array<Option, 2> options;
     int optionCount;
     // What moves of it as it is drawn: all, unless split.
@@ -210,7 +209,7 @@ std::size_t BVUnderLayer::ChooseSplit(std::span<const Poco::AutoPtr<BVControl>> 
         // It may draw over any other: no order can be kept but the whole one.
         if (!bounded)
             return 0;
-        Drawn entry{i, PixelsOf(all), {}, 0, PixelsOf(all)};
+        Drawn entry{i, {}, 0, PixelsOf(all)};
         entry.optionCount = SplitOptions(*control, origin, scale, all, entry.options);
         drawn.push_back(entry);
     }
