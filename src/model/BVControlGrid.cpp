@@ -215,6 +215,8 @@ void BVControl::LayOutGridCells()
             else
             {
                 cell->properties = first->properties;
+                // Copied, not set: what keeps a cell's drawn state must still see the change.
+                cell->Revise();
                 for (auto& entry : cell->values)
                 {
                     const BVValue& model = first->values.at(entry.first);

@@ -146,6 +146,7 @@ BVDamageTracker::Damage BVDamageTracker::Compare(BVControl& newRoot, float newSc
     const std::uint64_t revision = newRoot.GetRevision();
     const bool same =
         valid && root == &newRoot && rootRevision == revision && scale == newScale && textureSize == newTextureSize;
+    reuse = valid && scale == newScale && textureSize == newTextureSize;
     root = &newRoot;
     rootRevision = revision;
     scale = newScale;
@@ -182,46 +183,56 @@ PixelRect BVDamageTracker::Walk(BVControl& parent, const glm::vec2& origin, bool
             full = true;
             continue;
         }
-        const z::Rectangle<float> frame = child->GetFrame();
-        const bool childDrawn = drawn && child->GetPropertyBool("visible", false) &&
-                                (!pager || static_cast<int>(i) == page) && IsDrawable(Scaled(frame, scale));
-        // Drawing a flagged GRID rebuilds its cells first; done here so that the walk sees them.
-        if (childDrawn && child->GetType() == BVControlType::GRID && child->IsChanged())
-            child->UpdateGrid();
-        const glm::vec2 at{origin.x + frame.x * scale, origin.y + frame.y * scale};
-        bool bounded = true;
-        const PixelRect bounds =
-            childDrawn ? ToPixels(DrawnBounds(*child, at, scale, bounded), textureSize) : PixelRect();
         const std::size_t slot = index++;
         if (slot >= records.size())
         {
             records.emplace_back();
             full = true;
         }
+        Record& record = records[slot];
+        const bool shown = drawn && (!pager || static_cast<int>(i) == page);
+        // Reading the frame, visibility and bounds costs property lookups for every control of
+        // every frame: a control whose properties, place and parent stay as they were keeps
+        // them. A radar's bounds follow its value; a flagged GRID is rebuilt first.
+        const BVControlType::Type type = child->GetType();
+        const bool kept = reuse && record.control == child && record.propertyRevision == child->GetPropertyRevision() &&
+                          record.shown == shown && record.origin == origin && type != BVControlType::RADAR &&
+                          !(type == BVControlType::GRID && child->IsChanged());
+        const z::Rectangle<float> frame = kept ? record.frame : child->GetFrame();
+        const bool childDrawn =
+            kept ? record.drawn : shown && child->GetPropertyBool("visible", false) && IsDrawable(Scaled(frame, scale));
+        // Drawing a flagged GRID rebuilds its cells first; done here so that the walk sees them.
+        if (childDrawn && type == BVControlType::GRID && child->IsChanged())
+            child->UpdateGrid();
+        const std::uint64_t revision = child->GetRevision();
+        const std::uint64_t propertyRevision = child->GetPropertyRevision();
+        const glm::vec2 at{origin.x + frame.x * scale, origin.y + frame.y * scale};
+        bool bounded = kept ? record.bounded : true;
+        PixelRect bounds = kept ? record.bounds : PixelRect();
+        if (!kept && childDrawn)
+            bounds = ToPixels(DrawnBounds(*child, at, scale, bounded), textureSize);
+        if (propertyRevision != record.propertyRevision)
+            propertiesChanged = true;
+        if (record.control != child)
+            full = true;
+        else if (record.revision != revision || record.drawn != childDrawn || !(record.bounds == bounds))
         {
-            Record& record = records[slot];
-            const std::uint64_t revision = child->GetRevision();
-            const std::uint64_t propertyRevision = child->GetPropertyRevision();
-            if (record.propertyRevision != propertyRevision)
-                propertiesChanged = true;
-            if (record.control != child)
+            if ((record.drawn && !record.bounded) || (childDrawn && !bounded))
                 full = true;
-            else if (record.revision != revision || record.drawn != childDrawn || !(record.bounds == bounds))
-            {
-                if ((record.drawn && !record.bounded) || (childDrawn && !bounded))
-                    full = true;
-                if (record.drawn)
-                    AddDamage(record.bounds);
-                if (childDrawn)
-                    AddDamage(bounds);
-            }
-            record.control = child;
-            record.revision = revision;
-            record.propertyRevision = propertyRevision;
-            record.drawn = childDrawn;
-            record.bounded = bounded;
-            record.bounds = bounds;
+            if (record.drawn)
+                AddDamage(record.bounds);
+            if (childDrawn)
+                AddDamage(bounds);
         }
+        record.control = child;
+        record.revision = revision;
+        record.propertyRevision = propertyRevision;
+        record.origin = origin;
+        record.shown = shown;
+        record.frame = frame;
+        record.drawn = childDrawn;
+        record.bounded = bounded;
+        record.bounds = bounds;
         const PixelRect below = Walk(*child, at, childDrawn, index);
         // The walk below may have grown the records.
         records[slot].subtree = Union(bounds, below);

@@ -65,6 +65,11 @@ private:
         const BVControl* control = nullptr;
         std::uint64_t revision = 0;
         std::uint64_t propertyRevision = 0;
+        // What the bounds were taken from: where the control sat, and whether its parent and
+        // page were drawn.
+        glm::vec2 origin{0.0f, 0.0f};
+        bool shown = false;
+        z::Rectangle<float> frame;
         bool drawn = false;
         bool bounded = true;
         z::Rectangle<std::int32_t> bounds;
@@ -85,6 +90,8 @@ private:
     float scale = 0.0f;
     int textureSize = 0;
     bool valid = false;
+    // Whether records taken at this scale and size may give their frame and bounds again.
+    bool reuse = false;
     // Set by the walk when the tree's shape or an unbounded control changed.
     bool full = false;
     bool propertiesChanged = true;

@@ -130,6 +130,24 @@ TEST_F(BVDamageTrackerTest, RingsDamageTheirWholeCircleAndPagesTheirPager)
     EXPECT_EQ(drawn[0], pager);
 }
 
+TEST_F(BVDamageTrackerTest, WhatAMovedContainerHoldsIsTrackedWhereItNowIs)
+{
+    pager->SetPage(1, 1);
+    tracker.Compare(*root, 1.0f, kTexture);
+    hidden->SetValue("x", 1.0f, 1);
+    const PixelRect before = Only(tracker.Compare(*root, 1.0f, kTexture));
+    pager->SetFrame({150, 100, 200, 120});
+    tracker.Compare(*root, 1.0f, kTexture);
+    ASSERT_EQ(tracker.Compare(*root, 1.0f, kTexture), Damage::NONE);
+    // The button's own properties did not change, but it moved with its pager.
+    hidden->SetValue("x", 0.0f, 1);
+    const PixelRect after = Only(tracker.Compare(*root, 1.0f, kTexture));
+    EXPECT_EQ(after.x - before.x, 140);
+    EXPECT_EQ(after.y - before.y, -50);
+    EXPECT_EQ(after.w, before.w);
+    EXPECT_EQ(after.h, before.h);
+}
+
 TEST_F(BVDamageTrackerTest, TheSurfaceAsAWholeChangingRedrawsEverything)
 {
     struct Case
