@@ -188,6 +188,14 @@ void Graphics2D::Flush()
     indexCount = 0;
 }
 
+void Graphics2D::Submit()
+{
+    Flush();
+    RenderContext* context = RenderContext::GetCurrent();
+    if (context != nullptr && !(recording && context->renderTarget == nullptr))
+        context->Submit();
+}
+
 void Graphics2D::DrawBatches(RenderContext& context, const Rectangle<std::int32_t>& viewport, const Batch* first,
                              std::size_t count, VertexBuffer* vertices, IndexBuffer* indices)
 {

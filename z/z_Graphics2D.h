@@ -146,6 +146,9 @@ public:
     // Draws every batch in order through the current render context, then empties the buffers.
     // Without a current context the batches are dropped (logged).
     void Flush();
+    // Flush, then the render context's Submit: the device starts on the batches while the caller
+    // queues more. A recorded window frame only flushes; it reaches the device later, whole.
+    void Submit();
     // Records the indices just written as a new batch or extends the last one.
     // Opaque drawing is written without blending; only a caller that knows its every pixel is
     // opaque asks for it, and then it shows what blending would.

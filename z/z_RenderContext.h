@@ -97,6 +97,9 @@ public:
     // Sends the frame's drawing on without waiting for it; true when IsFrameDrawn can then
     // tell when it is done (the back end has fences), false when it cannot.
     virtual bool FlushFrame() { return false; }
+    // Sends what was drawn so far on to the device and returns at once: a software rasterizer
+    // starts on it while the caller builds what comes next.
+    virtual void Submit() {}
     // True once the drawing FlushFrame sent is done, and whenever that cannot be told.
     virtual bool IsFrameDrawn() { return true; }
 

@@ -183,6 +183,11 @@ bool PdrRenderContext::FlushFrame()
     return frameFence != nullptr;
 }
 
+void PdrRenderContext::Submit()
+{
+    glFlush();
+}
+
 bool PdrRenderContext::IsFrameDrawn()
 {
     if (frameFence == nullptr)

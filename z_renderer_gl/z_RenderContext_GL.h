@@ -118,6 +118,7 @@ public:
     void OnEndFrame() override;
     bool FlushFrame() override;
     bool IsFrameDrawn() override;
+    void Submit() override;
     void Present() override;
     void Draw(int primitive, int first, int count, const DrawState& state, int instances) override;
     void Clear(const ClearState& state) override;

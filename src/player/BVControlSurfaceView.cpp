@@ -484,9 +484,7 @@ void BVControlSurfaceView::RenderDocument(z::RenderContext& context, z::Graphics
         // Drawing blends its alpha onto the cleared one and never lowers it.
         textureOpaque = color.a >= 1.0f;
         textureCurrent = true;
-        if (!shown->root->GetChildren().empty())
-            renderer->DrawControls(shown->root->GetChildren(), graphics, glm::vec2(0.0f, 0.0f), z::Rectangle<float>(),
-                                   pixelScale);
+        DrawInGroups(graphics, shown->root->GetChildren(), glm::vec2(0.0f, 0.0f), pixelScale);
         return;
     }
     // Each damaged rectangle: cleared, then every control that reaches into it drawn again in
@@ -627,14 +625,27 @@ void BVControlSurfaceView::DrawDirect(z::Graphics2D& graphics, const Fit& orient
             underLayer.DrawUnder(graphics, *renderer, *shown->root, offset, clear, directScale, TextureRowsRunUp());
         if (!split.empty())
         {
-            renderer->DrawControls(children, graphics, offset, z::Rectangle<float>(), directScale,
-                                   BVRenderer::Parts::MOVING, split);
+            DrawInGroups(graphics, children, offset, directScale, BVRenderer::Parts::MOVING, split);
             return;
         }
     }
     graphics.Clear(clear);
-    if (!children.empty())
-        renderer->DrawControls(children, graphics, offset, z::Rectangle<float>(), directScale);
+    DrawInGroups(graphics, children, offset, directScale);
+}
+
+void BVControlSurfaceView::DrawInGroups(z::Graphics2D& graphics, const BVRenderer::ControlList& controls,
+                                        const glm::vec2& offset, float scale, BVRenderer::Parts pass,
+                                        std::span<const BVRenderer::Split> split)
+{
+    const std::size_t size = (controls.size() + kDrawGroups - 1) / kDrawGroups;
+    for (std::size_t at = 0; at < controls.size(); at += size)
+    {
+        graphics.Submit();
+        const std::size_t count = std::min(size, controls.size() - at);
+        const std::size_t splitAt = std::min(at, split.size());
+        renderer->DrawControls(std::span(controls).subspan(at, count), graphics, offset, z::Rectangle<float>(), scale,
+                               pass, split.subspan(splitAt, std::min(count, split.size() - splitAt)));
+    }
 }
 
 bool BVControlSurfaceView::TextureRowsRunUp()

@@ -159,6 +159,10 @@ public:
     int GetRenderTextureSize() const { return textureSize; }
     BVControlSurfaceToggleButton* GetToggleButton() const { return toggleButton; }
 
+    // The groups a whole surface's controls are drawn in (DrawInGroups); more would cost the
+    // rasterizer a pass each over the bins they reach.
+    static constexpr std::size_t kDrawGroups = 4;
+
 private:
     void ReadPadding();
     void ReadButtonAlignment();
@@ -172,6 +176,12 @@ private:
     bool CanDrawDirect(const z::Graphics2D& graphics, const z::ColorRGBA& color, float dw, float dh) const;
     // The document drawn into the window at the fit, over its own colour.
     void DrawDirect(z::Graphics2D& graphics, const Fit& oriented);
+    // A whole surface's top-level controls in a few groups, what came before and each group sent
+    // on to the device before the next is built: a software rasterizer draws one group while
+    // the next is built, where it would otherwise wait for the whole frame.
+    void DrawInGroups(z::Graphics2D& graphics, const BVRenderer::ControlList& controls, const glm::vec2& offset,
+                      float scale, BVRenderer::Parts pass = BVRenderer::Parts::ALL,
+                      std::span<const BVRenderer::Split> split = {});
     // Whether the back end's texture rows run bottom-up.
     static bool TextureRowsRunUp();
     class DirectDrawScope;

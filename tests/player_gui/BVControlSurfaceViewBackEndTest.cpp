@@ -262,10 +262,10 @@ TEST_F(BVControlSurfaceViewBackEndTest, AFullRedrawOfManyControlsCostsAFewDrawCa
     std::printf("draw calls of a frame: %llu without controls, %llu with 50, %llu with 500\n",
                 static_cast<unsigned long long>(none), static_cast<unsigned long long>(few),
                 static_cast<unsigned long long>(many));
-    // The surface is one draw call for its shapes and one for its text while its triangles fit
-    // into the buffers.
-    EXPECT_EQ(few, none + 2);
-    EXPECT_LE(many, none + 4);
+    // Each group of the surface's controls is one draw call for its shapes and one for its text
+    // while its triangles fit into the buffers: ten times the controls, hardly more calls.
+    EXPECT_LE(few, none + 2 * BVControlSurfaceView::kDrawGroups);
+    EXPECT_LE(many, few + 2);
 }
 
 }

@@ -121,8 +121,10 @@ protected:
 
     // The window after a frame against a full redraw's; on a difference, both saved and the test
     // failed. Drawn straight into the window, the same geometry lands on the window's pixel grid
-    // through another projection than the texture's, which may round a fringe pixel's channel
-    // one step the other way: within 1 allows that and no more.
+    // through another projection than the texture's; an opaque fill that goes ahead of its
+    // flush's shapes in one frame and not in the other has its fringe shaded from other
+    // triangles. Either may round a fringe pixel's channel one step the other way: within 1
+    // allows that and no more.
     void ExpectSame(const Picture& shown, const Picture& reference, const std::string& name, int within = 0)
     {
         ASSERT_EQ(shown.pixels.size(), reference.pixels.size());
@@ -354,7 +356,8 @@ TEST_F(BVControlSurfaceViewDamageTest, KeptStillPartsUnderMovingValuesShowWhatDr
         view->RedrawAll();
         const Picture reference = Capture();
         view->SetKeepingStillParts(true);
-        ExpectSame(shown, reference, "round" + std::to_string(round) + "-still");
+        // Which fills go ahead depends on what else their flush holds, which differs here.
+        ExpectSame(shown, reference, "round" + std::to_string(round) + "-still", 1);
         if (HasFailure())
             return;
     }

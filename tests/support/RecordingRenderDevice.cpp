@@ -251,6 +251,11 @@ bool RecordingRenderContext::FlushFrame()
     return fences;
 }
 
+void RecordingRenderContext::Submit()
+{
+    journal->push_back("submit");
+}
+
 bool RecordingRenderContext::IsFrameDrawn()
 {
     return !fences || !frameDrawn || frameDrawn();

@@ -111,6 +111,7 @@ public:
     // frameDrawn.
     bool FlushFrame() override;
     bool IsFrameDrawn() override;
+    void Submit() override;
 
     std::shared_ptr<Journal> journal;
     // Null unless the device makes windows; destroyed with the context.

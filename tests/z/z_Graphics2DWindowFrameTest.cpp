@@ -4,6 +4,7 @@
 #include "z_RenderTarget.h"
 #include "z_Shader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -107,6 +108,29 @@ TEST_F(Graphics2D, ARecordedWindowFrameDrawsWhatImmediateDrawingDraws)
         EXPECT_EQ(a.viewport, b.viewport);
         EXPECT_EQ(immediateBytes[i], DrawnVertexBytes(b));
     }
+}
+
+// Submit draws what is queued and then tells the device to start on it; a recorded window frame
+// reaches the device only when it ends, so submitting inside one sends nothing.
+TEST_F(Graphics2D, SubmitSendsQueuedDrawingOnOutsideARecordedWindowFrame)
+{
+    const quorbel::test::Journal& journal = *context->journal;
+    g->FillRect({10, 20, 30, 40}, kCueRed);
+    g->Submit();
+    ASSERT_GE(journal.size(), 2u);
+    EXPECT_EQ(journal.back(), "submit");
+    EXPECT_EQ(journal[journal.size() - 2].rfind("Draw ", 0), 0u) << journal[journal.size() - 2];
+    EXPECT_EQ(g->GetVertexCount(), 0u);
+
+    g->BeginWindowFrame();
+    g->Clear(FrameGrey());
+    g->FillRect({10, 20, 30, 40}, kCueBlue);
+    const std::size_t before = journal.size();
+    g->Submit();
+    EXPECT_EQ(journal.size(), before) << "nothing drawn or sent while recording";
+    ASSERT_TRUE(g->EndWindowFrame(false));
+    EXPECT_EQ(std::count(journal.begin() + std::ptrdiff_t(before), journal.end(), "submit"), 0);
+    EXPECT_EQ(context->draws.size(), 2u) << "the frame's fill drawn at its end";
 }
 
 // A change counted while a frame is recorded draws what came before it at once, and the rest
