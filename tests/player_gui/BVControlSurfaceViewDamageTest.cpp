@@ -121,10 +121,10 @@ protected:
 
     // The window after a frame against a full redraw's; on a difference, both saved and the test
     // failed. Drawn straight into the window, the same geometry lands on the window's pixel grid
-    // through another projection than the texture's; an opaque fill that goes ahead of its
-    // flush's shapes in one frame and not in the other has its fringe shaded from other
-    // triangles. Either may round a fringe pixel's channel one step the other way: within 1
-    // allows that and no more.
+    // through another projection than the texture's; what a flush holds decides which drawing
+    // goes ahead of its shapes or waits behind them, so frames that fall into flushes
+    // differently shade some fringes through other triangles. Either may round a fringe pixel's
+    // channel one step the other way: within 1 allows that and no more.
     void ExpectSame(const Picture& shown, const Picture& reference, const std::string& name, int within = 0)
     {
         ASSERT_EQ(shown.pixels.size(), reference.pixels.size());
@@ -356,7 +356,7 @@ TEST_F(BVControlSurfaceViewDamageTest, KeptStillPartsUnderMovingValuesShowWhatDr
         view->RedrawAll();
         const Picture reference = Capture();
         view->SetKeepingStillParts(true);
-        // Which fills go ahead depends on what else their flush holds, which differs here.
+        // The two frames fall into flushes differently.
         ExpectSame(shown, reference, "round" + std::to_string(round) + "-still", 1);
         if (HasFailure())
             return;
