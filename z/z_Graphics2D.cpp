@@ -171,7 +171,7 @@ void Graphics2D::Flush()
         // Drawing outside a frame: nothing can show it, and keeping it would overflow later.
         LogWarning(logger, "Flush without a current render context: %z batches dropped", batches.size());
     }
-    else if (recording && context->renderTarget == nullptr)
+    else if (Records(*context))
     {
         recordedFrame->AddFlush(target, GetVertices(), vertexCount, GetIndices(), indexCount, batches);
     }
@@ -192,7 +192,7 @@ void Graphics2D::Submit()
 {
     Flush();
     RenderContext* context = RenderContext::GetCurrent();
-    if (context != nullptr && !(recording && context->renderTarget == nullptr))
+    if (context != nullptr && !Records(*context))
         context->Submit();
 }
 
@@ -230,13 +230,18 @@ void Graphics2D::Clear(const ClearState& state)
     RenderContext* context = RenderContext::GetCurrent();
     if (context == nullptr)
         return;
-    if (recording && context->renderTarget == nullptr)
+    if (Records(*context))
         recordedFrame->AddClear(state);
     else
         context->Clear(state);
 }
 
 // ---- Window frames drawn only when they change ----
+
+bool Graphics2D::Records(const RenderContext& context) const
+{
+    return recording && context.renderTarget == nullptr;
+}
 
 void Graphics2D::BeginWindowFrame()
 {

@@ -488,6 +488,9 @@ private:
     // Whether opaque fills may be held ahead at all: the clip is in the geometry and both
     // shaders are there.
     bool FillsGoAhead() const;
+    // Whether drawing into the context now goes into the window frame being recorded (the
+    // window's own target) rather than to the device.
+    bool Records(const RenderContext& context) const;
     // Whether an opaque fill within that target box would now be held ahead.
     bool CanFillAhead(float x0, float y0, float x1, float y1) const;
     // Extends the last batch when it has the same clip, texture, shader and blending, else
