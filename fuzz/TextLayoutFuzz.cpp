@@ -64,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const float maximumWidth = static_cast<float>(data[2]) * 4.0f - 100.0f;
     const int mode = data[3] % 4;
     const bool inGeometry = (data[3] & 4) != 0;
+    // Sent on to the device mid-way, with text held back and fills gone ahead.
+    const bool submit = (data[3] & 8) != 0;
     const std::string text(reinterpret_cast<const char*>(data + 4), size - 4);
     z::Graphics2D& g = *setup.g;
     auto* context = static_cast<quorbel::test::RecordingRenderContext*>(setup.context.get());
@@ -93,6 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                {1, 1}, {0, 0, 0, 1});
         Check(drawn >= 0 && static_cast<std::size_t>(drawn) <= codePoints);
         g.FillRect({0, 10, 300, 70}, {0.2f, 0.3f, 0.4f, 1.0f});
+        if (submit)
+        {
+            g.Submit();
+            Check(g.GetVertexCount() == 0 && g.GetIndexCount() == 0);
+        }
         // A shape over the text's start: text held back is drawn before it.
         g.FillRect({0, 0, 60, 30}, {0, 0, 0, 0.5f});
         g.PushClipRectAbsolute({50, 0, 300, 300});
@@ -128,6 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         drawnBytes = 0;
     }
     Check(runs.empty());
+    const auto& journal = *setup.device->journal;
+    Check((std::find(journal.begin(), journal.end(), "submit") != journal.end()) == (submit && valid));
     g.SetClipInGeometry(false);
     g.Reset();
     context->draws.clear();
