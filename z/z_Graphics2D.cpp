@@ -756,18 +756,24 @@ int Graphics2D::ClampCount(const char* operation, int count, std::uint32_t baseV
     return static_cast<int>(limit);
 }
 
-bool Graphics2D::IsCulled(const Rectangle<float>& rect) const
+bool Graphics2D::IsCulled(const Rectangle<float>& rect, float outside) const
 {
-    const float x = rect.x + translation.x;
-    const float y = rect.y + translation.y;
-    const auto outside = [&](const Rectangle<std::int32_t>& k) {
+    // A fill's fringe shades pixels past its edge, which a scissor beside it must still get.
+    const float grow = fringe + std::max(outside, 0.0f);
+    const float x = rect.x + translation.x - grow;
+    const float y = rect.y + translation.y - grow;
+    const float w = rect.w + 2 * grow;
+    const float h = rect.h + 2 * grow;
+    const auto missed = [&](const Rectangle<std::int32_t>& k) {
+        if (k.w <= 0 || k.h <= 0)
+            return true;
         const float cx = static_cast<float>(k.x);
         const float cy = static_cast<float>(k.y);
         const float cw = static_cast<float>(k.w);
         const float ch = static_cast<float>(k.h);
-        return x >= cx + cw || cx >= x + rect.w || y >= cy + ch || cy >= y + rect.h;
+        return x >= cx + cw || cx >= x + w || y >= cy + ch || cy >= y + h;
     };
-    return (clipEnabled && outside(clip)) || (clipInGeometry && outside(scissor));
+    return (clipEnabled && missed(clip)) || (clipInGeometry && missed(scissor));
 }
 
 std::uint8_t Graphics2D::ToByte(float channel)

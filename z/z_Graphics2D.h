@@ -184,6 +184,7 @@ public:
     // be drawn after it (Graphics2DHeldBatch), unless later drawing reaches its pixels.
     void SetClipInGeometry(bool on);
     void SetScissor(const Rectangle<std::int32_t>& rect);
+    const Rectangle<std::int32_t>& GetScissor() const { return scissor; }
     bool IsClipInGeometry() const { return clipInGeometry; }
 
     // ---- Clipping and translation ----
@@ -458,9 +459,10 @@ private:
     void UpdateProjection();
     // The font pixel size of a logical size: the integer part of size x content scale.
     int GetPixelSize(int size) const;
-    // True when clipping is on and the translated rectangle lies wholly outside the clip (or,
+    // True when clipping is on and what is drawn of the translated rectangle, its fringe and
+    // outside (how far a line may stand out of it) included, lies wholly outside the clip (or,
     // with the clip in the geometry, outside the scissor).
-    bool IsCulled(const Rectangle<float>& rect) const;
+    bool IsCulled(const Rectangle<float>& rect, float outside = 0.0f) const;
     // Cuts the triangles of the indices just written to the clip, appending the corners the cut
     // makes to the vertices just written; false (nothing changed) when the buffers have no room
     // for them.

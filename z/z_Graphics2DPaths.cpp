@@ -159,7 +159,7 @@ void Graphics2D::StrokeRoundedRectShaded(const Rectangle<float>& rect, const Col
         StrokeRoundedRect(rect, color, l, r);
         return;
     }
-    if (!(rect.w > 0.0f) || !(rect.h > 0.0f) || IsCulled(rect))
+    if (!(rect.w > 0.0f) || !(rect.h > 0.0f) || IsCulled(rect, l))
         return;
     const ShadedBox outline = ShadedBox::Outline(rect, translation, l, r, fringe);
     const Color8 col = ToBytes(color);
@@ -198,7 +198,7 @@ void Graphics2D::DrawRoundedCornerMarksShaded(const Rectangle<float>& rect, cons
         DrawRoundedCornerMarks(rect, color, l, r, arm);
         return;
     }
-    if (!(rect.w > 0.0f) || !(rect.h > 0.0f) || IsCulled(rect))
+    if (!(rect.w > 0.0f) || !(rect.h > 0.0f) || IsCulled(rect, l))
         return;
     if (r >= arm)
     {

@@ -146,7 +146,7 @@ void Graphics2D::FillRect(const Rectangle<float>& rect, const ColorRGBA& color)
 void Graphics2D::StrokeRectGradient(const Rectangle<float>& rect, const ColorRGBA& c1, const ColorRGBA& c2,
                                     const ColorRGBA& c3, const ColorRGBA& c4, float l)
 {
-    if (IsCulled(rect))
+    if (IsCulled(rect, l))
         return;
     const float x = rect.x;
     const float y = rect.y;
@@ -160,7 +160,7 @@ void Graphics2D::StrokeRectGradient(const Rectangle<float>& rect, const ColorRGB
 
 void Graphics2D::StrokeRect(const Rectangle<float>& rect, const ColorRGBA& color, float lineWidth)
 {
-    if (IsCulled(rect))
+    if (IsCulled(rect, lineWidth))
         return;
     StrokeRectGradient(rect, color, color, color, color, lineWidth);
 }
@@ -342,7 +342,7 @@ void Graphics2D::FillCircle(const glm::vec2& centre, const ColorRGBA& color, int
 void Graphics2D::StrokeEllipse(const Rectangle<float>& rect, const ColorRGBA& color, int segments, int start,
                                float lineWidth)
 {
-    if (IsCulled(rect))
+    if (IsCulled(rect, lineWidth))
         return;
     const Color8 c = ToBytes(color);
     const Color8 faded = Faded(c);
@@ -391,7 +391,7 @@ void Graphics2D::StrokeCircleHairline(const glm::vec2& centre, const ColorRGBA& 
                                       float radius, float lineWidth)
 {
     const Rectangle<float> rect{centre.x - radius, centre.y - radius, 2 * radius, 2 * radius};
-    if (IsCulled(rect))
+    if (IsCulled(rect, lineWidth))
         return;
     const float h = std::max(lineWidth, 0.0f) / 2;
     const float f = fringe;
@@ -473,7 +473,7 @@ int OutlineCount(int segments, const Rectangle<float>& rect)
 void Graphics2D::StrokeEllipseDashes(const Rectangle<float>& rect, const ColorRGBA& color, int segments, int start,
                                      float lineWidth, float gap)
 {
-    if (IsCulled(rect))
+    if (IsCulled(rect, lineWidth))
         return;
     int n = OutlineCount(segments, rect);
     n = ClampPoints(logger, "StrokeEllipseDashes", n);
@@ -493,7 +493,7 @@ void Graphics2D::StrokeEllipseDashes(const Rectangle<float>& rect, const ColorRG
 void Graphics2D::StrokeEllipseTicks(const Rectangle<float>& rect, const ColorRGBA& color, int segments, int start,
                                     float lineWidth, float arm)
 {
-    if (IsCulled(rect))
+    if (IsCulled(rect, lineWidth + arm))
         return;
     int n = OutlineCount(segments, rect);
     n = ClampPoints(logger, "StrokeEllipseTicks", n);
@@ -641,7 +641,7 @@ void Graphics2D::StrokeEllipseShaded(const Rectangle<float>& rect, const ColorRG
         StrokeCircleShaded({rect.x + rect.w / 2, rect.y + rect.h / 2}, color, rect.w / 2, lineWidth);
         return;
     }
-    if (IsCulled(rect))
+    if (IsCulled(rect, lineWidth))
         return;
     const int n = ClampCount("StrokeEllipseShaded", std::max(chords, 0), 0, 2, 0, 6);
     if (n == 0)
@@ -689,8 +689,7 @@ void Graphics2D::StrokeCircleShaded(const glm::vec2& centre, const ColorRGBA& co
 {
     if (!(radius >= 0.0f))
         return;
-    const float reach = radius + fringe;
-    if (IsCulled({centre.x - reach, centre.y - reach, 2 * reach, 2 * reach}))
+    if (IsCulled({centre.x - radius, centre.y - radius, 2 * radius, 2 * radius}, lineWidth))
         return;
     RingShaded(centre + translation, ToBytes(color), radius, lineWidth / 2, {0.0f, -1.0f}, kFullTurn,
                RingEnds::CLOSED);
@@ -709,7 +708,7 @@ void Graphics2D::StrokeCirclesShaded(const glm::vec2& centre, const ColorRGBA& c
     const float f = fringe;
     const float last = static_cast<float>(count - 1);
     const float reach = last * step + f;
-    if (IsCulled({centre.x - reach, centre.y - reach, 2 * reach, 2 * reach}))
+    if (IsCulled({centre.x - reach, centre.y - reach, 2 * reach, 2 * reach}, lineWidth))
         return;
     const Color8 c = ToBytes(color);
     // As RingShaded shades each ring: its band from half the width stroked inside the radius.
@@ -1195,7 +1194,7 @@ float Graphics2D::CornerArcRadius(float r, float lineWidth)
 
 void Graphics2D::StrokeRoundedRect(const Rectangle<float>& rect, const ColorRGBA& color, float l, float r)
 {
-    if (IsCulled(rect))
+    if (IsCulled(rect, l))
         return;
     if (r == 0.0f)
     {
@@ -1220,7 +1219,7 @@ void Graphics2D::StrokeRoundedRect(const Rectangle<float>& rect, const ColorRGBA
 void Graphics2D::DrawRoundedCornerMarks(const Rectangle<float>& rect, const ColorRGBA& color, float l, float r,
                                         float arm)
 {
-    if (IsCulled(rect))
+    if (IsCulled(rect, l))
         return;
     if (r == 0.0f)
     {

@@ -311,6 +311,64 @@ TEST_F(Graphics2D, EmptyClipSkipsCulledOperationsAndDrawsTheRestWithAnEmptySciss
     EXPECT_EQ((z::ScissorState{true, 0, 0, 0, 0}), context->draws[0].state.scissor);
 }
 
+// A scissor one pixel wide just past a shape: the shape's fringe, or a ring's line, may shade
+// that pixel, so it is drawn; a shape whose fringe ends before the scissor is not.
+TEST_F(Graphics2D, UnderAScissorShapesAreCulledOnlyPastWhatTheirFringesAndLinesShade)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(z::Graphics2D&)> draw;
+        bool drawn;
+    };
+    const std::vector<Case> cases = {
+        {"a fill's fringe",
+         [](z::Graphics2D& g) {
+             g.FillRect({10.0f, 20.0f, 30.8f, 40.0f}, kRed);
+         },
+         true},
+        {"a shaded rounded fill's fringe",
+         [](z::Graphics2D& g) {
+             g.FillRoundedRectShaded({10.0f, 20.0f, 30.8f, 40.0f}, kRed, 4.0f);
+         },
+         true},
+        {"an ellipse's fringe",
+         [](z::Graphics2D& g) {
+             g.FillEllipse({10.0f, 20.0f, 30.8f, 40.0f}, kRed, 0, 0);
+         },
+         true},
+        {"an outline's fringe",
+         [](z::Graphics2D& g) {
+             g.StrokeRect({10.0f, 20.0f, 30.8f, 40.0f}, kRed, 2.0f);
+         },
+         true},
+        {"corner marks' fringes",
+         [](z::Graphics2D& g) {
+             g.DrawRoundedCornerMarks({10.0f, 20.0f, 30.8f, 40.0f}, kRed, 2.0f, 0.0f, 6.0f);
+         },
+         true},
+        {"a circle's ring",
+         [](z::Graphics2D& g) {
+             g.StrokeCircleShaded({20.0f, 40.0f}, kRed, 19.5f, 2.0f);
+         },
+         true},
+        {"a fill ending a fringe before",
+         [](z::Graphics2D& g) {
+             g.FillRect({10.0f, 20.0f, 29.9f, 40.0f}, kRed);
+         },
+         false},
+    };
+    g->SetClipInGeometry(true);
+    for (const Case& c : cases)
+    {
+        g->SetScissor({41, 0, 1, 100});
+        c.draw(*g);
+        EXPECT_EQ(c.drawn, g->GetVertexCount() > 0u) << c.what;
+        g->Reset();
+    }
+    g->SetClipInGeometry(false);
+}
+
 TEST_F(Graphics2D, TranslationStackRestoresAndIgnoresAnUnpairedPop)
 {
     g->Translate({5.0f, 6.0f});
