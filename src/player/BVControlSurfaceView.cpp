@@ -621,11 +621,12 @@ void BVControlSurfaceView::DrawDirect(z::Graphics2D& graphics, const Fit& orient
     const BVRenderer::ControlList& children = shown->root->GetChildren();
     if (keepStillParts && !children.empty())
     {
-        const std::span<const BVRenderer::Split> split =
+        const BVUnderLayer::Moving moving =
             underLayer.DrawUnder(graphics, *renderer, *shown->root, offset, clear, directScale, TextureRowsRunUp());
-        if (!split.empty())
+        if (!moving.split.empty())
         {
-            DrawInGroups(graphics, children, offset, directScale, BVRenderer::Parts::MOVING, split);
+            DrawInGroups(graphics, children, offset, directScale, BVRenderer::Parts::MOVING, moving.split,
+                         moving.areas);
             return;
         }
     }
@@ -635,16 +636,20 @@ void BVControlSurfaceView::DrawDirect(z::Graphics2D& graphics, const Fit& orient
 
 void BVControlSurfaceView::DrawInGroups(z::Graphics2D& graphics, const BVRenderer::ControlList& controls,
                                         const glm::vec2& offset, float scale, BVRenderer::Parts pass,
-                                        std::span<const BVRenderer::Split> split)
+                                        std::span<const BVRenderer::Split> split,
+                                        std::span<const BVRenderer::StillAreas> areas)
 {
     const std::size_t size = (controls.size() + kDrawGroups - 1) / kDrawGroups;
     for (std::size_t at = 0; at < controls.size(); at += size)
     {
         graphics.Submit();
         const std::size_t count = std::min(size, controls.size() - at);
-        const std::size_t splitAt = std::min(at, split.size());
+        const auto part = [at, count](auto all) {
+            const std::size_t from = std::min(at, all.size());
+            return all.subspan(from, std::min(count, all.size() - from));
+        };
         renderer->DrawControls(std::span(controls).subspan(at, count), graphics, offset, z::Rectangle<float>(), scale,
-                               pass, split.subspan(splitAt, std::min(count, split.size() - splitAt)));
+                               pass, part(split), part(areas));
     }
 }
 

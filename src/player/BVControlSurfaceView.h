@@ -181,7 +181,8 @@ private:
     // the next is built, where it would otherwise wait for the whole frame.
     void DrawInGroups(z::Graphics2D& graphics, const BVRenderer::ControlList& controls, const glm::vec2& offset,
                       float scale, BVRenderer::Parts pass = BVRenderer::Parts::ALL,
-                      std::span<const BVRenderer::Split> split = {});
+                      std::span<const BVRenderer::Split> split = {},
+                      std::span<const BVRenderer::StillAreas> areas = {});
     // Whether the back end's texture rows run bottom-up.
     static bool TextureRowsRunUp();
     class DirectDrawScope;

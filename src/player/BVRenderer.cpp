@@ -201,12 +201,15 @@ float BVRenderer::Inset(float scale)
 
 void BVRenderer::DrawControls(std::span<const Poco::AutoPtr<BVControl>> controls, z::Graphics2D& g2d,
                               const glm::vec2& offset, const z::Rectangle<float>& clip, float newScale, Parts pass,
-                              std::span<const Split> split)
+                              std::span<const Split> split, std::span<const StillAreas> areas)
 {
     scale = newScale;
     // Nothing sensible can be drawn at such a scale, and NaN must not reach the vertices.
     if (!(newScale > 0.0f) || !std::isfinite(newScale) || !std::isfinite(offset.x) || !std::isfinite(offset.y))
         return;
+    // Only a scissor of each batch's own keeps the areas apart.
+    if (!areas.empty() && !g2d.IsClipInGeometry())
+        throw Poco::InvalidAccessException("still areas need the clip cut into the geometry");
     TranslationScope translation(g2d, offset);
     PartsScope restore(*this);
     const bool cull = clip.w != 0.0f && clip.h != 0.0f;
@@ -231,25 +234,59 @@ void BVRenderer::DrawControls(std::span<const Poco::AutoPtr<BVControl>> controls
             continue;
         if (!IsDrawable(Scaled(frame, newScale)))
             continue;
-        if (!simplified)
+        if (kind != Split::WHOLE && i < areas.size())
         {
-            DrawControl(*control, g2d);
+            const StillAreas& area = areas[i];
+            if (pass == Parts::STILL && !area.under.empty())
+            {
+                DrawStillUnder(*control, g2d, area.under);
+                continue;
+            }
+            if (pass == Parts::MOVING && !area.inOrder.empty())
+                DrawStillUnder(*control, g2d, area.inOrder);
+        }
+        DrawInMode(*control, g2d);
+    }
+}
+
+void BVRenderer::DrawStillUnder(BVControl& control, z::Graphics2D& g2d,
+                                std::span<const z::Rectangle<std::int32_t>> scissors)
+{
+    const z::Rectangle<std::int32_t> scissor = g2d.GetScissor();
+    const Parts was = parts;
+    parts = Parts::STILL;
+    for (const z::Rectangle<std::int32_t>& rect : scissors)
+    {
+        const z::Rectangle<std::int32_t> within = z::Graphics2D::Intersection(rect, scissor);
+        if (within.w <= 0 || within.h <= 0)
             continue;
-        }
-        switch (control->GetType())
-        {
-        case BVControlType::BOX:
-            DrawBox(*control, g2d, 1.0f);
-            break;
-        case BVControlType::GROUP:
-        case BVControlType::PAGER:
-        case BVControlType::GRID:
-            DrawContainer(*control, g2d);
-            break;
-        default:
-            DrawBox(*control, g2d, 0.5f);
-            break;
-        }
+        g2d.SetScissor(within);
+        DrawInMode(control, g2d);
+    }
+    g2d.SetScissor(scissor);
+    parts = was;
+}
+
+void BVRenderer::DrawInMode(BVControl& control, z::Graphics2D& g2d)
+{
+    if (!simplified)
+    {
+        DrawControl(control, g2d);
+        return;
+    }
+    switch (control.GetType())
+    {
+    case BVControlType::BOX:
+        DrawBox(control, g2d, 1.0f);
+        break;
+    case BVControlType::GROUP:
+    case BVControlType::PAGER:
+    case BVControlType::GRID:
+        DrawContainer(control, g2d);
+        break;
+    default:
+        DrawBox(control, g2d, 0.5f);
+        break;
     }
 }
 

@@ -56,6 +56,15 @@ public:
         WITH_OUTLINE,
         WITHOUT_OUTLINE
     };
+    // Where a split control's still parts are drawn when something drawn before it may shade
+    // some of their pixels (scissors, target pixels): with parts STILL under `under` alone, and
+    // with MOVING again under `inOrder` right before the rest of it, so that those pixels show
+    // them in order. Both empty: the still parts go wholly with STILL.
+    struct StillAreas
+    {
+        std::vector<z::Rectangle<std::int32_t>> under;
+        std::vector<z::Rectangle<std::int32_t>> inOrder;
+    };
 
     // The process-wide instance; its creation is guarded by a mutex of its own.
     static BVRenderer* GetInstance();
@@ -73,9 +82,10 @@ public:
     //
     // Split drawing: with parts STILL only the controls split (by index into split) draw, and
     // only their still parts; with MOVING the split ones draw the rest and the others all.
+    // areas (by index too, when given) place the split ones' still parts.
     void DrawControls(std::span<const Poco::AutoPtr<BVControl>> controls, z::Graphics2D& g2d, const glm::vec2& offset,
                       const z::Rectangle<float>& clip, float scale, Parts parts = Parts::ALL,
-                      std::span<const Split> split = {});
+                      std::span<const Split> split = {}, std::span<const StillAreas> areas = {});
     // One control by its type, normal mode.
     void DrawControl(BVControl& control, z::Graphics2D& g2d);
 
@@ -136,6 +146,10 @@ private:
     BVRenderer();
     bool DrawsStill() const { return parts != Parts::MOVING; }
     bool DrawsMoving() const { return parts != Parts::STILL; }
+    // One control as the mode draws it.
+    void DrawInMode(BVControl& control, z::Graphics2D& g2d);
+    // Its still parts under each of scissors, within the scissor in force.
+    void DrawStillUnder(BVControl& control, z::Graphics2D& g2d, std::span<const z::Rectangle<std::int32_t>> scissors);
     // The box of a control whose value is drawn over it: background and outline as split.
     void DrawSplitBox(BVControl& control, z::Graphics2D& g2d, float factor);
     void DrawBoxParts(BVControl& control, z::Graphics2D& g2d, float factor, bool background, bool outline);

@@ -154,10 +154,59 @@ bool IsEmpty(const Pixels& p)
     return p.x1 < p.x0 || p.y1 < p.y0;
 }
 
-bool Meet(const Pixels& a, const Pixels& b)
+using PixelRect = z::Rectangle<std::int32_t>;
+
+// The pixels as a rectangle of whole pixels; of no size when there are none.
+PixelRect RectOf(const Pixels& p)
 {
-    return !IsEmpty(a) && !IsEmpty(b) && a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+    if (IsEmpty(p))
+        return {};
+    return {std::int32_t(p.x0), std::int32_t(p.y0), std::int32_t(p.x1 - p.x0 + 1), std::int32_t(p.y1 - p.y0 + 1)};
 }
+
+bool HasArea(const PixelRect& r)
+{
+    return r.w > 0 && r.h > 0;
+}
+
+std::int64_t Area(const PixelRect& r)
+{
+    return HasArea(r) ? std::int64_t(r.w) * std::int64_t(r.h) : 0;
+}
+
+// Appends the pixels of a that b leaves, as up to four rectangles.
+void AppendDifference(const PixelRect& a, const PixelRect& b, std::vector<PixelRect>& out)
+{
+    const PixelRect cut = z::Graphics2D::Intersection(a, b);
+    if (!HasArea(cut))
+    {
+        out.push_back(a);
+        return;
+    }
+    if (cut.y > a.y)
+        out.push_back({a.x, a.y, a.w, cut.y - a.y});
+    if (cut.y + cut.h < a.y + a.h)
+        out.push_back({a.x, cut.y + cut.h, a.w, a.y + a.h - cut.y - cut.h});
+    if (cut.x > a.x)
+        out.push_back({a.x, cut.y, cut.x - a.x, cut.h});
+    if (cut.x + cut.w < a.x + a.w)
+        out.push_back({cut.x + cut.w, cut.y, a.x + a.w - cut.x - cut.w, cut.h});
+}
+
+// rects less every rectangle of holes, in place.
+void Subtract(std::vector<PixelRect>& rects, std::span<const PixelRect> holes, std::vector<PixelRect>& scratch)
+{
+    for (const PixelRect& hole : holes)
+    {
+        scratch.clear();
+        for (const PixelRect& r : rects)
+            AppendDifference(r, hole, scratch);
+        rects.swap(scratch);
+    }
+}
+
+// Each piece drawn in order draws a control's still parts once more a frame: more go whole.
+constexpr std::size_t kMaxInOrder = 8;
 
 struct Drawn
 {
@@ -165,7 +214,7 @@ struct Drawn
     std::array<Option, 2> options;
     int optionCount;
     // What moves of it as it is drawn: all, unless split.
-    Pixels moving;
+    PixelRect moving;
 };
 
 }
@@ -190,11 +239,17 @@ void BVUnderLayer::Invalidate()
 }
 
 std::size_t BVUnderLayer::ChooseSplit(std::span<const Poco::AutoPtr<BVControl>> controls, float scale,
-                                      std::span<BVRenderer::Split> split, std::vector<z::Rectangle<std::int32_t>>* kept)
+                                      std::span<BVRenderer::Split> split, std::vector<PixelRect>* kept,
+                                      std::span<BVRenderer::StillAreas> areas)
 {
     if (kept != nullptr)
         kept->clear();
     std::fill(split.begin(), split.end(), BVRenderer::Split::WHOLE);
+    for (BVRenderer::StillAreas& area : areas)
+    {
+        area.under.clear();
+        area.inOrder.clear();
+    }
     std::vector<Drawn> drawn;
     drawn.reserve(controls.size());
     for (std::size_t i = 0; i < controls.size() && i < split.size(); ++i)
@@ -209,30 +264,54 @@ std::size_t BVUnderLayer::ChooseSplit(std::span<const Poco::AutoPtr<BVControl>> 
         // It may draw over any other: no order can be kept but the whole one.
         if (!bounded)
             return 0;
-        Drawn entry{i, {}, 0, PixelsOf(all)};
+        Drawn entry{i, {}, 0, RectOf(PixelsOf(all))};
         entry.optionCount = SplitOptions(*control, origin, scale, all, entry.options);
         drawn.push_back(entry);
     }
-    // Kept still parts go under everything drawn after them: a control is split only where its
-    // still parts can share no pixel with what moves before them, which is all of a control
-    // drawn whole and the moving parts of a split one.
+    // Kept still parts go under everything drawn after them. Where what moves before a control
+    // (all of one drawn whole, the moving parts of a split one) may shade its still parts, they
+    // are drawn in order instead, apart from the layer; a control is split only where those
+    // pixels are at most half of its still parts' and in few pieces.
+    std::vector<PixelRect> inOrder;
+    std::vector<PixelRect> piece;
+    std::vector<PixelRect> scratch;
     std::size_t count = 0;
     for (std::size_t j = 0; j < drawn.size(); ++j)
     {
         Drawn& later = drawn[j];
         for (int k = 0; k < later.optionCount; ++k)
         {
-            const Pixels still = PixelsOf(later.options[std::size_t(k)].still);
-            bool clear = !IsEmpty(still);
-            for (std::size_t i = 0; i < j && clear; ++i)
-                clear = !Meet(drawn[i].moving, still);
-            if (!clear)
+            const Option& option = later.options[std::size_t(k)];
+            const PixelRect still = RectOf(PixelsOf(option.still));
+            if (!HasArea(still))
                 continue;
-            split[later.index] = later.options[std::size_t(k)].kind;
-            later.moving = PixelsOf(later.options[std::size_t(k)].moving);
+            // The pixels shaded before, each counted once.
+            inOrder.clear();
+            std::int64_t area = 0;
+            for (std::size_t i = 0; i < j && inOrder.size() <= kMaxInOrder; ++i)
+            {
+                const PixelRect meet = z::Graphics2D::Intersection(drawn[i].moving, still);
+                if (!HasArea(meet))
+                    continue;
+                piece.assign(1, meet);
+                Subtract(piece, inOrder, scratch);
+                for (const PixelRect& p : piece)
+                    area += Area(p);
+                inOrder.insert(inOrder.end(), piece.begin(), piece.end());
+            }
+            if (inOrder.size() > kMaxInOrder || 2 * area > Area(still))
+                continue;
+            split[later.index] = option.kind;
+            later.moving = RectOf(PixelsOf(option.moving));
             if (kept != nullptr)
-                kept->push_back({std::int32_t(still.x0), std::int32_t(still.y0), std::int32_t(still.x1 - still.x0 + 1),
-                                 std::int32_t(still.y1 - still.y0 + 1)});
+                kept->push_back(still);
+            if (later.index < areas.size() && !inOrder.empty())
+            {
+                BVRenderer::StillAreas& out = areas[later.index];
+                out.inOrder = inOrder;
+                out.under.assign(1, still);
+                Subtract(out.under, inOrder, scratch);
+            }
             ++count;
             break;
         }
@@ -240,9 +319,9 @@ std::size_t BVUnderLayer::ChooseSplit(std::span<const Poco::AutoPtr<BVControl>> 
     return count;
 }
 
-std::span<const BVRenderer::Split> BVUnderLayer::DrawUnder(z::Graphics2D& graphics, BVRenderer& renderer,
-                                                           const BVControl& root, const glm::vec2& offset,
-                                                           const z::ClearState& clear, float scale, bool flipV)
+BVUnderLayer::Moving BVUnderLayer::DrawUnder(z::Graphics2D& graphics, BVRenderer& renderer, const BVControl& root,
+                                             const glm::vec2& offset, const z::ClearState& clear, float scale,
+                                             bool flipV)
 {
     inUse = false;
     const z::Rectangle<std::int32_t>& viewport = graphics.GetViewport();
@@ -273,7 +352,8 @@ std::span<const BVRenderer::Split> BVUnderLayer::DrawUnder(z::Graphics2D& graphi
     }
     inUse = true;
     // The tree is the one built from: changing it changes more than values.
-    return {split.data(), std::min(split.size(), root.GetChildren().size())};
+    const std::size_t n = std::min(split.size(), root.GetChildren().size());
+    return {{split.data(), n}, {areas.data(), n}};
 }
 
 bool BVUnderLayer::Build(z::Graphics2D& graphics, BVRenderer& renderer, const BVControl& root)
@@ -281,7 +361,15 @@ bool BVUnderLayer::Build(z::Graphics2D& graphics, BVRenderer& renderer, const BV
     ++builds;
     const std::vector<Poco::AutoPtr<BVControl>>& children = root.GetChildren();
     split.resize(children.size());
-    ChooseSplit(children, key.scale, split, &kept);
+    areas.resize(children.size());
+    ChooseSplit(children, key.scale, split, &kept, areas);
+    // The surface sits at the offset in the window, on whole pixels.
+    const std::int32_t dx = std::int32_t(key.offset.x);
+    const std::int32_t dy = std::int32_t(key.offset.y);
+    for (BVRenderer::StillAreas& area : areas)
+        for (std::vector<z::Rectangle<std::int32_t>>* rects : {&area.under, &area.inOrder})
+            for (z::Rectangle<std::int32_t>& r : *rects)
+                r = {r.x + dx, r.y + dy, r.w, r.h};
     z::RenderContext* context = z::RenderContext::GetCurrent();
     if (kept.empty() || context == nullptr)
     {
@@ -291,7 +379,7 @@ bool BVUnderLayer::Build(z::Graphics2D& graphics, BVRenderer& renderer, const BV
     EnsureTexture(key.viewport.w, key.viewport.h);
     graphics.Clear(key.clear);
     renderer.DrawControls(children, graphics, key.offset, z::Rectangle<float>(), key.scale, BVRenderer::Parts::STILL,
-                          split);
+                          split, areas);
     // Drawn now, so that the copy holds them and what moves lands on them.
     graphics.Flush();
     const z::ScissorState& area = key.clear.scissor;

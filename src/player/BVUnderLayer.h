@@ -26,9 +26,10 @@ class Texture2D;
 // put back under each whole frame the player draws straight into the window: with every value
 // moving, such a frame then draws only what moves, over the surface cleared and the kept parts
 // copied back, unblended. The picture is, byte for byte, what drawing in order shows, because
-// - a top-level control is split only where its still parts can share no pixel with anything
-//   that moves before it (ChooseSplit), so that on every pixel the still parts come before the
-//   moving ones, as in order; a control's own still parts come before the rest of it;
+// - where a top-level control's still parts may share a pixel with anything that moves before
+//   it (ChooseSplit), they are left out of the layer and drawn again right before the rest of
+//   it, under scissors; elsewhere on every pixel the kept still parts come before the moving
+//   ones, as in order. A control's own still parts come before the rest of it;
 // - the layer is the window's own pixels: the frame that builds it draws the still parts into
 //   the window and copies them out before drawing what moves, and later frames copy them back
 //   texel for pixel where they may shade; elsewhere the layer holds the clear alone.
@@ -46,21 +47,30 @@ public:
     // Anything but values or pointer counts changed: the layer is built again, not at once.
     void Invalidate();
 
-    // Into the window (the current target, graphics at its viewport and scissor): the root's
-    // children at offset and scale (pixels), over what clear clears (the document's colour,
-    // under the surface's scissor). Puts the still parts there, from the layer or drawn and
-    // kept, and returns by index the children they belong to, for a MOVING pass of
-    // BVRenderer::DrawControls; empty, with nothing drawn, when the layer is not in use.
-    // flipV: texture rows run bottom-up.
-    std::span<const BVRenderer::Split> DrawUnder(z::Graphics2D& graphics, BVRenderer& renderer, const BVControl& root,
-                                                 const glm::vec2& offset, const z::ClearState& clear, float scale,
-                                                 bool flipV);
+    // What a MOVING pass of BVRenderer::DrawControls over the layer draws: by index into the
+    // root's children, how each is split and where the still parts of split ones go again.
+    struct Moving
+    {
+        std::span<const BVRenderer::Split> split;
+        std::span<const BVRenderer::StillAreas> areas;
+    };
+
+    // Into the window (the current target, graphics at its viewport and scissor, the clip cut
+    // into the geometry): the root's children at offset and scale (pixels), over what clear
+    // clears (the document's colour, under the surface's scissor). Puts the still parts there,
+    // from the layer or drawn and kept, and returns what is left to draw; empty, with nothing
+    // drawn, when the layer is not in use. flipV: texture rows run bottom-up.
+    Moving DrawUnder(z::Graphics2D& graphics, BVRenderer& renderer, const BVControl& root, const glm::vec2& offset,
+                     const z::ClearState& clear, float scale, bool flipV);
 
     // How each of controls (the root's children, by index into split) may be split when drawn
-    // at scale; returns how many are. None when any drawn control has no bound.
+    // at scale; returns how many are. None when any drawn control has no bound. kept gets the
+    // pixels each split one's still parts may shade, areas (by index, where given) where they
+    // are drawn, in the surface's pixels.
     static std::size_t ChooseSplit(std::span<const Poco::AutoPtr<BVControl>> controls, float scale,
                                    std::span<BVRenderer::Split> split,
-                                   std::vector<z::Rectangle<std::int32_t>>* kept = nullptr);
+                                   std::vector<z::Rectangle<std::int32_t>>* kept = nullptr,
+                                   std::span<BVRenderer::StillAreas> areas = {});
 
     // Builds of the layer so far, and whether the last DrawUnder put it down.
     std::size_t GetBuildCount() const { return builds; }
@@ -95,6 +105,8 @@ private:
     State state = State::INVALID;
     Key key;
     std::vector<BVRenderer::Split> split;
+    // In the window's pixels.
+    std::vector<BVRenderer::StillAreas> areas;
     // The pixels of the surface its kept still parts may shade.
     std::vector<z::Rectangle<std::int32_t>> kept;
     std::size_t builds = 0;
