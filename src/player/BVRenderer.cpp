@@ -269,25 +269,11 @@ void BVRenderer::DrawStillUnder(BVControl& control, z::Graphics2D& g2d,
 
 void BVRenderer::DrawInMode(BVControl& control, z::Graphics2D& g2d)
 {
-    if (!simplified)
-    {
+    // The overview draws containers as they are and every other control as its box.
+    if (!simplified || control.IsContainer())
         DrawControl(control, g2d);
-        return;
-    }
-    switch (control.GetType())
-    {
-    case BVControlType::BOX:
-        DrawBox(control, g2d, 1.0f);
-        break;
-    case BVControlType::GROUP:
-    case BVControlType::PAGER:
-    case BVControlType::GRID:
-        DrawContainer(control, g2d);
-        break;
-    default:
-        DrawBox(control, g2d, 0.5f);
-        break;
-    }
+    else
+        DrawBox(control, g2d, control.GetType() == BVControlType::BOX ? 1.0f : 0.5f);
 }
 
 void BVRenderer::DrawControl(BVControl& control, z::Graphics2D& g2d)
