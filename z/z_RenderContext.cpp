@@ -78,4 +78,8 @@ bool RenderContext::CopyToTexture(Texture2D*, const Rectangle<std::int32_t>&)
     return false;
 }
 
+bool RenderContext::CopyFromTexture(Texture2D*, const Rectangle<std::int32_t>&)
+{
+    return false;
+}
 }

@@ -84,6 +84,10 @@ public:
     // it would put them; false, with nothing copied, where the back end cannot (the default) or
     // rect leaves the texture.
     virtual bool CopyToTexture(Texture2D* texture, const Rectangle<std::int32_t>& rect);
+    // The way back: rect of a texture CopyToTexture filled onto the same pixels of the current
+    // target, whatever the scissor; false, with nothing copied, where the back end cannot (the
+    // default) or rect leaves the texture.
+    virtual bool CopyFromTexture(Texture2D* texture, const Rectangle<std::int32_t>& rect);
     virtual void OnBeginFrame() {}
     virtual void OnEndFrame() {}
     // Shows the frame (swaps the window's buffers).

@@ -373,18 +373,36 @@ std::optional<std::vector<std::uint8_t>> PdrRenderContext::ReadTexture(Texture* 
     return picture;
 }
 
-bool PdrRenderContext::CopyToTexture(Texture2D* frontTexture, const Rectangle<std::int32_t>& rect)
+void PdrRenderContext::ClearErrors()
 {
-    if (frontTexture == nullptr || rect.w <= 0 || rect.h <= 0)
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i)
+    {
+    }
+}
+
+// rect of the current target in GL's window rows, where it lies in a texture as tall as the
+// target: the place CopyToTexture and CopyFromTexture share.
+bool PdrRenderContext::TargetRectInTexture(const TextureResource* resource, const Rectangle<std::int32_t>& rect,
+                                           glstate::WindowRect& r)
+{
+    if (resource == nullptr || rect.w <= 0 || rect.h <= 0)
         return false;
-    TextureResource* resource = frontTexture->GetResource();
     std::int32_t height = 0;
     float scale = 1.0f;
     GetTargetMetrics(height, scale);
     // GL counts rows from the bottom, in the texture as in the target.
-    const glstate::WindowRect r = glstate::ToWindowRect(rect.x, rect.y, rect.w, rect.h, height, scale);
-    if (resource == nullptr || resource->height != static_cast<int>(static_cast<float>(height) * scale) || r.x < 0 ||
-        r.y < 0 || r.x + r.width > resource->width || r.y + r.height > resource->height)
+    r = glstate::ToWindowRect(rect.x, rect.y, rect.w, rect.h, height, scale);
+    return resource->height == static_cast<int>(static_cast<float>(height) * scale) && r.x >= 0 && r.y >= 0 &&
+           r.x + r.width <= resource->width && r.y + r.height <= resource->height;
+}
+
+bool PdrRenderContext::CopyToTexture(Texture2D* frontTexture, const Rectangle<std::int32_t>& rect)
+{
+    if (frontTexture == nullptr)
+        return false;
+    TextureResource* resource = frontTexture->GetResource();
+    glstate::WindowRect r;
+    if (!TargetRectInTexture(resource, rect, r))
         return false;
     PdrTexture* texture = TextureForUpdate(resource);
     if (texture == nullptr)
@@ -392,11 +410,33 @@ bool PdrRenderContext::CopyToTexture(Texture2D* frontTexture, const Rectangle<st
     ActivateUnitFor(texture);
     // Errors from before are not this copy's; a target without the texture's channels (an ES
     // window without alpha) refuses it.
-    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i)
-    {
-    }
+    ClearErrors();
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.x, r.y, r.width, r.height);
     return glGetError() == GL_NO_ERROR;
 }
 
+bool PdrRenderContext::CopyFromTexture(Texture2D* frontTexture, const Rectangle<std::int32_t>& rect)
+{
+    if (frontTexture == nullptr || GetDevice() == nullptr)
+        return false;
+    TextureResource* resource = frontTexture->GetResource();
+    glstate::WindowRect r;
+    if (!TargetRectInTexture(resource, rect, r))
+        return false;
+    PdrTexture* texture = TextureForUpdate(resource);
+    if (texture == nullptr)
+        return false;
+    ApplyViewport();
+    ApplyRenderTarget();
+    // A blit honours the scissor test.
+    SetScissorState(ScissorState());
+    if (copyFramebuffer == 0)
+        member::GenFramebuffer(copyFramebuffer);
+    ClearErrors();
+    const std::uint32_t draw = boundFramebuffer != nullptr ? boundFramebuffer->name : defaultFramebuffer;
+    if (!member::BlitTexture(copyFramebuffer, texture->name, draw, r.x, r.y, r.width, r.height))
+        return false;
+    drawCount += 1;
+    return glGetError() == GL_NO_ERROR;
+}
 }

@@ -93,6 +93,11 @@ void PdrRenderContext::ReleaseAll()
     for (auto& [key, framebuffer] : framebuffers)
         delete framebuffer;
     framebuffers.clear();
+    if (copyFramebuffer != 0)
+    {
+        member::DeleteFramebuffer(copyFramebuffer);
+        copyFramebuffer = 0;
+    }
     LogDebug(logger, "ReleaseAll... DONE!", __FILE__, __LINE__);
 }
 

@@ -110,6 +110,7 @@ public:
     void BindIndexBuffer(IndexBuffer* buffer) override;
     std::optional<std::vector<std::uint8_t>> ReadTexture(Texture* texture) override;
     bool CopyToTexture(Texture2D* texture, const Rectangle<std::int32_t>& rect) override;
+    bool CopyFromTexture(Texture2D* texture, const Rectangle<std::int32_t>& rect) override;
     void UpdateTexture(TextureResource* resource, int level, int x, int y, int width, int height, int format,
                        const void* pixels) override;
     void UpdateTextureRegion(TextureResource* resource, int level, int x, int y, int width, int height, int format,
@@ -193,6 +194,10 @@ private:
     // Finds a unit for an update or read-back of texture and makes it active.
     void ActivateUnitFor(PdrTexture* texture);
     PdrTexture* TextureForUpdate(TextureResource* resource);
+    bool TargetRectInTexture(const TextureResource* resource, const Rectangle<std::int32_t>& rect,
+                             glstate::WindowRect& r);
+    // Drops errors left by earlier calls, so that the next glGetError is the next call's.
+    static void ClearErrors();
     // Writes a rectangle of a source image of sourceRowPixels pixels per row.
     void UploadRect(TextureResource* resource, int level, const glstate::ClippedRect& rect, int format,
                     const std::uint8_t* source, std::int32_t sourceRowPixels);
@@ -238,6 +243,8 @@ private:
     void* frameFence = nullptr;
     std::uint8_t timerQueryIndex = 0;
     std::uint32_t vertexArray = 0;
+    // Reads the texture CopyFromTexture copies from; made on first use.
+    std::uint32_t copyFramebuffer = 0;
     Poco::Logger& logger;
 };
 

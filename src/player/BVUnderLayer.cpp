@@ -394,14 +394,18 @@ bool BVUnderLayer::Build(z::Graphics2D& graphics, BVRenderer& renderer, const BV
 
 void BVUnderLayer::PutBack(z::Graphics2D& graphics, bool flipV)
 {
-    // Outside the kept parts the layer holds the clear alone.
+    // Where the back end copies, the whole area: outside the kept parts the layer holds the clear.
+    const z::ScissorState& area = key.clear.scissor;
+    graphics.Flush();
+    z::RenderContext* context = z::RenderContext::GetCurrent();
+    if (context != nullptr && context->CopyFromTexture(texture, {area.x, area.y, area.width, area.height}))
+        return;
     graphics.Clear(key.clear);
     // Nearest texels on whole pixels: a copy.
     texture->sampling.minFilter = z::TextureSampling::kNearest;
     texture->sampling.magFilter = z::TextureSampling::kNearest;
     const float w = static_cast<float>(textureWidth);
     const float h = static_cast<float>(textureHeight);
-    const z::ScissorState& area = key.clear.scissor;
     const glm::vec2 t = graphics.GetTranslation();
     for (const z::Rectangle<std::int32_t>& part : kept)
     {

@@ -198,3 +198,47 @@ TEST_F(PdrRenderContext, CopiesWindowPixelsIntoATextureWhereDrawingThemWouldPutT
     ExpectNear(PixelAt(*read, kSceneWidth, 10, 12), {0, 0, 255, 255}, 0, "below the red");
     ExpectNear(PixelAt(*read, kSceneWidth, 2, 2), {0, 0, 255, 255}, 0, "the window's top left");
 }
+
+TEST_F(PdrRenderContext, CopiesATexturesPixelsBackWhereTheyCameFromWhateverTheScissor)
+{
+    z::RenderContext* context = CreateContext(kSceneWidth, kSceneHeight);
+    ASSERT_NE(nullptr, context);
+    quorbel::test::G2DQuads quads;
+    z::Texture2D* kept = quads.MakeTexture("back.kept", z::TextureFormat::RGBA8, kSceneWidth, kSceneHeight, 4);
+
+    context->BeginFrame();
+    context->viewport = {0, 0, kSceneWidth, kSceneHeight};
+    z::ClearState clear;
+    clear.color[2] = 1.0f;
+    context->Clear(clear);
+    clear.color[0] = 1.0f;
+    clear.color[2] = 0.0f;
+    clear.scissor = {true, 8, 4, 16, 8};
+    context->Clear(clear);
+    ASSERT_TRUE(context->CopyToTexture(kept, {0, 0, kSceneWidth, kSceneHeight}));
+    // Green over it all, leaving a scissor that the copy back must not heed.
+    clear.color[0] = 0.0f;
+    clear.color[1] = 1.0f;
+    clear.scissor = {false, 0, 0, 0, 0};
+    context->Clear(clear);
+    clear.scissor = {true, 0, 0, 2, 2};
+    context->Clear(clear);
+    const bool blits =
+        std::string(z::ZGL::member::kChannelName) == "gl3" || std::string(z::ZGL::member::kChannelName) == "es3";
+    EXPECT_EQ(blits, context->CopyFromTexture(kept, {4, 2, 16, 6}));
+    EXPECT_FALSE(context->CopyFromTexture(kept, {90, 0, 8, 8})) << "past the texture's side";
+    EXPECT_FALSE(context->CopyFromTexture(kept, {0, 0, 8, 0})) << "nothing to copy";
+    EXPECT_FALSE(context->CopyFromTexture(nullptr, {0, 0, 8, 8}));
+    const std::vector<std::uint8_t> window = ReadWindow(kSceneWidth, kSceneHeight);
+    context->EndFrame();
+    context->Present();
+
+    const quorbel::test::Rgba green{0, 255, 0, 255};
+    ExpectNear(PixelAt(window, kSceneWidth, 19, 7), blits ? quorbel::test::Rgba{255, 0, 0, 255} : green, 0,
+               "the red's part in the copy");
+    ExpectNear(PixelAt(window, kSceneWidth, 4, 2), blits ? quorbel::test::Rgba{0, 0, 255, 255} : green, 0,
+               "the copy's top left, blue");
+    ExpectNear(PixelAt(window, kSceneWidth, 20, 7), green, 0, "right of the copy");
+    ExpectNear(PixelAt(window, kSceneWidth, 10, 8), green, 0, "below the copy, over the red");
+    ExpectNear(PixelAt(window, kSceneWidth, 3, 2), green, 0, "left of the copy");
+}

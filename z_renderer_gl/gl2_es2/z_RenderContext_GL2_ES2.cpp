@@ -21,6 +21,11 @@ void DeleteFence(void*)
 {
 }
 
+bool BlitTexture(std::uint32_t, std::uint32_t, std::uint32_t, int, int, int, int)
+{
+    return false;
+}
+
 bool Dispatches()
 {
     return false;
