@@ -226,9 +226,9 @@ void BVRenderer::DrawControls(std::span<const Poco::AutoPtr<BVControl>> controls
         outlineStill = kind != Split::WITHOUT_OUTLINE;
         // The list holds the tree's own controls; drawing may rebuild a flagged GRID.
         BVControl* control = const_cast<BVControl*>(element.get());
-        if (!control->GetPropertyBool("visible", false))
+        if (!reads.Bool(*control, "visible", false))
             continue;
-        const z::Rectangle<float> frame = control->GetFrame();
+        const z::Rectangle<float> frame = reads.Frame(*control);
         if (cull && (frame.x >= clip.x + clip.w || clip.x >= frame.x + frame.w || frame.y >= clip.y + clip.h ||
                      clip.y >= frame.y + frame.h))
             continue;
@@ -333,20 +333,20 @@ void BVRenderer::DrawBox(BVControl& control, z::Graphics2D& g2d, float factor)
 
 void BVRenderer::DrawBoxParts(BVControl& control, z::Graphics2D& g2d, float factor, bool background, bool outline)
 {
-    const bool fill = background && control.GetPropertyBool("background", false);
-    const bool line = outline && control.GetPropertyBool("outline", false);
+    const bool fill = background && reads.Bool(control, "background", false);
+    const bool line = outline && reads.Bool(control, "outline", false);
     if (!fill && !line)
         return;
-    const int shape = control.GetPropertyInt("shape", 0);
-    const z::Rectangle<float> rect = Scaled(control.GetFrame(), scale);
-    const int orientation = control.GetOrientation();
-    const float cornerRadius = control.GetPropertyFloat("cornerRadius", 0.0f);
-    const z::ColorRGBA k = control.GetColor();
+    const int shape = reads.Int(control, "shape", 0);
+    const z::Rectangle<float> rect = Scaled(reads.Frame(control), scale);
+    const int orientation = reads.Int(control, "orientation", 0);
+    const float cornerRadius = reads.Float(control, "cornerRadius", 0.0f);
+    const z::ColorRGBA k = reads.Color(control, "color", z::ColorRGBA());
     if (fill)
         DrawShape(g2d, shape, rect, orientation, Dimmed(k, factor), scale, cornerRadius, kTransparent, 0);
     if (line)
         DrawShape(g2d, shape, rect, orientation, kTransparent, scale, cornerRadius, k,
-                  control.GetPropertyInt("outlineStyle", 0));
+                  reads.Int(control, "outlineStyle", 0));
 }
 
 void BVRenderer::DrawShape(z::Graphics2D& g2d, int shape, const z::Rectangle<float>& rect, int orientation,

@@ -1,4 +1,5 @@
 #pragma once
+#include "BVPropertyReads.h"
 #include "z_Color.h"
 #include "z_GUIAlignment.h"
 #include "z_Link.h"
@@ -172,6 +173,7 @@ private:
     // from call to call, so reading a label's text every frame does not allocate.
     const std::string& ReadValueText(const BVControl& control, const std::string& key);
 
+    BVPropertyReads reads;
     Poco::AutoPtr<z::GUILabel> label;
     std::string valueText;
     // What the shared label is given: the text sanitised or cut to its length.

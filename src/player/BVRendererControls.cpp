@@ -120,12 +120,12 @@ void BVRenderer::DrawButton(BVControl& control, z::Graphics2D& g2d)
     const float v = Finite(control.GetValueFloat("x"));
     if (v == 0.0f)
         return;
-    const z::Rectangle<float> r = Scaled(control.GetFrame(), scale);
+    const z::Rectangle<float> r = Scaled(reads.Frame(control), scale);
     const float p = Inset(scale);
     const z::Rectangle<float> inner{r.x + p, r.y + p, std::max(r.w - 2 * p, 0.0f), std::max(r.h - 2 * p, 0.0f)};
-    const z::ColorRGBA k = control.GetColor();
-    DrawShape(g2d, control.GetPropertyInt("shape", 0), inner, control.GetOrientation(), {k.r, k.g, k.b, k.a * v}, scale,
-              control.GetPropertyFloat("cornerRadius", 0.0f), kTransparent, 0);
+    const z::ColorRGBA k = reads.Color(control, "color", z::ColorRGBA());
+    DrawShape(g2d, reads.Int(control, "shape", 0), inner, reads.Int(control, "orientation", 0),
+              {k.r, k.g, k.b, k.a * v}, scale, reads.Float(control, "cornerRadius", 0.0f), kTransparent, 0);
 }
 
 void BVRenderer::DrawLabel(BVControl& control, z::Graphics2D& g2d)
@@ -133,11 +133,12 @@ void BVRenderer::DrawLabel(BVControl& control, z::Graphics2D& g2d)
     DrawSplitBox(control, g2d, 0.25f);
     if (!DrawsMoving())
         return;
-    DrawTextInFrame(
-        g2d, Scaled(control.GetFrame(), scale), ReadValueText(control, "text"), control.GetPropertyInt("textSize", 0),
-        control.GetPropertyInt("textLength", 0), control.GetPropertyColor("textColor", kTransparent), scale,
-        {control.GetPropertyInt("textAlignH", 0), control.GetPropertyInt("textAlignV", 0)}, control.GetOrientation(),
-        control.GetPropertyBool("textClip", false), FontFor(control.GetPropertyInt("font", 0)));
+    DrawTextInFrame(g2d, Scaled(reads.Frame(control), scale), ReadValueText(control, "text"),
+                    reads.Int(control, "textSize", 0), reads.Int(control, "textLength", 0),
+                    reads.Color(control, "textColor", kTransparent), scale,
+                    {reads.Int(control, "textAlignH", 0), reads.Int(control, "textAlignV", 0)},
+                    reads.Int(control, "orientation", 0), reads.Bool(control, "textClip", false),
+                    FontFor(reads.Int(control, "font", 0)));
 }
 
 z::GUITextView& BVRenderer::TextViewFor(BVControl& control)
@@ -172,15 +173,15 @@ void BVRenderer::DrawText(BVControl& control, z::Graphics2D& g2d)
     if (!DrawsMoving())
         return;
     // As in DrawTextInFrame: text under one pixel is not drawn.
-    const int pixels = PixelSize(static_cast<float>(control.GetPropertyInt("textSize", 0)) * scale);
+    const int pixels = PixelSize(static_cast<float>(reads.Int(control, "textSize", 0)) * scale);
     if (pixels < 1)
         return;
     z::GUITextView& view = TextViewFor(control);
     TextCache& cache = textViews.at(&control);
     // Each setter below marks the layout only when its value changes; the text is compared here.
-    view.SetFrame(Scaled(control.GetFrame(), scale));
+    view.SetFrame(Scaled(reads.Frame(control), scale));
     view.backgroundColor = kTransparent;
-    view.SetFont(FontFor(control.GetPropertyInt("font", 0)));
+    view.SetFont(FontFor(reads.Int(control, "font", 0)));
     view.SetFontSize(pixels);
     if (cache.revision != control.GetRevision())
     {
@@ -193,35 +194,34 @@ void BVRenderer::DrawText(BVControl& control, z::Graphics2D& g2d)
         }
         cache.revision = control.GetRevision();
     }
-    view.textColor = control.GetPropertyColor("textColor", kTransparent);
+    view.textColor = reads.Color(control, "textColor", kTransparent);
     const float padding = 4.0f * scale;
     view.SetPadding(padding, padding, padding, padding);
-    view.alignH = control.GetPropertyInt("textAlignH", 0);
-    view.alignV = control.GetPropertyInt("textAlignV", 0);
-    view.clip = control.GetPropertyBool("textClip", false);
-    view.SetWordWrap(control.GetPropertyBool("textWrap", false));
-    view.SetOrientation(control.GetOrientation());
+    view.alignH = reads.Int(control, "textAlignH", 0);
+    view.alignV = reads.Int(control, "textAlignV", 0);
+    view.clip = reads.Bool(control, "textClip", false);
+    view.SetWordWrap(reads.Bool(control, "textWrap", false));
+    view.SetOrientation(reads.Int(control, "orientation", 0));
     view.Draw(g2d);
 }
 
 void BVRenderer::DrawFader(BVControl& control, z::Graphics2D& g2d)
 {
-    const z::Rectangle<float> r = Scaled(control.GetFrame(), scale);
+    const z::Rectangle<float> r = Scaled(reads.Frame(control), scale);
     const float w = r.w;
     const float h = r.h;
-    const int orientation = control.GetOrientation();
+    const int orientation = reads.Int(control, "orientation", 0);
     const bool horizontal = orientation == z::Orientation::EAST || orientation == z::Orientation::WEST;
     const bool vertical = orientation == z::Orientation::NORTH || orientation == z::Orientation::SOUTH;
-    const z::ColorRGBA k = control.GetColor();
-    const float cornerRadius = control.GetPropertyFloat("cornerRadius", 0.0f);
+    const z::ColorRGBA k = reads.Color(control, "color", z::ColorRGBA());
+    const float cornerRadius = reads.Float(control, "cornerRadius", 0.0f);
     const int held = control.GetPointerCount();
 
     float v = Finite(control.GetValueFloat("x"));
     if (orientation == z::Orientation::NORTH || orientation == z::Orientation::WEST)
         v = 1.0f - v;
-    const bool cursor =
-        control.GetPropertyBool("cursor", false) && Shows(control.GetPropertyInt("cursorDisplay", 0), held);
-    const bool bar = control.GetPropertyBool("bar", false) && Shows(control.GetPropertyInt("barDisplay", 0), held);
+    const bool cursor = reads.Bool(control, "cursor", false) && Shows(reads.Int(control, "cursorDisplay", 0), held);
+    const bool bar = reads.Bool(control, "bar", false) && Shows(reads.Int(control, "barDisplay", 0), held);
     const float t = cursor ? 25.0f * scale : 0.0f;
     const float a = (w - t) * v;
     const float b = (h - t) * v;
@@ -233,7 +233,7 @@ void BVRenderer::DrawFader(BVControl& control, z::Graphics2D& g2d)
         cursorRect = {0.0f, b, w, t};
 
     z::Rectangle<float> barRect{0.0f, 0.0f, w, h};
-    if (!control.GetPropertyBool("centered", false))
+    if (!reads.Bool(control, "centered", false))
     {
         switch (orientation)
         {
@@ -266,7 +266,7 @@ void BVRenderer::DrawFader(BVControl& control, z::Graphics2D& g2d)
                                    : z::Rectangle<float>{0.0f, m, w, b + t - m};
     }
 
-    if (DrawsStill() && control.GetPropertyBool("background", false))
+    if (DrawsStill() && reads.Bool(control, "background", false))
         DrawRect(g2d, r, Dimmed(k, 0.25f), kTransparent, scale, cornerRadius, BVOutlineStyle::FULL);
     if (!DrawsMoving())
         return;
@@ -289,11 +289,11 @@ void BVRenderer::DrawFader(BVControl& control, z::Graphics2D& g2d)
             if (HasArea(shown))
                 DrawRect(g2d, shown, k, kTransparent, scale, cornerRadius, BVOutlineStyle::FULL);
         }
-        const int n = control.GetPropertyInt("gridSteps", 0);
-        if (control.GetPropertyBool("grid", false) && n > 0)
+        const int n = reads.Int(control, "gridSteps", 0);
+        if (reads.Bool(control, "grid", false) && n > 0)
         {
             // Fixed pixel offsets and thickness: marks stay hairlines at every scale.
-            const z::ColorRGBA gridColor = control.GetPropertyColor("gridColor", kTransparent);
+            const z::ColorRGBA gridColor = reads.Color(control, "gridColor", kTransparent);
             for (int i = 1; i < n; ++i)
             {
                 const float f = static_cast<float>(i) / static_cast<float>(n);
@@ -304,8 +304,8 @@ void BVRenderer::DrawFader(BVControl& control, z::Graphics2D& g2d)
             }
         }
     }
-    if (control.GetPropertyBool("outline", false))
-        DrawRect(g2d, r, kTransparent, k, scale, cornerRadius, control.GetPropertyInt("outlineStyle", 0));
+    if (reads.Bool(control, "outline", false))
+        DrawRect(g2d, r, kTransparent, k, scale, cornerRadius, reads.Int(control, "outlineStyle", 0));
 }
 
 void BVRenderer::DrawXY(BVControl& control, z::Graphics2D& g2d)
@@ -313,23 +313,23 @@ void BVRenderer::DrawXY(BVControl& control, z::Graphics2D& g2d)
     // The grid keeps two pixels and more inside the frame, clear of the outline: split, the
     // outline may move after it.
     DrawSplitBox(control, g2d, 0.25f);
-    const z::Rectangle<float> r = Scaled(control.GetFrame(), scale);
+    const z::Rectangle<float> r = Scaled(reads.Frame(control), scale);
     const float w = r.w;
     const float h = r.h;
     const int held = control.GetPointerCount();
-    const z::ColorRGBA k = control.GetColor();
+    const z::ColorRGBA k = reads.Color(control, "color", z::ColorRGBA());
     ControlTranslationScope local(g2d, r.x, r.y);
 
     if (DrawsStill())
     {
-        const z::ColorRGBA gridColor = control.GetPropertyColor("gridColor", kTransparent);
-        const int ny = control.GetPropertyInt("gridStepsY", 0);
-        if (control.GetPropertyBool("gridY", false) && ny >= 2)
+        const z::ColorRGBA gridColor = reads.Color(control, "gridColor", kTransparent);
+        const int ny = reads.Int(control, "gridStepsY", 0);
+        if (reads.Bool(control, "gridY", false) && ny >= 2)
             for (int i = 1; i < ny; ++i)
                 g2d.FillRect({4.0f, 2.0f + static_cast<float>(i) * (h - 4.0f) / static_cast<float>(ny), w - 8.0f, 1.0f},
                              gridColor);
-        const int nx = control.GetPropertyInt("gridStepsX", 0);
-        if (control.GetPropertyBool("gridX", false) && nx >= 2)
+        const int nx = reads.Int(control, "gridStepsX", 0);
+        if (reads.Bool(control, "gridX", false) && nx >= 2)
             for (int i = 1; i < nx; ++i)
                 g2d.FillRect({2.0f + static_cast<float>(i) * (w - 4.0f) / static_cast<float>(nx), 4.0f, 1.0f, h - 8.0f},
                              gridColor);
@@ -339,7 +339,7 @@ void BVRenderer::DrawXY(BVControl& control, z::Graphics2D& g2d)
 
     float x = Finite(control.GetValueFloat("x"));
     float y = Finite(control.GetValueFloat("y"));
-    switch (control.GetOrientation())
+    switch (reads.Int(control, "orientation", 0))
     {
     case z::Orientation::NORTH:
         y = 1.0f - y;
@@ -357,30 +357,30 @@ void BVRenderer::DrawXY(BVControl& control, z::Graphics2D& g2d)
     const float size = std::min({w, h, std::max(0.0f, 25.0f * scale)});
     const float cx = std::round(x * (w - size) + size / 2);
     const float cy = std::round(y * (h - size) + size / 2);
-    if (control.GetPropertyBool("lines", false) && Shows(control.GetPropertyInt("linesDisplay", 0), held))
+    if (reads.Bool(control, "lines", false) && Shows(reads.Int(control, "linesDisplay", 0), held))
     {
         g2d.FillRect({cx, 0.0f, 1.0f, h}, k);
         g2d.FillRect({0.0f, cy, w, 1.0f}, k);
     }
-    if (control.GetPropertyBool("cursor", false) && Shows(control.GetPropertyInt("cursorDisplay", 0), held))
+    if (reads.Bool(control, "cursor", false) && Shows(reads.Int(control, "cursorDisplay", 0), held))
         DrawRect(g2d, {cx - size / 2, cy - size / 2, size, size}, k, kTransparent, scale,
-                 control.GetPropertyFloat("cornerRadius", 0.0f), BVOutlineStyle::FULL);
+                 reads.Float(control, "cornerRadius", 0.0f), BVOutlineStyle::FULL);
 }
 
 void BVRenderer::DrawRadial(BVControl& control, z::Graphics2D& g2d)
 {
     static constexpr std::array<float, 4> kStart{120.0f, 210.0f, 300.0f, 30.0f};
-    const z::Rectangle<float> rect = Scaled(control.GetFrame(), scale);
+    const z::Rectangle<float> rect = Scaled(reads.Frame(control), scale);
     const float r = rect.w / 2;
     const glm::vec2 centre{rect.x + rect.w / 2, rect.y + rect.h / 2};
-    const int orientation = control.GetOrientation();
+    const int orientation = reads.Int(control, "orientation", 0);
     const float a0 = orientation >= 0 && orientation < 4 ? kStart[static_cast<std::size_t>(orientation)] : kStart[0];
-    const z::ColorRGBA k = control.GetColor();
+    const z::ColorRGBA k = reads.Color(control, "color", z::ColorRGBA());
     const float lw = std::clamp(1.5f * scale, 1.0f, 2.0f);
-    const bool centered = control.GetPropertyBool("centered", false);
-    const bool inverted = control.GetPropertyBool("inverted", false);
+    const bool centered = reads.Bool(control, "centered", false);
+    const bool inverted = reads.Bool(control, "inverted", false);
 
-    if (DrawsStill() && control.GetPropertyBool("background", false))
+    if (DrawsStill() && reads.Bool(control, "background", false))
         g2d.DrawArcShaded(centre, Dimmed(k, 0.25f), true, r, r, a0, 300.0f);
     if (!DrawsMoving())
         return;
@@ -411,10 +411,10 @@ void BVRenderer::DrawRadial(BVControl& control, z::Graphics2D& g2d)
     const float origin = centered ? a0 + 150.0f : inverted ? a0 + 300.0f : a0;
     Spoke(g2d, centre, origin, r / 2, r - lw / 2, k, 1, 0.65f * lw);
 
-    if (control.GetPropertyBool("outline", false))
+    if (reads.Bool(control, "outline", false))
     {
         const float d = 5.0f * scale / r * kDegreesPerRadian;
-        switch (control.GetPropertyInt("outlineStyle", 0))
+        switch (reads.Int(control, "outlineStyle", 0))
         {
         case BVOutlineStyle::FULL:
             g2d.DrawArcShaded(centre, k, true, r, lw, a0, 300.0f);
@@ -435,10 +435,10 @@ void BVRenderer::DrawRadial(BVControl& control, z::Graphics2D& g2d)
         }
     }
 
-    const int n = control.GetPropertyInt("gridSteps", 0);
-    if (control.GetPropertyBool("grid", false) && n > 0)
+    const int n = reads.Int(control, "gridSteps", 0);
+    if (reads.Bool(control, "grid", false) && n > 0)
     {
-        const z::ColorRGBA gridColor = control.GetPropertyColor("gridColor", kTransparent);
+        const z::ColorRGBA gridColor = reads.Color(control, "gridColor", kTransparent);
         for (int i = 1; i < n; ++i)
             Spoke(g2d, centre, a0 + static_cast<float>(i) * 300.0f / static_cast<float>(n), 0.6f * r, 0.9f * r,
                   gridColor, 2, 0.1f);
@@ -447,49 +447,49 @@ void BVRenderer::DrawRadial(BVControl& control, z::Graphics2D& g2d)
 
 void BVRenderer::DrawEncoder(BVControl& control, z::Graphics2D& g2d)
 {
-    const z::Rectangle<float> rect = Scaled(control.GetFrame(), scale);
+    const z::Rectangle<float> rect = Scaled(reads.Frame(control), scale);
     const float r = rect.w / 2;
     const glm::vec2 centre{rect.x + rect.w / 2, rect.y + rect.h / 2};
-    const z::ColorRGBA k = control.GetColor();
+    const z::ColorRGBA k = reads.Color(control, "color", z::ColorRGBA());
 
-    if (DrawsStill() && control.GetPropertyBool("background", false))
+    if (DrawsStill() && reads.Bool(control, "background", false))
         Ring(g2d, centre, Dimmed(k, 0.25f), r, r);
     if (!DrawsMoving())
         return;
-    if (control.GetPropertyBool("cursor", false) &&
-        Shows(control.GetPropertyInt("cursorDisplay", 0), control.GetPointerCount()))
+    if (reads.Bool(control, "cursor", false) &&
+        Shows(reads.Int(control, "cursorDisplay", 0), control.GetPointerCount()))
     {
-        const float v = Finite(control.GetValueFloat("x")) + TurnOffset(control.GetOrientation());
+        const float v = Finite(control.GetValueFloat("x")) + TurnOffset(reads.Int(control, "orientation", 0));
         g2d.DrawArcShaded(centre, k, true, r, r, 360.0f * v - 20.0f, 40.0f);
     }
-    const int n = control.GetPropertyInt("gridSteps", 0);
-    if (control.GetPropertyBool("grid", false) && n > 0)
+    const int n = reads.Int(control, "gridSteps", 0);
+    if (reads.Bool(control, "grid", false) && n > 0)
     {
         // Not turned with the orientation: the first tick points right.
-        const z::ColorRGBA gridColor = control.GetPropertyColor("gridColor", kTransparent);
+        const z::ColorRGBA gridColor = reads.Color(control, "gridColor", kTransparent);
         for (int i = 0; i < n; ++i)
             Spoke(g2d, centre, static_cast<float>(i) * 360.0f / static_cast<float>(n), 0.6f * r, 0.9f * r, gridColor, 2,
                   0.1f);
     }
-    if (control.GetPropertyBool("outline", false))
+    if (reads.Bool(control, "outline", false))
         Ring(g2d, centre, k, r, std::clamp(1.5f * scale, 1.0f, 2.0f));
 }
 
 void BVRenderer::DrawRadar(BVControl& control, z::Graphics2D& g2d)
 {
-    const z::Rectangle<float> rect = Scaled(control.GetFrame(), scale);
+    const z::Rectangle<float> rect = Scaled(reads.Frame(control), scale);
     const float r = rect.w / 2;
     const glm::vec2 centre{rect.x + rect.w / 2, rect.y + rect.h / 2};
-    const z::ColorRGBA k = control.GetColor();
+    const z::ColorRGBA k = reads.Color(control, "color", z::ColorRGBA());
     if (DrawsStill())
     {
         DrawBox(control, g2d, 0.25f);
-        const z::ColorRGBA gridColor = control.GetPropertyColor("gridColor", kTransparent);
-        const int circles = control.GetPropertyInt("gridStepsX", 0);
-        if (control.GetPropertyBool("gridX", false) && circles > 0)
+        const z::ColorRGBA gridColor = reads.Color(control, "gridColor", kTransparent);
+        const int circles = reads.Int(control, "gridStepsX", 0);
+        if (reads.Bool(control, "gridX", false) && circles > 0)
             g2d.StrokeCirclesShaded(centre, gridColor, r / static_cast<float>(circles), circles, 0.1f);
-        const int spokes = control.GetPropertyInt("gridStepsY", 0);
-        if (control.GetPropertyBool("gridY", false) && spokes > 0)
+        const int spokes = reads.Int(control, "gridStepsY", 0);
+        if (reads.Bool(control, "gridY", false) && spokes > 0)
             for (int i = 0; i < spokes; ++i)
                 Spoke(g2d, centre, static_cast<float>(i) * 360.0f / static_cast<float>(spokes), 0.01f * r, 0.99f * r,
                       gridColor, 2, 0.1f);
@@ -500,14 +500,14 @@ void BVRenderer::DrawRadar(BVControl& control, z::Graphics2D& g2d)
     const int held = control.GetPointerCount();
 
     const float distance = Finite(control.GetValueFloat("x"));
-    const float turns = Finite(control.GetValueFloat("y")) + TurnOffset(control.GetOrientation());
+    const float turns = Finite(control.GetValueFloat("y")) + TurnOffset(reads.Int(control, "orientation", 0));
     const glm::vec2 p = centre + distance * r * glm::vec2{std::cos(2.0f * kPi * turns), std::sin(2.0f * kPi * turns)};
-    if (control.GetPropertyBool("lines", false) && Shows(control.GetPropertyInt("linesDisplay", 0), held))
+    if (reads.Bool(control, "lines", false) && Shows(reads.Int(control, "linesDisplay", 0), held))
     {
         g2d.DrawLineShaded(centre, p, k, 1, 1.0f);
         Ring(g2d, centre, k, distance * r, 1.0f);
     }
-    if (control.GetPropertyBool("cursor", false) && Shows(control.GetPropertyInt("cursorDisplay", 0), held))
+    if (reads.Bool(control, "cursor", false) && Shows(reads.Int(control, "cursorDisplay", 0), held))
         g2d.FillCircleShaded(p, k, 0.025f * rect.w);
 }
 
@@ -516,14 +516,14 @@ void BVRenderer::DrawRadio(BVControl& control, z::Graphics2D& g2d)
     // Which cells are lit moves with the value: no part of it is still.
     if (!DrawsMoving())
         return;
-    const z::Rectangle<float> r = Scaled(control.GetFrame(), scale);
-    const z::ColorRGBA k = control.GetColor();
-    const float cornerRadius = control.GetPropertyFloat("cornerRadius", 0.0f);
-    const int orientation = control.GetOrientation();
-    const int n = control.GetPropertyInt("steps", 0);
+    const z::Rectangle<float> r = Scaled(reads.Frame(control), scale);
+    const z::ColorRGBA k = reads.Color(control, "color", z::ColorRGBA());
+    const float cornerRadius = reads.Float(control, "cornerRadius", 0.0f);
+    const int orientation = reads.Int(control, "orientation", 0);
+    const int n = reads.Int(control, "steps", 0);
     const int selected = control.GetValueInt("x");
-    const bool meter = control.GetPropertyInt("radioType", 0) != 0;
-    const bool background = control.GetPropertyBool("background", false);
+    const bool meter = reads.Int(control, "radioType", 0) != 0;
+    const bool background = reads.Bool(control, "background", false);
 
     if (n > 0)
     {
@@ -548,8 +548,8 @@ void BVRenderer::DrawRadio(BVControl& control, z::Graphics2D& g2d)
                          BVOutlineStyle::FULL);
         }
     }
-    if (control.GetPropertyBool("outline", false))
-        DrawRect(g2d, r, kTransparent, k, scale, cornerRadius, control.GetPropertyInt("outlineStyle", 0));
+    if (reads.Bool(control, "outline", false))
+        DrawRect(g2d, r, kTransparent, k, scale, cornerRadius, reads.Int(control, "outlineStyle", 0));
 }
 
 void BVRenderer::DrawContainer(BVControl& control, z::Graphics2D& g2d)
@@ -561,11 +561,11 @@ void BVRenderer::DrawContainer(BVControl& control, z::Graphics2D& g2d)
     if (type == BVControlType::GRID && control.IsChanged())
         control.UpdateGrid();
 
-    const z::Rectangle<float> frame = control.GetFrame();
+    const z::Rectangle<float> frame = reads.Frame(control);
     const z::Rectangle<float> r = Scaled(frame, scale);
-    const z::ColorRGBA k = control.GetColor();
-    const float cornerRadius = control.GetPropertyFloat("cornerRadius", 0.0f);
-    if (type != BVControlType::GRID && control.GetPropertyBool("background", false))
+    const z::ColorRGBA k = reads.Color(control, "color", z::ColorRGBA());
+    const float cornerRadius = reads.Float(control, "cornerRadius", 0.0f);
+    if (type != BVControlType::GRID && reads.Bool(control, "background", false))
         DrawRect(g2d, r, Dimmed(k, 0.25f), kTransparent, scale, cornerRadius, BVOutlineStyle::FULL);
 
     const ControlList& children = control.GetChildren();
@@ -590,10 +590,10 @@ void BVRenderer::DrawContainer(BVControl& control, z::Graphics2D& g2d)
             DrawControls(std::span(children).subspan(static_cast<std::size_t>(page), 1), g2d, offset, clip, drawScale);
     }
 
-    const int orientation = control.GetOrientation();
-    if (type == BVControlType::PAGER && pages > 0 && control.GetPropertyBool("tabbar", false))
+    const int orientation = reads.Int(control, "orientation", 0);
+    if (type == BVControlType::PAGER && pages > 0 && reads.Bool(control, "tabbar", false))
     {
-        const float t = static_cast<float>(control.GetPropertyInt("tabbarSize", 0)) * drawScale;
+        const float t = static_cast<float>(reads.Int(control, "tabbarSize", 0)) * drawScale;
         const float s = std::max(std::round(2.0f * drawScale), 1.0f);
         bool across = true;
         z::Rectangle<float> bar;
@@ -623,9 +623,9 @@ void BVRenderer::DrawContainer(BVControl& control, z::Graphics2D& g2d)
             bar = Intersect(bar, r);
             const float gaps = static_cast<float>(pages - 1) * s;
             const float tab = ((across ? bar.w : bar.h) - gaps) / static_cast<float>(pages);
-            const bool labels = control.GetPropertyBool("tabLabels", false) && !simplified;
-            const int sizeOn = control.GetPropertyInt("textSizeOn", 0);
-            const int sizeOff = control.GetPropertyInt("textSizeOff", 0);
+            const bool labels = reads.Bool(control, "tabLabels", false) && !simplified;
+            const int sizeOn = reads.Int(control, "textSizeOn", 0);
+            const int sizeOff = reads.Int(control, "textSizeOff", 0);
             for (int position = 0; position < pages; ++position)
             {
                 const int index = orientation == z::Orientation::WEST ? pages - 1 - position : position;
@@ -636,18 +636,17 @@ void BVRenderer::DrawContainer(BVControl& control, z::Graphics2D& g2d)
                 const z::Rectangle<float> rect = across ? z::Rectangle<float>{bar.x + at, bar.y, tab, bar.h}
                                                         : z::Rectangle<float>{bar.x, bar.y + at, bar.w, tab};
                 const bool current = index == page;
-                DrawRect(g2d, rect, pageControl->GetPropertyColor(current ? "tabColorOn" : "tabColorOff", kTransparent),
+                DrawRect(g2d, rect, reads.Color(*pageControl, current ? "tabColorOn" : "tabColorOff", kTransparent),
                          kTransparent, drawScale, cornerRadius, BVOutlineStyle::FULL);
                 if (labels)
-                    DrawTextInFrame(
-                        g2d, rect, pageControl->GetPropertyString("tabLabel", std::string()),
-                        current ? sizeOn : sizeOff, 0,
-                        pageControl->GetPropertyColor(current ? "textColorOn" : "textColorOff", kTransparent),
-                        drawScale, {2, 2}, across ? 0 : orientation, true, FontFor(0));
+                    DrawTextInFrame(g2d, rect, pageControl->GetPropertyString("tabLabel", std::string()),
+                                    current ? sizeOn : sizeOff, 0,
+                                    reads.Color(*pageControl, current ? "textColorOn" : "textColorOff", kTransparent),
+                                    drawScale, {2, 2}, across ? 0 : orientation, true, FontFor(0));
             }
         }
     }
 
-    if (control.GetPropertyBool("outline", false))
-        DrawRect(g2d, r, kTransparent, k, drawScale, cornerRadius, control.GetPropertyInt("outlineStyle", 0));
+    if (reads.Bool(control, "outline", false))
+        DrawRect(g2d, r, kTransparent, k, drawScale, cornerRadius, reads.Int(control, "outlineStyle", 0));
 }

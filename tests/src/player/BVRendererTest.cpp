@@ -410,7 +410,10 @@ TEST_F(BVRendererTest, TextWithoutASizeDrawsNothingAndReportsNothing)
         c.control->SetValue("text", std::string("words"), 0);
         const std::size_t withText = Draw(c.control).vertices.size();
         for (const std::string& size : c.sizes)
+        {
             c.control->GetProperties().erase(size);
+            c.control->OnPropertyChanged(size);
+        }
         for (int frame = 0; frame < 3; ++frame)
             EXPECT_LT(Draw(c.control).vertices.size(), withText);
     }
@@ -476,6 +479,7 @@ TEST_F(BVRendererTest, FaderDisplayRulesFollowThePointerCount)
         SCOPED_TRACE(std::to_string(c.display) + "/" + std::to_string(c.held));
         // Assigned whole: the property's range would keep out the unknown code.
         fader->GetProperties().at("cursorDisplay") = BVProperty(c.display);
+        fader->OnPropertyChanged("cursorDisplay");
         fader->SetPointerCount(c.held);
         EXPECT_EQ(!Draw(fader).indices.empty(), c.shown);
     }
@@ -517,6 +521,7 @@ TEST_F(BVRendererTest, FaderGridMarks)
     fader->GetProperties().at("gridSteps") = BVProperty(1); // below the property's range
     EXPECT_TRUE(Draw(fader).indices.empty()) << "one step, no mark";
     fader->GetProperties().at("gridSteps").Set(4);
+    fader->OnPropertyChanged("gridSteps");
     const DrawnTriangles drawn = Draw(fader);
     for (float y : {77.5f, 152.5f, 227.5f})
         EXPECT_TRUE(CoveredBy(drawn, 50, y, kGrid)) << y;
