@@ -380,31 +380,29 @@ void PdrRenderContext::ClearErrors()
     }
 }
 
-// rect of the current target in GL's window rows, where it lies in a texture as tall as the
-// target: the place CopyToTexture and CopyFromTexture share.
-bool PdrRenderContext::TargetRectInTexture(const TextureResource* resource, const Rectangle<std::int32_t>& rect,
-                                           glstate::WindowRect& r)
+// The texture to copy rect of the current target into or out of, with rect in GL's window
+// rows: null where the texture is not as tall as the target or rect leaves it.
+PdrTexture* PdrRenderContext::TextureForCopy(Texture2D* frontTexture, const Rectangle<std::int32_t>& rect,
+                                             glstate::WindowRect& r)
 {
+    TextureResource* resource = frontTexture != nullptr ? frontTexture->GetResource() : nullptr;
     if (resource == nullptr || rect.w <= 0 || rect.h <= 0)
-        return false;
+        return nullptr;
     std::int32_t height = 0;
     float scale = 1.0f;
     GetTargetMetrics(height, scale);
     // GL counts rows from the bottom, in the texture as in the target.
     r = glstate::ToWindowRect(rect.x, rect.y, rect.w, rect.h, height, scale);
-    return resource->height == static_cast<int>(static_cast<float>(height) * scale) && r.x >= 0 && r.y >= 0 &&
-           r.x + r.width <= resource->width && r.y + r.height <= resource->height;
+    if (resource->height != static_cast<int>(static_cast<float>(height) * scale) || r.x < 0 || r.y < 0 ||
+        r.x + r.width > resource->width || r.y + r.height > resource->height)
+        return nullptr;
+    return TextureForUpdate(resource);
 }
 
 bool PdrRenderContext::CopyToTexture(Texture2D* frontTexture, const Rectangle<std::int32_t>& rect)
 {
-    if (frontTexture == nullptr)
-        return false;
-    TextureResource* resource = frontTexture->GetResource();
     glstate::WindowRect r;
-    if (!TargetRectInTexture(resource, rect, r))
-        return false;
-    PdrTexture* texture = TextureForUpdate(resource);
+    PdrTexture* texture = TextureForCopy(frontTexture, rect, r);
     if (texture == nullptr)
         return false;
     ActivateUnitFor(texture);
@@ -417,13 +415,10 @@ bool PdrRenderContext::CopyToTexture(Texture2D* frontTexture, const Rectangle<st
 
 bool PdrRenderContext::CopyFromTexture(Texture2D* frontTexture, const Rectangle<std::int32_t>& rect)
 {
-    if (frontTexture == nullptr || GetDevice() == nullptr)
+    if (!member::BlitsFramebuffers() || GetDevice() == nullptr)
         return false;
-    TextureResource* resource = frontTexture->GetResource();
     glstate::WindowRect r;
-    if (!TargetRectInTexture(resource, rect, r))
-        return false;
-    PdrTexture* texture = TextureForUpdate(resource);
+    PdrTexture* texture = TextureForCopy(frontTexture, rect, r);
     if (texture == nullptr)
         return false;
     ApplyViewport();
@@ -434,8 +429,7 @@ bool PdrRenderContext::CopyFromTexture(Texture2D* frontTexture, const Rectangle<
         member::GenFramebuffer(copyFramebuffer);
     ClearErrors();
     const std::uint32_t draw = boundFramebuffer != nullptr ? boundFramebuffer->name : defaultFramebuffer;
-    if (!member::BlitTexture(copyFramebuffer, texture->name, draw, r.x, r.y, r.width, r.height))
-        return false;
+    member::BlitTexture(copyFramebuffer, texture->name, draw, r.x, r.y, r.width, r.height);
     drawCount += 1;
     return glGetError() == GL_NO_ERROR;
 }

@@ -87,9 +87,11 @@ void BindRenderbuffer(std::uint32_t name);
 void RenderbufferStorage(gl::GLenum internalFormat, int width, int height);
 void RenderbufferStorageMultisample(int samples, gl::GLenum internalFormat, int width, int height);
 void DeleteRenderbuffer(std::uint32_t name);
+// Whether the member blits between framebuffers (GL3, ES3); BlitTexture does nothing elsewhere.
+bool BlitsFramebuffers();
 // Copies a rectangle of a texture's level 0 (attached to the framebuffer read) onto the same
-// place of the framebuffer draw, nearest; false where the member has no framebuffer blit.
-bool BlitTexture(std::uint32_t read, std::uint32_t texture, std::uint32_t draw, int x, int y, int width, int height);
+// place of the framebuffer draw, nearest.
+void BlitTexture(std::uint32_t read, std::uint32_t texture, std::uint32_t draw, int x, int y, int width, int height);
 // The draw-buffer list of a bound render target, then the read buffer.
 void SetDrawBuffers(const gl::GLenum* buffers, int count);
 

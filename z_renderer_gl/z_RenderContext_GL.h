@@ -194,8 +194,7 @@ private:
     // Finds a unit for an update or read-back of texture and makes it active.
     void ActivateUnitFor(PdrTexture* texture);
     PdrTexture* TextureForUpdate(TextureResource* resource);
-    bool TargetRectInTexture(const TextureResource* resource, const Rectangle<std::int32_t>& rect,
-                             glstate::WindowRect& r);
+    PdrTexture* TextureForCopy(Texture2D* frontTexture, const Rectangle<std::int32_t>& rect, glstate::WindowRect& r);
     // Drops errors left by earlier calls, so that the next glGetError is the next call's.
     static void ClearErrors();
     // Writes a rectangle of a source image of sourceRowPixels pixels per row.

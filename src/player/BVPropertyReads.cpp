@@ -2,8 +2,6 @@
 
 #include "BVControl.h"
 
-#include <algorithm>
-
 int BVPropertyReads::Int(const BVControl& control, const char* key, int fallback)
 {
     return Cached(control, key, fallback, [&] { return control.GetPropertyInt(key, fallback); });
@@ -34,26 +32,9 @@ std::vector<BVPropertyReads::Read>& BVPropertyReads::ReadsOf(const BVControl& co
 {
     if (last != &control || lastReads == nullptr)
     {
-        auto it = controls.find(&control);
-        // Reads of a control that died belong to no one, even if a new one took its address.
-        if (it != controls.end() && it->second.control.Get() != &control)
-        {
-            controls.erase(it);
-            it = controls.end();
-        }
-        if (it == controls.end())
-        {
-            if (controls.size() >= sweepSize)
-            {
-                std::erase_if(controls, [](const auto& entry) { return entry.second.control.Get() == nullptr; });
-                sweepSize = std::max<std::size_t>(256, 2 * controls.size());
-            }
-            it = controls.try_emplace(&control).first;
-            // The link only watches the control's lifetime.
-            it->second.control.Set(const_cast<BVControl*>(&control));
-        }
+        bool made = false;
+        lastReads = &controls.For(control, made);
         last = &control;
-        lastReads = &it->second;
     }
     if (lastReads->revision != control.GetPropertyRevision())
     {

@@ -1,13 +1,13 @@
 #pragma once
+#include "BVPerControl.h"
+
 #include "z_Color.h"
-#include "z_Link.h"
 #include "z_Rectangle.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 class BVControl;
@@ -28,7 +28,7 @@ public:
     z::Rectangle<float> Frame(const BVControl& control);
 
     // Controls with reads kept, the dead ones among them until the next sweep.
-    std::size_t GetControlCount() const { return controls.size(); }
+    std::size_t GetControlCount() const { return controls.GetSize(); }
 
 private:
     struct Read
@@ -40,7 +40,6 @@ private:
     };
     struct Reads
     {
-        z::Link<BVControl> control;
         std::uint64_t revision = 0;
         std::vector<Read> reads;
     };
@@ -49,7 +48,7 @@ private:
     T Cached(const BVControl& control, const char* key, const T& fallback, Load load);
     std::vector<Read>& ReadsOf(const BVControl& control);
 
-    std::unordered_map<const BVControl*, Reads> controls;
+    BVPerControl<Reads> controls{256};
     // The last control read, so that a control's reads in a row look it up once.
     const BVControl* last = nullptr;
     Reads* lastReads = nullptr;

@@ -178,7 +178,9 @@ BVRenderer* BVRenderer::GetInstance()
     return holder.instance;
 }
 
-BVRenderer::BVRenderer() = default;
+BVRenderer::BVRenderer() : textViews(64)
+{
+}
 
 BVRenderer::~BVRenderer() = default;
 

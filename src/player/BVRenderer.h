@@ -1,8 +1,8 @@
 #pragma once
+#include "BVPerControl.h"
 #include "BVPropertyReads.h"
 #include "z_Color.h"
 #include "z_GUIAlignment.h"
-#include "z_Link.h"
 #include "z_Rectangle.h"
 
 #include <Poco/AutoPtr.h>
@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class BVControl;
@@ -161,13 +160,12 @@ private:
     // and orientation stay, so still controls are not laid out again every frame.
     struct TextCache
     {
-        z::Link<BVControl> control;
         Poco::AutoPtr<z::GUITextView> view;
         std::string text;
         // The control's revision when the text was last read: unchanged, nothing is copied.
         std::uint64_t revision = 0;
     };
-    z::GUITextView& TextViewFor(BVControl& control);
+    TextCache& TextCacheFor(BVControl& control);
 
     // A control's own value text, read into valueText (empty when it has none): storage reused
     // from call to call, so reading a label's text every frame does not allocate.
@@ -178,6 +176,5 @@ private:
     std::string valueText;
     // What the shared label is given: the text sanitised or cut to its length.
     std::string shownText;
-    std::unordered_map<const BVControl*, TextCache> textViews;
-    std::size_t textViewSweepSize = 64;
+    BVPerControl<TextCache> textViews;
 };

@@ -141,30 +141,17 @@ void BVRenderer::DrawLabel(BVControl& control, z::Graphics2D& g2d)
                     FontFor(reads.Int(control, "font", 0)));
 }
 
-z::GUITextView& BVRenderer::TextViewFor(BVControl& control)
+BVRenderer::TextCache& BVRenderer::TextCacheFor(BVControl& control)
 {
-    auto it = textViews.find(&control);
-    // An entry whose control died (its link reads empty) belongs to no one, even if a new
-    // control took the same address.
-    if (it != textViews.end() && it->second.control.Get() != &control)
+    bool made = false;
+    TextCache& cache = textViews.For(control, made);
+    if (made)
     {
-        textViews.erase(it);
-        it = textViews.end();
+        cache.view = new z::GUITextView();
+        cache.view->backgroundColor = kTransparent;
+        cache.view->SetText(std::string());
     }
-    if (it == textViews.end())
-    {
-        if (textViews.size() >= textViewSweepSize)
-        {
-            std::erase_if(textViews, [](const auto& entry) { return entry.second.control.Get() == nullptr; });
-            textViewSweepSize = std::max<std::size_t>(64, 2 * textViews.size());
-        }
-        it = textViews.try_emplace(&control).first;
-        it->second.control.Set(&control);
-        it->second.view = new z::GUITextView();
-        it->second.view->backgroundColor = kTransparent;
-        it->second.view->SetText(std::string());
-    }
-    return *it->second.view;
+    return cache;
 }
 
 void BVRenderer::DrawText(BVControl& control, z::Graphics2D& g2d)
@@ -176,8 +163,8 @@ void BVRenderer::DrawText(BVControl& control, z::Graphics2D& g2d)
     const int pixels = PixelSize(static_cast<float>(reads.Int(control, "textSize", 0)) * scale);
     if (pixels < 1)
         return;
-    z::GUITextView& view = TextViewFor(control);
-    TextCache& cache = textViews.at(&control);
+    TextCache& cache = TextCacheFor(control);
+    z::GUITextView& view = *cache.view;
     // Each setter below marks the layout only when its value changes; the text is compared here.
     view.SetFrame(Scaled(reads.Frame(control), scale));
     view.backgroundColor = kTransparent;

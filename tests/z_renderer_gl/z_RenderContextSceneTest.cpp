@@ -28,6 +28,23 @@ std::string ReferencePath()
     return std::string(QUORBEL_TEST_DATA_DIR) + "/z_renderer_gl/reference_scene.png";
 }
 
+// A frame of the whole window cleared blue, then red at (8, 4) 16 x 8 under a scissor counted
+// from the window's top, as drawing counts.
+void BeginBlueFrameWithRedBlock(z::RenderContext& context)
+{
+    context.BeginFrame();
+    context.viewport = {0, 0, kSceneWidth, kSceneHeight};
+    z::ClearState clear;
+    clear.color[0] = 0.0f;
+    clear.color[1] = 0.0f;
+    clear.color[2] = 1.0f;
+    context.Clear(clear);
+    clear.color[0] = 1.0f;
+    clear.color[2] = 0.0f;
+    clear.scissor = {true, 8, 4, 16, 8};
+    context.Clear(clear);
+}
+
 // Every test file of the class uses the same fixture type, as gtest requires of one suite.
 using PdrRenderContext = quorbel::test::GLContextFixture;
 
@@ -167,18 +184,7 @@ TEST_F(PdrRenderContext, CopiesWindowPixelsIntoATextureWhereDrawingThemWouldPutT
     z::Texture2D* shorter =
         quads.MakeTexture("copy.shorter", z::TextureFormat::RGBA8, kSceneWidth, kSceneHeight / 2, 4);
 
-    context->BeginFrame();
-    context->viewport = {0, 0, kSceneWidth, kSceneHeight};
-    z::ClearState clear;
-    clear.color[0] = 0.0f;
-    clear.color[1] = 0.0f;
-    clear.color[2] = 1.0f;
-    context->Clear(clear);
-    // Red under a scissor counted from the window's top, as drawing counts.
-    clear.color[0] = 1.0f;
-    clear.color[2] = 0.0f;
-    clear.scissor = {true, 8, 4, 16, 8};
-    context->Clear(clear);
+    BeginBlueFrameWithRedBlock(*context);
     EXPECT_TRUE(context->CopyToTexture(kept, {0, 0, 32, 16}));
     EXPECT_FALSE(context->CopyToTexture(shorter, {0, 0, 8, 8})) << "a texture not as tall as the window";
     EXPECT_FALSE(context->CopyToTexture(kept, {90, 0, 8, 8})) << "past the texture's side";
@@ -206,20 +212,11 @@ TEST_F(PdrRenderContext, CopiesATexturesPixelsBackWhereTheyCameFromWhateverTheSc
     quorbel::test::G2DQuads quads;
     z::Texture2D* kept = quads.MakeTexture("back.kept", z::TextureFormat::RGBA8, kSceneWidth, kSceneHeight, 4);
 
-    context->BeginFrame();
-    context->viewport = {0, 0, kSceneWidth, kSceneHeight};
-    z::ClearState clear;
-    clear.color[2] = 1.0f;
-    context->Clear(clear);
-    clear.color[0] = 1.0f;
-    clear.color[2] = 0.0f;
-    clear.scissor = {true, 8, 4, 16, 8};
-    context->Clear(clear);
+    BeginBlueFrameWithRedBlock(*context);
     ASSERT_TRUE(context->CopyToTexture(kept, {0, 0, kSceneWidth, kSceneHeight}));
     // Green over it all, leaving a scissor that the copy back must not heed.
-    clear.color[0] = 0.0f;
+    z::ClearState clear;
     clear.color[1] = 1.0f;
-    clear.scissor = {false, 0, 0, 0, 0};
     context->Clear(clear);
     clear.scissor = {true, 0, 0, 2, 2};
     context->Clear(clear);

@@ -21,9 +21,13 @@ void DeleteFence(void*)
 {
 }
 
-bool BlitTexture(std::uint32_t, std::uint32_t, std::uint32_t, int, int, int, int)
+bool BlitsFramebuffers()
 {
     return false;
+}
+
+void BlitTexture(std::uint32_t, std::uint32_t, std::uint32_t, int, int, int, int)
+{
 }
 
 bool Dispatches()

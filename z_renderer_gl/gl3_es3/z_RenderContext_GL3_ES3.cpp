@@ -12,13 +12,17 @@ void RenderbufferStorageMultisample(int samples, GLenum internalFormat, int widt
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, internalFormat, width, height);
 }
 
-bool BlitTexture(std::uint32_t read, std::uint32_t texture, std::uint32_t draw, int x, int y, int width, int height)
+bool BlitsFramebuffers()
+{
+    return true;
+}
+
+void BlitTexture(std::uint32_t read, std::uint32_t texture, std::uint32_t draw, int x, int y, int width, int height)
 {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     glBlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, draw);
-    return true;
 }
 
 void DrawArrays(GLenum mode, int first, int count, int instances, const RenderDeviceCapabilities&)
