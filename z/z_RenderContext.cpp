@@ -78,6 +78,11 @@ bool RenderContext::CopyToTexture(Texture2D*, const Rectangle<std::int32_t>&)
     return false;
 }
 
+bool RenderContext::CopiesFromTexture() const
+{
+    return false;
+}
+
 bool RenderContext::CopyFromTexture(Texture2D*, const Rectangle<std::int32_t>&)
 {
     return false;

@@ -80,10 +80,14 @@ public:
     virtual void UpdateTextureRegion(TextureResource* resource, int level, int x, int y, int width, int height,
                                      int format, const void* pixels) = 0;
     // Copies rect (pixels of the current target, rows counted from its top) into the level-0
-    // image of a texture as tall as the target, to the place where drawing the same pixels into
-    // it would put them; false, with nothing copied, where the back end cannot (the default) or
-    // rect leaves the texture.
+    // image of a texture as tall as the target, whatever the scissor; false, with nothing copied,
+    // where the back end cannot (the default) or rect leaves the texture. Where the back end
+    // copies back (CopiesFromTexture), the rows lie as the target keeps them, for CopyFromTexture
+    // alone: drawn as an image they stand upside down. Elsewhere they go where drawing the same
+    // pixels into the texture would put them.
     virtual bool CopyToTexture(Texture2D* texture, const Rectangle<std::int32_t>& rect);
+    // Whether CopyFromTexture can copy at all.
+    virtual bool CopiesFromTexture() const;
     // The way back: rect of a texture CopyToTexture filled onto the same pixels of the current
     // target, whatever the scissor; false, with nothing copied, where the back end cannot (the
     // default) or rect leaves the texture.

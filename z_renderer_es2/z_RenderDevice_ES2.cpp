@@ -50,6 +50,7 @@ constexpr PixelFormatTable kPixelFormats = PixelFormatsWith({
     {TextureFormat::RGB8, {GL_RGB, GL_RGB, GL_UNSIGNED_BYTE}},
     {TextureFormat::RGBA8, {GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE}},
     {TextureFormat::BGR8, {0, 0, GL_UNSIGNED_BYTE}},
+    {TextureFormat::BGRA8, {GL_BGRA_EXT, GL_BGRA_EXT, GL_UNSIGNED_BYTE}},
     {TextureFormat::R16F, {GL_R16F, GL_RED, GL_HALF_FLOAT_OES}},
     {TextureFormat::RG16F, {GL_RG16F, GL_RG, GL_HALF_FLOAT_OES}},
     {TextureFormat::RGBA16F, {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT_OES}},

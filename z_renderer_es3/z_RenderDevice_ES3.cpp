@@ -53,6 +53,7 @@ void DecideCapabilities(const Versions& v, const std::function<bool(const char*)
 
 constexpr PixelFormatTable kPixelFormats = PixelFormatsWith({
     {TextureFormat::BGR8, {0, 0, GL_UNSIGNED_BYTE}},
+    {TextureFormat::BGRA8, {GL_BGRA_EXT, GL_BGRA_EXT, GL_UNSIGNED_BYTE}},
     {TextureFormat::DXT1, {0, 0, 0}},
     {TextureFormat::DXT3, {0, 0, 0}},
     {TextureFormat::DXT5, {0, 0, 0}},

@@ -33,7 +33,8 @@ constexpr PixelFormatTable PixelFormatsWith(std::initializer_list<PixelFormatRow
     table[F::RGB8] = {GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE};
     table[F::RGBA8] = {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
     table[F::BGR8] = {GL_BGR, GL_BGR, GL_UNSIGNED_BYTE};
-    table[F::BGRA8] = {GL_BGRA, GL_BGRA, GL_UNSIGNED_BYTE};
+    // Unsized, so that the driver keeps the bytes in this order (a window's, mostly).
+    table[F::BGRA8] = {GL_RGBA, GL_BGRA, GL_UNSIGNED_BYTE};
     table[F::R16F] = {GL_R16F, GL_RED, GL_HALF_FLOAT};
     table[F::RG16F] = {GL_RG16F, GL_RG, GL_HALF_FLOAT};
     table[F::RGBA16F] = {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT};

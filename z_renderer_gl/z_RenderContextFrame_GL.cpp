@@ -399,37 +399,60 @@ PdrTexture* PdrRenderContext::TextureForCopy(Texture2D* frontTexture, const Rect
     return TextureForUpdate(resource);
 }
 
-bool PdrRenderContext::CopyToTexture(Texture2D* frontTexture, const Rectangle<std::int32_t>& rect)
+std::uint32_t PdrRenderContext::CurrentFramebuffer() const
 {
-    glstate::WindowRect r;
-    PdrTexture* texture = TextureForCopy(frontTexture, rect, r);
-    if (texture == nullptr)
-        return false;
-    ActivateUnitFor(texture);
-    // Errors from before are not this copy's; a target without the texture's channels (an ES
-    // window without alpha) refuses it.
-    ClearErrors();
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.x, r.y, r.width, r.height);
-    return glGetError() == GL_NO_ERROR;
+    return boundFramebuffer != nullptr ? boundFramebuffer->name : defaultFramebuffer;
 }
 
-bool PdrRenderContext::CopyFromTexture(Texture2D* frontTexture, const Rectangle<std::int32_t>& rect)
+void PdrRenderContext::BeginCopyBlit()
 {
-    if (!member::BlitsFramebuffers() || GetDevice() == nullptr)
-        return false;
-    glstate::WindowRect r;
-    PdrTexture* texture = TextureForCopy(frontTexture, rect, r);
-    if (texture == nullptr)
-        return false;
-    ApplyViewport();
     ApplyRenderTarget();
     // A blit honours the scissor test.
     SetScissorState(ScissorState());
     if (copyFramebuffer == 0)
         member::GenFramebuffer(copyFramebuffer);
     ClearErrors();
-    const std::uint32_t draw = boundFramebuffer != nullptr ? boundFramebuffer->name : defaultFramebuffer;
-    member::BlitTexture(copyFramebuffer, texture->name, draw, r.x, r.y, r.width, r.height);
+}
+
+bool PdrRenderContext::CopyToTexture(Texture2D* frontTexture, const Rectangle<std::int32_t>& rect)
+{
+    glstate::WindowRect r;
+    PdrTexture* texture = TextureForCopy(frontTexture, rect, r);
+    if (texture == nullptr)
+        return false;
+    // Made and given its storage before anything copies into it.
+    ActivateUnitFor(texture);
+    if (!CopiesFromTexture())
+    {
+        // Errors from before are not this copy's; a target without the texture's channels (an ES
+        // window without alpha) refuses it.
+        ClearErrors();
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.x, r.y, r.width, r.height);
+        return glGetError() == GL_NO_ERROR;
+    }
+    BeginCopyBlit();
+    member::BlitIntoTexture(copyFramebuffer, texture->name, CurrentFramebuffer(), r.x, r.y, r.width, r.height,
+                            frontTexture->GetResource()->height);
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool PdrRenderContext::CopiesFromTexture() const
+{
+    return member::BlitsFramebuffers() && GetDevice() != nullptr;
+}
+
+bool PdrRenderContext::CopyFromTexture(Texture2D* frontTexture, const Rectangle<std::int32_t>& rect)
+{
+    if (!CopiesFromTexture())
+        return false;
+    glstate::WindowRect r;
+    PdrTexture* texture = TextureForCopy(frontTexture, rect, r);
+    if (texture == nullptr)
+        return false;
+    ApplyViewport();
+    BeginCopyBlit();
+    member::BlitFromTexture(copyFramebuffer, texture->name, CurrentFramebuffer(), r.x, r.y, r.width, r.height,
+                            frontTexture->GetResource()->height);
     drawCount += 1;
     return glGetError() == GL_NO_ERROR;
 }

@@ -87,11 +87,16 @@ void BindRenderbuffer(std::uint32_t name);
 void RenderbufferStorage(gl::GLenum internalFormat, int width, int height);
 void RenderbufferStorageMultisample(int samples, gl::GLenum internalFormat, int width, int height);
 void DeleteRenderbuffer(std::uint32_t name);
-// Whether the member blits between framebuffers (GL3, ES3); BlitTexture does nothing elsewhere.
+// Whether the member blits between framebuffers (GL3, ES3); the blits do nothing elsewhere.
 bool BlitsFramebuffers();
-// Copies a rectangle of a texture's level 0 (attached to the framebuffer read) onto the same
-// place of the framebuffer draw, nearest.
-void BlitTexture(std::uint32_t read, std::uint32_t texture, std::uint32_t draw, int x, int y, int width, int height);
+// A rectangle of the framebuffer target (GL's rows) into a texture as tall as it (level 0,
+// attached to framebuffer), rows upside down about the whole height, and the way back. Window
+// rows run down a driver's memory and a texture's rows up, so the copy holds the window's
+// memory as it lies: a software driver copies it back without drawing. Target stays bound.
+void BlitIntoTexture(std::uint32_t framebuffer, std::uint32_t texture, std::uint32_t target, int x, int y, int width,
+                     int height, int textureHeight);
+void BlitFromTexture(std::uint32_t framebuffer, std::uint32_t texture, std::uint32_t target, int x, int y, int width,
+                     int height, int textureHeight);
 // The draw-buffer list of a bound render target, then the read buffer.
 void SetDrawBuffers(const gl::GLenum* buffers, int count);
 

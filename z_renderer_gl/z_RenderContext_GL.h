@@ -110,6 +110,7 @@ public:
     void BindIndexBuffer(IndexBuffer* buffer) override;
     std::optional<std::vector<std::uint8_t>> ReadTexture(Texture* texture) override;
     bool CopyToTexture(Texture2D* texture, const Rectangle<std::int32_t>& rect) override;
+    bool CopiesFromTexture() const override;
     bool CopyFromTexture(Texture2D* texture, const Rectangle<std::int32_t>& rect) override;
     void UpdateTexture(TextureResource* resource, int level, int x, int y, int width, int height, int format,
                        const void* pixels) override;
@@ -195,6 +196,10 @@ private:
     void ActivateUnitFor(PdrTexture* texture);
     PdrTexture* TextureForUpdate(TextureResource* resource);
     PdrTexture* TextureForCopy(Texture2D* frontTexture, const Rectangle<std::int32_t>& rect, glstate::WindowRect& r);
+    // The framebuffer drawing goes to: the bound target's, else the window's.
+    std::uint32_t CurrentFramebuffer() const;
+    // The target bound, no scissor, the copy framebuffer made and earlier errors cleared.
+    void BeginCopyBlit();
     // Drops errors left by earlier calls, so that the next glGetError is the next call's.
     static void ClearErrors();
     // Writes a rectangle of a source image of sourceRowPixels pixels per row.
@@ -242,7 +247,7 @@ private:
     void* frameFence = nullptr;
     std::uint8_t timerQueryIndex = 0;
     std::uint32_t vertexArray = 0;
-    // Reads the texture CopyFromTexture copies from; made on first use.
+    // Holds the texture CopyToTexture and CopyFromTexture blit into and out of; made on first use.
     std::uint32_t copyFramebuffer = 0;
     Poco::Logger& logger;
 };

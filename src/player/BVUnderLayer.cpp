@@ -347,7 +347,13 @@ BVUnderLayer::Moving BVUnderLayer::DrawUnder(z::Graphics2D& graphics, BVRenderer
     case State::VALID:
         if (kept.empty())
             return {};
-        PutBack(graphics, flipV);
+        if (!PutBack(graphics, flipV))
+        {
+            // Nothing was put down: this frame and the later ones draw in order.
+            copies = false;
+            kept.clear();
+            return {};
+        }
         break;
     }
     inUse = true;
@@ -376,7 +382,7 @@ bool BVUnderLayer::Build(z::Graphics2D& graphics, BVRenderer& renderer, const BV
         kept.clear();
         return false;
     }
-    EnsureTexture(key.viewport.w, key.viewport.h);
+    EnsureTexture(key.viewport.w, key.viewport.h, context->CopiesFromTexture());
     graphics.Clear(key.clear);
     renderer.DrawControls(children, graphics, key.offset, z::Rectangle<float>(), key.scale, BVRenderer::Parts::STILL,
                           split, areas);
@@ -392,14 +398,17 @@ bool BVUnderLayer::Build(z::Graphics2D& graphics, BVRenderer& renderer, const BV
     return true;
 }
 
-void BVUnderLayer::PutBack(z::Graphics2D& graphics, bool flipV)
+bool BVUnderLayer::PutBack(z::Graphics2D& graphics, bool flipV)
 {
-    // Where the back end copies, the whole area: outside the kept parts the layer holds the clear.
     const z::ScissorState& area = key.clear.scissor;
     graphics.Flush();
     z::RenderContext* context = z::RenderContext::GetCurrent();
-    if (context != nullptr && context->CopyFromTexture(texture, {area.x, area.y, area.width, area.height}))
-        return;
+    if (context == nullptr)
+        return false;
+    // Where the back end copies, the whole area: outside the kept parts the layer holds the clear.
+    // Its rows are then the back end's own, which no quad can read.
+    if (context->CopiesFromTexture())
+        return context->CopyFromTexture(texture, {area.x, area.y, area.width, area.height});
     graphics.Clear(key.clear);
     // Nearest texels on whole pixels: a copy.
     texture->sampling.minFilter = z::TextureSampling::kNearest;
@@ -428,19 +437,23 @@ void BVUnderLayer::PutBack(z::Graphics2D& graphics, bool flipV)
     }
     // Drawn now: what the moving parts draw ahead must land on it, not under it.
     graphics.Flush();
+    return true;
 }
 
-void BVUnderLayer::EnsureTexture(int width, int height)
+void BVUnderLayer::EnsureTexture(int width, int height, bool copiedBack)
 {
-    if (textureWidth == width && textureHeight == height)
+    // In the window's byte order where it is copied back, so that a software driver copies memory.
+    const int format = copiedBack ? z::TextureFormat::BGRA8 : z::TextureFormat::RGBA8;
+    if (textureWidth == width && textureHeight == height && textureFormat == format)
         return;
     z::Resources* resources = z::Resources::GetInstance();
     delete texture;
     texture = nullptr;
     if (textureWidth > 0)
         resources->ReleaseResource(textureId);
-    resources->CreateTextureResource(textureId, 0, z::TextureFormat::RGBA8, width, height, 4, 1, false, 0);
+    resources->CreateTextureResource(textureId, 0, format, width, height, 4, 1, false, 0);
     texture = resources->GetTexture2D(textureId);
     textureWidth = width;
     textureHeight = height;
+    textureFormat = format;
 }

@@ -99,8 +99,9 @@ private:
 
     // Draws and keeps the still parts; false when nothing is split or they cannot be kept.
     bool Build(z::Graphics2D& graphics, BVRenderer& renderer, const BVControl& root);
-    void PutBack(z::Graphics2D& graphics, bool flipV);
-    void EnsureTexture(int width, int height);
+    // False, with nothing drawn, where the copy back failed.
+    bool PutBack(z::Graphics2D& graphics, bool flipV);
+    void EnsureTexture(int width, int height, bool copiedBack);
 
     State state = State::INVALID;
     Key key;
@@ -117,4 +118,5 @@ private:
     z::Texture2D* texture = nullptr;
     int textureWidth = 0;
     int textureHeight = 0;
+    int textureFormat = 0;
 };

@@ -175,7 +175,7 @@ TEST_F(PdrRenderContext, DrawsTheReferenceScene)
     }
 }
 
-TEST_F(PdrRenderContext, CopiesWindowPixelsIntoATextureWhereDrawingThemWouldPutThem)
+TEST_F(PdrRenderContext, CopiesWindowPixelsIntoATextureWhereDrawingThemWouldPutThemOrAsTheWindowKeepsThem)
 {
     z::RenderContext* context = CreateContext(kSceneWidth, kSceneHeight);
     ASSERT_NE(nullptr, context);
@@ -198,11 +198,14 @@ TEST_F(PdrRenderContext, CopiesWindowPixelsIntoATextureWhereDrawingThemWouldPutT
         return;
     ASSERT_TRUE(read.has_value());
     ASSERT_EQ(read->size(), std::size_t(kSceneWidth * kSceneHeight * 4));
-    ExpectNear(PixelAt(*read, kSceneWidth, 10, 6), {255, 0, 0, 255}, 0, "inside the red");
-    ExpectNear(PixelAt(*read, kSceneWidth, 23, 11), {255, 0, 0, 255}, 0, "the red's last pixel");
-    ExpectNear(PixelAt(*read, kSceneWidth, 24, 11), {0, 0, 255, 255}, 0, "right of the red");
-    ExpectNear(PixelAt(*read, kSceneWidth, 10, 12), {0, 0, 255, 255}, 0, "below the red");
-    ExpectNear(PixelAt(*read, kSceneWidth, 2, 2), {0, 0, 255, 255}, 0, "the window's top left");
+    // Kept for the copy back, the rows lie as the window's do: read as an image, upside down.
+    const bool upsideDown = context->CopiesFromTexture();
+    const auto at = [&](int x, int y) { return PixelAt(*read, kSceneWidth, x, upsideDown ? kSceneHeight - 1 - y : y); };
+    ExpectNear(at(10, 6), {255, 0, 0, 255}, 0, "inside the red");
+    ExpectNear(at(23, 11), {255, 0, 0, 255}, 0, "the red's last pixel");
+    ExpectNear(at(24, 11), {0, 0, 255, 255}, 0, "right of the red");
+    ExpectNear(at(10, 12), {0, 0, 255, 255}, 0, "below the red");
+    ExpectNear(at(2, 2), {0, 0, 255, 255}, 0, "the window's top left");
 }
 
 TEST_F(PdrRenderContext, CopiesATexturesPixelsBackWhereTheyCameFromWhateverTheScissor)
@@ -222,6 +225,7 @@ TEST_F(PdrRenderContext, CopiesATexturesPixelsBackWhereTheyCameFromWhateverTheSc
     context->Clear(clear);
     const bool blits =
         std::string(z::ZGL::member::kChannelName) == "gl3" || std::string(z::ZGL::member::kChannelName) == "es3";
+    EXPECT_EQ(blits, context->CopiesFromTexture());
     EXPECT_EQ(blits, context->CopyFromTexture(kept, {4, 2, 16, 6}));
     EXPECT_FALSE(context->CopyFromTexture(kept, {90, 0, 8, 8})) << "past the texture's side";
     EXPECT_FALSE(context->CopyFromTexture(kept, {0, 0, 8, 0})) << "nothing to copy";

@@ -26,7 +26,11 @@ bool BlitsFramebuffers()
     return false;
 }
 
-void BlitTexture(std::uint32_t, std::uint32_t, std::uint32_t, int, int, int, int)
+void BlitIntoTexture(std::uint32_t, std::uint32_t, std::uint32_t, int, int, int, int, int)
+{
+}
+
+void BlitFromTexture(std::uint32_t, std::uint32_t, std::uint32_t, int, int, int, int, int)
 {
 }
 

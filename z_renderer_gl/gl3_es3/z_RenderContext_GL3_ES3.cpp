@@ -17,12 +17,26 @@ bool BlitsFramebuffers()
     return true;
 }
 
-void BlitTexture(std::uint32_t read, std::uint32_t texture, std::uint32_t draw, int x, int y, int width, int height)
+void BlitIntoTexture(std::uint32_t framebuffer, std::uint32_t texture, std::uint32_t target, int x, int y, int width,
+                     int height, int textureHeight)
 {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+    glBlitFramebuffer(x, y, x + width, y + height, x, textureHeight - y, x + width, textureHeight - y - height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+}
+
+void BlitFromTexture(std::uint32_t framebuffer, std::uint32_t texture, std::uint32_t target, int x, int y, int width,
+                     int height, int textureHeight)
+{
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    glBlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, draw);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glBlitFramebuffer(x, textureHeight - y, x + width, textureHeight - y - height, x, y, x + width, y + height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
 }
 
 void DrawArrays(GLenum mode, int first, int count, int instances, const RenderDeviceCapabilities&)
