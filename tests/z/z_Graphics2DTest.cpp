@@ -664,6 +664,51 @@ TEST_F(Graphics2D, UnderClipsInTheGeometryTextIsDrawnAfterTheShapesThatLeaveItsP
     g->SetClipInGeometry(false);
 }
 
+// Text held back waits out scissors changed around drawing that leaves it alone (the pieces of
+// controls drawn again between others), and still goes in before drawing that reaches it.
+TEST_F(Graphics2D, HeldTextOutlastsScissorChangesAroundDrawingThatLeavesItAlone)
+{
+    const int mono =
+        z::Graphics2DResources::GetInstance()->OpenFontFromFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    ASSERT_GT(mono, 0);
+    z::Shader* text = g->GetShader(z::Graphics2D::SHADER_FRAGMENT);
+    z::Shader* shape = g->GetShader(z::Graphics2D::SHADER_SHAPE);
+    g->SetClipInGeometry(true);
+    const z::Rectangle<std::int32_t> whole = g->GetScissor();
+    const z::Rectangle<std::int32_t> away{200, 0, 10, 10};
+    const z::Rectangle<std::int32_t> over{0, 0, 30, 30};
+    g->DrawText({20, 20}, 12, kRed, "Ab", mono, 0.0f, 0);
+    g->SetScissor(away);
+    g->FillRect({200, 0, 5, 50}, kRed);
+    g->SetScissor(whole);
+    g->DrawText({20, 60}, 12, kRed, "Cd", mono, 0.0f, 0);
+    g->SetScissor(over);
+    g->FillRect({0, 0, 100, 100}, kRed);
+    g->SetScissor(whole);
+    g->Flush();
+    const struct
+    {
+        int count;
+        z::Shader* shader;
+        z::Rectangle<std::int32_t> scissor;
+        const char* what;
+    } expected[] = {
+        {6, shape, away, "the drawing away from the text"},
+        {2 * 12, text, whole, "both texts in one batch"},
+        {6, shape, over, "the box over the text, after it"},
+    };
+    ASSERT_EQ(std::size(expected), context->draws.size());
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+    {
+        const auto& draw = context->draws[i];
+        const z::Rectangle<std::int32_t>& r = expected[i].scissor;
+        EXPECT_EQ(expected[i].count, draw.count) << expected[i].what;
+        EXPECT_EQ(expected[i].shader, draw.state.shaders[z::DrawState::FRAGMENT]) << expected[i].what;
+        EXPECT_EQ((z::ScissorState{true, r.x, r.y, r.w, r.h}), draw.state.scissor) << expected[i].what;
+    }
+    g->SetClipInGeometry(false);
+}
+
 // Large opaque fills go ahead of the shapes queued since the first of them, in one flat batch
 // without blending, while nothing queued since reaches their pixels.
 TEST_F(Graphics2D, UnderClipsInTheGeometryOpaqueFillsGoAheadOfWhatLeavesThemAlone)
