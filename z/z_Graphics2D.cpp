@@ -357,9 +357,6 @@ void Graphics2D::QueueOperation(unsigned verticesArg, unsigned indicesArg, Textu
     const bool reordering =
         clipInGeometry && (!held.IsEmpty() || !underlay.IsEmpty() || solidFill || texture != nullptr);
     const Graphics2DPixelMask::Box box = reordering ? OperationBox(vertices) : Graphics2DPixelMask::Box{};
-    // Fills go ahead under one scissor: those held go in before a fill under another.
-    if (solidFill && !underlay.IsEmpty() && !(underlay.GetScissor() == batchRect))
-        ReleaseUnderlay();
     if (solidFill && FillsGoAhead() && underlay.Takes(box, batchRect) && !held.Touches(box))
     {
         // Drawn before what was queued since the first fill held, which none of its pixels reach.
@@ -498,9 +495,7 @@ bool Graphics2D::CanFillAhead(float x0, float y0, float x1, float y1) const
     if (!FillsGoAhead())
         return false;
     const Graphics2DPixelMask::Box box = PixelBox(x0, y0, x1, y1);
-    // Fills held under another scissor go in first, and this one starts afresh.
-    const bool afresh = !underlay.IsEmpty() && !(underlay.GetScissor() == scissor);
-    return (afresh || underlay.Takes(box, scissor)) && !held.Touches(box);
+    return underlay.Takes(box, scissor) && !held.Touches(box);
 }
 
 void Graphics2D::SetCapacities(unsigned vertexCapacityArg, unsigned indexCapacityArg)
@@ -541,8 +536,10 @@ void Graphics2D::SetClipInGeometry(bool on)
 
 void Graphics2D::SetScissor(const Rectangle<std::int32_t>& rect)
 {
-    // What is held keeps its own scissor, and whatever is queued under another is checked
-    // against it as any drawing is.
+    // Fills go ahead under one scissor. Held text keeps its own, and whatever is queued under
+    // another is checked against it as any drawing is.
+    if (!(rect == scissor) && !underlay.IsEmpty())
+        ReleaseUnderlay();
     scissor = rect;
 }
 
