@@ -17,6 +17,13 @@ namespace
 const z::ColorRGBA kRed{1.0f, 0.0f, 0.0f, 1.0f};
 const z::Rectangle<float> kRect{10.0f, 20.0f, 30.0f, 40.0f};
 
+// The monospaced font the text cases draw with; its id, 0 where it cannot be opened.
+int OpenMonospaced()
+{
+    return z::Graphics2DResources::GetInstance()->OpenFontFromFile(
+        "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+}
+
 std::vector<float> Matrix(const z::Shader* shader)
 {
     const std::uint8_t* data = shader->FindParameter("vs_pcs.mvp")->GetData();
@@ -427,7 +434,7 @@ TEST_F(Graphics2D, FontQueriesScaleMetricsAndAnswerZeroWithoutAFont)
     EXPECT_EQ(0.0f, g->GetFontLineHeight(12, 99));
 
     z::Graphics2DResources* resources = z::Graphics2DResources::GetInstance();
-    const int mono = resources->OpenFontFromFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    const int mono = OpenMonospaced();
     ASSERT_GT(mono, 0);
     EXPECT_TRUE(g->IsFontMonospace(mono));
     EXPECT_FALSE(g->IsFontMonospace(1));
@@ -447,7 +454,7 @@ TEST_F(Graphics2D, GlyphLookupFallsBackInListOrderThenToQuestionMark)
 {
     FallbackFontsGuard fallbacks;
     z::Graphics2DResources* resources = z::Graphics2DResources::GetInstance();
-    const int mono = resources->OpenFontFromFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    const int mono = OpenMonospaced();
     const int cjk = resources->OpenFontFromFile("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
     ASSERT_GT(mono, 0);
     ASSERT_GT(cjk, 0);
@@ -625,8 +632,7 @@ TEST_F(Graphics2D, AnOpaqueImageIsWrittenWithoutBlendingInABatchOfItsOwn)
 
 TEST_F(Graphics2D, UnderClipsInTheGeometryTextIsDrawnAfterTheShapesThatLeaveItsPixelsAlone)
 {
-    const int mono =
-        z::Graphics2DResources::GetInstance()->OpenFontFromFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    const int mono = OpenMonospaced();
     ASSERT_GT(mono, 0);
     z::Shader* shape = g->GetShader(z::Graphics2D::SHADER_SHAPE);
     const auto text = [&](float x, float y) { g->DrawText({x, y}, 12, kRed, "Ab", mono, 0.0f, 0); };
@@ -668,8 +674,7 @@ TEST_F(Graphics2D, UnderClipsInTheGeometryTextIsDrawnAfterTheShapesThatLeaveItsP
 // controls drawn again between others), and still goes in before drawing that reaches it.
 TEST_F(Graphics2D, HeldTextOutlastsScissorChangesAroundDrawingThatLeavesItAlone)
 {
-    const int mono =
-        z::Graphics2DResources::GetInstance()->OpenFontFromFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    const int mono = OpenMonospaced();
     ASSERT_GT(mono, 0);
     z::Shader* text = g->GetShader(z::Graphics2D::SHADER_FRAGMENT);
     z::Shader* shape = g->GetShader(z::Graphics2D::SHADER_SHAPE);
@@ -713,8 +718,7 @@ TEST_F(Graphics2D, HeldTextOutlastsScissorChangesAroundDrawingThatLeavesItAlone)
 // without blending, while nothing queued since reaches their pixels.
 TEST_F(Graphics2D, UnderClipsInTheGeometryOpaqueFillsGoAheadOfWhatLeavesThemAlone)
 {
-    const int mono =
-        z::Graphics2DResources::GetInstance()->OpenFontFromFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    const int mono = OpenMonospaced();
     ASSERT_GT(mono, 0);
     z::Shader* flat = g->GetShader(z::Graphics2D::SHADER_FLAT);
     z::Shader* shape = g->GetShader(z::Graphics2D::SHADER_SHAPE);
