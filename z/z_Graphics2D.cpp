@@ -807,17 +807,8 @@ void Graphics2D::PushClipRectAbsolute(const Rectangle<std::int32_t>& rect)
         clipEnabled = true;
         clip = target;
     }
-    const Rectangle<std::int32_t> k = clip;
-    if (k.x < rect.x + rect.w && rect.x < k.x + k.w && k.y < rect.y + rect.h && rect.y < k.y + k.h)
-    {
-        const std::int32_t x = std::max(k.x, rect.x);
-        const std::int32_t y = std::max(k.y, rect.y);
-        clip = {x, y, std::min(k.x + k.w, rect.x + rect.w) - x, std::min(k.y + k.h, rect.y + rect.h) - y};
-    }
-    else
-    {
-        clip = {0, 0, 0, 0};
-    }
+    // A rectangle of negative size is empty: a scissor of it would be refused, and clip nothing.
+    clip = Intersection(clip, rect);
 }
 
 void Graphics2D::PushClipRect(const Rectangle<std::int32_t>& rect)

@@ -241,6 +241,7 @@ public:
     // An outline with dashes that run along it, one period every 500 ms.
     void StrokeRectDashed(const Rectangle<float>& rect, const ColorRGBA& color, const ColorRGBA& dashColor,
                           float lineWidth);
+    // An L at each corner inside the rectangle, its arms at most half a side long.
     void DrawCornerMarks(const Rectangle<float>& rect, const ColorRGBA& color, float thickness, float armLength);
     void FillQuad(const glm::vec2& p0, const glm::vec2& p1, const glm::vec2& p2, const glm::vec2& p3,
                   const ColorRGBA& color);
@@ -256,8 +257,10 @@ public:
     // 12n indices instead of 4n and 18n).
     void StrokeCircleHairline(const glm::vec2& centre, const ColorRGBA& color, int segments, int start, float radius,
                               float lineWidth);
+    // Each side of the polygon less gap at both ends; nothing of a side no longer than two gaps.
     void StrokeEllipseDashes(const Rectangle<float>& rect, const ColorRGBA& color, int segments, int start,
                              float lineWidth, float gap);
+    // A tick at each corner of the polygon, along its sides, at most half of each.
     void StrokeEllipseTicks(const Rectangle<float>& rect, const ColorRGBA& color, int segments, int start,
                             float lineWidth, float arm);
     void FillPie(const glm::vec2& centre, const ColorRGBA& centreColor, const ColorRGBA& edgeColor, float radius,
@@ -407,6 +410,9 @@ public:
     std::size_t GetTranslationDepth() const { return translationStack.size(); }
     float GetContentScale() const { return contentScale; }
     float GetFringe() const { return fringe; }
+    // The radius of a rounded outline's corner arcs, so that they meet its straight sides: what
+    // corner marks drawn as arcs reach past the corners' radius.
+    static float CornerArcRadius(float r, float lineWidth);
     // Column-major.
     const float* GetProjection() const { return projection; }
     std::uint32_t GetVertexCount() const { return vertexCount; }
@@ -441,8 +447,6 @@ private:
     };
     static Color8 ToBytes(const ColorRGBA& color);
     static Color8 Faded(Color8 color) { return {color.r, color.g, color.b, 0}; }
-    // The radius of a rounded outline's corner arcs, so that they meet its straight sides.
-    static float CornerArcRadius(float r, float lineWidth);
     // The band of a circle of the given radius about the translated centre o, opaque from
     // radius - h to radius, over sweep radians clockwise from the direction `first`: closed into
     // a ring, or with flat ends along the radii, or with caps that fade out over a fringe past

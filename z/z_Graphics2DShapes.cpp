@@ -220,14 +220,23 @@ void Graphics2D::DrawCornerMarks(const Rectangle<float>& rect, const ColorRGBA& 
     const float y = rect.y;
     const float w = rect.w;
     const float h = rect.h;
-    FillRect({x, y, t, arm}, color);
-    FillRect({x + t, y, arm - t, t}, color);
-    FillRect({x, y + h - arm, t, arm}, color);
-    FillRect({x + t, y + h - t, arm - t, t}, color);
-    FillRect({x + w - t, y, t, arm}, color);
-    FillRect({x + w - arm, y, arm - t, t}, color);
-    FillRect({x + w - t, y + h - arm, t, arm}, color);
-    FillRect({x + w - arm, y + h - t, arm - t, t}, color);
+    // Arms longer than half a side stop there, where the next corner's mark takes over.
+    const float across = std::min(arm, w / 2);
+    const float down = std::min(arm, h / 2);
+    // The horizontal arms start past the vertical ones: none where those take the whole arm.
+    const bool arms = across > t;
+    FillRect({x, y, t, down}, color);
+    if (arms)
+        FillRect({x + t, y, across - t, t}, color);
+    FillRect({x, y + h - down, t, down}, color);
+    if (arms)
+        FillRect({x + t, y + h - t, across - t, t}, color);
+    FillRect({x + w - t, y, t, down}, color);
+    if (arms)
+        FillRect({x + w - across, y, across - t, t}, color);
+    FillRect({x + w - t, y + h - down, t, down}, color);
+    if (arms)
+        FillRect({x + w - across, y + h - t, across - t, t}, color);
 }
 
 // ---- Quadrilaterals and triangles ----
@@ -482,6 +491,9 @@ void Graphics2D::StrokeEllipseDashes(const Rectangle<float>& rect, const ColorRG
         return;
     const std::vector<glm::vec2> p = EllipsePoints(rect, n, start);
     auto chord = [&](const glm::vec2& from, const glm::vec2& to) {
+        // The gaps at its ends take a chord no longer than them: nothing past its corners.
+        if (!(Length(to - from) > 2 * gap))
+            return;
         const glm::vec2 u = Unit(to - from);
         DrawLine(from + gap * u, to - gap * u, color, 2, lineWidth / 2);
     };
@@ -506,9 +518,10 @@ void Graphics2D::StrokeEllipseTicks(const Rectangle<float>& rect, const ColorRGB
         const glm::vec2& here = p[static_cast<std::size_t>(i)];
         const glm::vec2& before = p[static_cast<std::size_t>((i + n - 1) % n)];
         const glm::vec2& after = p[static_cast<std::size_t>((i + 1) % n)];
-        chevron[0] = here + arm * Unit(before - here);
+        // Arms longer than half a side stop there, where the next corner's tick takes over.
+        chevron[0] = here + std::min(arm, Length(before - here) / 2) * Unit(before - here);
         chevron[1] = here;
-        chevron[2] = here + arm * Unit(after - here);
+        chevron[2] = here + std::min(arm, Length(after - here) / 2) * Unit(after - here);
         DrawPolyline(chevron, color, lineWidth / 2);
     }
 }

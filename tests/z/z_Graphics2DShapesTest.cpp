@@ -324,6 +324,28 @@ TEST_F(Graphics2D, RoundedCornerMarksOfRadiusZeroHaveArmsOfSix)
     EXPECT_EQ(4u * 40u, capped);             // radius 10.5: eight rim points and two caps
 }
 
+// Marks, ticks and dashes of a shape smaller than their arms or gaps stay on it: arms stop
+// halfway along a side, and a side the gaps take whole shows nothing.
+TEST_F(Graphics2D, MarksTicksAndDashesStayOnShapesShorterThanTheirArms)
+{
+    const z::Rectangle<float> thin{0, 0, 8, 60};
+    const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+        {"corner marks", [&] { g->DrawCornerMarks(thin, kShapeRed, 2, 15); }},
+        {"polygon ticks", [&] { g->StrokeEllipseTicks(thin, kShapeRed, 3, 0, 2, 15); }},
+        {"polygon dashes", [&] { g->StrokeEllipseDashes(thin, kShapeRed, 3, 0, 2, 15); }},
+    };
+    for (const auto& [what, draw] : cases)
+    {
+        g->Reset();
+        const Appended out = Append(draw);
+        EXPECT_FALSE(out.vertices.empty()) << what;
+        // Half the line, its fringe and a feathered end's fringe past the frame at most.
+        for (const z::Graphics2D::Vertex& v : out.vertices)
+            EXPECT_TRUE(v.x >= -3.0f && v.x <= thin.w + 3.0f && v.y >= -3.0f && v.y <= thin.h + 3.0f)
+                << what << ": (" << v.x << ", " << v.y << ")";
+    }
+}
+
 TEST_F(Graphics2D, DashesFollowTheClock)
 {
     // 250 ms: t = 0.5, frac 0.5, phase 0: the first dashes start at the corner.

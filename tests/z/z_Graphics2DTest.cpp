@@ -269,6 +269,10 @@ TEST_F(Graphics2D, ClipPushesIntersectAndPopsRestore)
     g->PushClipRectAbsolute({150, 150, 10, 10});
     EXPECT_EQ((R{0, 0, 0, 0}), g->GetClipRect());
     g->PopClipRect();
+    // So does one of negative size inside it (a text view's padding wider than its frame).
+    g->PushClipRectAbsolute({120, 160, -5, 10});
+    EXPECT_EQ((R{0, 0, 0, 0}), g->GetClipRect());
+    g->PopClipRect();
     EXPECT_EQ((R{100, 150, 50, 150}), g->GetClipRect());
     g->PopClipRect();
     EXPECT_EQ((R{100, 100, 300, 200}), g->GetClipRect());
