@@ -75,8 +75,9 @@ z::Rectangle<float> OwnBounds(const BVControl& control, const glm::vec2& origin,
         // follows a distance that may lie past the rim.
         const float radius = r.w / 2;
         float extent = radius;
+        // A radar's centre is a dot of 2 pixels, whatever its size.
         if (control.GetType() == BVControlType::RADAR)
-            extent = std::max(extent, distance * radius + 0.025f * r.w);
+            extent = std::max({extent, distance * radius + 0.025f * r.w, 2.0f});
         const float cx = r.x + r.w / 2;
         const float cy = r.y + r.h / 2;
         const float x0 = std::min(r.x, cx - extent);

@@ -49,7 +49,8 @@ public:
     // How a control is split between those: not at all (drawn whole with the moving parts), or
     // with its box's outline among the still parts or among the moving ones. A box's outline
     // comes right after its background and meets nothing still drawn after it (an XY's grid
-    // keeps clear of it), so either keeps the order on every pixel.
+    // keeps clear of it), so either keeps the order on every pixel. A radio's outline comes after
+    // its cells; it is split only where they keep clear of it.
     enum class Split : std::uint8_t
     {
         WHOLE,
@@ -130,6 +131,9 @@ public:
     static float OutlineWidth(float scale);
     // Inset of a button's shape, a fader's bar and radio cells, and the gap between radio cells.
     static float Inset(float scale);
+    // The size of each of a radio's steps cells in a frame of w x h pixels, stacked for NORTH
+    // and SOUTH; none for no steps.
+    static glm::vec2 RadioCellSize(float w, float h, int steps, int orientation, float scale);
 
     // ---- State ----
 

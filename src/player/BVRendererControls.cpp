@@ -121,8 +121,10 @@ void BVRenderer::DrawButton(BVControl& control, z::Graphics2D& g2d)
     if (v == 0.0f)
         return;
     const z::Rectangle<float> r = Scaled(reads.Frame(control), scale);
-    const float p = Inset(scale);
-    const z::Rectangle<float> inner{r.x + p, r.y + p, std::max(r.w - 2 * p, 0.0f), std::max(r.h - 2 * p, 0.0f)};
+    // A frame narrower than both insets keeps its shape at its middle, not past its far side.
+    const float px = std::min(Inset(scale), r.w / 2);
+    const float py = std::min(Inset(scale), r.h / 2);
+    const z::Rectangle<float> inner{r.x + px, r.y + py, r.w - 2 * px, r.h - 2 * py};
     const z::ColorRGBA k = reads.Color(control, "color", z::ColorRGBA());
     DrawShape(g2d, reads.Int(control, "shape", 0), inner, reads.Int(control, "orientation", 0),
               {k.r, k.g, k.b, k.a * v}, scale, reads.Float(control, "cornerRadius", 0.0f), kTransparent, 0);
@@ -498,44 +500,53 @@ void BVRenderer::DrawRadar(BVControl& control, z::Graphics2D& g2d)
         g2d.FillCircleShaded(p, k, 0.025f * rect.w);
 }
 
+glm::vec2 BVRenderer::RadioCellSize(float w, float h, int steps, int orientation, float scale)
+{
+    if (steps < 1)
+        return {0.0f, 0.0f};
+    const float p = Inset(scale);
+    const float wi = std::max(w - 2 * p, 0.0f);
+    const float hi = std::max(h - 2 * p, 0.0f);
+    const float gaps = static_cast<float>(steps - 1) * p;
+    if (orientation == z::Orientation::NORTH || orientation == z::Orientation::SOUTH)
+        return {wi, (hi - gaps) / static_cast<float>(steps)};
+    return {(wi - gaps) / static_cast<float>(steps), hi};
+}
+
 void BVRenderer::DrawRadio(BVControl& control, z::Graphics2D& g2d)
 {
-    // Which cells are lit moves with the value: no part of it is still.
-    if (!DrawsMoving())
-        return;
+    // Which cells are lit moves with the value. Split, the outline is still: the cells then keep
+    // clear of it.
     const z::Rectangle<float> r = Scaled(reads.Frame(control), scale);
     const z::ColorRGBA k = reads.Color(control, "color", z::ColorRGBA());
     const float cornerRadius = reads.Float(control, "cornerRadius", 0.0f);
     const int orientation = reads.Int(control, "orientation", 0);
     const int n = reads.Int(control, "steps", 0);
-    const int selected = control.GetValueInt("x");
-    const bool meter = reads.Int(control, "radioType", 0) != 0;
-    const bool background = reads.Bool(control, "background", false);
 
-    if (n > 0)
+    if (n > 0 && DrawsMoving())
     {
+        const int selected = control.GetValueInt("x");
+        const bool meter = reads.Int(control, "radioType", 0) != 0;
+        const bool background = reads.Bool(control, "background", false);
         const float p = Inset(scale);
-        const float wi = std::max(r.w - 2 * p, 0.0f);
-        const float hi = std::max(r.h - 2 * p, 0.0f);
+        const glm::vec2 cell = RadioCellSize(r.w, r.h, n, orientation, scale);
         const bool stacked = orientation == z::Orientation::NORTH || orientation == z::Orientation::SOUTH;
         const bool fromStart = orientation == z::Orientation::EAST || orientation == z::Orientation::SOUTH;
-        const float gaps = static_cast<float>(n - 1) * p;
-        const float cell = stacked ? (hi - gaps) / static_cast<float>(n) : (wi - gaps) / static_cast<float>(n);
         for (int position = 0; position < n; ++position)
         {
             const int index = fromStart ? position : n - 1 - position;
             const bool lit = meter ? index <= selected : index == selected;
             if (!lit && !background)
                 continue;
-            const float at = static_cast<float>(position) * (cell + p);
-            const z::Rectangle<float> rect = stacked ? z::Rectangle<float>{r.x + p, r.y + p + at, wi, cell}
-                                                     : z::Rectangle<float>{r.x + p + at, r.y + p, cell, hi};
+            const float at = static_cast<float>(position) * ((stacked ? cell.y : cell.x) + p);
+            const z::Rectangle<float> rect = stacked ? z::Rectangle<float>{r.x + p, r.y + p + at, cell.x, cell.y}
+                                                     : z::Rectangle<float>{r.x + p + at, r.y + p, cell.x, cell.y};
             if (HasArea(rect))
                 DrawRect(g2d, rect, lit ? k : Dimmed(k, 0.25f), kTransparent, scale, cornerRadius,
                          BVOutlineStyle::FULL);
         }
     }
-    if (reads.Bool(control, "outline", false))
+    if ((outlineStill ? DrawsStill() : DrawsMoving()) && reads.Bool(control, "outline", false))
         DrawRect(g2d, r, kTransparent, k, scale, cornerRadius, reads.Int(control, "outlineStyle", 0));
 }
 

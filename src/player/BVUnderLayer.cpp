@@ -1,11 +1,8 @@
 #include "BVUnderLayer.h"
 
 #include "BVControl.h"
-#include "BVControlShape.h"
-#include "BVControlType.h"
-#include "BVDamageTracker.h"
+#include "BVControlReach.h"
 #include "BVRenderer.h"
-#include "BVRendererGeometry.h"
 
 #include "z_Graphics2D.h"
 #include "z_RenderContext.h"
@@ -20,114 +17,8 @@
 #include <cmath>
 #include <cstdio>
 
-using namespace BVRendererGeometry;
-
 namespace
 {
-
-z::Rectangle<float> Union(const z::Rectangle<float>& a, const z::Rectangle<float>& b)
-{
-    const float x0 = std::min(a.x, b.x);
-    const float y0 = std::min(a.y, b.y);
-    const float x1 = std::max(a.x + a.w, b.x + b.w);
-    const float y1 = std::max(a.y + a.h, b.y + b.h);
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-bool IsDrawn(const BVControl& control, float scale)
-{
-    return control.GetPropertyBool("visible", false) && IsDrawable(Scaled(control.GetFrame(), scale));
-}
-
-// How far past its shape a control's drawing shades pixels: a fringe past fills, arcs and round
-// outlines (drawn inside the shape); a quarter of the line and a fringe past a box's outline;
-// a line and a fringe past a polygon's, whose joins may stand out.
-float OutlineReach(const BVControl& control, float scale)
-{
-    const BVControlType::Type type = control.GetType();
-    const int shape = control.GetPropertyInt("shape", 0);
-    if (type == BVControlType::RADIAL || type == BVControlType::ENCODER || shape == BVControlShape::CIRCLE)
-        return 1.0f;
-    const float line = BVRenderer::OutlineWidth(scale);
-    return shape == BVControlShape::RECTANGLE ? line / 4 + 1.0f : line + 1.0f;
-}
-
-// What a control and everything drawn with it may shade, its frame's corner at origin (pixels).
-// A GROUP (pages too) clips its children to its frame; GRID and PAGER do not.
-z::Rectangle<float> Reach(const BVControl& control, const glm::vec2& origin, float scale, bool& bounded)
-{
-    bool own = true;
-    z::Rectangle<float> r =
-        Grown(BVDamageTracker::ReachBounds(control, origin, scale, own), OutlineReach(control, scale));
-    bounded = bounded && own;
-    const BVControlType::Type type = control.GetType();
-    if (type != BVControlType::GRID && type != BVControlType::PAGER)
-        return r;
-    for (const Poco::AutoPtr<BVControl>& child : control.GetChildren())
-    {
-        if (!child || !IsDrawn(*child, scale))
-            continue;
-        const z::Rectangle<float> frame = child->GetFrame();
-        r = Union(r, Reach(*child, origin + glm::vec2(frame.x, frame.y) * scale, scale, bounded));
-    }
-    return r;
-}
-
-// One way to split a control and what its still and moving parts (BVRenderer::Parts) may then
-// each shade, in pixels; of no size where it has none.
-struct Option
-{
-    BVRenderer::Split kind = BVRenderer::Split::WHOLE;
-    z::Rectangle<float> still;
-    z::Rectangle<float> moving;
-};
-
-// The ways a control may be split, the one that leaves the least moving first; returns how many.
-int SplitOptions(const BVControl& control, const glm::vec2& origin, float scale, const z::Rectangle<float>& all,
-                 std::array<Option, 2>& options)
-{
-    using Split = BVRenderer::Split;
-    bool bounded = true;
-    const z::Rectangle<float> own = BVDamageTracker::ReachBounds(control, origin, scale, bounded);
-    const z::Rectangle<float> box = Grown(own, OutlineReach(control, scale));
-    const z::Rectangle<float> background = Grown(own, 1.0f);
-    switch (control.GetType())
-    {
-    // A box, then the value over it: a button's shape is inset, text is clipped to the frame,
-    // an XY's cursor may pass it by its rounding. Without its outline the box's still part
-    // reaches less far, and the outline moves.
-    case BVControlType::BUTTON:
-        options = {Option{Split::WITH_OUTLINE, box, Grown(own, 1.0f - BVRenderer::Inset(scale))},
-                   Option{Split::WITHOUT_OUTLINE, background, box}};
-        return 2;
-    case BVControlType::LABEL:
-    case BVControlType::TEXT:
-        options = {Option{Split::WITH_OUTLINE, box, background}, Option{Split::WITHOUT_OUTLINE, background, box}};
-        return 2;
-    case BVControlType::XY:
-        options = {Option{Split::WITH_OUTLINE, box, Grown(own, 1.5f)},
-                   Option{Split::WITHOUT_OUTLINE, background, Union(box, Grown(own, 1.5f))}};
-        return 2;
-    // A radar's outline meets its circles: both are still, inside its ring; its lines and cursor
-    // reach a fringe past where the cursor may go.
-    case BVControlType::RADAR:
-        options[0] = {Split::WITH_OUTLINE,
-                      Grown(BVDamageTracker::ShapeBounds(control, origin, scale), OutlineReach(control, scale)),
-                      background};
-        return 1;
-    case BVControlType::BOX:
-        options[0] = {Split::WITH_OUTLINE, box, {}};
-        return 1;
-    // A background, then everything else, the outline last.
-    case BVControlType::FADER:
-    case BVControlType::RADIAL:
-    case BVControlType::ENCODER:
-        options[0] = {Split::WITHOUT_OUTLINE, background, all};
-        return 1;
-    default:
-        return 0;
-    }
-}
 
 // The pixels whose centres lie inside r, as inclusive index ranges: a shape shading up to an
 // edge of r shades none beyond it. The slack covers the rasterizer's snapping to subpixels.
@@ -205,16 +96,47 @@ void Subtract(std::vector<PixelRect>& rects, std::span<const PixelRect> holes, s
     }
 }
 
+// Overlaps larger than this (controls over each other, not beside) are taken whole.
+constexpr std::int64_t kMostLookedAt = 4096;
+
+// The pixels of within whose centres both may shade, as the rectangle around them; within as it
+// is where it is too large to look at each.
+PixelRect Shared(const BVShadedArea& a, const BVShadedArea& b, const PixelRect& within)
+{
+    if (!HasArea(within) || Area(within) > kMostLookedAt)
+        return within;
+    std::int32_t x0 = within.x + within.w;
+    std::int32_t y0 = within.y + within.h;
+    std::int32_t x1 = within.x - 1;
+    std::int32_t y1 = within.y - 1;
+    for (std::int32_t y = within.y; y < within.y + within.h; ++y)
+        for (std::int32_t x = within.x; x < within.x + within.w; ++x)
+        {
+            const float cx = float(x) + 0.5f;
+            const float cy = float(y) + 0.5f;
+            if (!a.Covers(cx, cy) || !b.Covers(cx, cy))
+                continue;
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
+        }
+    if (x1 < x0)
+        return {};
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 // Each piece drawn in order draws a control's still parts once more a frame: more go whole.
 constexpr std::size_t kMaxInOrder = 8;
 
 struct Drawn
 {
     std::size_t index;
-    std::array<Option, 2> options;
+    std::array<BVControlReach::Option, 2> options;
     int optionCount;
     // What moves of it as it is drawn: all, unless split.
-    PixelRect moving;
+    BVShadedArea moving;
+    PixelRect movingPixels;
 };
 
 }
@@ -255,17 +177,17 @@ std::size_t BVUnderLayer::ChooseSplit(std::span<const Poco::AutoPtr<BVControl>> 
     for (std::size_t i = 0; i < controls.size() && i < split.size(); ++i)
     {
         const BVControl* control = controls[i].get();
-        if (!control || !IsDrawn(*control, scale))
+        if (!control || !BVControlReach::IsDrawn(*control, scale))
             continue;
         bool bounded = true;
         const z::Rectangle<float> frame = control->GetFrame();
         const glm::vec2 origin = glm::vec2(frame.x, frame.y) * scale;
-        const z::Rectangle<float> all = Reach(*control, origin, scale, bounded);
+        const BVShadedArea all = BVControlReach::All(*control, origin, scale, bounded);
         // It may draw over any other: no order can be kept but the whole one.
         if (!bounded)
             return 0;
-        Drawn entry{i, {}, 0, RectOf(PixelsOf(all))};
-        entry.optionCount = SplitOptions(*control, origin, scale, all, entry.options);
+        Drawn entry{i, {}, 0, all, RectOf(PixelsOf(all.bounds))};
+        entry.optionCount = BVControlReach::SplitOptions(*control, origin, scale, entry.options);
         drawn.push_back(entry);
     }
     // Kept still parts go under everything drawn after them. Where what moves before a control
@@ -281,8 +203,8 @@ std::size_t BVUnderLayer::ChooseSplit(std::span<const Poco::AutoPtr<BVControl>> 
         Drawn& later = drawn[j];
         for (int k = 0; k < later.optionCount; ++k)
         {
-            const Option& option = later.options[std::size_t(k)];
-            const PixelRect still = RectOf(PixelsOf(option.still));
+            const BVControlReach::Option& option = later.options[std::size_t(k)];
+            const PixelRect still = RectOf(PixelsOf(option.still.bounds));
             if (!HasArea(still))
                 continue;
             // The pixels shaded before, each counted once.
@@ -290,7 +212,8 @@ std::size_t BVUnderLayer::ChooseSplit(std::span<const Poco::AutoPtr<BVControl>> 
             std::int64_t area = 0;
             for (std::size_t i = 0; i < j && inOrder.size() <= kMaxInOrder; ++i)
             {
-                const PixelRect meet = z::Graphics2D::Intersection(drawn[i].moving, still);
+                const PixelRect meet =
+                    Shared(drawn[i].moving, option.still, z::Graphics2D::Intersection(drawn[i].movingPixels, still));
                 if (!HasArea(meet))
                     continue;
                 piece.assign(1, meet);
@@ -302,7 +225,8 @@ std::size_t BVUnderLayer::ChooseSplit(std::span<const Poco::AutoPtr<BVControl>> 
             if (inOrder.size() > kMaxInOrder || 2 * area > Area(still))
                 continue;
             split[later.index] = option.kind;
-            later.moving = RectOf(PixelsOf(option.moving));
+            later.moving = option.moving;
+            later.movingPixels = RectOf(PixelsOf(option.moving.bounds));
             if (kept != nullptr)
                 kept->push_back(still);
             if (later.index < areas.size() && !inOrder.empty())

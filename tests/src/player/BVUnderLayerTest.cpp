@@ -90,9 +90,9 @@ std::string Split(const BVControl& root, float scale = 1.0f, std::vector<BVRende
 
 // A control's still parts are kept under everything where they can share no pixel with what
 // moves before them, and drawn in order where they may, unless that is over half of them. At
-// one pixel a unit, an outline of 1 shades pixels whose centres lie within 1.25 of a box, a
-// background those within 1; a fader draws its outline last, a button's moving shape keeps
-// inside its frame.
+// one pixel a unit, an outline of 1 shades pixels whose centres lie within 1.33 of a box, a
+// background those within 1, both around its round corners; a fader draws its outline last, a
+// button's moving shape keeps inside its frame.
 TEST(BVUnderLayer, StillPartsAreKeptWhereNothingDrawnBeforeReachesThemAndDrawnInOrderWhereSomethingMay)
 {
     struct Case
@@ -154,27 +154,39 @@ TEST(BVUnderLayer, StillPartsAreKeptWhereNothingDrawnBeforeReachesThemAndDrawnIn
              Add(root, BVControlType::RADIAL, {0.0f, 50.0f, 100.0f, 20.0f});
          },
          "oB"},
-        {"a radar's cursor past its rim",
+        {"a radar's cursor past its rim, not at the corners of its frame",
          [](BVControl& root) {
              Add(root, BVControlType::RADAR, {0.0f, 0.0f, 100.0f, 100.0f});
-             Add(root, BVControlType::FADER, {103.0f, 0.0f, 30.0f, 30.0f});
-             Add(root, BVControlType::FADER, {103.0f, 120.0f, 30.0f, 30.0f});
+             Add(root, BVControlType::FADER, {103.0f, 35.0f, 30.0f, 30.0f});
+             Add(root, BVControlType::FADER, {101.0f, 101.0f, 30.0f, 30.0f});
          },
          "oBb"},
+        {"diagonal neighbours' round corners share no pixel",
+         [](BVControl& root) {
+             Add(root, BVControlType::FADER, {0.0f, 0.0f, 40.0f, 40.0f});
+             Add(root, BVControlType::BUTTON, {41.6f, 41.6f, 40.0f, 40.0f});
+         },
+         "bo"},
         {"hidden controls draw nothing",
          [](BVControl& root) {
              Add(root, BVControlType::BUTTON, {20.0f, 0.0f, 40.0f, 40.0f})->SetProperty("visible", false);
              Add(root, BVControlType::BUTTON, {0.0f, 0.0f, 40.0f, 40.0f});
          },
          "-o"},
-        {"containers and radios are drawn whole, what they may shade in order",
+        {"containers are drawn whole, what they may shade in order; a radio keeps its outline",
          [](BVControl& root) {
              Add(root, BVControlType::GROUP, {0.0f, 0.0f, 40.0f, 40.0f});
              Add(root, BVControlType::BUTTON, {30.0f, 30.0f, 20.0f, 20.0f});
              Add(root, BVControlType::RADIO, {60.0f, 0.0f, 40.0f, 40.0f});
              Add(root, BVControlType::BOX, {120.0f, 0.0f, 40.0f, 40.0f});
          },
-         "-O-o"},
+         "-Ooo"},
+        {"radios whose cells come near their outline are drawn whole",
+         [](BVControl& root) {
+             Add(root, BVControlType::RADIO, {0.0f, 0.0f, 40.0f, 40.0f})->SetProperty("cornerRadius", 10.0f);
+             Add(root, BVControlType::RADIO, {60.0f, 0.0f, 40.0f, 40.0f});
+         },
+         "--", 0.5f},
         {"a group clips its children",
          [](BVControl& root) {
              Poco::AutoPtr<BVControl> group = Add(root, BVControlType::GROUP, {0.0f, 0.0f, 40.0f, 40.0f});
@@ -205,7 +217,8 @@ TEST(BVUnderLayer, StillPartsAreKeptWhereNothingDrawnBeforeReachesThemAndDrawnIn
 }
 
 // Two faders a pixel centre apart: where the first may shade, in the column between them, the
-// second's background is drawn in order; the rest of it stays in the layer.
+// second's background is drawn in order, but for the ends its round corners leave alone; the
+// rest of it stays in the layer.
 TEST(BVUnderLayer, WhatMovesBeforeAStillPartTakesItsPixelsOutOfTheLayer)
 {
     Poco::AutoPtr<BVDocument> document(new BVDocument());
@@ -215,7 +228,7 @@ TEST(BVUnderLayer, WhatMovesBeforeAStillPartTakesItsPixelsOutOfTheLayer)
     std::vector<BVRenderer::StillAreas> areas;
     ASSERT_EQ(Split(*document->root, 1.0f, &areas), "bB");
     using Rect = z::Rectangle<std::int32_t>;
-    EXPECT_EQ(areas[1].inOrder, std::vector<Rect>({{40, -1, 1, 42}}));
-    EXPECT_EQ(areas[1].under, std::vector<Rect>({{41, -1, 41, 42}}));
+    EXPECT_EQ(areas[1].inOrder, std::vector<Rect>({{40, 0, 1, 40}}));
+    EXPECT_EQ(areas[1].under, std::vector<Rect>({{40, -1, 42, 1}, {40, 40, 42, 1}, {41, 0, 41, 40}}));
 }
 }
