@@ -215,27 +215,33 @@ void BVRenderer::DrawControls(std::span<const Poco::AutoPtr<BVControl>> controls
     TranslationScope translation(g2d, offset);
     PartsScope restore(*this);
     const bool cull = clip.w != 0.0f && clip.h != 0.0f;
-    for (std::size_t i = 0; i < controls.size(); ++i)
-    {
+    // The control to draw at i, its parts set; none where nothing of it is drawn.
+    const auto prepare = [&](std::size_t i) -> BVControl* {
         const Poco::AutoPtr<BVControl>& element = controls[i];
         if (!element)
             throw Poco::NullPointerException("null control in a list to draw");
         const Split kind = i < split.size() ? split[i] : Split::WHOLE;
         if (pass == Parts::STILL && kind == Split::WHOLE)
-            continue;
+            return nullptr;
         // Containers reset them for their children: set again for each control.
         parts = kind == Split::WHOLE ? Parts::ALL : pass;
         outlineStill = kind != Split::WITHOUT_OUTLINE;
         // The list holds the tree's own controls; drawing may rebuild a flagged GRID.
         BVControl* control = const_cast<BVControl*>(element.get());
         if (!reads.Bool(*control, "visible", false))
-            continue;
+            return nullptr;
         const z::Rectangle<float> frame = reads.Frame(*control);
         if (cull && (frame.x >= clip.x + clip.w || clip.x >= frame.x + frame.w || frame.y >= clip.y + clip.h ||
                      clip.y >= frame.y + frame.h))
+            return nullptr;
+        return IsDrawable(Scaled(frame, newScale)) ? control : nullptr;
+    };
+    for (std::size_t i = 0; i < controls.size(); ++i)
+    {
+        BVControl* control = prepare(i);
+        if (control == nullptr)
             continue;
-        if (!IsDrawable(Scaled(frame, newScale)))
-            continue;
+        const Split kind = i < split.size() ? split[i] : Split::WHOLE;
         if (kind != Split::WHOLE && i < areas.size())
         {
             const StillAreas& area = areas[i];
@@ -248,6 +254,15 @@ void BVRenderer::DrawControls(std::span<const Poco::AutoPtr<BVControl>> controls
                 DrawStillUnder(*control, g2d, area.inOrder);
         }
         DrawInMode(*control, g2d);
+    }
+    if (pass != Parts::MOVING)
+        return;
+    for (std::size_t i = 0; i < controls.size() && i < areas.size(); ++i)
+    {
+        if (areas[i].atEnd.empty())
+            continue;
+        if (BVControl* control = prepare(i))
+            DrawStillUnder(*control, g2d, areas[i].atEnd);
     }
 }
 

@@ -59,12 +59,14 @@ public:
     };
     // Where a split control's still parts are drawn when something drawn before it may shade
     // some of their pixels (scissors, target pixels): with parts STILL under `under` alone, and
-    // with MOVING again under `inOrder` right before the rest of it, so that those pixels show
-    // them in order. Both empty: the still parts go wholly with STILL.
+    // with MOVING again under `inOrder` right before the rest of it, or under `atEnd` after every
+    // control (pixels nothing drawn after them may shade), so that those pixels show them in
+    // order. All empty: the still parts go wholly with STILL.
     struct StillAreas
     {
         std::vector<z::Rectangle<std::int32_t>> under;
         std::vector<z::Rectangle<std::int32_t>> inOrder;
+        std::vector<z::Rectangle<std::int32_t>> atEnd;
     };
 
     // The process-wide instance; its creation is guarded by a mutex of its own.

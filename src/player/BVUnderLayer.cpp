@@ -137,8 +137,16 @@ struct Drawn
     // What moves of it as it is drawn: all, unless split.
     BVShadedArea moving;
     PixelRect movingPixels;
+    // All it may shade.
+    BVShadedArea all;
+    PixelRect allPixels;
 };
 
+// Whether area may shade a pixel of r.
+bool Touches(const BVShadedArea& area, const PixelRect& pixels, const PixelRect& r)
+{
+    return HasArea(Shared(area, area, z::Graphics2D::Intersection(pixels, r)));
+}
 }
 
 BVUnderLayer::BVUnderLayer()
@@ -171,6 +179,7 @@ std::size_t BVUnderLayer::ChooseSplit(std::span<const Poco::AutoPtr<BVControl>> 
     {
         area.under.clear();
         area.inOrder.clear();
+        area.atEnd.clear();
     }
     std::vector<Drawn> drawn;
     drawn.reserve(controls.size());
@@ -186,7 +195,8 @@ std::size_t BVUnderLayer::ChooseSplit(std::span<const Poco::AutoPtr<BVControl>> 
         // It may draw over any other: no order can be kept but the whole one.
         if (!bounded)
             return 0;
-        Drawn entry{i, {}, 0, all, RectOf(PixelsOf(all.bounds))};
+        const PixelRect allPixels = RectOf(PixelsOf(all.bounds));
+        Drawn entry{i, {}, 0, all, allPixels, all, allPixels};
         entry.optionCount = BVControlReach::SplitOptions(*control, origin, scale, entry.options);
         drawn.push_back(entry);
     }
@@ -239,6 +249,25 @@ std::size_t BVUnderLayer::ChooseSplit(std::span<const Poco::AutoPtr<BVControl>> 
             ++count;
             break;
         }
+    }
+    // A piece neither the rest of its control nor anything drawn after it may shade goes after
+    // everything, where the pieces share the batch of what moves instead of splitting it.
+    for (std::size_t j = 0; j < drawn.size(); ++j)
+    {
+        const Drawn& later = drawn[j];
+        if (later.index >= areas.size())
+            continue;
+        BVRenderer::StillAreas& out = areas[later.index];
+        const auto last = std::stable_partition(out.inOrder.begin(), out.inOrder.end(), [&](const PixelRect& piece) {
+            if (Touches(later.moving, later.movingPixels, piece))
+                return true;
+            for (std::size_t m = j + 1; m < drawn.size(); ++m)
+                if (Touches(drawn[m].all, drawn[m].allPixels, piece))
+                    return true;
+            return false;
+        });
+        out.atEnd.assign(last, out.inOrder.end());
+        out.inOrder.erase(last, out.inOrder.end());
     }
     return count;
 }
@@ -297,7 +326,7 @@ bool BVUnderLayer::Build(z::Graphics2D& graphics, BVRenderer& renderer, const BV
     const std::int32_t dx = std::int32_t(key.offset.x);
     const std::int32_t dy = std::int32_t(key.offset.y);
     for (BVRenderer::StillAreas& area : areas)
-        for (std::vector<z::Rectangle<std::int32_t>>* rects : {&area.under, &area.inOrder})
+        for (std::vector<z::Rectangle<std::int32_t>>* rects : {&area.under, &area.inOrder, &area.atEnd})
             for (z::Rectangle<std::int32_t>& r : *rects)
                 r = {r.x + dx, r.y + dy, r.w, r.h};
     z::RenderContext* context = z::RenderContext::GetCurrent();

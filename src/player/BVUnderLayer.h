@@ -27,9 +27,10 @@ class Texture2D;
 // moving, such a frame then draws only what moves, over the surface cleared and the kept parts
 // copied back, unblended. The picture is, byte for byte, what drawing in order shows, because
 // - where a top-level control's still parts may share a pixel with anything that moves before
-//   it (ChooseSplit), they are left out of the layer and drawn again right before the rest of
-//   it, under scissors; elsewhere on every pixel the kept still parts come before the moving
-//   ones, as in order. A control's own still parts come before the rest of it;
+//   it (ChooseSplit), they are left out of the layer and drawn again under scissors, right
+//   before the rest of it, or after every control where nothing drawn after them may shade
+//   those pixels; elsewhere on every pixel the kept still parts come before the moving ones, as
+//   in order. A control's own still parts come before the rest of it;
 // - the layer is the window's own pixels: the frame that builds it draws the still parts into
 //   the window and copies them out before drawing what moves, and later frames copy them back
 //   texel for pixel where they may shade; elsewhere the layer holds the clear alone.

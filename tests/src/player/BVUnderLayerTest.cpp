@@ -54,7 +54,7 @@ std::string Split(const BVControl& root, float scale = 1.0f, std::vector<BVRende
     {
         const BVRenderer::Split kind = kinds[i];
         const BVRenderer::StillAreas& area = areas[i];
-        const bool inOrder = !area.inOrder.empty();
+        const bool inOrder = !area.inOrder.empty() || !area.atEnd.empty();
         char letter = kind == BVRenderer::Split::WHOLE ? '-' : kind == BVRenderer::Split::WITH_OUTLINE ? 'o' : 'b';
         if (inOrder)
             letter = char(std::toupper(letter));
@@ -72,6 +72,7 @@ std::string Split(const BVControl& root, float scale = 1.0f, std::vector<BVRende
         }
         std::vector<z::Rectangle<std::int32_t>> pieces = area.under;
         pieces.insert(pieces.end(), area.inOrder.begin(), area.inOrder.end());
+        pieces.insert(pieces.end(), area.atEnd.begin(), area.atEnd.end());
         std::int64_t sum = 0;
         for (std::size_t a = 0; a < pieces.size(); ++a)
         {
@@ -229,6 +230,41 @@ TEST(BVUnderLayer, WhatMovesBeforeAStillPartTakesItsPixelsOutOfTheLayer)
     ASSERT_EQ(Split(*document->root, 1.0f, &areas), "bB");
     using Rect = z::Rectangle<std::int32_t>;
     EXPECT_EQ(areas[1].inOrder, std::vector<Rect>({{40, 0, 1, 40}}));
+    EXPECT_TRUE(areas[1].atEnd.empty());
     EXPECT_EQ(areas[1].under, std::vector<Rect>({{40, -1, 42, 1}, {40, 40, 42, 1}, {41, 0, 41, 40}}));
+}
+
+// A piece that neither the rest of its control nor anything drawn after it may shade is drawn
+// after everything: a button's value keeps inside its frame, a fader's outline does not, and a
+// control drawn later beside the piece keeps it in its place.
+TEST(BVUnderLayer, PiecesNothingLaterReachesAreDrawnAfterEverything)
+{
+    using Rect = z::Rectangle<std::int32_t>;
+    struct Case
+    {
+        std::string what;
+        BVControlType::Type second;
+        bool third;
+        bool atEnd;
+    };
+    const std::vector<Case> cases = {
+        {"a button after a fader", BVControlType::BUTTON, false, true},
+        {"a fader after a fader", BVControlType::FADER, false, false},
+        {"a button after a fader, a box over the piece after both", BVControlType::BUTTON, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        Poco::AutoPtr<BVDocument> document(new BVDocument());
+        document->SetSize(400, 300);
+        Add(*document->root, BVControlType::FADER, {0.0f, 0.0f, 40.0f, 40.0f});
+        Add(*document->root, c.second, {41.4f, 0.0f, 40.0f, 40.0f});
+        if (c.third)
+            Add(*document->root, BVControlType::BOX, {38.0f, 20.0f, 5.0f, 5.0f});
+        std::vector<BVRenderer::StillAreas> areas;
+        Split(*document->root, 1.0f, &areas);
+        const std::vector<Rect>& pieces = c.atEnd ? areas[1].atEnd : areas[1].inOrder;
+        EXPECT_EQ(pieces.size(), 1u) << c.what;
+        EXPECT_TRUE((c.atEnd ? areas[1].inOrder : areas[1].atEnd).empty()) << c.what;
+    }
 }
 }
