@@ -78,7 +78,7 @@ float HoldingInset(float radius, float p)
 // the frame and the cursor's travel.
 BVShadedArea CursorTravel(const BVControl& control, const z::Rectangle<float>& frame, float scale)
 {
-    const float size = std::min({frame.w, frame.h, std::max(0.0f, 25.0f * scale)});
+    const float size = BVRenderer::XYCursorSize(frame.w, frame.h, scale);
     const float x0 = std::round(size / 2) - size / 2;
     const float x1 = std::round(frame.w - size + size / 2) + size / 2;
     const float y1 = std::round(frame.h - size + size / 2) + size / 2;
@@ -140,11 +140,7 @@ Parts PartsOf(const BVControl& control, const z::Rectangle<float>& frame, const 
     {
     case BVControlType::BUTTON:
     {
-        // Inset as the renderer insets it: a frame narrower than both insets leaves a line at its
-        // middle.
-        const float px = std::min(BVRenderer::Inset(scale), frame.w / 2);
-        const float py = std::min(BVRenderer::Inset(scale), frame.h / 2);
-        const z::Rectangle<float> inner{frame.x + px, frame.y + py, frame.w - 2 * px, frame.h - 2 * py};
+        const z::Rectangle<float> inner = BVRenderer::ButtonInner(frame, scale);
         parts.value = BVShadedArea{inner, ShapeRadius(control, inner, scale)}.Grown(1.0f);
         break;
     }

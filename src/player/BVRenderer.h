@@ -133,6 +133,11 @@ public:
     static float OutlineWidth(float scale);
     // Inset of a button's shape, a fader's bar and radio cells, and the gap between radio cells.
     static float Inset(float scale);
+    // A button's inner shape in its frame (pixels): inset by Inset, held to the frame's middle
+    // where the frame is narrower than both insets.
+    static z::Rectangle<float> ButtonInner(const z::Rectangle<float>& frame, float scale);
+    // The side of an XY's square cursor in a frame of w x h pixels.
+    static float XYCursorSize(float w, float h, float scale);
     // The size of each of a radio's steps cells in a frame of w x h pixels, stacked for NORTH
     // and SOUTH; none for no steps.
     static glm::vec2 RadioCellSize(float w, float h, int steps, int orientation, float scale);

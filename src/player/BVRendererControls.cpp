@@ -120,11 +120,7 @@ void BVRenderer::DrawButton(BVControl& control, z::Graphics2D& g2d)
     const float v = Finite(control.GetValueFloat("x"));
     if (v == 0.0f)
         return;
-    const z::Rectangle<float> r = Scaled(reads.Frame(control), scale);
-    // A frame narrower than both insets keeps its shape at its middle, not past its far side.
-    const float px = std::min(Inset(scale), r.w / 2);
-    const float py = std::min(Inset(scale), r.h / 2);
-    const z::Rectangle<float> inner{r.x + px, r.y + py, r.w - 2 * px, r.h - 2 * py};
+    const z::Rectangle<float> inner = ButtonInner(Scaled(reads.Frame(control), scale), scale);
     const z::ColorRGBA k = reads.Color(control, "color", z::ColorRGBA());
     DrawShape(g2d, reads.Int(control, "shape", 0), inner, reads.Int(control, "orientation", 0),
               {k.r, k.g, k.b, k.a * v}, scale, reads.Float(control, "cornerRadius", 0.0f), kTransparent, 0);
@@ -343,7 +339,7 @@ void BVRenderer::DrawXY(BVControl& control, z::Graphics2D& g2d)
     default:
         break;
     }
-    const float size = std::min({w, h, std::max(0.0f, 25.0f * scale)});
+    const float size = XYCursorSize(w, h, scale);
     const float cx = std::round(x * (w - size) + size / 2);
     const float cy = std::round(y * (h - size) + size / 2);
     if (reads.Bool(control, "lines", false) && Shows(reads.Int(control, "linesDisplay", 0), held))
@@ -498,6 +494,19 @@ void BVRenderer::DrawRadar(BVControl& control, z::Graphics2D& g2d)
     }
     if (reads.Bool(control, "cursor", false) && Shows(reads.Int(control, "cursorDisplay", 0), held))
         g2d.FillCircleShaded(p, k, 0.025f * rect.w);
+}
+
+z::Rectangle<float> BVRenderer::ButtonInner(const z::Rectangle<float>& frame, float scale)
+{
+    // A frame narrower than both insets keeps the shape at its middle, not past its far side.
+    const float px = std::min(Inset(scale), frame.w / 2);
+    const float py = std::min(Inset(scale), frame.h / 2);
+    return {frame.x + px, frame.y + py, frame.w - 2 * px, frame.h - 2 * py};
+}
+
+float BVRenderer::XYCursorSize(float w, float h, float scale)
+{
+    return std::min({w, h, std::max(0.0f, 25.0f * scale)});
 }
 
 glm::vec2 BVRenderer::RadioCellSize(float w, float h, int steps, int orientation, float scale)

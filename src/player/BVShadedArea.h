@@ -7,6 +7,9 @@
 // by radius (a disc where that is half a square's side). A smaller radius holds more.
 struct BVShadedArea
 {
+    // How far past an edge the rasterizer's snapping to subpixels may take a covered centre.
+    static constexpr float kSnap = 1.0f / 128.0f;
+
     z::Rectangle<float> bounds;
     float radius = 0.0f;
 
@@ -26,11 +29,9 @@ struct BVShadedArea
         return {{x0, y0, x1 - x0, y1 - y0}, std::min(a.radius, b.radius)};
     }
 
-    // Whether a pixel centre there may be shaded. The slack covers the rasterizer's snapping to
-    // subpixels.
+    // Whether a pixel centre there may be shaded, within kSnap.
     bool Covers(float x, float y) const
     {
-        constexpr float kSnap = 1.0f / 128.0f;
         if (!(x > bounds.x - kSnap && x < bounds.x + bounds.w + kSnap && y > bounds.y - kSnap &&
               y < bounds.y + bounds.h + kSnap))
             return false;

@@ -21,7 +21,7 @@ namespace
 {
 
 // The pixels whose centres lie inside r, as inclusive index ranges: a shape shading up to an
-// edge of r shades none beyond it. The slack covers the rasterizer's snapping to subpixels.
+// edge of r shades none beyond it, within BVShadedArea's slack.
 // Empty when r has no size.
 struct Pixels
 {
@@ -35,7 +35,7 @@ Pixels PixelsOf(const z::Rectangle<float>& r)
 {
     if (!(r.w > 0.0f) || !(r.h > 0.0f))
         return {};
-    constexpr float kSnap = 1.0f / 128.0f;
+    constexpr float kSnap = BVShadedArea::kSnap;
     return {std::floor(r.x - 0.5f - kSnap) + 1.0f, std::floor(r.y - 0.5f - kSnap) + 1.0f,
             std::ceil(r.x + r.w - 0.5f + kSnap) - 1.0f, std::ceil(r.y + r.h - 0.5f + kSnap) - 1.0f};
 }

@@ -3,14 +3,12 @@
 // a pixel shaded outside it would show in the wrong order.
 #include "BVControlReach.h"
 
-#include "BVBuiltInFonts.h"
 #include "BVControl.h"
 #include "BVControlShape.h"
 #include "BVControlType.h"
 #include "BVOutlineStyle.h"
-#include "Brev.h"
 
-#include "GUIWindowTestSupport.h"
+#include "RendererWindowTestSupport.h"
 #include "z_Graphics2D.h"
 
 #include <gtest/gtest.h>
@@ -27,25 +25,9 @@ namespace
 using quorbel::test::Picture;
 using Rect = z::Rectangle<float>;
 
-class BVControlReachTest : public quorbel::test::GUIWindowTest
+class BVControlReachTest : public quorbel::test::RendererWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        GUIWindowTest::SetUp();
-        static const BVBuiltInFonts::Ids ids = BVBuiltInFonts::Register(z::Graphics2D::fallbackFonts);
-        Brev::SetFontIds(ids.ubuntuRegular, ids.dejaVuSansMono);
-        Brev::SetEditorActive(false);
-        gui->backgroundColor = z::ColorRGBA(0, 0, 0, 0);
-    }
-
-    void TearDown() override
-    {
-        Brev::SetFontIds(fonts[0], fonts[1]);
-        Brev::SetEditorActive(editor);
-        GUIWindowTest::TearDown();
-    }
-
     // The control drawn alone over the page, the parts pass gives as split.
     Picture Draw(const Poco::AutoPtr<BVControl>& control, float scale, BVRenderer::Parts pass, BVRenderer::Split split)
     {
@@ -75,9 +57,6 @@ protected:
             }
         return found;
     }
-
-    int fonts[2] = {Brev::GetDefaultFontId(), Brev::GetMonospacedFontId()};
-    bool editor = Brev::IsEditorActive();
 };
 
 // Controls of each type with random shapes, corner radii, outline styles, orientations, sizes

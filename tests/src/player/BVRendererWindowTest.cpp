@@ -1,12 +1,11 @@
 #include "BVRenderer.h"
 
-#include "BVBuiltInFonts.h"
 #include "BVControl.h"
 #include "BVControlShape.h"
 #include "BVOutlineStyle.h"
 #include "Brev.h"
 
-#include "GUIWindowTestSupport.h"
+#include "RendererWindowTestSupport.h"
 #include "z_Graphics2D.h"
 #include "z_RenderContext.h"
 
@@ -64,28 +63,7 @@ Poco::AutoPtr<BVControl> MakeWindowControl(BVControlType::Type type, const Rect&
     return control;
 }
 
-class BVRendererWindowTest : public quorbel::test::GUIWindowTest
-{
-protected:
-    void SetUp() override
-    {
-        GUIWindowTest::SetUp();
-        static const BVBuiltInFonts::Ids ids = BVBuiltInFonts::Register(z::Graphics2D::fallbackFonts);
-        Brev::SetFontIds(ids.ubuntuRegular, ids.dejaVuSansMono);
-        Brev::SetEditorActive(false);
-        gui->backgroundColor = Color(0, 0, 0, 0);
-    }
-
-    void TearDown() override
-    {
-        Brev::SetFontIds(fonts[0], fonts[1]);
-        Brev::SetEditorActive(editor);
-        GUIWindowTest::TearDown();
-    }
-
-    int fonts[2] = {Brev::GetDefaultFontId(), Brev::GetMonospacedFontId()};
-    bool editor = Brev::IsEditorActive();
-};
+using BVRendererWindowTest = quorbel::test::RendererWindowTest;
 
 TEST_F(BVRendererWindowTest, EachTypeOnScreen)
 {
