@@ -639,7 +639,8 @@ void BVControlSurfaceView::DrawInGroups(z::Graphics2D& graphics, const BVRendere
                                         std::span<const BVRenderer::Split> split,
                                         std::span<const BVRenderer::StillAreas> areas)
 {
-    const std::size_t size = (controls.size() + kDrawGroups - 1) / kDrawGroups;
+    const std::size_t groups = DrawGroupCount(controls.size());
+    const std::size_t size = (controls.size() + groups - 1) / groups;
     for (std::size_t at = 0; at < controls.size(); at += size)
     {
         graphics.Submit();
@@ -651,6 +652,11 @@ void BVControlSurfaceView::DrawInGroups(z::Graphics2D& graphics, const BVRendere
         renderer->DrawControls(std::span(controls).subspan(at, count), graphics, offset, z::Rectangle<float>(), scale,
                                pass, part(split), part(areas));
     }
+}
+
+std::size_t BVControlSurfaceView::DrawGroupCount(std::size_t controls)
+{
+    return std::max(kDrawGroups, (controls + kControlsPerGroup - 1) / kControlsPerGroup);
 }
 
 bool BVControlSurfaceView::TextureRowsRunUp()

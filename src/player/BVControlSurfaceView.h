@@ -159,9 +159,13 @@ public:
     int GetRenderTextureSize() const { return textureSize; }
     BVControlSurfaceToggleButton* GetToggleButton() const { return toggleButton; }
 
-    // The groups a whole surface's controls are drawn in (DrawInGroups); more would cost the
-    // rasterizer a pass each over the bins they reach.
+    // A whole surface's controls are drawn in groups (DrawInGroups), each sent to the rasterizer
+    // before the next is built: at least kDrawGroups, and more of about kControlsPerGroup
+    // controls on a large surface, so that less of a frame waits on its first and last group.
+    // Each group costs the rasterizer a pass over the bins it reaches.
     static constexpr std::size_t kDrawGroups = 4;
+    static constexpr std::size_t kControlsPerGroup = 32;
+    static std::size_t DrawGroupCount(std::size_t controls);
 
 private:
     void ReadPadding();
