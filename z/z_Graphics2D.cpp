@@ -35,6 +35,7 @@ constexpr ShaderName kShaderNames[] = {
     {Graphics2D::SHADER_GRID, "z.Internal.G2D.Shader.Fragment.Grid"},
     {Graphics2D::SHADER_SHAPE, "z.Internal.G2D.Shader.Fragment.Shape"},
     {Graphics2D::SHADER_FLAT, "z.Internal.G2D.Shader.Fragment.Flat"},
+    {Graphics2D::SHADER_TEXT, "z.Internal.G2D.Shader.Fragment.Text"},
     {Graphics2D::SHADER_VERTEX, "z.Internal.G2D.Shader.Vertex"},
 };
 static_assert(std::size(kShaderNames) == Graphics2D::SHADER_COUNT, "one name per shader");
@@ -425,7 +426,8 @@ void Graphics2D::ReleaseHeld(std::uint32_t pending)
     Texture2D* texture = held.GetTexture() == defaultTexture ? nullptr : held.GetTexture();
     const Rectangle<std::int32_t> heldScissor = held.GetScissor();
     held.Clear();
-    AddBatch(count, true, heldScissor, texture, nullptr, false);
+    // Only the atlas's glyphs and images are held without a shader of their own.
+    AddBatch(count, true, heldScissor, texture, texture == nullptr ? shaders[SHADER_TEXT] : nullptr, false);
 }
 
 void Graphics2D::ReleaseReordered()

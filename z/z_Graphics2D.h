@@ -105,6 +105,9 @@ public:
         SHADER_SHAPE,
         // Only the colour, for opaque fills drawn ahead of the shapes (Graphics2DUnderlay).
         SHADER_FLAT,
+        // The default fragment shader's glyph lookup alone, for text held back while the clip is
+        // in the geometry (Graphics2DHeldBatch).
+        SHADER_TEXT,
         SHADER_COUNT
     };
 

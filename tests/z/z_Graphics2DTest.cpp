@@ -654,7 +654,7 @@ TEST_F(Graphics2D, UnderClipsInTheGeometryTextIsDrawnAfterTheShapesThatLeaveItsP
     // A box over the first label draws the labels first, in their order, then itself.
     g->FillRect({0, 5, 20, 5}, kRed);
     ASSERT_EQ(3u, g->GetBatches().size());
-    EXPECT_EQ(nullptr, g->GetBatches()[1].shader);
+    EXPECT_EQ(g->GetShader(z::Graphics2D::SHADER_TEXT), g->GetBatches()[1].shader);
     EXPECT_EQ(24, g->GetBatches()[1].indexCount);
     EXPECT_EQ(shape, g->GetBatches()[2].shader);
     const std::uint16_t* indices = g->GetIndices();
@@ -669,7 +669,7 @@ TEST_F(Graphics2D, UnderClipsInTheGeometryTextIsDrawnAfterTheShapesThatLeaveItsP
     g->Flush();
     ASSERT_EQ(4u, context->draws.size());
     EXPECT_EQ(shape, context->draws[2].state.shaders[z::DrawState::FRAGMENT]);
-    EXPECT_EQ(g->GetShader(z::Graphics2D::SHADER_FRAGMENT), context->draws[3].state.shaders[z::DrawState::FRAGMENT]);
+    EXPECT_EQ(g->GetShader(z::Graphics2D::SHADER_TEXT), context->draws[3].state.shaders[z::DrawState::FRAGMENT]);
     EXPECT_EQ(12, context->draws[3].count);
     g->SetClipInGeometry(false);
 }
@@ -680,8 +680,9 @@ TEST_F(Graphics2D, HeldTextOutlastsScissorChangesAroundDrawingThatLeavesItAlone)
 {
     const int mono = OpenMonospaced();
     ASSERT_GT(mono, 0);
-    z::Shader* text = g->GetShader(z::Graphics2D::SHADER_FRAGMENT);
+    z::Shader* text = g->GetShader(z::Graphics2D::SHADER_TEXT);
     z::Shader* shape = g->GetShader(z::Graphics2D::SHADER_SHAPE);
+    ASSERT_NE(nullptr, text);
     g->SetClipInGeometry(true);
     const z::Rectangle<std::int32_t> whole = g->GetScissor();
     const z::Rectangle<std::int32_t> away{200, 0, 10, 10};
@@ -715,6 +716,7 @@ TEST_F(Graphics2D, HeldTextOutlastsScissorChangesAroundDrawingThatLeavesItAlone)
         EXPECT_EQ(expected[i].shader, draw.state.shaders[z::DrawState::FRAGMENT]) << expected[i].what;
         EXPECT_EQ((z::ScissorState{true, r.x, r.y, r.w, r.h}), draw.state.scissor) << expected[i].what;
     }
+    EXPECT_EQ(g->GetDefaultTexture(), text->FindParameter("texture0")->GetTexture()) << "the glyphs' atlas";
     g->SetClipInGeometry(false);
 }
 
@@ -754,7 +756,7 @@ TEST_F(Graphics2D, UnderClipsInTheGeometryOpaqueFillsGoAheadOfWhatLeavesThemAlon
         {6, shape, "what came before stays before"},
         {2 * 6, flat, "the two boxes"},
         {4 * 6, shape, "the mark and the boxes left in place"},
-        {2 * 6, g->GetShader(z::Graphics2D::SHADER_FRAGMENT), "the text"},
+        {2 * 6, g->GetShader(z::Graphics2D::SHADER_TEXT), "the text"},
         {6, shape, "the box over the text"},
         {6, flat, "the rounded box's inside"},
         {24, shape, "its frame"},
@@ -787,7 +789,7 @@ TEST_F(Graphics2D, UnderClipsInTheGeometryOpaqueFillsGoAheadOfWhatLeavesThemAlon
     g->FillRect({0, 0, 100, 100}, blue);
     g->Flush();
     ASSERT_EQ(2u, context->draws.size());
-    EXPECT_EQ(g->GetShader(z::Graphics2D::SHADER_FRAGMENT), context->draws[0].state.shaders[z::DrawState::FRAGMENT]);
+    EXPECT_EQ(g->GetShader(z::Graphics2D::SHADER_TEXT), context->draws[0].state.shaders[z::DrawState::FRAGMENT]);
     EXPECT_EQ(shape, context->draws[1].state.shaders[z::DrawState::FRAGMENT]);
     g->SetClipInGeometry(false);
 
