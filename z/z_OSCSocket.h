@@ -28,7 +28,8 @@ public:
     // --- Sending (owner's thread)
 
     // Sends one finished packet: over UDP to the destination, over TCP to the connected peer
-    // (the destination is not used). False, with nothing sent, while a TCP socket has no peer.
+    // (the destination is not used). False, with nothing sent, while a TCP socket has no peer
+    // and for a UDP destination without a port (0.0.0.0:0 when none was set).
     virtual bool SendPacket(const OSCOutboundPacket& packet, const Poco::Net::SocketAddress& destination) = 0;
     // Where SendPacket sends, for traffic logs: the destination over UDP, the peer over TCP
     // (0.0.0.0:0 when it cannot be told).

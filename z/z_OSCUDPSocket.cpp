@@ -42,6 +42,9 @@ void OSCUDPSocket::SendTo(const std::string& host, int port, const OSCOutboundPa
 
 bool OSCUDPSocket::SendPacket(const OSCOutboundPacket& packet, const Poco::Net::SocketAddress& destination)
 {
+    // Port 0 is no destination: an unset or unresolved address, which no datagram reaches.
+    if (destination.port() == 0)
+        return false;
     SendTo(destination, packet);
     return true;
 }

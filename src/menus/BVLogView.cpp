@@ -93,6 +93,13 @@ public:
         if (view.midi->IsEnabled())
             view.midi->GetLogView()->AppendLine(line, Poco::Timestamp());
     }
+    bool AppendOSCLine(const std::string& line) override
+    {
+        if (!view.osc->IsEnabled())
+            return false;
+        view.osc->GetLogView()->AppendLine(line, Poco::Timestamp());
+        return true;
+    }
     void LogGamePad(const std::string& line) override { view.gamePad->Log(line); }
 
 private:

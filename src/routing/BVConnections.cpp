@@ -119,7 +119,8 @@ BVConnectionBits<N> MaskOf(const std::vector<Record>& records, Match match)
     return mask;
 }
 
-// Visits, in order, the enabled connections among the first N that the mask selects.
+// Visits, in order, the enabled connections among the first N that the mask selects, with
+// their indices.
 template <std::size_t N, class Record, class Visit>
 void ForEachSelected(const std::vector<Record>& records, const BVConnectionBits<N>& mask, Visit visit)
 {
@@ -127,7 +128,52 @@ void ForEachSelected(const std::vector<Record>& records, const BVConnectionBits<
     for (std::size_t i = 0; i < count; ++i)
     {
         if (records[i].enabled && mask.Get(i))
-            visit(records[i]);
+            visit(i, records[i]);
+    }
+}
+
+// Why a started OSC connection delivered nothing.
+BVConnections::Undelivered WhyUndelivered(const BVOSCConnection& connection)
+{
+    using Undelivered = BVConnections::Undelivered;
+    if (connection.type == BVOSCConnectionType::TCP_SERVER)
+        return connection.portIn < 0 ? Undelivered::NO_LISTEN_PORT : Undelivered::NO_CLIENT;
+    const bool noHost = connection.host.empty();
+    // Port 0 is no port a datagram or a connection can be sent to.
+    const bool noPort = connection.portOut <= 0;
+    if (noHost || noPort)
+        return noHost && noPort ? Undelivered::NO_HOST_NO_PORT : noHost ? Undelivered::NO_HOST : Undelivered::NO_PORT;
+    if (connection.type == BVOSCConnectionType::TCP_CLIENT)
+        return Undelivered::NOT_CONNECTED;
+    return connection.destination.port() == 0 ? Undelivered::UNRESOLVED : Undelivered::NOT_OPEN;
+}
+
+// "Connection 1 has no destination (no host, no send port)": the connection as the user
+// numbers it, then what keeps it from delivering.
+std::string DescribeUndelivered(std::size_t index, const BVOSCConnection& connection, BVConnections::Undelivered why)
+{
+    using Undelivered = BVConnections::Undelivered;
+    std::string text = "Connection " + std::to_string(index + 1) + " ";
+    switch (why)
+    {
+    case Undelivered::NO_HOST_NO_PORT:
+        return text + "has no destination (no host, no send port)";
+    case Undelivered::NO_HOST:
+        return text + "has no destination (no host)";
+    case Undelivered::NO_PORT:
+        return text + "has no destination (no send port)";
+    case Undelivered::UNRESOLVED:
+        return text + "has no destination (host '" + z::GUILogView::ShortenItem(connection.host) +
+               "' could not be resolved)";
+    case Undelivered::NOT_CONNECTED:
+        return text + "is not connected to '" + z::GUILogView::ShortenItem(connection.host) + ":" +
+               std::to_string(connection.portOut) + "'";
+    case Undelivered::NO_LISTEN_PORT:
+        return text + "has no receive port to listen on";
+    case Undelivered::NO_CLIENT:
+        return text + "has no client connected";
+    default:
+        return text + "could not open its socket";
     }
 }
 
@@ -155,6 +201,11 @@ void BVConnections::LogView::LogMIDIMessage(const std::string&, const z::MIDIMes
 
 void BVConnections::LogView::AppendMIDILine(const std::string&)
 {
+}
+
+bool BVConnections::LogView::AppendOSCLine(const std::string&)
+{
+    return false;
 }
 
 void BVConnections::LogView::LogGamePad(const std::string&)
@@ -238,6 +289,13 @@ z::GamePadEventAdapter* BVConnections::GetGamePadAdapter(int slot) const
     return gamepadAdapters[static_cast<std::size_t>(slot)].get();
 }
 
+void BVConnections::SetLogView(LogView* view)
+{
+    if (view != logView)
+        shownUndelivered.fill(Undelivered::NONE);
+    logView = view;
+}
+
 void BVConnections::SetBridgePorts(int receivePort, int servicePort, const std::string& broadcastHost)
 {
     bridgeReceivePort = receivePort;
@@ -307,6 +365,9 @@ void BVConnections::Start()
     if (!started.compare_exchange_strong(expected, 1))
         return;
     z::LogInformation(logger, "Start...");
+    // The settings may have changed since the last start: every reason may be said again.
+    loggedUndelivered.fill(Undelivered::NONE);
+    shownUndelivered.fill(Undelivered::NONE);
 
     for (BVOSCConnection& connection : oscConnections)
     {
@@ -559,9 +620,17 @@ void BVConnections::SendOSC(const z::OSCOutboundPacket& outbound, const BVConnec
     // A description whose address came out empty leaves nothing worth a datagram.
     if (outbound.stream.Size() == 0)
         return;
-    ForEachSelected(oscConnections, mask, [&](const BVOSCConnection& connection) {
+    // Stopped, no connection is open: nothing goes out and there is nothing to explain.
+    if (!IsStarted())
+        return;
+    ForEachSelected(oscConnections, mask, [&](std::size_t index, const BVOSCConnection& connection) {
         if (!connection.socket || !connection.socket->SendPacket(outbound, connection.destination))
+        {
+            ExplainUndelivered(index, connection);
             return;
+        }
+        loggedUndelivered[index] = Undelivered::NONE;
+        shownUndelivered[index] = Undelivered::NONE;
         if (!logView)
             return;
         try
@@ -573,6 +642,25 @@ void BVConnections::SendOSC(const z::OSCOutboundPacket& outbound, const BVConnec
             // The log must never stop the traffic.
         }
     });
+}
+
+void BVConnections::ExplainUndelivered(std::size_t index, const BVOSCConnection& connection)
+{
+    // Said once to the log file and once to the log view for each reason, so that a fader
+    // moved on a connection without a destination does not flood either.
+    const Undelivered why = WhyUndelivered(connection);
+    const bool log = loggedUndelivered[index] != why;
+    const bool show = logView && shownUndelivered[index] != why;
+    if (!log && !show)
+        return;
+    const std::string text = DescribeUndelivered(index, connection, why) + ": its messages are not sent";
+    if (log)
+    {
+        loggedUndelivered[index] = why;
+        z::LogWarning(logger, "OSC %s", z::EscapeForLog(text));
+    }
+    if (show && logView->AppendOSCLine("WARNING    | " + text))
+        shownUndelivered[index] = why;
 }
 
 std::string BVConnections::ValidateMIDIMessage(const z::MIDIMessage& message)
@@ -644,7 +732,7 @@ void BVConnections::SendMIDI(const z::MIDIMessage& message, const BVConnectionBi
         }
         return;
     }
-    ForEachSelected(midiConnections, mask, [&](const BVMIDIConnection& connection) {
+    ForEachSelected(midiConnections, mask, [&](std::size_t, const BVMIDIConnection& connection) {
         if (z::MIDIEndpoint* output = midi->GetOutput(connection.sendInterface))
         {
             midi->Send(output, message);

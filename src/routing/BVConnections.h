@@ -54,6 +54,20 @@ public:
     static constexpr int kBridgeCount = 5;
     static constexpr int kGamePadCount = 4;
 
+    // Why a selected OSC connection of a started manager sent nothing.
+    enum class Undelivered
+    {
+        NONE,
+        NO_HOST_NO_PORT,
+        NO_HOST,
+        NO_PORT,
+        UNRESOLVED,
+        NOT_CONNECTED,
+        NO_LISTEN_PORT,
+        NO_CLIENT,
+        NOT_OPEN
+    };
+
     // Where traffic is shown while the application's log view exists. Every operation has an
     // empty default.
     class LogView
@@ -65,6 +79,8 @@ public:
                                   bool received);
         virtual void LogMIDIMessage(const std::string& port, const z::MIDIMessage& message, bool received);
         virtual void AppendMIDILine(const std::string& line);
+        // The manager's own line in the OSC log; false when the log did not take it (paused).
+        virtual bool AppendOSCLine(const std::string& line);
         virtual void LogGamePad(const std::string& line);
     };
 
@@ -97,6 +113,9 @@ public:
     void ReconnectTCPClients();
 
     // --- sending
+    // A connection that cannot deliver (no destination, a TCP peer missing) sends nothing and
+    // is not logged as sent: the reason is said once, to app.log and to the log view, until
+    // the connection delivers or the manager starts again.
     void SendOSC(const z::OSCOutboundPacket& packet, const BVConnectionBits<5>& mask) override;
     void SendMIDI(const z::MIDIMessage& message, const BVConnectionBits<5>& mask) override;
     void SendMIDIMessages(const std::vector<z::MIDIMessage>& messages, const BVConnectionBits<5>& mask) override;
@@ -123,7 +142,8 @@ public:
     void OnConfigNotification(z::ConfigNotification* notification);
 
     // --- the application's log view; null while it does not exist
-    void SetLogView(LogView* view) { logView = view; }
+    // A new view is told again why connections deliver nothing.
+    void SetLogView(LogView* view);
 
     // --- gamepads; the adapters are null without a gamepad back end
     z::GamePadEventAdapter* GetGamePadAdapter(int slot) const;
@@ -144,6 +164,7 @@ private:
     z::OSCUDPSocket* GetUDPSocket(int port);
     void ResolveDestination(const std::string& host, int port, Poco::Net::SocketAddress& destination);
     void BuildBridgeMessage(const char* address);
+    void ExplainUndelivered(std::size_t index, const BVOSCConnection& connection);
     void SendToBridge(const z::MIDIMessage& message, int bridge, const std::string& port);
     void ReceiveFromBridge(const void* socket, const z::OSCReceivedMessage& message);
     void LogGamePadLine(const void* sender, const std::string& prefix);
@@ -167,5 +188,8 @@ private:
     int bridgeServicePort = 12101;
     std::string bridgeBroadcastHost = "255.255.255.255";
     LogView* logView = nullptr;
+    // The reason last said for each OSC connection, to the log file and to the log view.
+    std::array<Undelivered, kOSCCount> loggedUndelivered{};
+    std::array<Undelivered, kOSCCount> shownUndelivered{};
     Poco::Logger& logger;
 };

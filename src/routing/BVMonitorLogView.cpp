@@ -32,6 +32,14 @@ void BVMonitorLogView::AppendMIDILine(const std::string& line)
         midi->GetLogView()->AppendLine(line, Poco::Timestamp());
 }
 
+bool BVMonitorLogView::AppendOSCLine(const std::string& line)
+{
+    if (!osc || !osc->IsEnabled())
+        return false;
+    osc->GetLogView()->AppendLine(line, Poco::Timestamp());
+    return true;
+}
+
 void BVMonitorLogView::LogGamePad(const std::string& line)
 {
     if (gamepad)

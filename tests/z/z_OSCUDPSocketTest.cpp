@@ -326,4 +326,11 @@ TEST(OSCUDPSocketTest, PacketsSentAreDecodedByOscdump)
     }
     EXPECT_TRUE(typesSeen);
     EXPECT_TRUE(dump.WaitForLine("/in/bundle i 7"));
+
+    // The connections' path refuses a destination without a port (an unset one is 0.0.0.0:0).
+    z::OSCOutboundPacket last(64);
+    last.stream << osc::BeginMessage("/last") << osc::EndMessage;
+    EXPECT_FALSE(socket.SendPacket(last, Poco::Net::SocketAddress()));
+    EXPECT_TRUE(socket.SendPacket(last, Poco::Net::SocketAddress("127.0.0.1", static_cast<Poco::UInt16>(port))));
+    EXPECT_TRUE(dump.WaitForLine("/last"));
 }

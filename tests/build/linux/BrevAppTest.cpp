@@ -33,6 +33,7 @@
 #include "BVUpdater.h"
 #include "Brev.h"
 #include "BrevTestInstance.h"
+#include "LogViewLines.h"
 #include "NotificationHelperImpl.h"
 #include "Picture.h"
 #include "PrivateXServer.h"
@@ -48,7 +49,9 @@
 #include "z_GUIDialogPreferences.h"
 #include "z_GUIHyperlink.h"
 #include "z_GUILabel.h"
+#include "z_GUILogView.h"
 #include "z_GUIMenu.h"
+#include "z_GUIOSCLogView.h"
 #include "z_GUIStepper.h"
 #include "z_GUITabBar.h"
 #include "z_GUITabPanel.h"
@@ -1171,4 +1174,50 @@ TEST_F(BrevApp, TheLogWindowShowsTheSameViewAsTheDockedLog)
         app->ToggleLogView();
         Frame(2);
     }
+}
+
+// A first start has OSC connection 1 on without a destination: a fader moved in play mode sends
+// nothing, shows no SEND line and says once, in the OSC log and in app.log, which connection
+// has no destination. The settings are written back as they were.
+TEST_F(BrevApp, AFaderOnTheFirstStartsConnectionSaysOnceThatItHasNoDestination)
+{
+    Start({"--general.ui.editor=false", "--log.window=false"});
+    Frame(2);
+    ASSERT_FALSE(Brev::IsEditorActive());
+    Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+    Poco::AutoPtr<BVControl> fader(
+        new BVControl(BVControlType::FADER, z::Rectangle<float>(20, 20, 60, 200), z::ColorRGBA(1, 0, 0, 1)));
+    Poco::AutoPtr<BVOSCMessageDesc> level(new BVOSCMessageDesc());
+    level->path.push_back(BVMessagePartial(BVMessagePartial::CONSTANT, "/mixer/1/level", BVProperty::STRING));
+    level->arguments.push_back(BVMessagePartial(BVMessagePartial::VALUE, "x", BVProperty::FLOAT, 0.0f, 1.0f));
+    level->triggers["x"] = BVTriggerCondition::ANY;
+    fader->GetOSCMessages().push_back(level);
+    document->root->AddChild(fader);
+    document->RebuildRoutes();
+    app->ToggleLogView();
+    Frame(2);
+    auto* log = dynamic_cast<BVLogView*>(app->GetLogView());
+    ASSERT_NE(log, nullptr);
+
+    for (int i = 1; i <= 40; ++i)
+    {
+        fader->SetValue("x", float(i) / 40.0f, BVValueSource::TOUCH);
+        Frame();
+    }
+    const std::string warning = "Connection 1 has no destination (no host, no send port): its messages are not sent";
+    EXPECT_EQ(Lines(*log->GetOSCLogView()->GetLogView()), std::vector<std::string>{"WARNING    | " + warning});
+    std::ifstream appLog(home.File(".Quorbel/app.log"));
+    int said = 0;
+    for (std::string line; std::getline(appLog, line);)
+        said += line.find(warning) != std::string::npos ? 1 : 0;
+    EXPECT_EQ(said, 1);
+
+    app->SaveConfig();
+    std::ifstream settings(home.File(".Quorbel/default.osc.connections"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(settings, line);)
+        lines.push_back(line);
+    for (const char* stored : {"connection0.enabled: true", "connection0.host: ", "connection0.portIn: -1",
+                               "connection0.portOut: -1", "connection0.type: UDP"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), stored), lines.end()) << stored;
 }

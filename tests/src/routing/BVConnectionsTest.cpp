@@ -47,8 +47,51 @@ public:
         lines.push_back(line);
     }
 
+    void LogOSCPacket(const Poco::Net::SocketAddress& peer, const z::OSCOutboundPacket&, bool received) override
+    {
+        osc.push_back((received ? "RECEIVE " : "SEND ") + peer.toString());
+    }
+
+    bool AppendOSCLine(const std::string& line) override
+    {
+        osc.push_back(line);
+        return true;
+    }
+
     std::vector<std::string> lines;
+    std::vector<std::string> osc;
 };
+
+// OSC connection 2 alone, as given, with no advertisement; restarts the manager.
+void UseOnlyOSCConnection2(BVOSCConnection connection)
+{
+    std::vector<BVOSCConnection> list(5);
+    connection.enabled = true;
+    connection.zeroconfPreset = BVZeroconfPreset::DISABLED;
+    list[1] = connection;
+    BVConnections& connections = BVConnections::GetInstance();
+    connections.Stop();
+    connections.ApplyOSCConnections(list);
+    connections.Start();
+}
+
+// Sends the level on every OSC connection, as a fader's description does.
+void SendLevel(float value)
+{
+    z::OSCOutboundPacket packet(64);
+    packet.stream << osc::BeginMessage("/mixer/1/level") << value << osc::EndMessage;
+    BVConnections::GetInstance().SendOSC(packet, BVConnectionBits<5>::GetDefault());
+}
+
+// The warnings of the manager itself, leaving out its start and stop lines.
+std::vector<std::string> ManagerWarnings(const LogCapture& log)
+{
+    std::vector<std::string> warnings;
+    for (const Poco::Message& message : log.Messages())
+        if (message.getPriority() == Poco::Message::PRIO_WARNING)
+            warnings.push_back(message.getText());
+    return warnings;
+}
 
 class BVConnectionsTest : public ::testing::Test
 {
@@ -160,6 +203,105 @@ TEST_F(BVConnectionsTest, SharedSocketsMasksAndLifecycle)
 
     connections.Stop();
     EXPECT_EQ(connections.GetOSCConnections()[1].socket, nullptr);
+}
+
+// A connection that cannot deliver sends nothing, is never logged as sending, and says why once
+// however many messages it is given.
+TEST_F(BVConnectionsTest, ConnectionsThatCannotDeliverSayWhyOnceAndLogNoSend)
+{
+    Poco::Net::ServerSocket closed(Poco::Net::SocketAddress("127.0.0.1", 0));
+    const int absentPeer = closed.address().port();
+    closed.close();
+    const int listen = FreeTCPPort();
+    const struct
+    {
+        const char* name;
+        BVOSCConnectionType::Type type;
+        const char* host;
+        int portIn;
+        int portOut;
+        std::string reason;
+    } cases[] = {
+        {"the defaults", BVOSCConnectionType::UDP, "", -1, -1, "has no destination (no host, no send port)"},
+        {"a receive port only", BVOSCConnectionType::UDP, "", FreeUDPPort(), -1,
+         "has no destination (no host, no send port)"},
+        {"no host", BVOSCConnectionType::UDP, "", -1, 9000, "has no destination (no host)"},
+        {"no send port", BVOSCConnectionType::UDP, "127.0.0.1", -1, -1, "has no destination (no send port)"},
+        {"send port 0", BVOSCConnectionType::UDP, "127.0.0.1", -1, 0, "has no destination (no send port)"},
+        {"TCP client without host", BVOSCConnectionType::TCP_CLIENT, "", -1, 9000, "has no destination (no host)"},
+        {"TCP client without its peer", BVOSCConnectionType::TCP_CLIENT, "127.0.0.1", -1, absentPeer,
+         "is not connected to '127.0.0.1:" + Port(absentPeer) + "'"},
+        {"TCP server without port", BVOSCConnectionType::TCP_SERVER, "", -1, -1, "has no receive port to listen on"},
+        {"TCP server without client", BVOSCConnectionType::TCP_SERVER, "", listen, -1, "has no client connected"},
+    };
+    BVConnections& connections = BVConnections::GetInstance();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BVOSCConnection connection;
+        connection.type = c.type;
+        connection.host = c.host;
+        connection.portIn = c.portIn;
+        connection.portOut = c.portOut;
+        UseOnlyOSCConnection2(connection);
+        RecordingLogView view;
+        connections.SetLogView(&view);
+        LogCapture log("bv.Connections", Poco::Message::PRIO_DEBUG);
+        for (int i = 0; i < 50; ++i)
+            SendLevel(float(i) / 50.0f);
+        const std::string text = "Connection 2 " + c.reason + ": its messages are not sent";
+        EXPECT_EQ(view.osc, std::vector<std::string>{"WARNING    | " + text});
+        EXPECT_EQ(ManagerWarnings(log), std::vector<std::string>{"OSC " + text});
+        connections.SetLogView(nullptr);
+    }
+}
+
+// Told again where it may have been missed (a new log view, new settings); a destination ends
+// the warnings and the messages reach the peer, logged as sent.
+TEST_F(BVConnectionsTest, ADestinationEndsTheWarningsAndTheMessagesGoOut)
+{
+    BVConnections& connections = BVConnections::GetInstance();
+    UseOnlyOSCConnection2(BVOSCConnection());
+    LogCapture log("bv.Connections", Poco::Message::PRIO_DEBUG);
+    RecordingLogView first;
+    connections.SetLogView(&first);
+    SendLevel(0.25f);
+    SendLevel(0.5f);
+    RecordingLogView second;
+    connections.SetLogView(&second);
+    SendLevel(0.75f);
+    SendLevel(1.0f);
+    const std::string warning = "Connection 2 has no destination (no host, no send port): its messages are not sent";
+    EXPECT_EQ(first.osc, std::vector<std::string>{"WARNING    | " + warning});
+    EXPECT_EQ(second.osc, std::vector<std::string>{"WARNING    | " + warning});
+    EXPECT_EQ(ManagerWarnings(log).size(), 1u);
+
+    BVOSCConnection noPort;
+    noPort.host = "127.0.0.1";
+    UseOnlyOSCConnection2(noPort);
+    SendLevel(0.5f);
+    SendLevel(0.5f);
+    EXPECT_EQ(ManagerWarnings(log).size(), 2u);
+    EXPECT_EQ(second.osc.size(), 2u);
+
+    const int out = FreeUDPPort();
+    ChildProcess dump("/usr/bin/oscdump", {"-L", Port(out)});
+    BVOSCConnection configured = noPort;
+    configured.portOut = out;
+    UseOnlyOSCConnection2(configured);
+    second.osc.clear();
+    // oscdump may still be starting: send until it reports a message.
+    ASSERT_TRUE(PumpUntil(
+        Queue(),
+        [&] {
+            SendLevel(0.5f);
+            return dump.WaitForLine("/mixer/1/level f 0.5", 100);
+        },
+        8000));
+    ASSERT_FALSE(second.osc.empty());
+    EXPECT_EQ(std::count(second.osc.begin(), second.osc.end(), "SEND 127.0.0.1:" + Port(out)),
+              static_cast<std::ptrdiff_t>(second.osc.size()));
+    EXPECT_EQ(ManagerWarnings(log).size(), 2u);
 }
 
 TEST_F(BVConnectionsTest, MIDIPortsThroughTheLoopbackBackEnd)
