@@ -78,6 +78,11 @@ void BVUpdater::GetURL()
     z::LogDebug(logger, "BVUpdater: URL is '%s'", url);
 }
 
+bool BVUpdater::HasServer()
+{
+    return !Brev::GetConfig().Get<std::string>("general.update.url", "").empty();
+}
+
 void BVUpdater::Check(int flag)
 {
     GetURL();

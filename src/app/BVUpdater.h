@@ -30,8 +30,13 @@ public:
     BVUpdater& operator=(const BVUpdater&) = delete;
 
     // 0: the user asked, the dialog opens at once; 1: the automatic check, no dialog. Does
-    // nothing while no update server is set.
+    // nothing while no update server is set (HasServer): the application tells a user who asked.
     void Check(int flag);
+    // Whether "general.update.url" names a server to check.
+    static bool HasServer();
+    // What a user who asks for a check is told while no server is set.
+    static constexpr const char* kNoServerText =
+        "No update server is configured.\nSet \"general.update.url\" in app.cfg to check for updates.";
     // Builds the feed address of the next check from the server's base in "general.update.url"
     // (the framework fetches https anywhere, http only on this machine) and
     // "general.update.beta"; empty while no server is set.

@@ -234,8 +234,15 @@ void Brev::ShowNetworkInterfacesDialog()
 
 void Brev::CheckForUpdates(bool automatic)
 {
-    if (updater != nullptr)
-        updater->Check(automatic ? 1 : 0);
+    if (updater == nullptr)
+        return;
+    // A user who asked gets an answer; the automatic check stays silent without a server.
+    if (!automatic && !BVUpdater::HasServer())
+    {
+        ShowErrorDialog(BVUpdater::kNoServerText);
+        return;
+    }
+    updater->Check(automatic ? 1 : 0);
 }
 
 bool Brev::OnUpdaterChecked(const void*, const z::VoidEventArg&)

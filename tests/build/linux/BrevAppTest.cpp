@@ -574,6 +574,33 @@ protected:
         return fader;
     }
 
+    // Opens the menu by a click on its title and clicks the named item, as a user does.
+    ::testing::AssertionResult ChooseMenuItem(BVMenubar::Menu which, const std::string& name)
+    {
+        BVMenubar* bar = app->GetMenubarView();
+        z::GUIMenu* menu = bar != nullptr ? bar->GetMenu(which) : nullptr;
+        if (menu == nullptr)
+            return ::testing::AssertionFailure() << "no such menu";
+        const z::GUIMenubar& titles = *bar;
+        std::size_t title = 0;
+        while (title < titles.GetMenuCount() && titles.GetMenu(title) != menu)
+            ++title;
+        if (title == titles.GetMenuCount())
+            return ::testing::AssertionFailure() << "the menu has no title";
+        const ::testing::AssertionResult opened = ClickView(titles.GetTitle(title));
+        if (!opened || menu->parent == nullptr)
+            return ::testing::AssertionFailure() << "the menu did not open " << opened.message();
+        const int item = menu->IndexOfItem(name);
+        if (item < 0)
+            return ::testing::AssertionFailure() << "no item " << name;
+        float y = 0.0f;
+        while (y < menu->frame.h && menu->ItemIndexAt(y) != item)
+            y += 1.0f;
+        if (y >= menu->frame.h)
+            return ::testing::AssertionFailure() << "item " << name << " is not shown";
+        return ClickAt(menu->ConvertToRoot({menu->frame.x + menu->frame.w / 2.0f, menu->frame.y + y + 5.0f}));
+    }
+
     ::testing::AssertionResult Keys(const std::string& keys) { return XDo({"key", "--clearmodifiers", keys}); }
     // "--" ends xdotool's options: a text such as "-5" is typed, not read as one.
     ::testing::AssertionResult Text(const std::string& text) { return XDo({"type", "--delay", "30", "--", text}); }
@@ -690,27 +717,33 @@ TEST_F(BrevWindowFlow, AClickedMenuTitleOpensItsMenuAndAClickedItemActs)
 {
     Start({"--general.ui.editor=true", "--general.ui.scale=1", "--log.window=false"});
     Frame(3);
-    BVMenubar* bar = app->GetMenubarView();
-    ASSERT_NE(bar, nullptr);
     ASSERT_EQ(app->GetLogView(), nullptr);
-    z::GUIMenu* view = bar->GetMenu(BVMenubar::VIEW);
-    ASSERT_NE(view, nullptr);
-    const z::GUIMenubar& titles = *bar;
-    std::size_t title = 0;
-    while (title < titles.GetMenuCount() && titles.GetMenu(title) != view)
-        ++title;
-    ASSERT_LT(title, titles.GetMenuCount());
-    ASSERT_TRUE(ClickView(titles.GetTitle(title)));
-    ASSERT_NE(view->parent, nullptr) << "the menu did not open";
-    const int item = view->IndexOfItem("log");
-    ASSERT_GE(item, 0);
-    float y = 0.0f;
-    while (y < view->frame.h && view->ItemIndexAt(y) != item)
-        y += 1.0f;
-    ASSERT_LT(y, view->frame.h);
-    ASSERT_TRUE(ClickAt(view->ConvertToRoot({view->frame.x + view->frame.w / 2.0f, view->frame.y + y + 5.0f})));
+    ASSERT_TRUE(ChooseMenuItem(BVMenubar::VIEW, "log"));
     EXPECT_NE(app->GetLogView(), nullptr);
-    EXPECT_EQ(view->parent, nullptr) << "the menu stayed open";
+    EXPECT_EQ(app->GetMenubarView()->GetMenu(BVMenubar::VIEW)->parent, nullptr) << "the menu stayed open";
+}
+
+// Help, Check for Updates... on a first start, with no update server set: an alert says so and
+// app.log has one line of it; nothing is fetched and no check is recorded.
+TEST_F(BrevWindowFlow, CheckForUpdatesWithoutAServerSaysThatNoneIsConfigured)
+{
+    Start({"--general.ui.editor=true", "--general.ui.scale=1"});
+    Frame(3);
+    ASSERT_EQ(app->GetConfig().Get<std::string>("general.update.url", "?"), "");
+    ASSERT_TRUE(ChooseMenuItem(BVMenubar::HELP, "update"));
+    z::GUIDialogAlert* alert = app->GetErrorAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(Brev::GetMainDisplay()->GetGUI()->GetModal(), alert);
+    // The text area ends its text with a line break of its own.
+    EXPECT_EQ(alert->textArea->GetText(),
+              "No update server is configured.\nSet \"general.update.url\" in app.cfg to check for updates.\n");
+    EXPECT_EQ(app->GetUpdater()->GetDialog(), nullptr);
+    EXPECT_EQ(app->GetConfig().Get<unsigned int>("general.update.last", 7u), 0u);
+    std::ifstream log(home.File(".Quorbel/app.log"));
+    int lines = 0;
+    for (std::string line; std::getline(log, line);)
+        lines += line.find("No update server is configured.") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(lines, 1);
 }
 
 // Without a focused text field, the Edit shortcuts and menu items copy, cut and paste controls.
