@@ -128,6 +128,13 @@ bool GUI::HandleKeyEvent(const void*, const Display::KeyEventData& key)
 {
     if (!flags.test(GUIViewFlag::VISIBLE))
         return false;
+    // Escape backs out of the newest popup first (a submenu before its menu), before a modal
+    // under the popups.
+    if (!popups.empty() && key.key == Key::ESCAPE && key.action == kActionPress)
+    {
+        ClosePopup();
+        return true;
+    }
     // On the press only: its release must not close a second, queued modal unseen.
     if (modal && modalClosesOnEscape && key.key == Key::ESCAPE && key.action == kActionPress)
     {

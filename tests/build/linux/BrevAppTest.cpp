@@ -767,6 +767,50 @@ TEST_F(BrevWindowFlow, ClipboardShortcutsAndEditMenuItemsCopyCutAndPasteControls
         EXPECT_EQ(child->GetType(), BVControlType::FADER);
 }
 
+// Escape closes the open menus one at a time, the submenu first; while a menu is open the Edit
+// shortcuts wait, so nothing changes under it.
+TEST_F(BrevWindowFlow, EscapeClosesMenusSubmenuFirstAndShortcutsLeaveTheDocumentAloneMeanwhile)
+{
+    const Poco::AutoPtr<BVControl> fader = StartWithASelectedFader();
+    ASSERT_FALSE(fader.isNull());
+    ASSERT_TRUE(Keys("Right"));
+    ASSERT_EQ(fader->GetFrame().x, 61.0f);
+
+    BVMenubar* bar = app->GetMenubarView();
+    ASSERT_NE(bar, nullptr);
+    z::GUIMenu* edit = bar->GetMenu(BVMenubar::EDIT);
+    z::GUIMenu* arrange = bar->GetMenu(BVMenubar::ARRANGE);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(arrange, nullptr);
+    const z::GUIMenubar& titles = *bar;
+    std::size_t title = 0;
+    while (title < titles.GetMenuCount() && titles.GetMenu(title) != edit)
+        ++title;
+    ASSERT_LT(title, titles.GetMenuCount());
+    ASSERT_TRUE(ClickView(titles.GetTitle(title)));
+    ASSERT_NE(edit->parent, nullptr) << "the Edit menu did not open";
+    const int item = edit->IndexOfItem("arrange");
+    ASSERT_GE(item, 0);
+    float y = 0.0f;
+    while (y < edit->frame.h && edit->ItemIndexAt(y) != item)
+        y += 1.0f;
+    ASSERT_LT(y, edit->frame.h);
+    ASSERT_TRUE(ClickAt(edit->ConvertToRoot({edit->frame.x + edit->frame.w / 2.0f, edit->frame.y + y + 5.0f})));
+    ASSERT_NE(arrange->parent, nullptr) << "the Arrange submenu did not open";
+
+    ASSERT_TRUE(Keys("ctrl+z"));
+    EXPECT_EQ(fader->GetFrame().x, 61.0f);
+    ASSERT_TRUE(Keys("Escape"));
+    EXPECT_EQ(arrange->parent, nullptr);
+    EXPECT_NE(edit->parent, nullptr);
+    ASSERT_TRUE(Keys("ctrl+z"));
+    EXPECT_EQ(fader->GetFrame().x, 61.0f);
+    ASSERT_TRUE(Keys("Escape"));
+    EXPECT_EQ(edit->parent, nullptr);
+    ASSERT_TRUE(Keys("ctrl+z"));
+    EXPECT_EQ(fader->GetFrame().x, 60.0f);
+}
+
 // The save dialog is the desktop's: a fake zenity first on PATH records its arguments one per
 // line and answers a file name that a shell would take apart. Nothing here goes through a shell.
 TEST_F(BrevApp, MappingExportWritesTheTableToTheFileTheSaveDialogNames)
