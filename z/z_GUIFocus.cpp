@@ -207,9 +207,17 @@ bool GUI::HandleEditNotification(Notification* notification)
             app->PostNotification(new ClipboardNotification(0, text));
     };
     if (dynamic_cast<UndoNotification*>(notification) != nullptr)
+    {
+        if (!responder->TakesUndo())
+            return false;
         responder->Undo();
+    }
     else if (dynamic_cast<RedoNotification*>(notification) != nullptr)
+    {
+        if (!responder->TakesRedo())
+            return false;
         responder->Redo();
+    }
     else if (dynamic_cast<SelectAllNotification*>(notification) != nullptr)
         responder->SelectAll();
     else if (dynamic_cast<SelectNotification*>(notification) != nullptr)

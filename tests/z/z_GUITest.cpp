@@ -92,12 +92,17 @@ public:
     std::string GetSelectedText() const override { return selected; }
     void Delete() override { Note("delete"); }
     void Undo() override { Note("undo"); }
+    void Redo() override { Note("redo"); }
+    bool TakesUndo() const override { return takesUndo; }
+    bool TakesRedo() const override { return takesRedo; }
     void SelectAll() override { Note("selectAll"); }
     bool WantsTab() override { return wantsTab; }
 
     std::string marked;
     std::string selected;
     bool wantsTab = false;
+    bool takesUndo = true;
+    bool takesRedo = true;
 
 private:
     void Note(const std::string& what) { journal.push_back(name + ":" + what); }
@@ -602,6 +607,25 @@ TEST_F(GUITest, EditCommandsGoToTheFocusedTextView)
     EXPECT_FALSE(gui->HandleEditNotification(&other));
     EXPECT_FALSE(gui->HandleEditNotification(nullptr));
     EXPECT_EQ(Take(), (Lines{"field:undo", "field:selectAll", "field:text pasted", "field:delete"}));
+}
+
+// A focused text view that does not take an undo or redo leaves it to the application.
+TEST_F(GUITest, UndoAndRedoThatTheFocusedViewDoesNotTakeGoToTheApplication)
+{
+    auto* field = new Responder(journal, "field", {0, 0, 10, 10});
+    gui->AddView(field);
+    field->release();
+    gui->SetFocus(field);
+    z::UndoNotification undo;
+    z::RedoNotification redo;
+    field->takesUndo = false;
+    EXPECT_FALSE(gui->HandleEditNotification(&undo));
+    EXPECT_TRUE(gui->HandleEditNotification(&redo));
+    field->takesUndo = true;
+    field->takesRedo = false;
+    EXPECT_TRUE(gui->HandleEditNotification(&undo));
+    EXPECT_FALSE(gui->HandleEditNotification(&redo));
+    EXPECT_EQ(Take(), (Lines{"field:redo", "field:undo"}));
 }
 
 TEST_F(GUITest, RenderDrawsWhatTheApplicationQueuedThenTracksHoverWhileFocused)

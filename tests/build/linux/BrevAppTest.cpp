@@ -646,6 +646,48 @@ TEST_F(BrevWindowFlow, NegativeNumbersTypedIntoXAndYMoveTheControlLeftAndAboveTh
     }
 }
 
+// A field that has just committed its text keeps the focus, yet Ctrl+Z and Ctrl+Y take the
+// committed edit back and forth; while it holds typing of its own, they undo that typing.
+TEST_F(BrevWindowFlow, UndoAndRedoReachTheEditorFromAFocusedFieldWithNothingOfItsOwnToUndo)
+{
+    const Poco::AutoPtr<BVControl> fader = StartWithASelectedFader();
+    ASSERT_FALSE(fader.isNull());
+    Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+    auto* control =
+        dynamic_cast<BVEditorPanelControl*>(Brev::GetEditorView().GetEditorPanel()->GetSection(BVEditorPanel::CONTROL));
+    ASSERT_NE(control, nullptr);
+    z::GUITextField* x = control->xStepper->textField;
+    const z::GUI* gui = Brev::GetMainDisplay()->GetGUI();
+
+    ASSERT_TRUE(ClickView(x));
+    ASSERT_TRUE(Keys("ctrl+a"));
+    ASSERT_TRUE(Text("300"));
+    ASSERT_TRUE(Keys("Return"));
+    ASSERT_EQ(fader->GetFrame().x, 300.0f);
+    const std::size_t steps = document->undoManager.GetStack().GetCount();
+    ASSERT_EQ(gui->GetFocus(), x);
+
+    ASSERT_TRUE(Keys("ctrl+z"));
+    EXPECT_EQ(fader->GetFrame().x, 60.0f);
+    EXPECT_NE(x->GetText().find("60"), std::string::npos) << x->GetText();
+    ASSERT_TRUE(Keys("ctrl+y"));
+    EXPECT_EQ(fader->GetFrame().x, 300.0f);
+    EXPECT_EQ(gui->GetFocus(), x);
+
+    // Typing not yet committed is the field's to undo and redo; the document stays.
+    ASSERT_TRUE(Keys("ctrl+a"));
+    ASSERT_TRUE(Text("45"));
+    ASSERT_TRUE(Keys("ctrl+z"));
+    EXPECT_EQ(x->GetText(), "4");
+    ASSERT_TRUE(Keys("ctrl+y"));
+    EXPECT_EQ(x->GetText(), "45");
+    EXPECT_EQ(fader->GetFrame().x, 300.0f);
+    EXPECT_EQ(document->undoManager.GetStack().GetCount(), steps);
+    EXPECT_EQ(document->undoManager.GetStack().GetIndex(), int(steps) - 1);
+    ASSERT_TRUE(Keys("Return"));
+    EXPECT_EQ(fader->GetFrame().x, 45.0f);
+}
+
 TEST_F(BrevWindowFlow, PreferencesOpenedByTheirShortcutWriteWhatTheUserChangesToTheConfigFile)
 {
     Start({"--general.ui.editor=true", "--general.ui.scale=1", "--log.timestamps=false", "--log.lines=100"});
