@@ -1,6 +1,7 @@
 #include "z_Display.h"
 
 #include "z_App.h"
+#include "z_EventHandler.h"
 #include "z_File.h"
 #include "z_GUI.h"
 #include "z_Key.h"
@@ -177,10 +178,17 @@ void Display::AddShortcutHandler(const Shortcut& shortcut, const AbstractEventHa
     if (event == nullptr)
     {
         event = new Event<Shortcut>();
-        // Shortcut handlers run from the update step, never inside the key callback.
+        // Shortcut handlers run from the update step, never inside the key callback; the hold is
+        // judged then too, after the keys pressed before it (an Escape that closes the menu).
         event->SetQueue(GetAppEventQueue());
+        event->AddHandler(EventHandler<Display, Shortcut>(this, &Display::HoldShortcutUnderMenu));
     }
     event->AddHandler(handler);
+}
+
+bool Display::HoldShortcutUnderMenu(const void*, const Shortcut&)
+{
+    return gui != nullptr && gui->HasOpenMenu();
 }
 
 void Display::RemoveShortcutHandler(const Shortcut& shortcut, const AbstractEventHandler<Shortcut>& handler)
@@ -189,7 +197,8 @@ void Display::RemoveShortcutHandler(const Shortcut& shortcut, const AbstractEven
     if (it == shortcutEvents.end())
         return;
     it->second->RemoveHandler(handler);
-    if (it->second->GetHandlerCount() == 0)
+    // Only the hold left.
+    if (it->second->GetHandlerCount() <= 1)
     {
         delete it->second;
         shortcutEvents.erase(it);

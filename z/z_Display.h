@@ -166,6 +166,8 @@ public:
 
     // 2 while the key is down, else 0 (also for codes without an entry).
     int IsKeyDown(int key) const;
+    // A shortcut reaches its handlers when it is delivered, unless a menu of this display's GUI
+    // is open then: the menu holds the keyboard, and what lies under it must not change.
     void AddShortcutHandler(const Shortcut& shortcut, const AbstractEventHandler<Shortcut>& handler);
     void RemoveShortcutHandler(const Shortcut& shortcut, const AbstractEventHandler<Shortcut>& handler);
     // The key state, the key event, then the shortcut's event when the press is a candidate.
@@ -226,6 +228,10 @@ protected:
 
     // For the platform display's destructor: the GUI goes while the context is still alive.
     void DeleteGUI();
+
+private:
+    // The first handler of every shortcut event: consumes the shortcut while a menu is open.
+    bool HoldShortcutUnderMenu(const void* sender, const Shortcut& shortcut);
 };
 
 }

@@ -82,6 +82,8 @@ public:
     // Newest first.
     void CloseAllPopups();
     const std::vector<GUIView*>& GetPopups() const { return popups; }
+    // A menu among the open popups holds the keyboard: the display keeps its shortcuts back.
+    bool HasOpenMenu() const;
     GUIView* GetOverlay() const { return overlay; }
     // Shows the view centred over the dimmed root, or queues it while another is shown.
     void ShowModal(GUIView* view, bool closeOnOutsideClick, bool closeOnEscape);

@@ -128,6 +128,13 @@ bool GUI::HandleKeyEvent(const void*, const Display::KeyEventData& key)
 {
     if (!flags.test(GUIViewFlag::VISIBLE))
         return false;
+    // Escape backs out of the newest popup first (a submenu before its menu), before a modal
+    // under the popups.
+    if (!popups.empty() && key.key == Key::ESCAPE && key.action == kActionPress)
+    {
+        ClosePopup();
+        return true;
+    }
     // On the press only: its release must not close a second, queued modal unseen.
     if (modal && modalClosesOnEscape && key.key == Key::ESCAPE && key.action == kActionPress)
     {
@@ -200,9 +207,17 @@ bool GUI::HandleEditNotification(Notification* notification)
             app->PostNotification(new ClipboardNotification(0, text));
     };
     if (dynamic_cast<UndoNotification*>(notification) != nullptr)
+    {
+        if (!responder->TakesUndo())
+            return false;
         responder->Undo();
+    }
     else if (dynamic_cast<RedoNotification*>(notification) != nullptr)
+    {
+        if (!responder->TakesRedo())
+            return false;
         responder->Redo();
+    }
     else if (dynamic_cast<SelectAllNotification*>(notification) != nullptr)
         responder->SelectAll();
     else if (dynamic_cast<SelectNotification*>(notification) != nullptr)

@@ -125,6 +125,12 @@ void GUI::CloseAllPopups()
         ClosePopup();
 }
 
+bool GUI::HasOpenMenu() const
+{
+    return std::any_of(popups.begin(), popups.end(),
+                       [](GUIView* popup) { return dynamic_cast<GUIMenu*>(popup) != nullptr; });
+}
+
 void GUI::ShowModal(GUIView* view, bool closeOnOutsideClick, bool closeOnEscape)
 {
     if (modal)

@@ -820,6 +820,16 @@ void GUITextField::Redo()
     undoStack.Redo();
 }
 
+bool GUITextField::TakesUndo() const
+{
+    return !markedText.empty() || (editable && !undoStack.GetUndoAction().isNull());
+}
+
+bool GUITextField::TakesRedo() const
+{
+    return !markedText.empty() || (editable && !undoStack.GetRedoAction().isNull());
+}
+
 // ---- View ----
 
 bool GUITextField::IsShiftDown() const

@@ -139,6 +139,10 @@ public:
     std::string GetSelectedText() const override;
     void Undo() override;
     void Redo() override;
+    // Only with a step of its own, or while composing (which ignores them): a text the field
+    // has committed is its owner's to take back, even while the field keeps the focus.
+    bool TakesUndo() const override;
+    bool TakesRedo() const override;
 
     // ---- Owner's settings ----
 

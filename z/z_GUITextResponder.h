@@ -132,6 +132,10 @@ public:
     virtual bool WantsTab() { return false; }
     virtual void Undo() {}
     virtual void Redo() {}
+    // Whether an undo (redo) given to the focused view is the view's own; the GUI root leaves it
+    // to the application otherwise. By default a view takes every one.
+    virtual bool TakesUndo() const { return true; }
+    virtual bool TakesRedo() const { return true; }
     virtual void ToggleComment() {}
     virtual void Comment() {}
     virtual void Uncomment() {}

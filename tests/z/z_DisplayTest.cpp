@@ -1,6 +1,7 @@
 #include "z_Display.h"
 
 #include "z_GUI.h"
+#include "z_GUIMenu.h"
 #include "z_GUIView.h"
 
 #include <Poco/AutoPtr.h>
@@ -140,6 +141,37 @@ TEST(Display, ShortcutHandlerIsKeptOnceAndItsEventGoesWithTheLastHandler)
     EXPECT_EQ(display.ShortcutEventCount(), 0u);
     display.OnKeyDown(83, 2);
     EXPECT_EQ(probe.fired.size(), 2u);
+}
+
+// An open menu holds the keyboard: shortcuts must not act on what lies under it. Other popups
+// (a colour chooser's panel with its own text fields) let them through.
+TEST(Display, ShortcutsAreHeldWhileAMenuOfItsGUIIsOpen)
+{
+    TestDisplay display;
+    ShortcutProbe probe;
+    const z::Shortcut undo(true, false, false, 90);
+    display.AddShortcutHandler(undo, probe.Handler());
+    z::GUI* gui = display.GetGUI();
+    Poco::AutoPtr<z::GUIMenu> menu(new z::GUIMenu());
+    Poco::AutoPtr<z::GUIMenu> submenu(new z::GUIMenu());
+    Poco::AutoPtr<z::GUIView> panel(new z::GUIView());
+
+    gui->ShowPopup(panel, nullptr, {0, 0, 0, 0}, 2, false);
+    display.OnKeyDown(90, 2);
+    EXPECT_EQ(probe.fired.size(), 1u);
+    gui->ShowPopup(menu, nullptr, {0, 0, 0, 0}, 2, false);
+    gui->ShowPopup(submenu, menu, {0, 0, 0, 0}, 2, false);
+    display.OnKeyDown(90, 2);
+    gui->ClosePopup(); // the submenu: its menu is still open
+    display.OnKeyDown(90, 2);
+    EXPECT_EQ(probe.fired.size(), 1u);
+    gui->CloseAllPopups();
+    display.OnKeyDown(90, 2);
+    EXPECT_EQ(probe.fired.size(), 2u);
+
+    // The hold is no handler of the application's: the event still goes with the last of them.
+    display.RemoveShortcutHandler(undo, probe.Handler());
+    EXPECT_EQ(display.ShortcutEventCount(), 0u);
 }
 
 TEST(Display, LosingTheFocusClosesPopupsDropsTheFocusAndEmptiesTheCursorStack)

@@ -92,12 +92,17 @@ public:
     std::string GetSelectedText() const override { return selected; }
     void Delete() override { Note("delete"); }
     void Undo() override { Note("undo"); }
+    void Redo() override { Note("redo"); }
+    bool TakesUndo() const override { return takesUndo; }
+    bool TakesRedo() const override { return takesRedo; }
     void SelectAll() override { Note("selectAll"); }
     bool WantsTab() override { return wantsTab; }
 
     std::string marked;
     std::string selected;
     bool wantsTab = false;
+    bool takesUndo = true;
+    bool takesRedo = true;
 
 private:
     void Note(const std::string& what) { journal.push_back(name + ":" + what); }
@@ -536,6 +541,38 @@ TEST_F(GUITest, EscapeClosesTheModalOnItsPressOnly)
               (Lines{"first:added", "field:lost", "first:removed", "second:added", "second:gained", "second:key256"}));
 }
 
+// Escape backs out one popup per press, newest first, and reaches the modal under them last;
+// neither those presses nor their releases close anything more.
+TEST_F(GUITest, EscapeClosesTheNewestPopupBeforeTheModalUnderIt)
+{
+    auto dialog = Own(new Probe(journal, "dialog", {0, 0, 100, 50}));
+    auto* field = new Probe(journal, "field", {0, 0, 10, 10});
+    dialog->AddView(field);
+    field->release();
+    gui->ShowModal(dialog, false, true);
+    gui->SetFocus(field);
+    auto menu = Own(new Probe(journal, "menu", {0, 0, 80, 60}));
+    auto submenu = Own(new Probe(journal, "submenu", {0, 0, 80, 60}));
+    gui->ShowPopup(menu, dialog, {0, 0, 0, 0}, 2, false);
+    gui->ShowPopup(submenu, menu, {0, 0, 0, 0}, 2, false);
+    Take();
+
+    Key(256, 2);
+    ASSERT_EQ(gui->GetPopups().size(), 1u);
+    EXPECT_EQ(gui->GetPopups()[0], menu.get());
+    Key(256, 0);
+    Key(256, 2);
+    EXPECT_TRUE(gui->GetPopups().empty());
+    EXPECT_EQ(gui->GetModal(), dialog.get());
+    EXPECT_EQ(gui->GetFocus(), field);
+    Key(256, 0);
+    Key(256, 2);
+    EXPECT_EQ(gui->GetModal(), nullptr);
+    // Releases go their usual way, to the focus; the presses that closed something do not.
+    EXPECT_EQ(Take(), (Lines{"submenu:removed", "field:key256", "menu:removed", "field:key256", "field:lost",
+                             "dialog:removed"}));
+}
+
 TEST_F(GUITest, ClosingAPopupDropsTheFocusInsideIt)
 {
     auto popup = Own(new Probe(journal, "popup", {0, 0, 80, 60}));
@@ -570,6 +607,25 @@ TEST_F(GUITest, EditCommandsGoToTheFocusedTextView)
     EXPECT_FALSE(gui->HandleEditNotification(&other));
     EXPECT_FALSE(gui->HandleEditNotification(nullptr));
     EXPECT_EQ(Take(), (Lines{"field:undo", "field:selectAll", "field:text pasted", "field:delete"}));
+}
+
+// A focused text view that does not take an undo or redo leaves it to the application.
+TEST_F(GUITest, UndoAndRedoThatTheFocusedViewDoesNotTakeGoToTheApplication)
+{
+    auto* field = new Responder(journal, "field", {0, 0, 10, 10});
+    gui->AddView(field);
+    field->release();
+    gui->SetFocus(field);
+    z::UndoNotification undo;
+    z::RedoNotification redo;
+    field->takesUndo = false;
+    EXPECT_FALSE(gui->HandleEditNotification(&undo));
+    EXPECT_TRUE(gui->HandleEditNotification(&redo));
+    field->takesUndo = true;
+    field->takesRedo = false;
+    EXPECT_TRUE(gui->HandleEditNotification(&undo));
+    EXPECT_FALSE(gui->HandleEditNotification(&redo));
+    EXPECT_EQ(Take(), (Lines{"field:redo", "field:undo"}));
 }
 
 TEST_F(GUITest, RenderDrawsWhatTheApplicationQueuedThenTracksHoverWhileFocused)

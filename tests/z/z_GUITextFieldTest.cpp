@@ -354,6 +354,32 @@ TEST_F(GUITextField, SetTextWithTheSameTextOnlyClearsHistory)
     EXPECT_EQ(field->GetSelectedText(), "b");
 }
 
+// The field takes an undo or redo from the GUI root only when it has a step of its own for it,
+// or while it composes (and ignores it); otherwise it is its owner's.
+TEST_F(GUITextField, TakesUndoAndRedoOnlyWithAStepOfItsOwnOrWhileComposing)
+{
+    const auto takes = [&] {
+        return std::string(field->TakesUndo() ? "undo" : "-") + "/" + (field->TakesRedo() ? "redo" : "-");
+    };
+    field->SetText("ab");
+    EXPECT_EQ(takes(), "-/-");
+    Type("c");
+    EXPECT_EQ(takes(), "undo/-");
+    field->Undo();
+    EXPECT_EQ(takes(), "-/redo");
+    field->Redo();
+    EXPECT_EQ(takes(), "undo/-");
+    field->editable = false; // ignores both
+    EXPECT_EQ(takes(), "-/-");
+    field->editable = true;
+    field->SetText("ab"); // what an owner does after a commit
+    EXPECT_EQ(takes(), "-/-");
+    field->OnTextEdit("k", 1, 0);
+    EXPECT_EQ(takes(), "undo/redo");
+    field->OnTextEdit("", 0, 0);
+    EXPECT_EQ(takes(), "-/-");
+}
+
 TEST_F(GUITextField, InvalidUTF8BecomesReplacementCharacters)
 {
     const std::string bad = "a\xff" "b\xc3";

@@ -676,6 +676,48 @@ TEST_F(BrevWindowFlow, NegativeNumbersTypedIntoXAndYMoveTheControlLeftAndAboveTh
     }
 }
 
+// A field that has just committed its text keeps the focus, yet Ctrl+Z and Ctrl+Y take the
+// committed edit back and forth; while it holds typing of its own, they undo that typing.
+TEST_F(BrevWindowFlow, UndoAndRedoReachTheEditorFromAFocusedFieldWithNothingOfItsOwnToUndo)
+{
+    const Poco::AutoPtr<BVControl> fader = StartWithASelectedFader();
+    ASSERT_FALSE(fader.isNull());
+    Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+    auto* control =
+        dynamic_cast<BVEditorPanelControl*>(Brev::GetEditorView().GetEditorPanel()->GetSection(BVEditorPanel::CONTROL));
+    ASSERT_NE(control, nullptr);
+    z::GUITextField* x = control->xStepper->textField;
+    const z::GUI* gui = Brev::GetMainDisplay()->GetGUI();
+
+    ASSERT_TRUE(ClickView(x));
+    ASSERT_TRUE(Keys("ctrl+a"));
+    ASSERT_TRUE(Text("300"));
+    ASSERT_TRUE(Keys("Return"));
+    ASSERT_EQ(fader->GetFrame().x, 300.0f);
+    const std::size_t steps = document->undoManager.GetStack().GetCount();
+    ASSERT_EQ(gui->GetFocus(), x);
+
+    ASSERT_TRUE(Keys("ctrl+z"));
+    EXPECT_EQ(fader->GetFrame().x, 60.0f);
+    EXPECT_NE(x->GetText().find("60"), std::string::npos) << x->GetText();
+    ASSERT_TRUE(Keys("ctrl+y"));
+    EXPECT_EQ(fader->GetFrame().x, 300.0f);
+    EXPECT_EQ(gui->GetFocus(), x);
+
+    // Typing not yet committed is the field's to undo and redo; the document stays.
+    ASSERT_TRUE(Keys("ctrl+a"));
+    ASSERT_TRUE(Text("45"));
+    ASSERT_TRUE(Keys("ctrl+z"));
+    EXPECT_EQ(x->GetText(), "4");
+    ASSERT_TRUE(Keys("ctrl+y"));
+    EXPECT_EQ(x->GetText(), "45");
+    EXPECT_EQ(fader->GetFrame().x, 300.0f);
+    EXPECT_EQ(document->undoManager.GetStack().GetCount(), steps);
+    EXPECT_EQ(document->undoManager.GetStack().GetIndex(), int(steps) - 1);
+    ASSERT_TRUE(Keys("Return"));
+    EXPECT_EQ(fader->GetFrame().x, 45.0f);
+}
+
 TEST_F(BrevWindowFlow, PreferencesOpenedByTheirShortcutWriteWhatTheUserChangesToTheConfigFile)
 {
     Start({"--general.ui.editor=true", "--general.ui.scale=1", "--log.timestamps=false", "--log.lines=100"});
@@ -801,6 +843,50 @@ TEST_F(BrevWindowFlow, ClipboardShortcutsAndEditMenuItemsCopyCutAndPasteControls
     EXPECT_EQ(children(), 3u);
     for (const Poco::AutoPtr<BVControl>& child : document->root->GetChildren())
         EXPECT_EQ(child->GetType(), BVControlType::FADER);
+}
+
+// Escape closes the open menus one at a time, the submenu first; while a menu is open the Edit
+// shortcuts wait, so nothing changes under it.
+TEST_F(BrevWindowFlow, EscapeClosesMenusSubmenuFirstAndShortcutsLeaveTheDocumentAloneMeanwhile)
+{
+    const Poco::AutoPtr<BVControl> fader = StartWithASelectedFader();
+    ASSERT_FALSE(fader.isNull());
+    ASSERT_TRUE(Keys("Right"));
+    ASSERT_EQ(fader->GetFrame().x, 61.0f);
+
+    BVMenubar* bar = app->GetMenubarView();
+    ASSERT_NE(bar, nullptr);
+    z::GUIMenu* edit = bar->GetMenu(BVMenubar::EDIT);
+    z::GUIMenu* arrange = bar->GetMenu(BVMenubar::ARRANGE);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(arrange, nullptr);
+    const z::GUIMenubar& titles = *bar;
+    std::size_t title = 0;
+    while (title < titles.GetMenuCount() && titles.GetMenu(title) != edit)
+        ++title;
+    ASSERT_LT(title, titles.GetMenuCount());
+    ASSERT_TRUE(ClickView(titles.GetTitle(title)));
+    ASSERT_NE(edit->parent, nullptr) << "the Edit menu did not open";
+    const int item = edit->IndexOfItem("arrange");
+    ASSERT_GE(item, 0);
+    float y = 0.0f;
+    while (y < edit->frame.h && edit->ItemIndexAt(y) != item)
+        y += 1.0f;
+    ASSERT_LT(y, edit->frame.h);
+    ASSERT_TRUE(ClickAt(edit->ConvertToRoot({edit->frame.x + edit->frame.w / 2.0f, edit->frame.y + y + 5.0f})));
+    ASSERT_NE(arrange->parent, nullptr) << "the Arrange submenu did not open";
+
+    ASSERT_TRUE(Keys("ctrl+z"));
+    EXPECT_EQ(fader->GetFrame().x, 61.0f);
+    ASSERT_TRUE(Keys("Escape"));
+    EXPECT_EQ(arrange->parent, nullptr);
+    EXPECT_NE(edit->parent, nullptr);
+    ASSERT_TRUE(Keys("ctrl+z"));
+    EXPECT_EQ(fader->GetFrame().x, 61.0f);
+    ASSERT_TRUE(Keys("Escape"));
+    EXPECT_EQ(edit->parent, nullptr);
+    ASSERT_TRUE(Keys("ctrl+z"));
+    EXPECT_EQ(fader->GetFrame().x, 60.0f);
 }
 
 // The save dialog is the desktop's: a fake zenity first on PATH records its arguments one per
