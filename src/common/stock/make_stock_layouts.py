@@ -75,9 +75,10 @@ class Node:
 
 # --- the four message kinds
 
-def triggers(keys):
-    return ("<triggers>" + "".join(f"<trigger><var>{cdata(k)}</var><condition>ANY</condition></trigger>" for k in keys)
-            + "</triggers>")
+def triggers(keys, condition="ANY"):
+    """RISE sends only when the value goes up (a press), FALL only when it goes down."""
+    return ("<triggers>" + "".join(f"<trigger><var>{cdata(k)}</var><condition>{condition}</condition></trigger>"
+                                   for k in keys) + "</triggers>")
 
 
 def midi_value(kind, key, low, high):
@@ -85,11 +86,12 @@ def midi_value(kind, key, low, high):
             f"<scaleMax>{high}</scaleMax></value>")
 
 
-def midi(node, kind, channel, data1, key="x", note_from_index=False, value_in_data1=False, unscaled=False):
-    """A message sent when the key changes. The value goes to data2 scaled to 0..127, or unscaled (an
-    integer value such as a radio's index); with value_in_data1 it is data1 (a program number). With
-    note_from_index data1 is data1 plus the control's position: each cell of a grid its own note."""
-    high = 1 if unscaled else 127
+def midi(node, kind, channel, data1, key="x", note_from_index=False, value_in_data1=False, high=127,
+         condition="ANY"):
+    """A message sent when the key changes; channel counts from 0. The value goes to data2 scaled to
+    0..high (high 1 leaves an integer value such as a radio's index as it is); with value_in_data1
+    it is data1 (a program number, a pitch bend's 14 bits). With note_from_index data1 is data1 plus
+    the control's position: each cell of a grid its own note or controller."""
     if value_in_data1:
         first, second = midi_value("VALUE", key, 0, high), midi_value("CONSTANT", "", 0, 127)
     else:
@@ -97,7 +99,7 @@ def midi(node, kind, channel, data1, key="x", note_from_index=False, value_in_da
         second = midi_value("VALUE", key, 0, high)
     node.messages.append(
         "<midi><enabled>1</enabled><send>1</send><receive>1</receive><feedback>0</feedback><connections>11111</connections>"
-        + triggers([key]) +
+        + triggers([key], condition) +
         f"<message><type>{kind}</type><channel>{channel}</channel><data1>{data1}</data1><data2>0</data2></message>"
         "<values>" + midi_value("CONSTANT", "", 0, 15) + first + second + "</values></midi>")
 
@@ -107,23 +109,30 @@ def partial(kind, conversion, value, low=0, high=1):
             f"<scaleMin>{low}</scaleMin><scaleMax>{high}</scaleMax></partial>")
 
 
-def osc(node, path, keys=("x",), conversion="FLOAT"):
+def osc(node, path, keys=("x",), conversion="FLOAT", condition="ANY"):
     """A message to the address with one argument per key, sent when any of them changes."""
-    osc_parts(node, [partial("CONSTANT", "STRING", path)], [partial("VALUE", conversion, k) for k in keys], keys)
+    osc_parts(node, [partial("CONSTANT", "STRING", path)], [partial("VALUE", conversion, k) for k in keys], keys,
+              condition)
 
 
-def osc_parts(node, path_parts, argument_parts, keys):
+def osc_command(node, path, key="x"):
+    """A message without arguments, sent once per press: the release sends nothing, so a peer that
+    acts on every message it gets acts once."""
+    osc_parts(node, [partial("CONSTANT", "STRING", path)], [], [key], "RISE")
+
+
+def osc_parts(node, path_parts, argument_parts, keys, condition="ANY"):
     node.messages.append(
         "<osc><enabled>1</enabled><send>1</send><receive>1</receive><feedback>0</feedback><connections>11111</connections>"
-        + triggers(keys) + "<path>" + "".join(path_parts) + "</path><arguments>" + "".join(argument_parts)
+        + triggers(keys, condition) + "<path>" + "".join(path_parts) + "</path><arguments>" + "".join(argument_parts)
         + "</arguments></osc>")
 
 
-def grid_osc(node):
-    """Each cell of a grid sends to /<grid name>/<its position from 1>."""
-    osc_parts(node, [partial("CONSTANT", "STRING", "/"), partial("PROPERTY", "STRING", "parent.name"),
+def grid_osc(node, prefix="/", conversion="FLOAT"):
+    """Each cell of a grid sends to <prefix><grid name>/<its position from 1>."""
+    osc_parts(node, [partial("CONSTANT", "STRING", prefix), partial("PROPERTY", "STRING", "parent.name"),
                      partial("CONSTANT", "STRING", "/"), partial("INDEX", "INTEGER", "", 1, 2)],
-              [partial("VALUE", "FLOAT", "x")], ["x"])
+              [partial("VALUE", conversion, "x")], ["x"])
 
 
 def local(node, target_id, source="x", target="x", conversion="FLOAT", low=0, high=1):
@@ -154,6 +163,7 @@ def document(version, root, meta=None):
 # background only light, saturated colours read as controls.
 BACKGROUND = (0.05, 0.05, 0.07, 1)
 ORANGE = (1.0, 0.55, 0.1, 1)
+AMBER = (1.0, 0.72, 0.3, 1)
 CYAN = (0.1, 0.8, 0.95, 1)
 GREEN = (0.35, 0.9, 0.3, 1)
 YELLOW = (1.0, 0.85, 0.2, 1)
@@ -166,6 +176,9 @@ PALETTE = [ORANGE, CYAN, GREEN, YELLOW, PINK, VIOLET, RED, WHITE]
 # A box is a plain panel: a quieter colour than the controls around it.
 KIND_COLOURS = {"FADER": ORANGE, "BUTTON": CYAN, "RADIAL": GREEN, "ENCODER": YELLOW, "LABEL": PINK, "XY": VIOLET,
                 "RADIO": RED, "BOX": SLATE, "TEXT": ORANGE, "RADAR": CYAN}
+SQUARE_KINDS = ("RADIAL", "ENCODER", "RADAR")
+MOMENTARY, TOGGLE = 0, 1
+EAST = 1
 
 
 def colour(c):
@@ -174,6 +187,17 @@ def colour(c):
 
 def root_group(prefix, width, height):
     return Node(f"{prefix}-root", "GROUP", (0, 0, width, height), prefix, color=colour(BACKGROUND))
+
+
+def caption(parent, ident, name, frame, text, tint=WHITE, size=14, background=True):
+    """A label with its own text: the file gives it a default and clears lockedDefaultCurrent, so a
+    script or a message that writes the text changes only its current value."""
+    extra = {"textSize": ("i", size)}
+    if not background:
+        extra["background"] = ("b", 0)
+    node = parent.add(Node(ident, "LABEL", frame, name, color=colour(tint), **extra))
+    node.default("text", text)
+    return node
 
 
 def pager(prefix, name, frame, labels, accent):
@@ -207,29 +231,83 @@ def mixer(prefix, channels, width=1024, height=768, address="mixer", accent=ORAN
                               color=colour(accent)))
         midi(fader, "CONTROLCHANGE", channel, 7)
         osc(fader, f"/{address}/{i + 1}/level")
-        knob = root.add(Node(f"{prefix}-pan{i + 1}", "RADIAL", (x, 10, strip - 10, 70), f"pan{i + 1}",
-                             color=colour(CYAN), centered=("b", 1)))
+        size = min(strip - 10, 70)
+        knob = root.add(Node(f"{prefix}-pan{i + 1}", "RADIAL", (x + (strip - 10 - size) // 2, 10, size, size),
+                             f"pan{i + 1}", color=colour(CYAN), centered=("b", 1)))
         knob.default("x", 0.5)
         midi(knob, "CONTROLCHANGE", channel, 10)
         osc(knob, f"/{address}/{i + 1}/pan")
         mute = root.add(Node(f"{prefix}-mute{i + 1}", "BUTTON", (x, height - 100, strip - 10, 40), f"mute{i + 1}",
-                             color=colour(RED), buttonType=("i", 1)))
+                             color=colour(RED), buttonType=("i", TOGGLE)))
         midi(mute, "CONTROLCHANGE", channel, 9)
         osc(mute, f"/{address}/{i + 1}/mute")
-        label = root.add(Node(f"{prefix}-label{i + 1}", "LABEL", (x, height - 50, strip - 10, 40), f"label{i + 1}",
-                              color=colour(WHITE)))
-        label.default("text", f"Ch {i + 1}")
+        caption(root, f"{prefix}-label{i + 1}", f"label{i + 1}", (x, height - 50, strip - 10, 40), f"Ch {i + 1}")
     return root
 
 
-def pads(prefix, columns, rows, width=1024, height=768, channel=9, first_note=36, accent=ORANGE, toggles=False):
-    """A grid of buttons, one note each from first_note up, sent as OSC to /<grid name>/<pad> too."""
+def pads(prefix, columns, rows, width=1024, height=768, channel=9, first_note=36, accent=ORANGE):
+    """A grid of pads, one note each from first_note up, starting at the bottom left as on a pad
+    controller, sent as OSC to /<grid name>/<pad> too."""
     root = root_group(prefix, width, height)
-    extra = {"buttonType": ("i", 1)} if toggles else {}
     grid = root.add(Node(f"{prefix}-grid", "GRID", (10, 10, width - 20, height - 20), prefix,
-                         color=colour(accent), gridType=("i", 1), gridX=("i", columns), gridY=("i", rows), **extra))
+                         color=colour(accent), gridType=("i", 1), gridX=("i", columns), gridY=("i", rows),
+                         gridStart=("i", 2)))
     midi(grid, "NOTE_ON", channel, first_note, note_from_index=True)
     grid_osc(grid)
+    return root
+
+
+def keyboard(prefix, first_note=48, octaves=2, width=1400, height=400):
+    """A piano keyboard from first_note (a C) over whole octaves and the C above: each key a note on
+    MIDI channel 1, velocity 127 pressed and 0 released, and /keyboard/<note> over OSC."""
+    root = root_group(prefix, width, height)
+    whites = [0, 2, 4, 5, 7, 9, 11]
+    blacks = {1: 0, 3: 1, 6: 3, 8: 4, 10: 5}  # semitone: the white key it stands right of
+    white_count = 7 * octaves + 1
+    white_w = (width - 20) // white_count
+    black_w, black_h = white_w * 6 // 10, (height - 20) * 6 // 10
+
+    def key(note, frame, tint):
+        button = root.add(Node(f"{prefix}-{note}", "BUTTON", frame, f"key{note}", color=colour(tint)))
+        midi(button, "NOTE_ON", 0, note)
+        osc(button, f"/keyboard/{note}")
+
+    for w in range(white_count):
+        octave, step = divmod(w, 7)
+        key(first_note + 12 * octave + whites[step], (10 + w * white_w, 10, white_w - 4, height - 20), WHITE)
+    # Added after the white keys: drawn over them and found first under the pointer.
+    for octave in range(octaves):
+        for semitone, left in blacks.items():
+            x = 10 + (octave * 7 + left + 1) * white_w - black_w // 2 - 2
+            key(first_note + 12 * octave + semitone, (x, 10, black_w, black_h), SLATE)
+    for octave in range(octaves + 1):
+        note = first_note + 12 * octave
+        caption(root, f"{prefix}-c{octave}", f"c{note}", (10 + octave * 7 * white_w, height - 50, white_w - 4, 30),
+                f"C{note // 12 - 1}", (0.2, 0.2, 0.25, 1), 13, background=False)
+    return root
+
+
+def step_sequencer(prefix, steps=16, width=1600, height=520):
+    """Rows of toggled steps, one drum each. A step sends /steps/<row>/<step> (1 on, 0 off) and, on the
+    row's MIDI channel, controller 102 + step - 1 (127 on, 0 off). Play sends MIDI Start and Stop."""
+    root = root_group(prefix, width, height)
+    play = root.add(Node(f"{prefix}-play", "BUTTON", (10, 10, 110, 60), "play", color=colour(GREEN),
+                         buttonType=("i", TOGGLE)))
+    osc(play, "/steps/play")
+    midi(play, "START", 0, 0, condition="RISE")
+    midi(play, "STOP", 0, 0, condition="FALL")
+    caption(root, f"{prefix}-play-label", "playlabel", (10, 75, 110, 24), "Play", GREEN)
+    rows = [("kick", "Kick", ORANGE), ("snare", "Snare", CYAN), ("hat", "Closed Hat", YELLOW),
+            ("openhat", "Open Hat", PINK)]
+    for r, (name, text, tint) in enumerate(rows):
+        y = 110 + r * 100
+        caption(root, f"{prefix}-{name}-label", f"{name}label", (10, y, 110, 90), text, tint)
+        grid = root.add(Node(f"{prefix}-{name}", "GRID", (130, y, width - 140, 90), name, color=colour(tint),
+                             gridType=("i", 1), gridX=("i", steps), gridY=("i", 1)))
+        # The other cells are made as copies of the first, so its button type makes every step a toggle.
+        grid.add(Node(f"{prefix}-{name}-1", "BUTTON", (3, 3, 10, 10), "1", buttonType=("i", TOGGLE)))
+        grid_osc(grid, "/steps/", "INTEGER")
+        midi(grid, "CONTROLCHANGE", r, 102, note_from_index=True)
     return root
 
 
@@ -257,7 +335,7 @@ def add_messages(control, kind, address, channel, number):
         midi(control, "CONTROLCHANGE", channel, (number + 64) % 128, "y")
     elif kind == "RADIO":
         osc(control, address, ("x",), "INTEGER")
-        midi(control, "PROGRAMCHANGE", channel, 0, value_in_data1=True, unscaled=True)
+        midi(control, "PROGRAMCHANGE", channel, 0, value_in_data1=True, high=1)
     elif kind == "BUTTON":
         osc(control, address)
         midi(control, "NOTE_ON", channel, number % 128)
@@ -266,36 +344,60 @@ def add_messages(control, kind, address, channel, number):
         midi(control, "CONTROLCHANGE", channel, number % 128)
 
 
+def percent_lua(expression):
+    return f"string.format('%d %%', math.floor({expression} * 100 + 0.5))"
+
+
+SCRIPTING_COMMENTS = (
+    "Play it (Ctrl+E) to see its scripts at work. Move the orange level fader: its script writes its "
+    "position, in percent, into the readout beside it (the readout's own script shows the position "
+    "when play starts). The violet text box counts the frames played and shows the count every 60 frames. "
+    "Press the red button above \"Reset\": its script notifies the root's script, which sets the level "
+    "fader back to 0 and writes \"reset\" to the script log. The level fader also sends /script/level "
+    "over OSC and CC 1 on MIDI channel 1, and follows the left stick's vertical axis.")
+
+
 def scripted(prefix, width=1024, height=768):
     root = root_group(prefix, width, height)
     fader = root.add(Node(f"{prefix}-fader", "FADER", (20, 20, 80, 500), "level", color=colour(ORANGE)))
-    readout = root.add(Node(f"{prefix}-readout", "LABEL", (120, 20, 300, 60), "readout", color=colour(CYAN),
-                            textSize=("i", 24)))
-    readout.script("function init()\n  self.values.text = 'ready'\nend\n")
-    fader.script("function onValueChanged(key)\n"
+    readout = caption(root, f"{prefix}-readout", "readout", (120, 20, 300, 60), "", CYAN, 24)
+    readout.script("-- Shows the level fader's position when play starts; the fader's script keeps it up to date.\n"
+                   "-- A layout opened in play mode runs init as each control is read, before it has a parent,\n"
+                   "-- and again once the whole layout is there.\n"
+                   "function init()\n"
+                   "  local fader = self.parent and self.parent:findByName('level')\n"
+                   f"  if fader then self.values.text = {percent_lua('fader.values.x')} end\n"
+                   "end\n")
+    fader.script("-- Writes the fader's position, in percent, into the readout whenever it moves.\n"
+                 "function onValueChanged(key)\n"
                  "  if key == 'x' then\n"
                  "    local label = self.parent:findByName('readout')\n"
-                 "    if label then label.values.text = string.format('%d %%', math.floor(self.values.x * 100)) end\n"
+                 f"    if label then label.values.text = {percent_lua('self.values.x')} end\n"
                  "  end\n"
                  "end\n")
     counter = root.add(Node(f"{prefix}-counter", "TEXT", (120, 100, 300, 200), "counter", color=colour(VIOLET)))
-    counter.script("local frames = 0\n"
+    counter.default("text", "frames: 0")
+    counter.script("-- Counts the frames played and shows the count every 60 frames.\n"
+                   "local frames = 0\n"
                    "function update()\n"
                    "  frames = frames + 1\n"
                    "  if frames % 60 == 0 then self.values.text = 'frames: ' .. frames end\n"
                    "end\n")
     button = root.add(Node(f"{prefix}-reset", "BUTTON", (440, 20, 120, 60), "reset", color=colour(RED)))
-    button.script("function onValueChanged(key)\n"
+    button.script("-- A press notifies the root's script. notify delivers to the script of the control it is\n"
+                  "-- called on, so the call goes to root, not to self.\n"
+                  "function onValueChanged(key)\n"
                   "  if key == 'x' and self.values.x == 1 then\n"
-                  "    self:notify('reset')\n"
+                  "    root:notify('reset')\n"
                   "  end\n"
                   "end\n")
-    caption = root.add(Node(f"{prefix}-reset-label", "LABEL", (440, 85, 120, 30), "resetlabel", color=colour(RED)))
-    caption.default("text", "Reset")
-    root.script("function onReceiveNotify(key, value)\n"
+    caption(root, f"{prefix}-reset-label", "resetlabel", (440, 85, 120, 30), "Reset", RED)
+    root.script("-- Sets the level fader back to 0 when the Reset button's script notifies it.\n"
+                "function onReceiveNotify(key)\n"
                 "  if key == 'reset' then\n"
                 "    local fader = self:findByName('level')\n"
                 "    if fader then fader.values.x = 0 end\n"
+                "    print('reset')\n"
                 "  end\n"
                 "end\n")
     gamepad(fader, "STICK_LEFT_Y")
@@ -306,9 +408,9 @@ def scripted(prefix, width=1024, height=768):
 
 def xy_surface(prefix, count, width=1024, height=768):
     root = root_group(prefix, width, height)
-    size = (width - 30) // count
+    size = (width - 10 * (count + 1)) // count
     for i in range(count):
-        pad = root.add(Node(f"{prefix}-xy{i + 1}", "XY", (10 + i * (size + 10), 10, size - 10, size - 10), f"xy{i + 1}",
+        pad = root.add(Node(f"{prefix}-xy{i + 1}", "XY", (10 + i * (size + 10), 10, size, size), f"xy{i + 1}",
                             color=colour(PALETTE[i % len(PALETTE)])))
         osc(pad, f"/xy/{i + 1}", ("x", "y"))
         midi(pad, "CONTROLCHANGE", i % 16, 16, "x")
@@ -332,29 +434,142 @@ def transport(prefix, width=1024, height=300):
         osc(button, f"/transport/{name}")
         if name == "play":
             gamepad(button, "BUTTON_A")
-        caption = root.add(Node(f"{prefix}-{name}-label", "LABEL", (10 + i * 110, 115, 100, 30), f"{name}label",
-                                color=colour(tint)))
-        caption.default("text", name.capitalize())
+        caption(root, f"{prefix}-{name}-label", f"{name}label", (10 + i * 110, 115, 100, 30), name.capitalize(), tint)
     encoder = root.add(Node(f"{prefix}-jog", "ENCODER", (600, 10, 200, 200), "jog", color=colour(ORANGE)))
     midi(encoder, "CONTROLCHANGE", 0, 60)
     osc(encoder, "/transport/jog")
+    caption(root, f"{prefix}-jog-label", "joglabel", (600, 215, 200, 30), "Jog", ORANGE)
     return root
 
 
-def selector(prefix, steps, width=1024, height=400):
-    """A radio group of scenes sending program changes; the number of the chosen scene is shown."""
+DJ_COMMENTS = (
+    "Two decks and a two-channel mixer. Deck 1 is on MIDI channel 1, deck 2 on channel 2: play note 11, "
+    "cue note 12, sync note 13 (127 pressed, 0 released), jog wheel CC 22, pitch as pitch bend (centre "
+    "8192), volume CC 7, EQ high, mid and low CC 16, 17 and 18. The crossfader is CC 8 on channel 3. "
+    "OSC: /deck/<1 or 2>/play, /cue, /sync, /jog, /pitch, /volume, /eq/high, /eq/mid, /eq/low, and "
+    "/mixer/crossfader, each with a value from 0 to 1.")
+
+
+def dj(prefix, width=1280, height=560):
+    """Two decks either side of a mixer; see DJ_COMMENTS for the messages."""
     root = root_group(prefix, width, height)
-    radio = root.add(Node(f"{prefix}-radio", "RADIO", (10, 10, width - 20, 80), "scene", color=colour(YELLOW),
+    for deck in (1, 2):
+        x0 = 10 if deck == 1 else width - 450
+        channel = deck - 1
+        base = f"/deck/{deck}"
+
+        def control(name, kind, frame, tint, **extra):
+            node = root.add(Node(f"{prefix}-{name}{deck}", kind, frame, f"{name}{deck}", color=colour(tint), **extra))
+            osc(node, f"{base}/{name}")
+            return node
+
+        caption(root, f"{prefix}-deck{deck}", f"deck{deck}label", (x0, 10, 440, 30), f"Deck {deck}", WHITE, 16)
+        # The pitch faders stand at the outer edges, as on a controller.
+        jog_x, pitch_x = (x0 + 130, x0 + 10) if deck == 1 else (x0 + 10, x0 + 350)
+        jog = control("jog", "ENCODER", (jog_x, 50, 300, 300), YELLOW)
+        midi(jog, "CONTROLCHANGE", channel, 22)
+        pitch = control("pitch", "FADER", (pitch_x, 50, 80, 300), CYAN, centered=("b", 1))
+        pitch.default("x", 0.5)
+        midi(pitch, "PITCHBEND", channel, 0, value_in_data1=True, high=16383)
+        caption(root, f"{prefix}-pitch{deck}-label", f"pitch{deck}label", (pitch_x, 355, 80, 24), "Pitch", CYAN, 12)
+        for i, (name, note, tint) in enumerate([("cue", 12, ORANGE), ("play", 11, GREEN), ("sync", 13, CYAN)]):
+            button = control(name, "BUTTON", (x0 + 10 + i * 110, 400, 100, 100), tint)
+            midi(button, "NOTE_ON", channel, note)
+            caption(root, f"{prefix}-{name}{deck}-label", f"{name}{deck}label", (x0 + 10 + i * 110, 505, 100, 24),
+                    name.capitalize(), tint, 12)
+        # The mixer's channel of this deck: EQ knobs on the outside, the volume fader inside.
+        knobs_x = 470 if deck == 1 else width - 540
+        fader_x = 555 if deck == 1 else width - 615
+        for i, (band, number) in enumerate([("high", 16), ("mid", 17), ("low", 18)]):
+            knob = root.add(Node(f"{prefix}-eq{band}{deck}", "RADIAL", (knobs_x, 50 + i * 95, 70, 70),
+                                 f"eq{band}{deck}", color=colour(GREEN), centered=("b", 1)))
+            knob.default("x", 0.5)
+            osc(knob, f"{base}/eq/{band}")
+            midi(knob, "CONTROLCHANGE", channel, number)
+            caption(root, f"{prefix}-eq{band}{deck}-label", f"eq{band}{deck}label", (knobs_x, 122 + i * 95, 70, 20),
+                    band.capitalize(), GREEN, 11)
+        volume = control("volume", "FADER", (fader_x, 50, 60, 290), ORANGE)
+        midi(volume, "CONTROLCHANGE", channel, 7)
+        caption(root, f"{prefix}-volume{deck}-label", f"volume{deck}label", (fader_x - 5, 345, 70, 20),
+                f"Vol {deck}", ORANGE, 11)
+    crossfader = root.add(Node(f"{prefix}-crossfader", "FADER", (width // 2 - 150, 400, 300, 70), "crossfader",
+                               color=colour(WHITE), orientation=("i", EAST), centered=("b", 1)))
+    crossfader.default("x", 0.5)
+    osc(crossfader, "/mixer/crossfader")
+    midi(crossfader, "CONTROLCHANGE", 2, 8)
+    caption(root, f"{prefix}-crossfader-label", "crossfaderlabel", (width // 2 - 150, 475, 300, 24), "Crossfader",
+            WHITE, 12)
+    return root
+
+
+LIGHTING_GROUPS = ["Front", "Back", "Side L", "Side R", "Top", "Cyc", "Floor", "Spot 1", "Spot 2", "Spot 3",
+                   "Spot 4", "House"]
+LIGHTING_COMMENTS = (
+    "Twelve group faders with flash buttons, a grand master with blackout, and GO and BACK for the cue list. "
+    "OSC: /sub/1 to /sub/12 with the group's level from 0 to 1; /sub/<n>/flash with 1 while the flash button "
+    "is held and 0 when it is let go; /grandmaster from 0 to 1 (it starts at full); /blackout with 1 on and "
+    "0 off; /go and /back without arguments, once per press. MIDI channel 1: group faders CC 20 to 31, grand "
+    "master CC 14, flash buttons notes 36 to 47, GO note 48, BACK note 49 (velocity 127 pressed, 0 released), "
+    "blackout note 50 (127 on, 0 off).")
+
+
+def lighting(prefix, width=1280, height=600):
+    """A lighting desk: group intensity faders with flash buttons, a master section. See
+    LIGHTING_COMMENTS for the messages."""
+    root = root_group(prefix, width, height)
+    strip = 80
+    for i, name in enumerate(LIGHTING_GROUPS):
+        n = i + 1
+        x = 10 + i * strip
+        caption(root, f"{prefix}-name{n}", f"name{n}", (x, 10, strip - 10, 30), f"{n} {name}", AMBER, 12)
+        fader = root.add(Node(f"{prefix}-sub{n}", "FADER", (x, 45, strip - 10, 420), f"sub{n}", color=colour(AMBER)))
+        osc(fader, f"/sub/{n}")
+        midi(fader, "CONTROLCHANGE", 0, 19 + n)
+        flash = root.add(Node(f"{prefix}-flash{n}", "BUTTON", (x, 475, strip - 10, 80), f"flash{n}",
+                              color=colour(WHITE), buttonType=("i", MOMENTARY)))
+        osc(flash, f"/sub/{n}/flash", conversion="INTEGER")
+        midi(flash, "NOTE_ON", 0, 35 + n)
+        caption(root, f"{prefix}-flash{n}-label", f"flash{n}label", (x, 560, strip - 10, 24), "Flash", WHITE, 11)
+
+    master_x = 10 + len(LIGHTING_GROUPS) * strip + 20
+    caption(root, f"{prefix}-gm-label", "grandmasterlabel", (master_x - 10, 10, 110, 30), "Grand Master", RED, 12)
+    grand = root.add(Node(f"{prefix}-gm", "FADER", (master_x, 45, 90, 420), "grandmaster", color=colour(RED)))
+    grand.default("x", 1.0)
+    osc(grand, "/grandmaster")
+    midi(grand, "CONTROLCHANGE", 0, 14)
+    blackout = root.add(Node(f"{prefix}-blackout", "BUTTON", (master_x, 475, 90, 80), "blackout", color=colour(RED),
+                             buttonType=("i", TOGGLE)))
+    osc(blackout, "/blackout", conversion="INTEGER")
+    midi(blackout, "NOTE_ON", 0, 50)
+    caption(root, f"{prefix}-blackout-label", "blackoutlabel", (master_x - 10, 560, 110, 24), "Blackout", RED, 11)
+
+    cue_x = master_x + 120
+    cue_w = width - cue_x - 10
+    go = root.add(Node(f"{prefix}-go", "BUTTON", (cue_x, 45, cue_w, 250), "go", color=colour(GREEN)))
+    osc_command(go, "/go")
+    midi(go, "NOTE_ON", 0, 48)
+    caption(root, f"{prefix}-go-label", "golabel", (cue_x, 300, cue_w, 34), "GO", GREEN, 20)
+    back = root.add(Node(f"{prefix}-back", "BUTTON", (cue_x, 355, cue_w, 200), "back", color=colour(YELLOW)))
+    osc_command(back, "/back")
+    midi(back, "NOTE_ON", 0, 49)
+    caption(root, f"{prefix}-back-label", "backlabel", (cue_x, 560, cue_w, 24), "BACK", YELLOW, 12)
+    return root
+
+
+def selector(prefix, steps, noun, width=1024, height=400):
+    """A radio group of scenes or presets sending program changes; the number of the chosen one is
+    shown."""
+    root = root_group(prefix, width, height)
+    radio = root.add(Node(f"{prefix}-radio", "RADIO", (10, 10, width - 20, 80), noun, color=colour(YELLOW),
                           steps=("i", steps)))
-    midi(radio, "PROGRAMCHANGE", 0, 0, value_in_data1=True, unscaled=True)
-    osc(radio, "/scene", ("x",), "INTEGER")
-    number = root.add(Node(f"{prefix}-number", "LABEL", (10, 100, 200, 80), "scenenumber", color=colour(YELLOW),
-                           textSize=("i", 40)))
-    number.default("text", "1")
+    midi(radio, "PROGRAMCHANGE", 0, 0, value_in_data1=True, high=1)
+    osc(radio, f"/{noun}", ("x",), "INTEGER")
+    caption(root, f"{prefix}-number", f"{noun}number", (10, 100, 200, 80), "1", YELLOW, 40)
     local(radio, f"{prefix}-number", "x", "text", "INTEGER", 1, 2)
     text = root.add(Node(f"{prefix}-notes", "TEXT", (220, 100, width - 230, height - 110), "notes",
                          color=colour(VIOLET)))
-    text.default("text", "Choose a scene above: it is sent as a program change on MIDI channel 1 and to /scene.")
+    text.default("text", f"Choose a {noun} above: its number shows on the left. {noun.capitalize()} n is sent as "
+                         f"program change n - 1 on MIDI channel 1 and as /{noun} with n - 1.")
     return root
 
 
@@ -381,7 +596,8 @@ def large(prefix, target_bytes):
             for i in range(per_page):
                 kind = kinds[rng.randrange(len(kinds))]
                 ident = f"{prefix}-{page_number}-{i}"
-                frame = ((i % 12) * 170 + 5, 45 + (i // 12) * 175, 160, 165)
+                # Dials and radars are drawn round: their frames are square.
+                frame = ((i % 12) * 170 + 5, 45 + (i // 12) * 175, 160, 160 if kind in SQUARE_KINDS else 165)
                 control = page.add(Node(ident, kind, frame, f"{kind.lower()}{i}", color=colour(KIND_COLOURS[kind])))
                 if kind in ("LABEL", "TEXT"):
                     control.default("text", f"{page_number}.{i + 1}")
@@ -398,6 +614,11 @@ def large(prefix, target_bytes):
     return root
 
 
+STEPS_COMMENTS = (
+    "Four rows of sixteen steps: kick, snare, closed and open hi-hat. A step sends /steps/<row>/<step> "
+    "(1 on, 0 off) and, on the row's MIDI channel (1 to 4), controller 102 to 117 for steps 1 to 16 (127 on, "
+    "0 off). Play sends /steps/play and MIDI Start; releasing it sends MIDI Stop.")
+
 # (file name, display name or None when unlisted, version, builder, meta) in list order.
 LAYOUTS = [
     ("Mixer8.qrbl", "Mixer (8 channels)", 2, lambda: mixer("mix8", 8), None),
@@ -405,19 +626,18 @@ LAYOUTS = [
     ("Transport.qrbl", "Transport", 2, lambda: transport("transport"), None),
     ("XYPads.qrbl", "XY Pads", 3, lambda: xy_surface("xy", 2), None),
     ("Mixer16.qrbl", "Mixer (16 channels)", 2, lambda: mixer("mix16", 16, 1600, 900), None),
-    ("ScriptingBasics.qrbl", "Scripting Basics", 3, lambda: scripted("script"),
-     ("Quorbel", "Shows a script per control: a readout, a frame counter and a reset that notifies the root.")),
+    ("ScriptingBasics.qrbl", "Scripting Basics", 3, lambda: scripted("script"), ("Quorbel", SCRIPTING_COMMENTS)),
     ("Pages.qrbl", "Pages", 2, lambda: pager_layout("pages", 4), None),
-    ("Scenes.qrbl", "Scene Selector", 2, lambda: selector("scenes", 8), None),
-    ("Keys.qrbl", "Keyboard", 2, lambda: pads("keys", 12, 2, 1400, 400), None),
+    ("Scenes.qrbl", "Scene Selector", 2, lambda: selector("scenes", 8, "scene"), None),
+    ("Keys.qrbl", "Keyboard", 2, lambda: keyboard("keys"), None),
     ("Mixer4.qrbl", "Mixer (4 channels)", 2, lambda: mixer("mix4", 4, 600, 700), None),
     ("XYQuad.qrbl", "Four XY Pads", 2, lambda: xy_surface("xyquad", 4, 1400, 800), None),
-    ("StepSequencer.qrbl", "Step Sequencer", 2, lambda: pads("steps", 16, 4, 1600, 500), None),
+    ("StepSequencer.qrbl", "Step Sequencer", 2, lambda: step_sequencer("steps"), ("Quorbel", STEPS_COMMENTS)),
     ("PagesLarge.qrbl", "Eight Pages", 2, lambda: pager_layout("pages8", 8), None),
-    ("Lighting.qrbl", "Lighting Desk", 2, lambda: mixer("light", 12, 1280, 720), None),
-    ("Presets.qrbl", "Presets", 2, lambda: selector("presets", 12, 1280, 500), None),
-    ("Pads8x8.qrbl", "Pad Matrix", 2, lambda: pads("matrix", 8, 8), None),
-    ("DJ.qrbl", "DJ Decks", 3, lambda: transport("dj", 1280, 400), None),
+    ("Lighting.qrbl", "Lighting Desk", 2, lambda: lighting("light"), ("Quorbel", LIGHTING_COMMENTS)),
+    ("Presets.qrbl", "Presets", 2, lambda: selector("presets", 12, "preset", 1280, 500), None),
+    ("Pads8x8.qrbl", "Pad Matrix", 2, lambda: pads("matrix", 8, 8, channel=0), None),
+    ("DJ.qrbl", "DJ Decks", 3, lambda: dj("dj"), ("Quorbel", DJ_COMMENTS)),
     ("Faders2.qrbl", "Two Faders", 2, lambda: mixer("fade2", 2, 320, 600), None),
     ("Showcase.qrbl", "Everything", 2, lambda: large("big", 9 * 1024 * 1024), None),
     ("Blank.qrbl", None, 2, lambda: root_group("blank", 1024, 768), None),

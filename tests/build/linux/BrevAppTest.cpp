@@ -26,6 +26,7 @@
 #include "BVOpenDocuments.h"
 #include "BVOptionsGeneralView.h"
 #include "BVOptionsLogView.h"
+#include "BVScriptLogView.h"
 #include "BVSelectNoneNotification.h"
 #include "BVSelection.h"
 #include "BVStockBrowserView.h"
@@ -75,6 +76,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -1234,6 +1237,194 @@ INSTANTIATE_TEST_SUITE_P(EveryFile, BrevStockLayout, ::testing::ValuesIn(BVStock
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return info.param.substr(0, info.param.size() - 5);
                          });
+
+namespace
+{
+
+// A stock layout opened from Help > Examples, played and left as a user does it: clicks on the
+// menus and the window's keys, through the X server.
+class BrevStockLayoutPlay : public BrevWindowFlow, public ::testing::WithParamInterface<std::string>
+{
+protected:
+    // Clicks the open menu's item, or only moves onto it, which opens its submenu.
+    ::testing::AssertionResult ChooseItem(z::GUIMenu* menu, int item, bool click)
+    {
+        if (menu == nullptr || menu->parent == nullptr)
+            return ::testing::AssertionFailure() << "the menu is not open for item " << item;
+        float y = 0.0f;
+        while (y < menu->frame.h && menu->ItemIndexAt(y) != item)
+            y += 1.0f;
+        if (item < 0 || y >= menu->frame.h)
+            return ::testing::AssertionFailure() << "no row for item " << item;
+        const glm::vec2 p = menu->ConvertToRoot({menu->frame.x + menu->frame.w / 2.0f, menu->frame.y + y + 5.0f});
+        return click ? ClickAt(p) : MoveTo(p);
+    }
+
+    // In window pixels from the root; the button stays as it is.
+    ::testing::AssertionResult MoveTo(const glm::vec2& p)
+    {
+        const z::PdrDisplay* display = Brev::GetMainDisplay();
+        return XDo({"mousemove", "--sync", std::to_string(int(float(display->position.x) + p.x)),
+                    std::to_string(int(float(display->position.y) + p.y))});
+    }
+
+    // Help > Examples > the layout's entry.
+    ::testing::AssertionResult OpenFromExamples(const std::string& fileName)
+    {
+        BVMenubar* bar = app->GetMenubarView();
+        z::GUIMenu* help = bar->GetMenu(BVMenubar::HELP);
+        z::GUIMenu* examples = bar->GetMenu(BVMenubar::EXAMPLES);
+        const z::GUIMenubar& titles = *bar;
+        std::size_t title = 0;
+        while (title < titles.GetMenuCount() && titles.GetMenu(title) != help)
+            ++title;
+        if (title == titles.GetMenuCount())
+            return ::testing::AssertionFailure() << "no Help menu";
+        ::testing::AssertionResult done = ClickView(titles.GetTitle(title));
+        int examplesRow = -1;
+        for (std::size_t i = 0; i < help->GetItemCount(); ++i)
+            if (help->GetItemSubmenu(i) == examples)
+                examplesRow = int(i);
+        if (done)
+            done = ChooseItem(help, examplesRow, true);
+        if (done)
+            done = ChooseItem(examples, examples->IndexOfItem(fileName), true);
+        return done;
+    }
+
+    // In window pixels from the root: the middle of the control at the fraction of its height
+    // (0 top, 1 bottom).
+    glm::vec2 OnControl(const BVControl& control, float fromTop = 0.5f)
+    {
+        BVControlSurfaceView* player = Brev::GetPlayerView();
+        const z::Rectangle<float> frame = control.GetFrame();
+        const glm::vec2 origin = player->ConvertToRoot({player->frame.x, player->frame.y});
+        const float scale = player->GetScale();
+        return {origin.x + player->GetOffsetX() + (frame.x + frame.w / 2.0f) * scale,
+                origin.y + player->GetOffsetY() + (frame.y + frame.h * fromTop) * scale};
+    }
+
+    ::testing::AssertionResult Pointer(const char* action, const glm::vec2& p)
+    {
+        const z::PdrDisplay* display = Brev::GetMainDisplay();
+        return XDo({"mousemove", "--sync", std::to_string(int(float(display->position.x) + p.x)),
+                    std::to_string(int(float(display->position.y) + p.y)), action, "1"});
+    }
+
+    // Opens the layout and closes its comments when they come up, as a user would.
+    Poco::AutoPtr<BVDocument> Open(const std::string& fileName)
+    {
+        bool listed = false;
+        for (const auto& [display, file] : BVStockLayouts::GetList())
+            listed = listed || file == fileName;
+        if (listed)
+        {
+            EXPECT_TRUE(OpenFromExamples(fileName));
+        }
+        else
+        {
+            // In no list: only its name opens it.
+            app->LoadStock(fileName);
+        }
+        const std::string path = app->GetDocPath() + "/" + fileName;
+        if (!FramesUntil([&] { return !Brev::GetDocument().isNull() && Brev::GetDocument()->path == path; }))
+        {
+            ADD_FAILURE() << "the layout did not open";
+            return nullptr;
+        }
+        z::GUI* gui = Brev::GetMainDisplay()->GetGUI();
+        Frame(3);
+        if (gui->GetModal() != nullptr)
+        {
+            EXPECT_TRUE(Keys("Escape"));
+            EXPECT_TRUE(FramesUntil([&] { return gui->GetModal() == nullptr; }));
+        }
+        return Brev::GetDocument();
+    }
+
+    // Ctrl+Q, then the program ends without a question.
+    void QuitWithoutAQuestion()
+    {
+        ASSERT_TRUE(Keys("ctrl+q"));
+        z::GUI* gui = Brev::GetMainDisplay()->GetGUI();
+        const bool quit = FramesUntil([&] { return helper->IsQuitting() || gui->GetModal() != nullptr; }, 30);
+        auto* alert = dynamic_cast<z::GUIDialogAlert*>(gui->GetModal());
+        EXPECT_TRUE(quit && helper->IsQuitting())
+            << (alert && alert->textArea ? alert->textArea->GetText() : std::string("no answer"));
+    }
+};
+
+}
+
+// Every stock layout opened, played for a while and left quits without asking to save: playing
+// changes nothing the layout stores.
+TEST_P(BrevStockLayoutPlay, PlayedAndLeftItQuitsWithoutAQuestion)
+{
+    Start({"--general.ui.editor=true", "--general.ui.scale=1"});
+    Frame(3);
+    ASSERT_FALSE(Window().empty());
+    const Poco::AutoPtr<BVDocument> document = Open(GetParam());
+    ASSERT_FALSE(document.isNull());
+
+    ASSERT_TRUE(Keys("ctrl+e"));
+    ASSERT_FALSE(Brev::IsEditorActive());
+    // A few seconds of play, and at least 120 updates of the layout.
+    const auto start = std::chrono::steady_clock::now();
+    int frames = 0;
+    EXPECT_TRUE(FramesUntil(
+        [&] { return ++frames >= 120 && std::chrono::steady_clock::now() - start >= std::chrono::seconds(2); }, 120));
+    ASSERT_TRUE(Keys("ctrl+e"));
+    ASSERT_TRUE(Brev::IsEditorActive());
+    EXPECT_FALSE(document->IsModified());
+    QuitWithoutAQuestion();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFile, BrevStockLayoutPlay, ::testing::ValuesIn(BVStockLayouts::GetFileNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param.substr(0, info.param.size() - 5);
+                         });
+
+// Scripting Basics as its comments tell it: the dragged fader shows in the readout, the frame
+// counter runs, and Reset sets the fader back to 0 and says so in the script log.
+TEST_F(BrevStockLayoutPlay, ScriptingBasicsResetsTheDraggedFaderAndQuitsWithoutAQuestion)
+{
+    Start({"--general.ui.editor=true", "--general.ui.scale=1", "--log.window=false"});
+    Frame(3);
+    ASSERT_FALSE(Window().empty());
+    app->ToggleLogView();
+    Frame(3);
+    auto* log = dynamic_cast<BVLogView*>(app->GetLogView());
+    ASSERT_NE(log, nullptr);
+    const Poco::AutoPtr<BVDocument> document = Open("ScriptingBasics.qrbl");
+    ASSERT_FALSE(document.isNull());
+    Poco::AutoPtr<BVControl> fader = document->root->FindByName("level", true);
+    Poco::AutoPtr<BVControl> readout = document->root->FindByName("readout", true);
+    Poco::AutoPtr<BVControl> counter = document->root->FindByName("counter", true);
+    Poco::AutoPtr<BVControl> reset = document->root->FindByName("reset", true);
+    ASSERT_TRUE(fader && readout && counter && reset);
+
+    ASSERT_TRUE(Keys("ctrl+e"));
+    ASSERT_FALSE(Brev::IsEditorActive());
+    EXPECT_TRUE(FramesUntil([&] { return counter->GetValueText("text") == "frames: 120"; }, 60));
+
+    ASSERT_TRUE(Pointer("mousedown", OnControl(*fader, 0.95f)));
+    ASSERT_TRUE(MoveTo(OnControl(*fader, 0.2f)));
+    // Where the pointer already is: a synchronised move there would wait for a motion that never comes.
+    ASSERT_TRUE(XDo({"mouseup", "1"}));
+    EXPECT_GT(fader->GetValueFloat("x"), 0.5f);
+    EXPECT_EQ(readout->GetValueText("text"),
+              std::to_string(int(std::floor(fader->GetValueFloat("x") * 100.0f + 0.5f))) + " %");
+
+    ASSERT_TRUE(Pointer("click", OnControl(*reset)));
+    EXPECT_TRUE(FramesUntil([&] { return fader->GetValueFloat("x") == 0.0f; }));
+    EXPECT_EQ(readout->GetValueText("text"), "0 %");
+    z::GUILogView* scriptLog = log->GetScriptLogView()->GetLogView();
+    EXPECT_TRUE(FramesUntil([&] { return !Lines(*scriptLog).empty(); }));
+    EXPECT_EQ(Lines(*scriptLog), std::vector<std::string>{"CONTROL(ROOT) reset "});
+
+    ASSERT_TRUE(Keys("ctrl+e"));
+    QuitWithoutAQuestion();
+}
 
 // The log in a window of its own is the docked log's view: the five tabs on their bar, the four
 // toolbar buttons at the bar's right end, all inside the view, which fills its window.

@@ -3,14 +3,21 @@
 #include "BVControl.h"
 #include "BVDocument.h"
 #include "BVDocumentLoader.h"
+#include "BVEnumTexts.h"
 #include "BVMIDIMessageDesc.h"
+#include "BVMessageSender.h"
 #include "BVOSCMessageDesc.h"
 #include "BVScript.h"
 #include "BVScriptTimeout.h"
 #include "DocumentTestSupport.h"
+#include "FakeAppServices.h"
 #include "ScriptOutput.h"
 
 #include "z_Codec.h"
+#include "z_MIDIMessage.h"
+#include "z_OSCOutboundPacket.h"
+
+#include <osc/OscReceivedElements.h>
 
 #include <Poco/DOM/DOMParser.h>
 #include <Poco/DOM/Document.h>
@@ -19,8 +26,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
+#include <map>
+#include <memory>
 #include <set>
+#include <sstream>
+#include <utility>
 
 namespace
 {
@@ -46,6 +58,92 @@ void ForEachControl(Poco::AutoPtr<BVControl> control, const std::function<void(B
     for (const Poco::AutoPtr<BVControl>& child : children)
         ForEachControl(child, visit);
 }
+
+// What the router sends, one line a message: "/address f0.50 i1" and "NOTE_ON 1 48 127" (channel
+// from 1).
+class RecordingSender : public BVMessageSender
+{
+public:
+    void SendOSC(const z::OSCOutboundPacket& packet, const BVConnectionBits<5>&) override
+    {
+        const osc::ReceivedMessage message(osc::ReceivedPacket(packet.stream.Data(), packet.stream.Size()));
+        std::ostringstream line;
+        line << message.AddressPattern();
+        line.setf(std::ios::fixed);
+        line.precision(2);
+        for (auto it = message.ArgumentsBegin(); it != message.ArgumentsEnd(); ++it)
+        {
+            line << ' ' << it->TypeTag();
+            if (it->IsFloat())
+                line << it->AsFloat();
+            else if (it->IsInt32())
+                line << it->AsInt32();
+        }
+        lines.push_back(line.str());
+    }
+    void SendMIDI(const z::MIDIMessage& message, const BVConnectionBits<5>&) override
+    {
+        std::string line = MIDIMessageTypeToString(message.type);
+        const std::size_t length = message.GetLength();
+        if (message.type < z::MIDIMessageType::SYSTEMEXCLUSIVE)
+            line += " " + std::to_string(message.channel + 1);
+        if (message.type == z::MIDIMessageType::PITCHBEND)
+            line += " " + std::to_string(message.data1);
+        else
+            for (std::size_t k = 1; k < length; ++k)
+                line += " " + std::to_string(k == 1 ? message.data1 : message.data2);
+        lines.push_back(line);
+    }
+    void SendMIDIMessages(const std::vector<z::MIDIMessage>& messages, const BVConnectionBits<5>& mask) override
+    {
+        for (const z::MIDIMessage& message : messages)
+            SendMIDI(message, mask);
+    }
+
+    std::vector<std::string> lines;
+};
+
+// A stock layout as the program plays it: loaded, initialised and stored as unmodified, its routes
+// built and its scripts started in play mode; what it sends is recorded.
+class PlayedLayout
+{
+public:
+    explicit PlayedLayout(const std::string& fileName)
+    {
+        services.editorActive = false;
+        services.messageSender = &sender;
+        BVScriptTimeout::Set(BVScriptTimeout::kShort);
+        const std::vector<Poco::AutoPtr<BVDocument>> documents =
+            BVDocumentLoader::Instance()->LoadFromXMLText(Inflate(fileName));
+        if (documents.size() != 1u)
+            return;
+        document = documents.front();
+        services.document = document;
+        document->Initialize();
+        document->StoreSavedState(false);
+        document->RebuildRoutes();
+        document->root->InitScripts();
+    }
+
+    bool Loaded() const { return !document.isNull(); }
+
+    Poco::AutoPtr<BVControl> Find(const std::string& name) const { return document->root->FindByName(name, true); }
+
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            document->Update();
+    }
+
+    // The lines sent since the last call.
+    std::vector<std::string> Sent() { return std::exchange(sender.lines, {}); }
+
+    StockTimeoutGuard timeout;
+    quorbel::test::RecordingDialogs dialogs;
+    RecordingSender sender;
+    quorbel::test::FakeAppServices services;
+    Poco::AutoPtr<BVDocument> document;
+};
 
 } // namespace
 
@@ -143,31 +241,32 @@ TEST(BVStockLayouts, StreamsAreSingleZlibStreamsOfVersionTwoOrThreeDocuments)
     EXPECT_TRUE(meta);
 }
 
-TEST(BVStockLayouts, EveryLayoutLoadsAndRunsItsScriptsCleanlyInPlayMode)
+// Playing changes current values only: a layout played with every value moved is not modified,
+// so closing or quitting asks nothing.
+TEST(BVStockLayouts, EveryLayoutRunsItsScriptsCleanlyAndPlayingLeavesItUnmodified)
 {
-    quorbel::test::RecordingDialogs dialogs;
-    StockTimeoutGuard timeout;
-    BVScriptTimeout::Set(BVScriptTimeout::kShort);
     for (const std::string& name : BVStockLayouts::GetFileNames())
     {
         SCOPED_TRACE(name);
         ScriptOutput output;
-        const std::vector<Poco::AutoPtr<BVDocument>> documents =
-            BVDocumentLoader::Instance()->LoadFromXMLText(Inflate(name));
-        ASSERT_EQ(documents.size(), 1u);
-        Poco::AutoPtr<BVDocument> document = documents.front();
-        document->Initialize();
-        Poco::AutoPtr<BVControl> root = document->root;
-        ASSERT_FALSE(root.isNull());
-        root->InitScripts();
-        for (int frame = 0; frame < 120; ++frame)
-            document->Update();
-        // Moving every value runs the value handlers too.
-        ForEachControl(root, [](BVControl& control) {
-            if (control.GetValueMap().count("x") != 0)
-                control.SetValue("x", 1.0f, BVValueSource::TOUCH);
-        });
-        document->Update();
+        PlayedLayout layout(name);
+        ASSERT_TRUE(layout.Loaded());
+        Poco::AutoPtr<BVControl> root = layout.document->root;
+        layout.Frames(120);
+        // Moving every value runs the value handlers, local messages and scripts too: pressed, then
+        // let go.
+        for (const float value : {1.0f, 0.0f})
+        {
+            ForEachControl(root, [value](BVControl& control) {
+                std::vector<std::string> keys;
+                for (const auto& entry : control.GetValueMap())
+                    if (entry.first != "text")
+                        keys.push_back(entry.first);
+                for (const std::string& key : keys)
+                    control.SetValue(key, value, BVValueSource::TOUCH);
+            });
+            layout.Frames(2);
+        }
         int checked = 0;
         ForEachControl(root, [&](BVControl& control) {
             ++checked;
@@ -176,14 +275,69 @@ TEST(BVStockLayouts, EveryLayoutLoadsAndRunsItsScriptsCleanlyInPlayMode)
                 << control.GetPropertyString("name", "") << ": " << control.GetScriptObject().GetErrorMessage();
         });
         EXPECT_GT(checked, 0);
-        EXPECT_TRUE(dialogs.warnings.empty());
-        for (const std::string& line : output.lines)
-            EXPECT_EQ(line.find("rror"), std::string::npos) << line;
+        EXPECT_TRUE(layout.dialogs.warnings.empty());
+        for (std::string line : output.lines)
+        {
+            std::transform(line.begin(), line.end(), line.begin(), [](unsigned char c) { return std::tolower(c); });
+            EXPECT_EQ(line.find("error"), std::string::npos) << line;
+        }
+        EXPECT_FALSE(layout.document->IsModified());
     }
 }
 
-// A layout is playable as it opens: what a user plays sends its values out, and a pager's tabs
-// can be seen and read.
+// Each scripted layout does what its comments promise when it is played.
+TEST(BVStockLayouts, ScriptingBasicsDoesWhatItsCommentsSay)
+{
+    std::set<std::string> scripted;
+    for (const std::string& name : BVStockLayouts::GetFileNames())
+        if (Inflate(name).find("<![CDATA[script]]>") != std::string::npos)
+            scripted.insert(name);
+    // A new scripted layout gets its own checks here.
+    EXPECT_EQ(scripted, std::set<std::string>{"ScriptingBasics.qrbl"});
+
+    ScriptOutput output;
+    PlayedLayout layout("ScriptingBasics.qrbl");
+    ASSERT_TRUE(layout.Loaded());
+    EXPECT_NE(layout.document->root->GetPropertyString("metaComments", "").find("Reset"), std::string::npos);
+    Poco::AutoPtr<BVControl> fader = layout.Find("level");
+    Poco::AutoPtr<BVControl> readout = layout.Find("readout");
+    Poco::AutoPtr<BVControl> counter = layout.Find("counter");
+    Poco::AutoPtr<BVControl> reset = layout.Find("reset");
+    ASSERT_TRUE(fader && readout && counter && reset);
+
+    // The readout shows the fader's position from the start and follows it.
+    EXPECT_EQ(readout->GetValueText("text"), "0 %");
+    fader->SetValue("x", 0.42f, BVValueSource::TOUCH);
+    EXPECT_EQ(readout->GetValueText("text"), "42 %");
+
+    // The counter shows the frames played, every 60 of them.
+    layout.Frames(59);
+    EXPECT_EQ(counter->GetValueText("text"), "frames: 0");
+    layout.Frames(1);
+    EXPECT_EQ(counter->GetValueText("text"), "frames: 60");
+    layout.Frames(60);
+    EXPECT_EQ(counter->GetValueText("text"), "frames: 120");
+
+    // Reset: the press sets the fader back to 0, which the readout and the fader's peers see; the
+    // release does nothing more.
+    layout.Sent();
+    reset->SetValue("x", 1.0f, BVValueSource::TOUCH);
+    EXPECT_EQ(fader->GetValueFloat("x"), 0.0f);
+    EXPECT_EQ(readout->GetValueText("text"), "0 %");
+    EXPECT_EQ(layout.Sent(), (std::vector<std::string>{"CONTROLCHANGE 1 1 0", "/script/level f0.00"}));
+    EXPECT_EQ(output.lines, std::vector<std::string>{"reset "});
+    fader->SetValue("x", 0.7f, BVValueSource::TOUCH);
+    reset->SetValue("x", 0.0f, BVValueSource::TOUCH);
+    EXPECT_FLOAT_EQ(fader->GetValueFloat("x"), 0.7f);
+    EXPECT_EQ(output.lines.size(), 1u);
+
+    ForEachControl(layout.document->root, [](BVControl& control) {
+        EXPECT_LT(control.GetScriptObject().GetErrorStatus(), 0) << control.GetScriptObject().GetErrorMessage();
+    });
+}
+
+// A layout is playable as it opens: what a user plays sends its values out, a pager's tabs can be
+// seen and read, and a round control's frame is square, so it is drawn inside its frame.
 TEST(BVStockLayouts, PlayedControlsSendTheirValuesAndPagersShowLabelledTabs)
 {
     quorbel::test::RecordingDialogs dialogs;
@@ -196,6 +350,8 @@ TEST(BVStockLayouts, PlayedControlsSendTheirValuesAndPagersShowLabelledTabs)
         ForEachControl(documents.front()->root, [](BVControl& control) {
             const BVControlType::Type type = control.GetType();
             SCOPED_TRACE(control.GetName());
+            if (control.IsSquare())
+                EXPECT_EQ(control.GetFrame().w, control.GetFrame().h);
             if (type == BVControlType::PAGER)
             {
                 EXPECT_TRUE(control.GetPropertyBool("tabbar", false));
@@ -226,5 +382,101 @@ TEST(BVStockLayouts, PlayedControlsSendTheirValuesAndPagersShowLabelledTabs)
                 EXPECT_TRUE(sent) << "nothing is sent when " << key << " changes";
             }
         });
+    }
+}
+
+// What a user of each kind of layout expects its controls to send: a lighting console's levels,
+// flashes and a GO that fires once per press, a DJ deck's notes and pitch bend, a keyboard's
+// notes, a step sequencer's toggled steps and MIDI Start and Stop.
+TEST(BVStockLayouts, PlayedControlsSendWhatTheirKindOfLayoutExpects)
+{
+    struct Case
+    {
+        const char* layout;
+        const char* control; // a name, or "grid/cell"
+        float value;
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {"Lighting.qrbl", "sub3", 0.5f, {"CONTROLCHANGE 1 22 64", "/sub/3 f0.50"}},
+        {"Lighting.qrbl", "flash3", 1.0f, {"NOTE_ON 1 38 127", "/sub/3/flash i1"}},
+        {"Lighting.qrbl", "flash3", 0.0f, {"NOTE_ON 1 38 0", "/sub/3/flash i0"}},
+        {"Lighting.qrbl", "grandmaster", 0.25f, {"CONTROLCHANGE 1 14 32", "/grandmaster f0.25"}},
+        {"Lighting.qrbl", "blackout", 1.0f, {"NOTE_ON 1 50 127", "/blackout i1"}},
+        {"Lighting.qrbl", "go", 1.0f, {"NOTE_ON 1 48 127", "/go"}},
+        {"Lighting.qrbl", "go", 0.0f, {"NOTE_ON 1 48 0"}},
+        {"Lighting.qrbl", "back", 1.0f, {"NOTE_ON 1 49 127", "/back"}},
+        {"Lighting.qrbl", "back", 0.0f, {"NOTE_ON 1 49 0"}},
+        {"DJ.qrbl", "play2", 1.0f, {"NOTE_ON 2 11 127", "/deck/2/play f1.00"}},
+        {"DJ.qrbl", "pitch1", 1.0f, {"PITCHBEND 1 16383", "/deck/1/pitch f1.00"}},
+        {"DJ.qrbl", "eqlow2", 0.0f, {"CONTROLCHANGE 2 18 0", "/deck/2/eq/low f0.00"}},
+        {"DJ.qrbl", "crossfader", 0.0f, {"CONTROLCHANGE 3 8 0", "/mixer/crossfader f0.00"}},
+        {"Keys.qrbl", "key61", 1.0f, {"NOTE_ON 1 61 127", "/keyboard/61 f1.00"}},
+        {"StepSequencer.qrbl", "snare/5", 1.0f, {"CONTROLCHANGE 2 106 127", "/steps/snare/5 i1"}},
+        {"StepSequencer.qrbl", "snare/5", 0.0f, {"CONTROLCHANGE 2 106 0", "/steps/snare/5 i0"}},
+        {"StepSequencer.qrbl", "play", 1.0f, {"START", "/steps/play f1.00"}},
+        {"StepSequencer.qrbl", "play", 0.0f, {"STOP", "/steps/play f0.00"}},
+        {"Pads4x4.qrbl", "pads/1", 1.0f, {"NOTE_ON 10 36 127", "/pads/1 f1.00"}},
+        {"Presets.qrbl", "preset", 3.0f, {"PROGRAMCHANGE 1 3", "/preset i3"}},
+    };
+    std::map<std::string, std::unique_ptr<PlayedLayout>> layouts;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.layout) + " " + c.control + " " + std::to_string(c.value));
+        std::unique_ptr<PlayedLayout>& layout = layouts[c.layout];
+        if (!layout)
+            layout = std::make_unique<PlayedLayout>(c.layout);
+        ASSERT_TRUE(layout->Loaded());
+        const std::string path = c.control;
+        const std::size_t slash = path.find('/');
+        Poco::AutoPtr<BVControl> control = layout->Find(path.substr(0, slash));
+        if (control && slash != std::string::npos)
+            control = control->FindByName(path.substr(slash + 1), false);
+        ASSERT_FALSE(control.isNull());
+        layout->Sent();
+        control->SetValue("x", c.value, BVValueSource::TOUCH);
+        EXPECT_EQ(layout->Sent(), c.sent);
+    }
+}
+
+// The controls a user of the layout looks for first stand where such a user expects them.
+TEST(BVStockLayouts, LayoutsStartWhereTheirUsersExpect)
+{
+    // A lighting desk's grand master rests at full: at zero nothing would light.
+    PlayedLayout lighting("Lighting.qrbl");
+    ASSERT_TRUE(lighting.Loaded());
+    EXPECT_EQ(lighting.Find("grandmaster")->GetValueFloat("x"), 1.0f);
+
+    // The number of the chosen preset is shown, counted from 1.
+    PlayedLayout presets("Presets.qrbl");
+    ASSERT_TRUE(presets.Loaded());
+    presets.Find("preset")->SetValue("x", 3, BVValueSource::TOUCH);
+    EXPECT_EQ(presets.Find("presetnumber")->GetValueText("text"), "4");
+
+    // A step stays set when the pointer lets go of it.
+    PlayedLayout steps("StepSequencer.qrbl");
+    ASSERT_TRUE(steps.Loaded());
+    for (const char* row : {"kick", "snare", "hat", "openhat"})
+    {
+        const Poco::AutoPtr<BVControl> grid = steps.Find(row);
+        ASSERT_FALSE(grid.isNull()) << row;
+        ASSERT_EQ(grid->GetChildren().size(), 16u) << row;
+        for (const Poco::AutoPtr<BVControl>& cell : grid->GetChildren())
+            EXPECT_EQ(cell->GetPropertyInt("buttonType", 0), 1) << row << " " << cell->GetName();
+    }
+
+    // Pads count up from the bottom left, as on a pad controller.
+    for (const char* name : {"Pads4x4.qrbl", "Pads8x8.qrbl"})
+    {
+        SCOPED_TRACE(name);
+        PlayedLayout pads(name);
+        ASSERT_TRUE(pads.Loaded());
+        const Poco::AutoPtr<BVControl> grid = pads.document->root->GetChildren().at(0);
+        const int columns = grid->GetPropertyInt("gridX", 0);
+        const z::Rectangle<float> first = grid->FindByName("1", false)->GetFrame();
+        const z::Rectangle<float> second = grid->FindByName("2", false)->GetFrame();
+        const z::Rectangle<float> above = grid->FindByName(std::to_string(columns + 1), false)->GetFrame();
+        EXPECT_LT(first.x, second.x);
+        EXPECT_GT(first.y, above.y);
     }
 }
