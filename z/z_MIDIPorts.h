@@ -61,6 +61,9 @@ public:
     // A new port that other programs write to (input) or read from (output).
     virtual std::unique_ptr<MIDIInputPort> CreateInput(const std::string& name, MIDIInputReceiver& receiver) = 0;
     virtual std::unique_ptr<MIDIOutputPort> CreateOutput(const std::string& name) = 0;
+    // After CreateInput (input true) or CreateOutput came back null: why, as one or more
+    // sentences in the system's words; empty when the system does not say.
+    virtual std::string DescribeCreateFailure(bool input) = 0;
 };
 
 }

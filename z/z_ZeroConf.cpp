@@ -24,6 +24,16 @@ const std::string& InstanceID()
     return app->GetInstanceID();
 }
 
+// Type, name and domain only: what names the service.
+ZeroConfServiceInfo IdentityOf(const ZeroConfServiceInfo& info)
+{
+    ZeroConfServiceInfo identity;
+    identity.type = info.type;
+    identity.name = info.name;
+    identity.domain = info.domain;
+    return identity;
+}
+
 template <class Arg>
 void DeliverOnAppQueue(Event<Arg>& event)
 {
@@ -78,6 +88,7 @@ void ZeroConfBrowser::Stop()
     backEnd->Stop();
     Poco::Mutex::ScopedLock scoped(lock);
     services.clear();
+    announcements.clear();
     removedServices.clear();
     LogDebug(logger, "Stop... DONE!");
 }
@@ -88,16 +99,38 @@ std::vector<ZeroConfServiceInfo> ZeroConfBrowser::GetServices() const
     return services;
 }
 
-void ZeroConfBrowser::OnServiceResolved(const ZeroConfServiceInfo& info)
+void ZeroConfBrowser::OnServiceAnnounced(const ZeroConfServiceInfo& service, const ZeroConfOrigin& origin)
 {
     if (!running.load())
         return;
     Poco::Mutex::ScopedLock scoped(lock);
+    if (FindAnnouncement(service, origin) != announcements.end())
+        return;
+    announcements.push_back({IdentityOf(service), origin, {}, false});
+}
+
+void ZeroConfBrowser::OnServiceResolved(const ZeroConfServiceInfo& info, const ZeroConfOrigin& origin)
+{
+    if (!running.load())
+        return;
+    Poco::Mutex::ScopedLock scoped(lock);
+    auto heard = FindAnnouncement(info, origin);
+    if (heard == announcements.end())
+        heard = announcements.insert(announcements.end(), {IdentityOf(info), origin, {}, false});
+    if (!heard->resolved)
+    {
+        // Addresses are listed in the order they were first resolved, so that the first one stays
+        // first while others arrive.
+        heard->resolved = true;
+        std::rotate(heard, heard + 1, announcements.end());
+        heard = announcements.end() - 1;
+    }
+    heard->addresses = info.addresses;
     auto known = std::find_if(services.begin(), services.end(),
                               [&info](const ZeroConfServiceInfo& entry) { return entry.IsSameService(info); });
     if (known != services.end())
     {
-        known->addresses = info.addresses;
+        known->addresses = GatherAddresses(info);
         known->txt = info.txt;
         updatedEvent.Notify(this, *known);
         return;
@@ -108,27 +141,68 @@ void ZeroConfBrowser::OnServiceResolved(const ZeroConfServiceInfo& info)
         LogDebug(logger, "Skipping ZeroConfServiceInfo with own app instance ID!");
         return;
     }
-    services.push_back(info);
-    foundEvent.Notify(this, info);
+    ZeroConfServiceInfo entry = info;
+    entry.addresses = GatherAddresses(info);
+    services.push_back(entry);
+    foundEvent.Notify(this, entry);
 }
 
-void ZeroConfBrowser::OnServiceRemoved(const ZeroConfServiceInfo& info)
+void ZeroConfBrowser::OnServiceRemoved(const ZeroConfServiceInfo& info, const ZeroConfOrigin& origin)
 {
     if (!running.load())
         return;
     Poco::Mutex::ScopedLock scoped(lock);
+    auto heard = FindAnnouncement(info, origin);
+    if (heard != announcements.end())
+        announcements.erase(heard);
     auto known = std::find_if(services.begin(), services.end(),
                               [&info](const ZeroConfServiceInfo& entry) { return entry.IsSameService(info); });
     if (known == services.end())
         return;
+    if (IsAnnounced(info))
+    {
+        // Still heard elsewhere: only this interface's addresses go.
+        std::vector<Poco::Net::SocketAddress> gathered = GatherAddresses(info);
+        if (gathered == known->addresses)
+            return;
+        known->addresses = std::move(gathered);
+        updatedEvent.Notify(this, *known);
+        return;
+    }
     services.erase(known);
-    ZeroConfServiceInfo removal;
-    removal.type = info.type;
-    removal.name = info.name;
-    removal.domain = info.domain;
+    const ZeroConfServiceInfo removal = IdentityOf(info);
     removedServices.push_back(removal);
     removedEvent.Notify(this, removal);
     removalDoneEvent.Notify(this, removal);
+}
+
+std::vector<ZeroConfBrowser::Announcement>::iterator ZeroConfBrowser::FindAnnouncement(
+    const ZeroConfServiceInfo& service, const ZeroConfOrigin& origin)
+{
+    return std::find_if(announcements.begin(), announcements.end(), [&](const Announcement& heard) {
+        return heard.origin == origin && heard.service.IsSameService(service);
+    });
+}
+
+bool ZeroConfBrowser::IsAnnounced(const ZeroConfServiceInfo& service) const
+{
+    return std::any_of(announcements.begin(), announcements.end(),
+                       [&](const Announcement& heard) { return heard.service.IsSameService(service); });
+}
+
+std::vector<Poco::Net::SocketAddress> ZeroConfBrowser::GatherAddresses(const ZeroConfServiceInfo& service) const
+{
+    // An address resolved on several interfaces (IPv4 over both protocols, say) is listed once.
+    std::vector<Poco::Net::SocketAddress> gathered;
+    for (const Announcement& heard : announcements)
+    {
+        if (!heard.service.IsSameService(service))
+            continue;
+        for (const Poco::Net::SocketAddress& address : heard.addresses)
+            if (std::find(gathered.begin(), gathered.end(), address) == gathered.end())
+                gathered.push_back(address);
+    }
+    return gathered;
 }
 
 bool ZeroConfBrowser::OnRemovalDone(const void* /*sender*/, const ZeroConfServiceInfo& info)

@@ -30,15 +30,29 @@ struct ZeroConfServiceInfo
     std::string type;
     std::string name;
     std::string domain;
-    // After a resolution exactly one entry; empty in a removal record.
+    // From the back end: the one address of a resolution. In the browser's list: every address
+    // resolved on the interfaces that still announce the service, without repeats. Empty in a
+    // removal record.
     std::vector<Poco::Net::SocketAddress> addresses;
     std::unordered_map<std::string, std::string> txt;
+};
+
+// Where one announcement of a service was heard: a network interface and the protocol it came
+// over, as the library numbers them; -1 for either means unspecified. The library announces
+// and withdraws a service once per interface and protocol.
+struct ZeroConfOrigin
+{
+    int interfaceIndex = -1;
+    int protocol = -1;
+
+    bool operator==(const ZeroConfOrigin& other) const = default;
 };
 
 // Browses one service type on the local network. Start, Stop, the destructor and reads of the
 // service list run on the main thread; the back end's polling thread reports services, and the
 // events carry them to the main thread through the application's event queue. Services that
-// carry this process's instance ID are left out.
+// carry this process's instance ID are left out. A service stays listed while any interface or
+// protocol still announces it; its addresses are those of all its announcements.
 class ZeroConfBrowser
 {
 public:
@@ -58,18 +72,42 @@ public:
     std::vector<ZeroConfServiceInfo> GetServices() const;
 
     // --- Reports from the back end (polling thread only) ---
-    void OnServiceResolved(const ZeroConfServiceInfo& info);
-    void OnServiceRemoved(const ZeroConfServiceInfo& info);
+    // The library announces the service (type, name, domain) on one interface and protocol.
+    void OnServiceAnnounced(const ZeroConfServiceInfo& service, const ZeroConfOrigin& origin);
+    // A resolution of the announcement at origin (which it implies); its addresses replace that
+    // announcement's earlier ones. The first resolution of a service lists it (found), later ones
+    // update it.
+    void OnServiceResolved(const ZeroConfServiceInfo& info, const ZeroConfOrigin& origin = {});
+    // The announcement at origin is withdrawn: its addresses leave the entry (updated), and the
+    // last one withdrawn removes the service (removed).
+    void OnServiceRemoved(const ZeroConfServiceInfo& info, const ZeroConfOrigin& origin = {});
 
     Event<ZeroConfServiceInfo> foundEvent;
     Event<ZeroConfServiceInfo> updatedEvent;
     Event<ZeroConfServiceInfo> removedEvent;
 
 private:
+    // One announcement heard and not withdrawn, with the addresses its latest resolution gave.
+    struct Announcement
+    {
+        ZeroConfServiceInfo service;
+        ZeroConfOrigin origin;
+        std::vector<Poco::Net::SocketAddress> addresses;
+        bool resolved = false;
+    };
+
     bool OnRemovalDone(const void* sender, const ZeroConfServiceInfo& info);
+    // Under the lock.
+    std::vector<Announcement>::iterator FindAnnouncement(const ZeroConfServiceInfo& service,
+                                                         const ZeroConfOrigin& origin);
+    bool IsAnnounced(const ZeroConfServiceInfo& service) const;
+    std::vector<Poco::Net::SocketAddress> GatherAddresses(const ZeroConfServiceInfo& service) const;
 
     std::string type;
     std::vector<ZeroConfServiceInfo> services;
+    // Every service announced, listed or not (own services and those not yet resolved too);
+    // the resolved ones in the order of their first resolution.
+    std::vector<Announcement> announcements;
     std::atomic<bool> running;
     mutable Poco::Mutex lock;
     Poco::Logger& logger;

@@ -80,6 +80,44 @@ public:
         return WaitFor([&] { return ReadFile("peer.log").find("successfully established") != std::string::npos; });
     }
 
+    // Brings one of the namespace's links up or down, as pulling a cable would; false when ip
+    // failed.
+    bool SetLink(const std::string& device, bool up) const
+    {
+        Poco::ProcessHandle ip =
+            Poco::Process::launch("/usr/bin/nsenter", {"-t", std::to_string(avahi->id()), "-n", "/usr/sbin/ip", "link",
+                                                       "set", device, up ? "up" : "down"});
+        return ip.wait() == 0;
+    }
+
+    // A service that another program on the host publishes through the daemon with
+    // avahi-publish, withdrawn when it ends.
+    class Publication
+    {
+    public:
+        Publication(const std::string& name, const std::string& type, int port)
+            : handle(Launch("/usr/bin/avahi-publish", {"-s", name, type, std::to_string(port)}))
+        {
+        }
+
+        ~Publication() { Withdraw(); }
+
+        Publication(const Publication&) = delete;
+        Publication& operator=(const Publication&) = delete;
+
+        void Withdraw()
+        {
+            if (!handle)
+                return;
+            Poco::Process::kill(*handle);
+            handle->wait();
+            handle.reset();
+        }
+
+    private:
+        std::unique_ptr<Poco::ProcessHandle> handle;
+    };
+
     ~PrivateAvahi()
     {
         for (auto* handle : {peer.get(), avahi.get(), dbus.get()})

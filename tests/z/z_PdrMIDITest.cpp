@@ -10,10 +10,13 @@
 #include <Poco/Environment.h>
 #include <Poco/File.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <memory>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -463,7 +466,7 @@ TEST(PdrMIDIInstance, LoopbackChosenByEnvironment)
     EXPECT_EQ(z::MIDIMessage(3, z::MIDIMessageType::CONTROLCHANGE, 7, 99), input.messages[0]);
 }
 
-TEST(PdrMIDIJUCE, NoSoundSystemMeansNoPortsAndOneErrorPerVirtualPort)
+TEST(PdrMIDIJUCE, NoSoundSystemMeansNoPortsAndVirtualPortsFailWithTheReasonOnce)
 {
     if (Poco::File("/dev/snd/seq").exists())
         GTEST_SKIP() << "this machine has an ALSA sequencer";
@@ -477,8 +480,17 @@ TEST(PdrMIDIJUCE, NoSoundSystemMeansNoPortsAndOneErrorPerVirtualPort)
     // build's leak suppressions (tests/sanitizers/lsan.supp) name it.
     midi.CreateInput("Quorbel In");
     midi.CreateOutput("Quorbel Out");
+    midi.CreateInput("Quorbel In");
     Dispatch();
+    // The system's reason comes with the first failure; the others fail for the same reason.
+    const std::string reason = std::string("The ALSA sequencer cannot be opened: ") + std::strerror(ENOENT) + ".";
+    EXPECT_EQ(
+        1u, log->Count(kChannel, "CreateInput: 'Quorbel In'... FAILED! The virtual port cannot be created. " + reason));
+    EXPECT_EQ(1u, log->Count(kChannel, "CreateOutput: 'Quorbel Out'... FAILED! The virtual port cannot be created."));
     EXPECT_EQ(1u, log->Count(kChannel, "CreateInput: 'Quorbel In'... FAILED! The virtual port cannot be created."));
+    const std::vector<std::string> lines = log->Lines();
+    EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(),
+                               [&](const std::string& line) { return line.find(reason) != std::string::npos; }));
     EXPECT_EQ(nullptr, midi.GetInput("Quorbel In"));
     // The output is listed all the same; sending to it does nothing.
     ASSERT_NE(nullptr, midi.GetOutput("Quorbel Out"));

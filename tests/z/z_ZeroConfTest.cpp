@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <set>
 
 using quorbel::test::NetLogCapture;
 using quorbel::test::NetTestApp;
@@ -67,6 +68,14 @@ struct BrowserLog
     std::vector<ZeroConfServiceInfo> updated;
     std::vector<ZeroConfServiceInfo> removed;
 };
+
+std::set<std::string> Hosts(const ZeroConfServiceInfo& service)
+{
+    std::set<std::string> hosts;
+    for (const Poco::Net::SocketAddress& address : service.addresses)
+        hosts.insert(address.host().toString());
+    return hosts;
+}
 
 std::unordered_map<std::string, std::string> PeerTXT(const std::string& peer)
 {
@@ -122,20 +131,17 @@ TEST_F(ZeroConfDaemonTest, BrowserReportsFoundUpdatedAndRemovedServices)
     EXPECT_EQ(found.domain, "local");
     ASSERT_EQ(found.addresses.size(), 1u);
     EXPECT_EQ(found.addresses[0].port(), 9000);
-    const std::vector<std::string> hostAddresses = {"127.0.0.1", "10.231.0.1", "10.231.0.2"};
-    EXPECT_NE(std::find(hostAddresses.begin(), hostAddresses.end(), found.addresses[0].host().toString()),
-              hostAddresses.end())
-        << found.addresses[0].toString();
     EXPECT_EQ(found.txt.at("mode"), "fast");
     EXPECT_EQ(found.txt.at("flag"), "");
     EXPECT_EQ(found.txt.at("IID"), "peer-1");
     EXPECT_EQ(events.updated[0].name, "Studio A");
-    EXPECT_EQ(events.updated[0].addresses.size(), 1u);
-    // The entry holds the address of the latest resolution only.
+    // Each interface adds the address it resolved; none is listed twice.
+    EXPECT_EQ(events.updated[0].addresses.size(), 2u);
     const std::vector<ZeroConfServiceInfo> services = browser.GetServices();
     ASSERT_EQ(services.size(), 1u);
-    ASSERT_EQ(services[0].addresses.size(), 1u);
-    EXPECT_EQ(services[0].addresses[0], events.updated.back().addresses.at(0));
+    EXPECT_EQ(Hosts(services[0]), (std::set<std::string>{"127.0.0.1", "10.231.0.1", "10.231.0.2"}));
+    EXPECT_EQ(services[0].addresses.size(), 3u);
+    EXPECT_EQ(services[0].addresses[0], found.addresses[0]);
 
     advertiser.reset();
     ASSERT_TRUE(PumpUntil([&] { return !events.removed.empty(); }));
@@ -143,6 +149,46 @@ TEST_F(ZeroConfDaemonTest, BrowserReportsFoundUpdatedAndRemovedServices)
     EXPECT_EQ(events.removed[0].type, "_osc._udp");
     EXPECT_TRUE(events.removed[0].addresses.empty());
     EXPECT_TRUE(events.removed[0].txt.empty());
+    EXPECT_TRUE(browser.GetServices().empty());
+    browser.Stop();
+}
+
+TEST_F(ZeroConfDaemonTest, ServiceStaysWhileAnyInterfaceStillAnnouncesIt)
+{
+    z::ZeroConfBrowser browser("_osc._udp");
+    BrowserLog events(browser);
+    browser.Start();
+    PrivateAvahi::Publication tablet("Other Tablet", "_osc._udp", 7777);
+    const auto listedHosts = [&] {
+        const std::vector<ZeroConfServiceInfo> services = browser.GetServices();
+        return services.size() == 1 ? Hosts(services[0]) : std::set<std::string>();
+    };
+    ASSERT_TRUE(PumpUntil([&] { return listedHosts().size() == 3; })) << daemon->ReadLog();
+    EXPECT_EQ(listedHosts(), (std::set<std::string>{"127.0.0.1", "10.231.0.1", "10.231.0.2"}));
+
+    // One end of the pair goes down: the daemon withdraws what it heard there, and only that
+    // interface's address leaves the entry.
+    // The daemon is the suite's: the link comes back up for the tests after this one.
+    struct LinkBack
+    {
+        ~LinkBack() { daemon->SetLink("zqa", true); }
+    } linkBack;
+    ASSERT_TRUE(daemon->SetLink("zqa", false));
+    ASSERT_TRUE(PumpUntil([&] { return listedHosts().count("10.231.0.1") == 0; })) << daemon->ReadLog();
+    EXPECT_EQ(listedHosts(), (std::set<std::string>{"127.0.0.1", "10.231.0.2"}));
+    EXPECT_TRUE(events.removed.empty());
+    EXPECT_EQ(events.found.size(), 1u);
+    EXPECT_EQ(Hosts(events.updated.back()), listedHosts());
+    const std::vector<ZeroConfServiceInfo> services = browser.GetServices();
+    ASSERT_EQ(services.size(), 1u);
+    for (const Poco::Net::SocketAddress& address : services[0].addresses)
+        EXPECT_EQ(address.port(), 7777);
+
+    // The last announcements go with the publisher.
+    tablet.Withdraw();
+    ASSERT_TRUE(PumpUntil([&] { return !events.removed.empty(); }));
+    EXPECT_EQ(events.removed.size(), 1u);
+    EXPECT_EQ(events.removed[0].name, "Other Tablet");
     EXPECT_TRUE(browser.GetServices().empty());
     browser.Stop();
 }
@@ -252,6 +298,124 @@ TEST_F(ZeroConfDaemonTest, StartAndStopAreIdempotentAndStopForgets)
     browser.Start();
     ASSERT_TRUE(PumpUntil([&] { return !events.found.empty(); }));
     EXPECT_EQ(browser.GetServices().size(), 1u);
+}
+
+// Reports as the back end makes them, without a daemon: the library is left unloaded so that
+// Start only marks the browser running.
+class ZeroConfBookkeepingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        NetTestApp();
+        z::SetAvahiLibraryNames({"/nonexistent/libavahi-client.so"});
+        browser = std::make_unique<z::ZeroConfBrowser>("_osc._udp");
+        events = std::make_unique<BrowserLog>(*browser);
+        browser->Start();
+    }
+
+    void TearDown() override
+    {
+        events.reset();
+        browser.reset();
+        z::SetAvahiLibraryNames(kAvahiNames);
+    }
+
+    static ZeroConfServiceInfo Tablet(const std::string& address = "")
+    {
+        ZeroConfServiceInfo info;
+        info.type = "_osc._udp";
+        info.name = "Other Tablet";
+        info.domain = "local";
+        if (!address.empty())
+            info.addresses.emplace_back(address);
+        info.txt["IID"] = "peer";
+        return info;
+    }
+
+    std::vector<std::string> Listed() const
+    {
+        PumpUntil([] { return true; });
+        std::vector<std::string> texts;
+        for (const ZeroConfServiceInfo& service : browser->GetServices())
+            for (const Poco::Net::SocketAddress& address : service.addresses)
+                texts.push_back(service.name + " " + address.toString());
+        return texts;
+    }
+
+    std::unique_ptr<z::ZeroConfBrowser> browser;
+    std::unique_ptr<BrowserLog> events;
+};
+
+TEST_F(ZeroConfBookkeepingTest, AddressesGatherAcrossInterfacesAndLeaveWithTheirAnnouncement)
+{
+    const z::ZeroConfOrigin lo{1, 0}, zqa{2, 0}, zqb{3, 0}, zqbOverIPv6{3, 1};
+    for (const z::ZeroConfOrigin& origin : {lo, zqa, zqb, zqbOverIPv6})
+        browser->OnServiceAnnounced(Tablet(), origin);
+    browser->OnServiceResolved(Tablet("127.0.0.1:7777"), lo);
+    browser->OnServiceResolved(Tablet("10.231.0.1:7777"), zqa);
+    browser->OnServiceResolved(Tablet("10.231.0.2:7777"), zqb);
+    // The same address from another protocol, and a repeated answer, add nothing.
+    browser->OnServiceResolved(Tablet("10.231.0.2:7777"), zqbOverIPv6);
+    browser->OnServiceResolved(Tablet("127.0.0.1:7777"), lo);
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"Other Tablet 127.0.0.1:7777", "Other Tablet 10.231.0.1:7777",
+                                                  "Other Tablet 10.231.0.2:7777"}));
+    EXPECT_EQ(events->found.size(), 1u);
+    EXPECT_EQ(events->updated.back().addresses.size(), 3u);
+
+    struct Step
+    {
+        const char* what;
+        z::ZeroConfOrigin origin;
+        std::vector<std::string> listed;
+        std::size_t updates;
+    };
+    const std::vector<Step> steps = {
+        {"zqa withdrawn", zqa, {"Other Tablet 127.0.0.1:7777", "Other Tablet 10.231.0.2:7777"}, 1},
+        {"zqb over IPv4 withdrawn, IPv6 still gives its address",
+         zqb,
+         {"Other Tablet 127.0.0.1:7777", "Other Tablet 10.231.0.2:7777"},
+         0},
+        {"an interface never heard", {9, 0}, {"Other Tablet 127.0.0.1:7777", "Other Tablet 10.231.0.2:7777"}, 0},
+        {"zqb over IPv6 withdrawn", zqbOverIPv6, {"Other Tablet 127.0.0.1:7777"}, 1},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        const std::size_t before = events->updated.size();
+        browser->OnServiceRemoved(Tablet(), step.origin);
+        EXPECT_EQ(Listed(), step.listed);
+        EXPECT_EQ(events->updated.size() - before, step.updates);
+        EXPECT_TRUE(events->removed.empty());
+    }
+
+    browser->OnServiceRemoved(Tablet(), lo);
+    EXPECT_TRUE(Listed().empty());
+    ASSERT_EQ(events->removed.size(), 1u);
+    EXPECT_EQ(events->removed[0].name, "Other Tablet");
+    EXPECT_TRUE(events->removed[0].addresses.empty());
+
+    // Heard again, it is found again.
+    browser->OnServiceAnnounced(Tablet(), zqa);
+    browser->OnServiceResolved(Tablet("10.231.0.1:7777"), zqa);
+    EXPECT_EQ(Listed(), std::vector<std::string>{"Other Tablet 10.231.0.1:7777"});
+    EXPECT_EQ(events->found.size(), 2u);
+}
+
+TEST_F(ZeroConfBookkeepingTest, ServiceAnnouncedButNotYetResolvedElsewhereStaysListed)
+{
+    browser->OnServiceAnnounced(Tablet(), {1, 0});
+    browser->OnServiceAnnounced(Tablet(), {2, 0});
+    browser->OnServiceResolved(Tablet("127.0.0.1:7777"), {1, 0});
+    browser->OnServiceRemoved(Tablet(), {1, 0});
+    // Interface 2 still announces it: kept, without an address until that resolution comes.
+    PumpUntil([] { return true; });
+    EXPECT_TRUE(events->removed.empty());
+    ASSERT_EQ(browser->GetServices().size(), 1u);
+    EXPECT_TRUE(browser->GetServices()[0].addresses.empty());
+    browser->OnServiceResolved(Tablet("10.231.0.1:7777"), {2, 0});
+    EXPECT_EQ(Listed(), std::vector<std::string>{"Other Tablet 10.231.0.1:7777"});
+    EXPECT_EQ(events->found.size(), 1u);
 }
 
 TEST(ZeroConfLibraryTest, WithoutTheLibraryNothingHappens)

@@ -2,6 +2,8 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <alsa/asoundlib.h>
+
 namespace z
 {
 namespace
@@ -59,6 +61,12 @@ std::vector<MIDIPortInfo> ToInfos(const juce::Array<juce::MidiDeviceInfo>& devic
     return infos;
 }
 
+std::string SystemError(int code)
+{
+    const char* text = snd_strerror(code);
+    return text ? text : "error " + std::to_string(code);
+}
+
 std::unique_ptr<MIDIOutputPort> WrapOutput(std::unique_ptr<juce::MidiOutput> port)
 {
     if (!port)
@@ -106,4 +114,29 @@ std::unique_ptr<MIDIOutputPort> PdrMIDIPortsJUCE::CreateOutput(const std::string
     return WrapOutput(juce::MidiOutput::createNewDevice(juce::String::fromUTF8(name.c_str())));
 }
 
+std::string PdrMIDIPortsJUCE::DescribeCreateFailure(bool input)
+{
+    if (!openFailure.empty())
+        return openFailure;
+    // As JUCE opens its client: duplex, on the "default" sequencer.
+    snd_seq_t* sequencer = nullptr;
+    const int opened = snd_seq_open(&sequencer, "default", SND_SEQ_OPEN_DUPLEX, 0);
+    if (opened < 0)
+    {
+        openFailure = "The ALSA sequencer cannot be opened: " + SystemError(opened) + ".";
+        return openFailure;
+    }
+    // A port with a virtual port's capabilities, taken away again at once.
+    const unsigned int caps = input ? SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE
+                                    : SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
+    const int port = snd_seq_create_simple_port(sequencer, "probe", caps,
+                                                SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    std::string reason;
+    if (port < 0)
+        reason = "The ALSA sequencer refuses the port: " + SystemError(port) + ".";
+    else
+        snd_seq_delete_simple_port(sequencer, port);
+    snd_seq_close(sequencer);
+    return reason;
+}
 }

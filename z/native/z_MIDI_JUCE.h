@@ -1,6 +1,8 @@
 #pragma once
 #include "z_MIDIPorts.h"
 
+#include <string>
+
 namespace z
 {
 
@@ -15,6 +17,13 @@ public:
     std::unique_ptr<MIDIOutputPort> OpenOutput(const std::string& identifier) override;
     std::unique_ptr<MIDIInputPort> CreateInput(const std::string& name, MIDIInputReceiver& receiver) override;
     std::unique_ptr<MIDIOutputPort> CreateOutput(const std::string& name) override;
+    // JUCE does not say why; the sequencer is asked the same way JUCE asks it.
+    std::string DescribeCreateFailure(bool input) override;
+
+private:
+    // Kept once found: JUCE holds on to its sequencer client that failed to open for the rest
+    // of the process, so every later creation fails for the same reason.
+    std::string openFailure;
 };
 
 }

@@ -277,9 +277,10 @@ void PdrMIDI::CreateInput(const std::string& name)
     if (!port)
     {
         // Nothing is registered, so a later call may try again.
-        LogError(logger, "CreateInput: '%s'... FAILED! The virtual port cannot be created.", name);
+        LogError(logger, "CreateInput: '%s'... FAILED! %s", name, CreateFailureText(true));
         return;
     }
+    reportedCreateFailure.clear();
     port->Start();
     auto* endpoint = new MIDIEndpoint(MIDIEndpoint::Direction::INPUT, name, kVirtualIdentifier, true);
     InstallInput(endpoint, std::move(port));
@@ -296,8 +297,10 @@ void PdrMIDI::CreateOutput(const std::string& name)
     Poco::Mutex::ScopedLock lock(mutex);
     LogDebug(logger, "CreateOutput: '%s'...", name);
     std::unique_ptr<MIDIOutputPort> port = ports->CreateOutput(name);
-    if (!port)
-        LogError(logger, "CreateOutput: '%s'... FAILED! The virtual port cannot be created.", name);
+    if (port)
+        reportedCreateFailure.clear();
+    else
+        LogError(logger, "CreateOutput: '%s'... FAILED! %s", name, CreateFailureText(false));
     // Registered even without a port: it is listed and what is sent to it is dropped.
     auto* endpoint = new MIDIEndpoint(MIDIEndpoint::Direction::OUTPUT, name, kVirtualIdentifier, true);
     openOutputs[endpoint] = std::move(port);
@@ -305,6 +308,18 @@ void PdrMIDI::CreateOutput(const std::string& name)
     endpointAddedEvent.Notify(this, endpoint);
     virtualOutputs.push_back(endpoint);
     LogDebug(logger, "CreateOutput: '%s'... DONE!", name);
+}
+
+std::string PdrMIDI::CreateFailureText(bool input)
+{
+    std::string text = "The virtual port cannot be created.";
+    const std::string reason = ports->DescribeCreateFailure(input);
+    // A standing condition, such as a missing sequencer, fails every port alike: it is told
+    // with the first failure only.
+    if (!reason.empty() && reason != reportedCreateFailure)
+        text += " " + reason;
+    reportedCreateFailure = reason;
+    return text;
 }
 
 void PdrMIDI::DestroyInput(const std::string& name)

@@ -70,6 +70,8 @@ private:
     void Close(MIDIEndpoint* endpoint);
     MIDIEndpoint* FindOpenInput(const MIDIInputPort* port) const;
     void InstallInput(MIDIEndpoint* endpoint, std::unique_ptr<MIDIInputPort> port);
+    // What follows "FAILED!" when a virtual port cannot be created (under the MIDI lock).
+    std::string CreateFailureText(bool input);
 
     std::unique_ptr<MIDIPorts> ports;
     std::unordered_map<MIDIEndpoint*, std::unique_ptr<MIDIInputPort>> openInputs;
@@ -86,6 +88,8 @@ private:
     Poco::Timespan scanInterval;
     Poco::Logger& logger;
     Audio* audio = nullptr;
+    // The reason given with the last failed virtual port; cleared when one is created.
+    std::string reportedCreateFailure;
 };
 
 }

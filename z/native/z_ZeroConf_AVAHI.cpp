@@ -16,6 +16,7 @@
 
 #include <sys/utsname.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace z
@@ -124,6 +125,21 @@ std::string ErrorText(int error)
 {
     const char* text = Avahi().avahi_strerror(error);
     return text ? text : "";
+}
+
+std::string Text(const char* text)
+{
+    return text ? text : "";
+}
+
+// The identity of a service as a browse event names it.
+ZeroConfServiceInfo Identity(const char* name, const char* type, const char* domain)
+{
+    ZeroConfServiceInfo service;
+    service.type = Text(type);
+    service.name = Text(name);
+    service.domain = Text(domain);
+    return service;
 }
 
 // The poll object and a client on it, as browser and advertiser both start; false after logging
@@ -258,6 +274,33 @@ void PdrZeroConfBrowser::Release()
     serviceBrowser = nullptr;
     client = nullptr;
     poll = nullptr;
+    resolving.clear();
+}
+
+void PdrZeroConfBrowser::CancelResolver(AvahiIfIndex interface, AvahiProtocol protocol, const char* name,
+                                        const char* type, const char* domain)
+{
+    auto waiting = std::find_if(resolving.begin(), resolving.end(), [&](const Pending& pending) {
+        return pending.interface == interface && pending.protocol == protocol && pending.name == Text(name) &&
+               pending.type == Text(type) && pending.domain == Text(domain);
+    });
+    if (waiting == resolving.end())
+        return;
+    AvahiServiceResolver* resolver = waiting->resolver;
+    resolving.erase(waiting);
+    Avahi().avahi_service_resolver_free(resolver);
+}
+
+ZeroConfOrigin PdrZeroConfBrowser::OriginOf(AvahiServiceResolver* resolver, const ZeroConfOrigin& reported) const
+{
+    auto waiting = std::find_if(resolving.begin(), resolving.end(),
+                                [resolver](const Pending& pending) { return pending.resolver == resolver; });
+    return waiting == resolving.end() ? reported : ZeroConfOrigin{waiting->interface, waiting->protocol};
+}
+
+void PdrZeroConfBrowser::ForgetResolver(AvahiServiceResolver* resolver)
+{
+    std::erase_if(resolving, [resolver](const Pending& pending) { return pending.resolver == resolver; });
 }
 
 void PdrZeroConfBrowser::run()
@@ -285,23 +328,27 @@ void PdrZeroConfBrowser::BrowseCallback(AvahiServiceBrowser* serviceBrowser, Ava
         switch (event)
         {
         case AVAHI_BROWSER_NEW:
-            if (!avahi.avahi_service_resolver_new(client, interface, protocol, name, type, domain,
-                                                  AVAHI_PROTO_UNSPEC, static_cast<AvahiLookupFlags>(0),
-                                                  &ResolveCallback, self))
-            {
-                LogDebug(log, "Failed to resolve service '%s': %s", EscapeForLog(name ? name : ""),
-                         ErrorText(avahi.avahi_client_errno(client)));
-            }
-            break;
-        case AVAHI_BROWSER_REMOVE:
         {
-            ZeroConfServiceInfo removal;
-            removal.type = type ? type : "";
-            removal.name = name ? name : "";
-            removal.domain = domain ? domain : "";
-            self->owner.OnServiceRemoved(removal);
+            // A repeated announcement starts over: an old answer could carry stale addresses.
+            self->CancelResolver(interface, protocol, name, type, domain);
+            AvahiServiceResolver* resolver =
+                avahi.avahi_service_resolver_new(client, interface, protocol, name, type, domain, AVAHI_PROTO_UNSPEC,
+                                                 static_cast<AvahiLookupFlags>(0), &ResolveCallback, self);
+            if (!resolver)
+            {
+                LogDebug(log, "Failed to resolve service '%s': %s", EscapeForLog(Text(name)),
+                         ErrorText(avahi.avahi_client_errno(client)));
+                break;
+            }
+            self->resolving.push_back({Text(name), Text(type), Text(domain), interface, protocol, resolver});
+            self->owner.OnServiceAnnounced(Identity(name, type, domain), {interface, protocol});
             break;
         }
+        case AVAHI_BROWSER_REMOVE:
+            // An answer after the withdrawal would bring the announcement back.
+            self->CancelResolver(interface, protocol, name, type, domain);
+            self->owner.OnServiceRemoved(Identity(name, type, domain), {interface, protocol});
+            break;
         case AVAHI_BROWSER_FAILURE:
             LogDebug(log, "(Browser) %s", ErrorText(avahi.avahi_client_errno(client)));
             break;
@@ -315,11 +362,11 @@ void PdrZeroConfBrowser::BrowseCallback(AvahiServiceBrowser* serviceBrowser, Ava
     }
 }
 
-void PdrZeroConfBrowser::ResolveCallback(AvahiServiceResolver* resolver, AvahiIfIndex /*interface*/,
-                                         AvahiProtocol /*protocol*/, AvahiResolverEvent event, const char* name,
-                                         const char* type, const char* domain, const char* /*hostName*/,
-                                         const AvahiAddress* address, uint16_t port, AvahiStringList* txt,
-                                         AvahiLookupResultFlags /*flags*/, void* userData)
+void PdrZeroConfBrowser::ResolveCallback(AvahiServiceResolver* resolver, AvahiIfIndex interface, AvahiProtocol protocol,
+                                         AvahiResolverEvent event, const char* name, const char* type,
+                                         const char* domain, const char* /*hostName*/, const AvahiAddress* address,
+                                         uint16_t port, AvahiStringList* txt, AvahiLookupResultFlags /*flags*/,
+                                         void* userData)
 {
     auto* self = static_cast<PdrZeroConfBrowser*>(userData);
     const AvahiTable& avahi = Avahi();
@@ -346,7 +393,7 @@ void PdrZeroConfBrowser::ResolveCallback(AvahiServiceResolver* resolver, AvahiIf
                 avahi.avahi_free(key);
                 avahi.avahi_free(value);
             }
-            self->owner.OnServiceResolved(info);
+            self->owner.OnServiceResolved(info, self->OriginOf(resolver, {interface, protocol}));
         }
         catch (const Poco::Exception& e)
         {
@@ -354,6 +401,7 @@ void PdrZeroConfBrowser::ResolveCallback(AvahiServiceResolver* resolver, AvahiIf
         }
     }
     // One answer is all a resolver is for; keeping it open would hold it until Stop.
+    self->ForgetResolver(resolver);
     avahi.avahi_service_resolver_free(resolver);
 }
 

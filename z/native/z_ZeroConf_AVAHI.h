@@ -1,4 +1,6 @@
 #pragma once
+#include "z_ZeroConf.h"
+
 #include <Poco/Event.h>
 #include <Poco/Mutex.h>
 #include <Poco/Runnable.h>
@@ -21,9 +23,6 @@ class Logger;
 namespace z
 {
 
-class ZeroConfBrowser;
-class ZeroConfAdvertiser;
-
 // Loads the avahi client library at run time and resolves the functions the back ends call.
 // Runs on the main thread; once loaded, the library stays loaded. Without it every back end
 // does nothing.
@@ -35,7 +34,8 @@ bool IsAvahiLibraryLoaded();
 void SetAvahiLibraryNames(const std::vector<std::string>& names);
 
 // The avahi back end of a browser: client, service browser and a thread that polls them every
-// 30 ms between Start and Stop. The callbacks run on that thread and report to the owner.
+// 30 ms between Start and Stop. The callbacks run on that thread and report to the owner, each
+// announcement with the interface and protocol it was heard on.
 class PdrZeroConfBrowser : public Poco::Runnable
 {
 public:
@@ -60,7 +60,24 @@ public:
                                 AvahiStringList* txt, AvahiLookupResultFlags flags, void* userData);
 
 private:
+    // A resolver that has not answered yet, for one announcement.
+    struct Pending
+    {
+        std::string name;
+        std::string type;
+        std::string domain;
+        AvahiIfIndex interface;
+        AvahiProtocol protocol;
+        AvahiServiceResolver* resolver;
+    };
+
     void Release();
+    // Frees the resolver still waiting for that announcement, if any (polling thread).
+    void CancelResolver(AvahiIfIndex interface, AvahiProtocol protocol, const char* name, const char* type,
+                        const char* domain);
+    // The announcement a resolver was made for; reported when it is not known.
+    ZeroConfOrigin OriginOf(AvahiServiceResolver* resolver, const ZeroConfOrigin& reported) const;
+    void ForgetResolver(AvahiServiceResolver* resolver);
 
     ZeroConfBrowser& owner;
     Poco::Thread thread;
@@ -68,6 +85,8 @@ private:
     AvahiClient* client;
     AvahiSimplePoll* poll;
     AvahiServiceBrowser* serviceBrowser;
+    // Touched by the callbacks, and by Release once the polling thread is gone.
+    std::vector<Pending> resolving;
     Poco::Event wake;
 };
 

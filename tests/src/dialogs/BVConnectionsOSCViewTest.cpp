@@ -42,6 +42,13 @@ std::vector<std::string> MenuItems(const z::GUIMenu* menu)
     return texts;
 }
 
+// The items of the submenu that item opens; 0 without one.
+std::size_t SubmenuItems(const z::GUIMenu* menu, std::size_t item)
+{
+    const z::GUIMenu* submenu = item < menu->GetItemCount() ? menu->GetItemSubmenu(item) : nullptr;
+    return submenu ? submenu->GetItemCount() : 0;
+}
+
 void Pick(z::GUIMenu* menu, int item)
 {
     menu->SetHighlightedItem(item);
@@ -129,8 +136,11 @@ TEST(BVConnectionsOSCView, ListsServicesOfARealDaemonUpToTheLimit)
 
     z::ZeroConfAdvertiser desk("_osc._udp", 9123, "Desk\x1b[31m\x07", "", peer);
     desk.Start();
+    // The daemon announces it on loopback and on both ends of its veth pair: one entry whose
+    // submenu offers the three addresses.
     ASSERT_TRUE(PumpUntil(
-        Queue(), [&] { return page->GetUDPMenu()->GetItemCount() == 2; }, 20000))
+        Queue(), [&] { return page->GetUDPMenu()->GetItemCount() == 2 && SubmenuItems(page->GetUDPMenu(), 1) == 3; },
+        20000))
         << daemon.ReadLog();
     EXPECT_EQ(page->GetUDPMenu()->GetItemText(1), "Desk\xEF\xBF\xBD[31m\xEF\xBF\xBD");
     EXPECT_EQ(page->GetTCPMenu()->GetItemCount(), 1u);
@@ -138,7 +148,7 @@ TEST(BVConnectionsOSCView, ListsServicesOfARealDaemonUpToTheLimit)
     BVOSCConnectionView* row = page->GetRow(2);
     row->connection.portIn = 7001;
     row->GetBrowseButton()->pressedEvent.Notify(row->GetBrowseButton(), true);
-    Pick(page->GetUDPMenu(), 1);
+    Pick(page->GetUDPMenu()->GetItemSubmenu(1), 2);
     const std::vector<std::string> daemonHosts = {"127.0.0.1", "10.231.0.1", "10.231.0.2"};
     EXPECT_NE(std::find(daemonHosts.begin(), daemonHosts.end(), row->connection.host), daemonHosts.end())
         << row->connection.host;
@@ -160,5 +170,41 @@ TEST(BVConnectionsOSCView, ListsServicesOfARealDaemonUpToTheLimit)
     PumpFor(Queue(), 200);
     EXPECT_EQ(page->GetUDPMenu()->GetItemCount(), 1u + BVServiceList::kMaxServices);
     EXPECT_EQ(page->GetUDPMenu()->GetItemText(1), "Desk\xEF\xBF\xBD[31m\xEF\xBF\xBD");
+    page->StopBrowsing();
+}
+
+// Another program on a host with a veth pair publishes a service; one end of the pair goes
+// down. The daemon still announces the service on the other interfaces, so it stays offered.
+TEST(BVConnectionsOSCView, ServiceGoneFromOneInterfaceIsStillOffered)
+{
+    RoutingApp();
+    PrivateAvahi daemon;
+    ASSERT_TRUE(daemon.IsReady()) << daemon.ReadLog();
+    Poco::AutoPtr<BVConnectionsOSCView> page(new BVConnectionsOSCView());
+    page->StartBrowsing();
+    PrivateAvahi::Publication tablet("Other Tablet", "_osc._udp", 7777);
+    ASSERT_TRUE(PumpUntil(
+        Queue(), [&] { return SubmenuItems(page->GetUDPMenu(), 1) == 3; }, 20000))
+        << daemon.ReadLog();
+
+    ASSERT_TRUE(daemon.SetLink("zqa", false));
+    ASSERT_TRUE(PumpUntil(
+        Queue(), [&] { return SubmenuItems(page->GetUDPMenu(), 1) == 2; }, 20000))
+        << daemon.ReadLog();
+    EXPECT_EQ(MenuItems(page->GetUDPMenu()), (std::vector<std::string>{"Searching...", "Other Tablet"}));
+    std::vector<std::string> offered = MenuItems(page->GetUDPMenu()->GetItemSubmenu(1));
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, (std::vector<std::string>{"10.231.0.2:7777", "127.0.0.1:7777"}));
+
+    // Browse again: the menu it shows still offers the service.
+    BVOSCConnectionView* row = page->GetRow(0);
+    row->GetBrowseButton()->pressedEvent.Notify(row->GetBrowseButton(), true);
+    Pick(page->GetUDPMenu()->GetItemSubmenu(1), 0);
+    EXPECT_EQ(row->connection.portOut, 7777);
+    EXPECT_FALSE(row->connection.host.empty());
+
+    tablet.Withdraw();
+    ASSERT_TRUE(PumpUntil(
+        Queue(), [&] { return page->GetUDPMenu()->GetItemCount() == 1; }, 20000));
     page->StopBrowsing();
 }
