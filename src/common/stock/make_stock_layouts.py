@@ -7,6 +7,7 @@ The output is the same on every run: no clock and no unseeded randomness."""
 import os
 import random
 import sys
+import textwrap
 import zlib
 
 HEADER = "<?xml version='1.0' encoding='UTF-8'?>\n"
@@ -149,11 +150,20 @@ def gamepad(node, kind, key="x"):
         f"<scaleMin>0</scaleMin><scaleMax>1</scaleMax><targetType>VALUE</targetType><targetVar>{cdata(key)}</targetVar></gamepad>")
 
 
+# The comments dialog shows its text without wrapping: each paragraph is broken into lines that fit
+# its width.
+COMMENT_COLUMNS = 48
+
+
+def comment_text(paragraphs):
+    return "\n".join(textwrap.fill(paragraph, COMMENT_COLUMNS, break_on_hyphens=False) for paragraph in paragraphs)
+
+
 def document(version, root, meta=None):
     out = [HEADER, f"<brevml version='{version}'>\n"]
     if meta:
         root.props.append(prop("s", "metaCreator", meta[0]))
-        root.props.append(prop("s", "metaComments", meta[1]))
+        root.props.append(prop("s", "metaComments", comment_text(meta[1])))
     root.xml(out)
     out.append("</brevml>\n")
     return "".join(out)
@@ -348,13 +358,16 @@ def percent_lua(expression):
     return f"string.format('%d %%', math.floor({expression} * 100 + 0.5))"
 
 
-SCRIPTING_COMMENTS = (
-    "Play it (Ctrl+E) to see its scripts at work. Move the orange level fader: its script writes its "
-    "position, in percent, into the readout beside it (the readout's own script shows the position "
-    "when play starts). The violet text box counts the frames played and shows the count every 60 frames. "
-    "Press the red button above \"Reset\": its script notifies the root's script, which sets the level "
-    "fader back to 0 and writes \"reset\" to the script log. The level fader also sends /script/level "
-    "over OSC and CC 1 on MIDI channel 1, and follows the left stick's vertical axis.")
+SCRIPTING_COMMENTS = [
+    "Play it (Ctrl+E) to see its scripts at work.",
+    "Move the orange level fader: its script writes its position, in percent, into the readout beside it "
+    "(the readout's own script shows the position when play starts).",
+    "The violet text box counts the frames played and shows the count every 60 frames.",
+    "Press the red button above \"Reset\": its script notifies the root's script, which sets the level fader "
+    "back to 0 and writes \"reset\" to the script log.",
+    "The level fader also sends /script/level over OSC and CC 1 on MIDI channel 1, and follows the left "
+    "stick's vertical axis.",
+]
 
 
 def scripted(prefix, width=1024, height=768):
@@ -442,12 +455,14 @@ def transport(prefix, width=1024, height=300):
     return root
 
 
-DJ_COMMENTS = (
-    "Two decks and a two-channel mixer. Deck 1 is on MIDI channel 1, deck 2 on channel 2: play note 11, "
-    "cue note 12, sync note 13 (127 pressed, 0 released), jog wheel CC 22, pitch as pitch bend (centre "
-    "8192), volume CC 7, EQ high, mid and low CC 16, 17 and 18. The crossfader is CC 8 on channel 3. "
-    "OSC: /deck/<1 or 2>/play, /cue, /sync, /jog, /pitch, /volume, /eq/high, /eq/mid, /eq/low, and "
-    "/mixer/crossfader, each with a value from 0 to 1.")
+DJ_COMMENTS = [
+    "Two decks and a two-channel mixer.",
+    "MIDI: deck 1 on channel 1, deck 2 on channel 2. Play note 11, cue note 12, sync note 13 (127 pressed, "
+    "0 released), jog wheel CC 22, pitch as pitch bend (centre 8192), volume CC 7, EQ high, mid and low "
+    "CC 16, 17 and 18. The crossfader is CC 8 on channel 3.",
+    "OSC, each with a value from 0 to 1: /deck/<1 or 2>/play, /cue, /sync, /jog, /pitch, /volume, /eq/high, "
+    "/eq/mid, /eq/low, and /mixer/crossfader.",
+]
 
 
 def dj(prefix, width=1280, height=560):
@@ -504,13 +519,19 @@ def dj(prefix, width=1280, height=560):
 
 LIGHTING_GROUPS = ["Front", "Back", "Side L", "Side R", "Top", "Cyc", "Floor", "Spot 1", "Spot 2", "Spot 3",
                    "Spot 4", "House"]
-LIGHTING_COMMENTS = (
-    "Twelve group faders with flash buttons, a grand master with blackout, and GO and BACK for the cue list. "
-    "OSC: /sub/1 to /sub/12 with the group's level from 0 to 1; /sub/<n>/flash with 1 while the flash button "
-    "is held and 0 when it is let go; /grandmaster from 0 to 1 (it starts at full); /blackout with 1 on and "
-    "0 off; /go and /back without arguments, once per press. MIDI channel 1: group faders CC 20 to 31, grand "
-    "master CC 14, flash buttons notes 36 to 47, GO note 48, BACK note 49 (velocity 127 pressed, 0 released), "
-    "blackout note 50 (127 on, 0 off).")
+LIGHTING_COMMENTS = [
+    "Twelve group faders with flash buttons, a grand master with blackout, and GO and BACK for the cue list.",
+    "OSC:",
+    "/sub/1 to /sub/12: the group's level from 0 to 1",
+    "/sub/<n>/flash: 1 while the flash button is held, 0 when it is let go",
+    "/grandmaster: 0 to 1 (it starts at full)",
+    "/blackout: 1 on, 0 off",
+    "/go and /back: no arguments, once per press",
+    "MIDI channel 1:",
+    "group faders CC 20 to 31, grand master CC 14",
+    "flash buttons notes 36 to 47, GO note 48, BACK note 49 (velocity 127 pressed, 0 released)",
+    "blackout note 50 (127 on, 0 off)",
+]
 
 
 def lighting(prefix, width=1280, height=600):
@@ -614,10 +635,12 @@ def large(prefix, target_bytes):
     return root
 
 
-STEPS_COMMENTS = (
-    "Four rows of sixteen steps: kick, snare, closed and open hi-hat. A step sends /steps/<row>/<step> "
-    "(1 on, 0 off) and, on the row's MIDI channel (1 to 4), controller 102 to 117 for steps 1 to 16 (127 on, "
-    "0 off). Play sends /steps/play and MIDI Start; releasing it sends MIDI Stop.")
+STEPS_COMMENTS = [
+    "Four rows of sixteen steps: kick, snare, closed and open hi-hat.",
+    "A step sends /steps/<row>/<step> (1 on, 0 off) and, on the row's MIDI channel (1 to 4), controller 102 "
+    "to 117 for steps 1 to 16 (127 on, 0 off).",
+    "Play sends /steps/play and MIDI Start; releasing it sends MIDI Stop.",
+]
 
 # (file name, display name or None when unlisted, version, builder, meta) in list order.
 LAYOUTS = [

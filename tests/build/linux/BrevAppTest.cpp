@@ -5,6 +5,7 @@
 #include "BVAboutView.h"
 #include "BVControl.h"
 #include "BVControlSurfaceView.h"
+#include "BVDialogComments.h"
 #include "BVDialogMappingOverview.h"
 #include "BVDocument.h"
 #include "BVDocumentLoader.h"
@@ -1336,6 +1337,13 @@ protected:
         Frame(3);
         if (gui->GetModal() != nullptr)
         {
+            // The comments area does not wrap: the layout's lines must fit its width.
+            auto* comments = dynamic_cast<BVDialogComments*>(gui->GetModal());
+            EXPECT_NE(comments, nullptr);
+            z::GUIView* bar = comments ? comments->GetCommentsArea()->FindView("scrollH") : nullptr;
+            EXPECT_NE(bar, nullptr);
+            EXPECT_FALSE(bar != nullptr && bar->GetFlag(z::GUIViewFlag::VISIBLE))
+                << "the comments of " << fileName << " are wider than their area";
             EXPECT_TRUE(Keys("Escape"));
             EXPECT_TRUE(FramesUntil([&] { return gui->GetModal() == nullptr; }));
         }
