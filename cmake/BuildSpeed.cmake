@@ -37,8 +37,9 @@ macro(quorbel_unity_build_from_here)
   if(QUORBEL_UNITY_BUILD)
     set(CMAKE_UNITY_BUILD ON)
     # A batch includes its files, so the compiler reads each file's anonymous-namespace test
-    # fixtures as a header's and warns about every test derived from them.
-    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+    # fixtures as a header's and warns about every test derived from them. Only GCC has that
+    # warning; clang would warn about the unknown option instead.
+    add_compile_options($<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
     set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QUORBEL_UNITY_BATCH_SIZE})
   endif()
 endmacro()

@@ -1,6 +1,5 @@
 #include "z_ExceptionGuard.h"
 #include "z_Log.h"
-#include "z_LogEscape.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Logger.h>
@@ -32,8 +31,7 @@ std::string CurrentExceptionText()
 
 void LogCurrentException(Poco::Logger& logger, std::string_view context)
 {
-    // Messages often quote what came from outside (a path, a peer's text).
-    LogError(logger, std::string(context) + ": " + EscapeForLog(CurrentExceptionText()));
+    LogError(logger, std::string(context) + ": " + CurrentExceptionText());
 }
 
 }

@@ -216,7 +216,7 @@ void Graphics2DResources::InitFontSystem()
     FT_Library handle = nullptr;
     if (FT_Init_FreeType(&handle) != 0)
     {
-        LogError(logger, "Could not init freetype library!\n");
+        LogError(logger, "Could not init freetype library!");
         return;
     }
     library = handle;
@@ -383,7 +383,7 @@ const Graphics2DGlyph* Graphics2DResources::GetGlyph(Graphics2DFont* font, int p
         return nullptr;
     if (FT_Load_Char(font->face, codePoint, FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT) != 0)
     {
-        LogError(logger, "Could not load character\n");
+        LogError(logger, "Could not load character");
         return nullptr;
     }
     const FT_GlyphSlot slot = font->face->glyph;

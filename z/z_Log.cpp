@@ -1,12 +1,12 @@
 #include "z_Log.h"
 
 #include "z_DebugChannel.h"
+#include "z_LogFormatter.h"
 
 #include <Poco/AutoPtr.h>
 #include <Poco/FormattingChannel.h>
 #include <Poco/Logger.h>
 #include <Poco/Mutex.h>
-#include <Poco/PatternFormatter.h>
 #include <Poco/SplitterChannel.h>
 
 namespace z
@@ -32,7 +32,9 @@ LogState& State()
 
 void BuildSetUp(LogState& state)
 {
-    Poco::AutoPtr<Poco::PatternFormatter> formatter(new Poco::PatternFormatter("[%L%H:%M:%S.%i][%q][%s] %t"));
+    // Every record is escaped here, at the one formatter all loggers share: outside text a caller
+    // passes in raw cannot start a line of its own in any destination.
+    Poco::AutoPtr<LogFormatter> formatter(new LogFormatter("[%L%H:%M:%S.%i][%q][%s] %t"));
     Poco::AutoPtr<Poco::FormattingChannel> formatting(new Poco::FormattingChannel(formatter));
     Poco::AutoPtr<Poco::SplitterChannel> splitter(new Poco::SplitterChannel);
     formatting->setChannel(splitter);

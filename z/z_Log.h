@@ -12,6 +12,8 @@ class Channel;
 
 // The framework's logging set-up: every logger writes through one formatting channel
 // ("[%L%H:%M:%S.%i][%q][%s] %t") to a splitter whose first channel writes to std::clog.
+// The formatter escapes each message's text and source (EscapeForLog), so callers may log
+// outside text as it is: every record stays on one line.
 // Built once by the first GetLogger call and kept until the process ends; callable from any thread.
 namespace z
 {

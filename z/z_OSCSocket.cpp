@@ -2,7 +2,6 @@
 
 #include "z_App.h"
 #include "z_Log.h"
-#include "z_LogEscape.h"
 
 #include <Poco/Format.h>
 #include <Poco/Logger.h>
@@ -107,7 +106,7 @@ void OSCSocket::RaiseMessage(const Poco::SharedPtr<OSCReceivedMessage>& message)
 void OSCSocket::LogParseFailure(const char* where, const std::exception& e)
 {
     Poco::Logger& logger = GetFrameworkLogger();
-    LogInformation(logger, "%s: Exception: '%s'", std::string(where), EscapeForLog(e.what()));
+    LogInformation(logger, "%s: Exception: '%s'", std::string(where), std::string(e.what()));
 }
 
 }

@@ -1,7 +1,6 @@
 #include "BVHandOff.h"
 
 #include "z_Log.h"
-#include "z_LogEscape.h"
 
 #include <Poco/File.h>
 #include <Poco/Format.h>
@@ -145,8 +144,7 @@ std::vector<std::string> BVHandOff::Receive()
             const std::string path(buffer, static_cast<std::size_t>(length < 0 ? 0 : length));
             if (!IsAcceptablePath(path))
             {
-                z::LogWarning(logger, "Dropped a handed-over path that is not an existing document: '" +
-                                          z::EscapeForLog(path) + "'");
+                z::LogWarning(logger, "Dropped a handed-over path that is not an existing document: '" + path + "'");
                 ++refused;
                 continue;
             }

@@ -7,7 +7,6 @@
 #include "z_ExceptionGuard.h"
 #include "z_File.h"
 #include "z_Log.h"
-#include "z_LogEscape.h"
 #include "z_PNG.h"
 #include "z_Text.h"
 
@@ -140,7 +139,7 @@ std::string BVOpenDocuments::GetAutosavePath() const
 
 void BVOpenDocuments::LoadDocument(const std::string& path)
 {
-    z::LogDebug(logger, "LoadDocument: '%s'...", z::EscapeForLog(path));
+    z::LogDebug(logger, "LoadDocument: '%s'...", path);
     const std::string extension = Poco::toLower(Poco::Path(path).getExtension());
     const bool autosave = path == GetAutosavePath();
 
@@ -250,7 +249,7 @@ void BVOpenDocuments::AfterLoad(bool showComments)
 
 bool BVOpenDocuments::SaveDocument(const std::string& requested)
 {
-    z::LogDebug(logger, "SaveDocument: '%s'...", z::EscapeForLog(requested));
+    z::LogDebug(logger, "SaveDocument: '%s'...", requested);
     const std::string path = EndsWith(requested, ".qrbl") ? requested : requested + ".qrbl";
     Poco::AutoPtr<BVDocument> document = GetDocument();
     // The loader shows its own error dialog when the file cannot be written.
@@ -478,6 +477,6 @@ std::string BVOpenDocuments::ExportImage()
         host.ShowErrorDialog("Error exporting image.\n" + e.displayText());
         return {};
     }
-    z::LogDebug(logger, "ExportImage: '%s'", z::EscapeForLog(path));
+    z::LogDebug(logger, "ExportImage: '%s'", path);
     return path;
 }

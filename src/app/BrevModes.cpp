@@ -32,7 +32,6 @@
 #include "z_GUITabPanel.h"
 #include "z_GUITextArea.h"
 #include "z_GamePad_GLFW.h"
-#include "z_LogEscape.h"
 #include "z_Monitors.h"
 #include "z_PdrDisplay.h"
 #include "z_PdrMIDI.h"
@@ -58,7 +57,7 @@ void Brev::ShowModalView(z::GUIView* view)
 
 void Brev::ShowErrorDialog(const std::string& text)
 {
-    logger->error("Error dialog: %s", z::EscapeForLog(text));
+    logger->error("Error dialog: %s", text);
     if (errorAlert == nullptr)
     {
         errorAlert = new z::GUIDialogAlert();

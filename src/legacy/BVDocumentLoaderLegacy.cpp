@@ -10,7 +10,6 @@
 
 #include "z_File.h"
 #include "z_Log.h"
-#include "z_LogEscape.h"
 #include "z_Text.h"
 #include "z_XML.h"
 #include "z_XMLParsedDocument.h"
@@ -82,7 +81,7 @@ BVControlType::Type BVDocumentLoaderLegacy::GetControlType(int legacyType) const
 
 Poco::AutoPtr<BVDocument> BVDocumentLoaderLegacy::LoadFromZipFile(const std::string& path)
 {
-    z::LogNotice(logger, "LoadFromZipFile: '%s'", z::EscapeForLog(path));
+    z::LogNotice(logger, "LoadFromZipFile: '%s'", path);
     if (path.empty() || !z::IsReadableFile(path))
     {
         z::LogError(logger, "Cannot open file!");
@@ -123,7 +122,7 @@ std::string BVDocumentLoaderLegacy::ReadLayoutEntry(std::istream& stream, const 
     if (found == nullptr)
     {
         name = fileName + "/index.xml";
-        z::LogError(logger, "Couldn't find 'index.xml', trying: '%s'", z::EscapeForLog(name));
+        z::LogError(logger, "Couldn't find 'index.xml', trying: '%s'", name);
         found = archive->Find(name);
         if (found == nullptr)
             throw Poco::NotFoundException("no layout in the archive", name);
@@ -138,7 +137,7 @@ std::string BVDocumentLoaderLegacy::ReadLayoutEntry(std::istream& stream, const 
     const std::uint64_t declared = std::max<std::uint64_t>(header.getUncompressedSize(), found->uncompressedSize);
     if (declared > kMaxLayoutSize)
     {
-        z::LogError(logger, "'%s' declares %s bytes, more than the %s a layout may have", z::EscapeForLog(name),
+        z::LogError(logger, "'%s' declares %s bytes, more than the %s a layout may have", name,
                     std::to_string(declared), std::to_string(kMaxLayoutSize));
         throw Poco::DataFormatException("layout too large", name);
     }
@@ -155,8 +154,7 @@ std::string BVDocumentLoaderLegacy::ReadLayoutEntry(std::istream& stream, const 
             break;
         if (text.size() + static_cast<std::size_t>(count) > kMaxLayoutSize)
         {
-            z::LogError(logger, "'%s' inflates to more than %s bytes", z::EscapeForLog(name),
-                        std::to_string(kMaxLayoutSize));
+            z::LogError(logger, "'%s' inflates to more than %s bytes", name, std::to_string(kMaxLayoutSize));
             throw Poco::DataFormatException("layout too large", name);
         }
         text.append(buffer, static_cast<std::size_t>(count));
@@ -166,7 +164,7 @@ std::string BVDocumentLoaderLegacy::ReadLayoutEntry(std::istream& stream, const 
 
 Poco::AutoPtr<BVDocument> BVDocumentLoaderLegacy::LoadFromXMLFile(const std::string& path)
 {
-    z::LogNotice(logger, "LoadFromXMLFile: '%s'", z::EscapeForLog(path));
+    z::LogNotice(logger, "LoadFromXMLFile: '%s'", path);
     if (path.empty() || !z::IsReadableFile(path))
     {
         z::LogError(logger, "Cannot open file!");
@@ -174,8 +172,7 @@ Poco::AutoPtr<BVDocument> BVDocumentLoaderLegacy::LoadFromXMLFile(const std::str
     }
     if (Poco::File(path).getSize() > kMaxLayoutSize)
     {
-        z::LogError(logger, "'%s' is larger than the %s bytes a layout may have", z::EscapeForLog(path),
-                    std::to_string(kMaxLayoutSize));
+        z::LogError(logger, "'%s' is larger than the %s bytes a layout may have", path, std::to_string(kMaxLayoutSize));
         return nullptr;
     }
     return LoadFromXMLText(z::ReadFileText(path));

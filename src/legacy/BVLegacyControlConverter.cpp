@@ -10,7 +10,6 @@
 
 #include "z_Codec.h"
 #include "z_Log.h"
-#include "z_LogEscape.h"
 #include "z_XML.h"
 
 #include <Poco/DOM/Element.h>
@@ -527,8 +526,8 @@ void BVLegacyControlConverter::ConvertLegacyControl(const Poco::XML::Element* xm
                                    ReadLegacyFloat(xml, "h", 0.0f));
     if (!IsSaneFrame(read))
     {
-        z::LogWarning(logger, "Skipping control '%s': frame %hf, %hf, %hf, %hf out of range", z::EscapeForLog(e.name),
-                      read.x, read.y, read.w, read.h);
+        z::LogWarning(logger, "Skipping control '%s': frame %hf, %hf, %hf, %hf out of range", e.name, read.x, read.y,
+                      read.w, read.h);
         return;
     }
     std::string colorName;

@@ -11,7 +11,6 @@
 
 #include "z_ExceptionGuard.h"
 #include "z_Log.h"
-#include "z_LogEscape.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Format.h>
@@ -230,7 +229,7 @@ void BVEditorClient::Connect()
         errorEvent.Notify(this, "The editor network client could not start: " + e.message());
         return;
     }
-    z::LogNotice(logger, "Connect: " + z::EscapeForLog(endpoint));
+    z::LogNotice(logger, "Connect: " + endpoint);
 }
 
 void BVEditorClient::Disconnect()
@@ -476,7 +475,7 @@ void BVEditorClient::ReceiveMessage(void* socket)
     if (!connected.exchange(1))
     {
         carry = true;
-        z::LogNotice(logger, "Connected to " + z::EscapeForLog(endpoint));
+        z::LogNotice(logger, "Connected to " + endpoint);
         connectedEvent.Notify(this, true);
     }
     z::LogDebug(logger, "Receive: payload");
@@ -569,7 +568,7 @@ void BVEditorClient::run()
                 dealer = OpenDealer();
                 freshSocket = true;
                 SendFrames(dealer);
-                z::LogNotice(logger, "Reconnect: " + z::EscapeForLog(endpoint));
+                z::LogNotice(logger, "Reconnect: " + endpoint);
             }
             catch (...)
             {

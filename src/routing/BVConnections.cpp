@@ -15,7 +15,6 @@
 #include "z_GamePadEventAdapter.h"
 #include "z_GUILogView.h"
 #include "z_Log.h"
-#include "z_LogEscape.h"
 #include "z_MIDI.h"
 #include "z_NotificationHandler.h"
 #include "z_NotificationHelper.h"
@@ -408,8 +407,7 @@ void BVConnections::StartOSC(BVOSCConnection& connection)
             socket->receiveEvent.AddHandler(OSCMessageHandler(this, &BVConnections::OnReceiveOSC));
             it = tcpClients.emplace(key, std::move(socket)).first;
             it->second->Connect(connection.host, connection.portOut);
-            z::LogDebug(logger, "Adding TCP Socket connecting to '%s:%?d'", z::EscapeForLog(connection.host),
-                        connection.portOut);
+            z::LogDebug(logger, "Adding TCP Socket connecting to '%s:%?d'", connection.host, connection.portOut);
         }
         connection.socket = it->second.get();
         return;
@@ -534,8 +532,7 @@ void BVConnections::ReconnectTCPClients()
         if (client == tcpClients.end() || client->second->GetSocket().IsConnected())
             continue;
         client->second->Connect(connection.host, connection.portOut);
-        z::LogDebug(logger, "Trying to connect TCP Socket to '%s:%?d'", z::EscapeForLog(connection.host),
-                    connection.portOut);
+        z::LogDebug(logger, "Trying to connect TCP Socket to '%s:%?d'", connection.host, connection.portOut);
     }
 }
 
@@ -657,7 +654,7 @@ void BVConnections::ExplainUndelivered(std::size_t index, const BVOSCConnection&
     if (log)
     {
         loggedUndelivered[index] = why;
-        z::LogWarning(logger, "OSC %s", z::EscapeForLog(text));
+        z::LogWarning(logger, "OSC %s", text);
     }
     if (show && logView->AppendOSCLine("WARNING    | " + text))
         shownUndelivered[index] = why;

@@ -3,7 +3,6 @@
 #include "BVControl.h"
 
 #include "z_Log.h"
-#include "z_LogEscape.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Logger.h>
@@ -326,7 +325,7 @@ void BVOSCTree::Dump() const
     z::LogInformation(logger, std::string(40, '='));
     for (const auto& [text, child] : trie.GetRoot().children)
     {
-        z::LogInformation(logger, z::EscapeForLog(text));
+        z::LogInformation(logger, text);
         DumpNode(*child, 2);
     }
     z::LogInformation(logger, std::string(40, '='));
@@ -337,7 +336,7 @@ void BVOSCTree::DumpNode(const Trie::Node& node, int depth)
     Poco::Logger& logger = z::GetFrameworkLogger();
     for (const auto& [text, child] : node.children)
     {
-        z::LogInformation(logger, std::string(static_cast<std::size_t>(depth - 1), '-') + z::EscapeForLog(text));
+        z::LogInformation(logger, std::string(static_cast<std::size_t>(depth - 1), '-') + text);
         DumpNode(*child, depth + 1);
     }
 }

@@ -8,7 +8,6 @@
 #include "BVScriptReceiveArguments.h"
 #include "z_ExceptionGuard.h"
 #include "z_Log.h"
-#include "z_LogEscape.h"
 
 #include "z_MIDIMessage.h"
 #include "z_OSCReceivedMessage.h"
@@ -172,7 +171,7 @@ void LogIgnored(Poco::Logger& logger, const osc::ReceivedMessageArgument& argume
     if (argument.TypeTag() == osc::FLOAT_TYPE_TAG)
         z::LogDebug(logger, "OnReceiveOSC: Ignored infinite or NaN number");
     else
-        z::LogDebug(logger, "OnReceiveOSC: Ignored type tag: " + z::EscapeForLog(std::string(1, argument.TypeTag())));
+        z::LogDebug(logger, "OnReceiveOSC: Ignored type tag: " + std::string(1, argument.TypeTag()));
 }
 
 // The arguments are built only when the control's script has the callback.

@@ -15,7 +15,6 @@
 #include "z_ExceptionGuard.h"
 #include "z_Link.h"
 #include "z_Log.h"
-#include "z_LogEscape.h"
 #include "z_Text.h"
 
 #include <Poco/Format.h>
@@ -459,8 +458,7 @@ void BVScript::ReportError(int status, const std::string& message)
     if (status == LUA_ERRRUN)
         compilePending = true;
     Poco::Logger& logger = z::GetFrameworkLogger();
-    z::LogDebug(logger, "BVScript[%?d]: %s(%?d): %s", GetNumber(), std::string(label), status,
-                z::EscapeForLog(errorMessage));
+    z::LogDebug(logger, "BVScript[%?d]: %s(%?d): %s", GetNumber(), std::string(label), status, errorMessage);
 
     static const Poco::RegularExpression prefix("^(lua: error: )*\\[.+?\\]:");
     static const Poco::RegularExpression binding("(sol: )");
@@ -490,7 +488,7 @@ void BVScript::ReportError(int status, const std::string& message)
 void BVScript::Print(const std::string& line)
 {
     Poco::Logger& logger = z::GetFrameworkLogger();
-    z::LogDebug(logger, "BVScript[%?d]: %s", GetNumber(), z::EscapeForLog(line));
+    z::LogDebug(logger, "BVScript[%?d]: %s", GetNumber(), line);
     BVScriptOutput::Log(owner, line);
 }
 

@@ -8,7 +8,6 @@
 #include "z_Codec.h"
 #include "z_File.h"
 #include "z_Log.h"
-#include "z_LogEscape.h"
 #include "z_Platform.h"
 
 #include <Poco/AutoPtr.h>
@@ -91,7 +90,7 @@ void BVDocumentLoader::ClearIDTable()
 
 std::vector<Poco::AutoPtr<BVDocument>> BVDocumentLoader::LoadFromXMLFile(const std::string& path)
 {
-    z::LogNotice(logger, "LoadFromXMLFile: '%s'", z::EscapeForLog(path));
+    z::LogNotice(logger, "LoadFromXMLFile: '%s'", path);
     if (path.empty() || !z::IsReadableFile(path))
     {
         z::LogError(logger, "Cannot open file!");

@@ -38,10 +38,12 @@ float RoundedRectDistance(const z::Rectangle<float>& rect, float r, glm::vec2 p)
 TEST_F(Graphics2D, ShadedRoundedRectanglesCoverTheExactShapes)
 {
     const z::Rectangle<float> rect{10.3f, 20.6f, 60.0f, 30.0f};
-    for (const auto& [arm, radius] :
-         {std::pair{5.0f, 1.0f}, {5.0f, 4.0f}, {5.0f, 15.0f}, {20.0f, 1.0f}, {20.0f, 15.0f}})
+    for (const auto& marks : {std::pair{5.0f, 1.0f}, {5.0f, 4.0f}, {5.0f, 15.0f}, {20.0f, 1.0f}, {20.0f, 15.0f}})
         for (const float width : {1.0f, 2.0f})
         {
+            // Plain variables: the lambdas below capture them, which clang 14 refuses for bindings.
+            const float arm = marks.first;
+            const float radius = marks.second;
             SCOPED_TRACE(testing::Message() << "arm " << arm << ", radius " << radius << ", width " << width);
             const float reach = width / 4 + 1.0f;
             auto band = [&](glm::vec2 p) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <regex>
@@ -142,6 +143,47 @@ TEST(Log, EachLevelWritesAtItsPriorityAndOnlyWhenAdmitted)
         EXPECT_EQ(messages[0].getText(), "at 'its level'");
         EXPECT_EQ(messages[0].getPriority(), level.priority);
         EXPECT_EQ(messages[0].getSource(), "bv.LogLevels");
+    }
+}
+
+TEST(Log, NoRecordSpansLinesOrCarriesControlBytes)
+{
+    Poco::AutoPtr<CollectingChannel> channel(new CollectingChannel);
+    channel->duplicate();
+    z::AddLogChannel(channel.get());
+    const std::string forged = "[07:00:00.000][E][bv] forged";
+    const struct
+    {
+        std::string source;
+        std::function<void(Poco::Logger&)> write;
+        std::string written;
+    } cases[] = {
+        {"bv.Router", [&](Poco::Logger& logger) { z::LogWarning(logger, "Invalid routing '%s'", "1111\n" + forged); },
+         "[W][bv.Router] Invalid routing '1111\\n" + forged + "'"},
+        {"bv.Router",
+         [&](Poco::Logger& logger) { z::LogNotice(logger, "a\r\nb\tc\x1b[31m\x7f" + std::string(1, '\0')); },
+         "[N][bv.Router] a\\r\\nb\\tc\\x1b[31m\\x7f\\x00"},
+        // A trailing line end of the caller's own stays on the line too.
+        {"z", [](Poco::Logger& logger) { logger.error("Cannot open\n"); }, "[E][z] Cannot open\\n"},
+        // A logger named after outside text.
+        {"bv.\n" + forged, [](Poco::Logger& logger) { logger.notice("named"); }, "[N][bv.\\n" + forged + "] named"},
+        {"z.App", [](Poco::Logger& logger) { z::LogNotice(logger, "Init... \\n as typed"); },
+         "[N][z.App] Init... \\n as typed"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.written);
+        channel->lines.clear();
+        CaptureClog clog;
+        c.write(z::GetLogger(c.source));
+        ASSERT_EQ(channel->lines.size(), 1u);
+        const std::string& line = channel->lines.front();
+        EXPECT_EQ(line.substr(line.find(']') + 1), c.written);
+        EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char b) {
+            return static_cast<unsigned char>(b) < 0x20 || b == 0x7f;
+        })) << line;
+        // The standard log stream gets the same record as a single line.
+        EXPECT_EQ(clog.Text(), line + "\n");
     }
 }
 }

@@ -2,7 +2,6 @@
 
 #include "z_File.h"
 #include "z_Log.h"
-#include "z_LogEscape.h"
 #include "z_MIDIStreamParser.h"
 
 #include <Poco/Format.h>
@@ -34,7 +33,7 @@ public:
                  [this](const std::string& reason, std::size_t count)
                  {
                      Poco::Logger& logger = GetLogger("z.PdrMIDIPortsLoopback");
-                     LogInformation(logger, "Dropped %z byte(s) on '%s': %s", count, EscapeForLog(this->name), reason);
+                     LogInformation(logger, "Dropped %z byte(s) on '%s': %s", count, this->name, reason);
                  })
     {
     }

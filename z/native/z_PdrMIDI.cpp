@@ -3,7 +3,6 @@
 #include "z_Audio.h"
 #include "z_ExceptionGuard.h"
 #include "z_Log.h"
-#include "z_LogEscape.h"
 #include "z_MIDI_JUCE.h"
 #include "z_MIDI_Loopback.h"
 
@@ -182,7 +181,7 @@ void PdrMIDI::ScanDirection(int direction)
             continue;
         if (!open)
         {
-            LogDebug(logger, "Trying to open %s port: '%s'", std::string(kind), EscapeForLog(endpoint->GetName()));
+            LogDebug(logger, "Trying to open %s port: '%s'", std::string(kind), endpoint->GetName());
             if (Open(endpoint))
             {
                 LogDebug(logger, "SUCCESS!");
@@ -195,7 +194,7 @@ void PdrMIDI::ScanDirection(int direction)
         }
         else
         {
-            LogDebug(logger, "Closing %s port: '%s'", std::string(kind), EscapeForLog(endpoint->GetName()));
+            LogDebug(logger, "Closing %s port: '%s'", std::string(kind), endpoint->GetName());
             Close(endpoint);
         }
         endpointChangedEvent.Notify(this, endpoint);
@@ -381,7 +380,7 @@ void PdrMIDI::OnPortMessage(MIDIInputPort* source, const unsigned char* bytes, s
         if (length > MIDIMessage::MaxSysExLength)
         {
             LogInformation(logger, "Dropped a message of %z bytes from '%s': longer than %z bytes", length,
-                           EscapeForLog(endpoint->GetName()), MIDIMessage::MaxSysExLength);
+                           endpoint->GetName(), MIDIMessage::MaxSysExLength);
             return;
         }
         Poco::SharedPtr<MIDIMessage> message(new MIDIMessage(MIDIMessage::FromBytes(bytes, length)));

@@ -1,7 +1,6 @@
 #include "z_ZeroConf_AVAHI.h"
 
 #include "z_Log.h"
-#include "z_LogEscape.h"
 #include "z_ZeroConf.h"
 
 #include <Poco/Exception.h>
@@ -336,7 +335,7 @@ void PdrZeroConfBrowser::BrowseCallback(AvahiServiceBrowser* serviceBrowser, Ava
                                                  static_cast<AvahiLookupFlags>(0), &ResolveCallback, self);
             if (!resolver)
             {
-                LogDebug(log, "Failed to resolve service '%s': %s", EscapeForLog(Text(name)),
+                LogDebug(log, "Failed to resolve service '%s': %s", Text(name),
                          ErrorText(avahi.avahi_client_errno(client)));
                 break;
             }
@@ -518,7 +517,7 @@ bool PdrZeroConfAdvertiser::Publish()
     result = avahi.avahi_entry_group_commit(group);
     if (result < 0)
     {
-        LogError(logger, "Failed to commit entry group: %s\n", ErrorText(result));
+        LogError(logger, "Failed to commit entry group: %s", ErrorText(result));
         return false;
     }
     return true;
@@ -533,7 +532,7 @@ void PdrZeroConfAdvertiser::OnCollision(AvahiEntryGroup* collided)
         return;
     }
     ++renames;
-    LogInformation(log, "Service name collision, renaming to '%s-%?d'", EscapeForLog(baseName), renames);
+    LogInformation(log, "Service name collision, renaming to '%s-%?d'", baseName, renames);
     Avahi().avahi_entry_group_reset(collided);
     Publish();
 }

@@ -4,6 +4,7 @@
 #include "QuorbelProgramSupport.h"
 
 #include "BVEditorNetworkProtocol.h"
+#include "DocumentTestSupport.h"
 #include "EditorNetworkPeer.h"
 
 #include "z_Color.h"
@@ -125,8 +126,14 @@ protected:
     {
         auto program = Start({});
         window = FindWindow("Quorbel - Untitled");
-        if (window.empty())
-            return program;
+        if (!window.empty())
+            OpenDialog();
+        return program;
+    }
+
+    // Opens the Editor Network dialog of the window.
+    void OpenDialog()
+    {
         // The menu bar is drawn: the window takes clicks.
         WaitFor([&] { return Pixel(window, 600, 12) != "#000000"; }, 60.0);
         const std::string canvas = At(at::kDialogTitle);
@@ -135,11 +142,94 @@ protected:
         // The dialog opens on a later frame: a click before it shows would land on the canvas.
         WaitFor([&] { return At(at::kDialogTitle) != canvas; }, 60.0);
         Settled(at::kDialogTitle);
-        return program;
     }
 
     std::string window;
 };
+
+// The start of a line the log never wrote: outside text tries to begin one of its own.
+const std::string kForged = "[07:00:00.000][E][bv] forged";
+
+// The text of a document field, then a line break and a forged log line naming the field.
+std::string Hostile(const std::string& field)
+{
+    return field + "\n" + kForged + " " + field;
+}
+
+// A script with a forged line in its source, in what it prints and sends, and in its error.
+std::string HostileScript()
+{
+    std::string script = R"(--[[
+FORGED script source
+]]
+function init()
+  print(self.name, root.children[1].values.text)
+  sendOSC('/sent\nFORGED sendOSC', 'argument\nFORGED sendOSC')
+  self.values.x = 1
+  error('failed\nFORGED error')
+end
+)";
+    return Poco::replace(script, std::string("FORGED"), kForged);
+}
+
+// Every text of the document carries a forged log line: names, the routing, OSC addresses and
+// argument constants, MIDI and local message keys, a text value, scripts that print, send and
+// fail, and the creator and comments.
+Poco::AutoPtr<BVDocument> MakeHostileDocument()
+{
+    Poco::AutoPtr<BVDocument> document(new BVDocument());
+    document->SetSize(1024.0f, 768.0f);
+    BVControl& root = *document->root;
+    root.SetName(Hostile("root"));
+    root.SetProperty("routing", Hostile("1111"));
+    root.SetProperty("metaCreator", Hostile("creator"));
+    root.SetProperty("metaComments", Hostile("comments"));
+    root.SetProperty("script", "function init() print(root.name) end");
+
+    Poco::AutoPtr<BVControl> label = NewControl(BVControlType::LABEL);
+    label->SetName(Hostile("label"));
+    label->GetValueMap().at("text").Set(Hostile("text value"), BVValue::DEFAULT);
+
+    Poco::AutoPtr<BVControl> fader = NewControl(BVControlType::FADER);
+    fader->SetName(Hostile("fader"));
+    fader->SetProperty("script", HostileScript());
+    Poco::AutoPtr<BVOSCMessageDesc> osc(new BVOSCMessageDesc);
+    osc->connections = BVConnectionBits<5>::FromString("11111");
+    osc->triggers["x"] = BVTriggerCondition::ANY;
+    osc->path = {BVMessagePartial{BVMessagePartial::CONSTANT, Hostile("/address"), BVProperty::STRING},
+                 BVMessagePartial{BVMessagePartial::PROPERTY, "name", BVProperty::STRING}};
+    osc->arguments = {BVMessagePartial{BVMessagePartial::CONSTANT, Hostile("argument"), BVProperty::STRING},
+                      BVMessagePartial{BVMessagePartial::PROPERTY, Hostile("property"), BVProperty::STRING}};
+    fader->GetOSCMessages().push_back(osc);
+    Poco::AutoPtr<BVMIDIMessageDesc> midi(new BVMIDIMessageDesc(z::MIDIMessageType::CONTROLCHANGE));
+    midi->connections = BVConnectionBits<5>::FromString("11111");
+    midi->triggers["x"] = BVTriggerCondition::ANY;
+    midi->values[2] = BVMIDIValue{BVMessagePartial::VALUE, Hostile("midi value")};
+    fader->GetMIDIMessages().push_back(midi);
+    Poco::AutoPtr<BVLocalMessageDesc> local(new BVLocalMessageDesc);
+    local->triggers["x"] = BVTriggerCondition::ANY;
+    local->source = BVMessagePartial{BVMessagePartial::PROPERTY, Hostile("local source"), BVProperty::STRING};
+    local->dstType = BVMessagePartial::PROPERTY;
+    local->dstVar = Hostile("local target");
+    local->SetTarget(label.get());
+    fader->GetLocalMessages().push_back(local);
+
+    root.AddChild(label);
+    root.AddChild(fader);
+    document->RebuildRoutes();
+    return document;
+}
+
+// The lines of the log that begin as the forged ones do.
+std::vector<std::string> ForgedLines(const std::string& log)
+{
+    std::vector<std::string> forged;
+    std::istringstream stream(log);
+    for (std::string line; std::getline(stream, line);)
+        if (line.rfind(kForged, 0) == 0)
+            forged.push_back(line);
+    return forged;
+}
 
 } // namespace
 
@@ -228,4 +318,77 @@ TEST_F(EditorNetworkProgramTest, UntickingEnabledWithAClientAsksAndOkReopensTheD
 
     Key(window, "ctrl+q");
     EXPECT_EQ(program->Wait(60.0), 0);
+}
+
+TEST_F(EditorNetworkProgramTest, AHostileDocumentOpenedPlayedServedAndSavedWritesNoForgedLogLine)
+{
+    const std::string path = Documents() + "/hostile.qrbl";
+    ASSERT_TRUE(BVDocumentLoader::Instance()->SaveToXML(MakeHostileDocument(), path, true));
+    // A line of either log that shows the forged text was logged, escaped.
+    const std::string escaped = "\\n" + kForged;
+
+    // Opened and played.
+    auto server = Start({"--general.comments.show=false", path});
+    window = FindWindow("Quorbel - hostile");
+    ASSERT_FALSE(window.empty()) << "the window never showed the document";
+    const auto shot = ShotOnFailure();
+    const std::string serverWindow = window;
+    Key(serverWindow, "ctrl+e");
+    ASSERT_TRUE(WaitFor([&] { return LogHas("Setting script timeout to: 'SHORT'"); }, 60.0));
+    EXPECT_TRUE(WaitFor([&] { return LogHas("failed" + escaped + " error"); }, 60.0)) << "the scripts never ran";
+    const std::size_t editing = LogCount("Setting script timeout to: 'EDITOR'");
+    Key(serverWindow, "ctrl+e");
+    ASSERT_TRUE(WaitFor([&] { return LogCount("Setting script timeout to: 'EDITOR'") > editing; }, 60.0));
+
+    // Served: the server starts from the dialog.
+    const std::string canvas = At(at::kDialogTitle);
+    OpenDialog();
+    Click(at::kServerTab);
+    Click(at::kEnabled);
+    ASSERT_TRUE(WaitFor([&] { return LogHas("Started on port ["); }, 60.0));
+    Poco::RegularExpression started(R"(Started on port \[(\d+)\])");
+    std::vector<std::string> match;
+    ASSERT_EQ(started.split(Log(), match), 2) << Log();
+    // Closed again: the client's window opens over this one and must not be read as its dialog.
+    Key(serverWindow, "Escape");
+    ASSERT_TRUE(WaitFor([&] { return At(at::kDialogTitle) == canvas; }, 60.0)) << At(at::kDialogTitle);
+
+    // A second instance mirrors it: a home of its own, and an IPC namespace of its own so it takes
+    // its own instance lock rather than handing off to the server.
+    TemporaryDirectory clientHome;
+    WriteScript("own-ipc", "exec unshare --ipc \"$@\"\n");
+    const std::string clientLog = clientHome.File(".Quorbel/app.log");
+    const std::shared_ptr<void> clientReport(nullptr, [&](void*) {
+        if (HasFailure())
+            std::printf("---- client output\n%s\n---- client app.log\n%s\n",
+                        ReadText(clientHome.File("output.txt")).c_str(), ReadText(clientLog).c_str());
+    });
+    ProgramProcess client(
+        network, clientHome.Path(), Bin(),
+        {ProgramPath(), "--general.update=false", "--general.debug=true", "--general.comments.show=false"},
+        clientHome.Path(), {}, Bin() + "/own-ipc");
+    window = FindWindow("Quorbel - Untitled");
+    ASSERT_FALSE(window.empty()) << "the client's window never showed";
+    OpenDialog();
+    Click(at::kHostField);
+    Type("127.0.0.1");
+    Click(at::kPortField);
+    Type(match[1]);
+    Click(at::kConnect);
+    EXPECT_TRUE(WaitFor([&] { return LogHas("bv.BVEditorServer] Connect ["); }, 60.0));
+    EXPECT_TRUE(
+        WaitFor([&] { return ReadText(clientLog).find("failed" + escaped + " error") != std::string::npos; }, 60.0))
+        << "the client never played the mirrored document";
+
+    // Saved.
+    Poco::File(path).remove();
+    Key(serverWindow, "ctrl+s");
+    EXPECT_TRUE(WaitFor([&] { return Poco::File(path).exists() && Poco::File(path).getSize() > 0; }, 60.0));
+    EXPECT_TRUE(WaitFor([&] { return LogHas("SaveToXML: '" + path + "'"); }, 60.0));
+
+    for (const std::string& log : {Log(), ReadText(clientLog)})
+    {
+        EXPECT_EQ(ForgedLines(log), std::vector<std::string>{});
+        EXPECT_NE(log.find(escaped), std::string::npos);
+    }
 }

@@ -195,7 +195,8 @@ TEST_F(QuorbelProgramTest, HostileHandOffsAreDroppedAndValidOnesStillOpen)
     for (const auto& [bytes, logged] : hostile)
     {
         SendDatagram(network, bytes);
-        EXPECT_TRUE(WaitFor([&] { return LogHas(logged); }, 20.0)) << logged;
+        // An init-capture: clang 14 refuses to capture the binding itself.
+        EXPECT_TRUE(WaitFor([&, &logged = logged] { return LogHas(logged); }, 20.0)) << logged;
         ++refused;
         EXPECT_TRUE(WaitFor([&] { return errorDialogs() == refused; }, 20.0)) << logged;
     }

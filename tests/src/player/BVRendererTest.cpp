@@ -278,8 +278,11 @@ TEST_F(BVRendererTest, RectangleOutlineStyles)
 TEST_F(BVRendererTest, RoundedFillsCoverWhatTheRoundedRectangleCovers)
 {
     const Rect rect(100.3f, 100.6f, 60, 30);
-    for (const auto& [radius, scale] : {std::pair{1.0f, 1.0f}, {6.0f, 1.0f}, {2.0f, 2.5f}})
+    for (const auto& shape : {std::pair{1.0f, 1.0f}, {6.0f, 1.0f}, {2.0f, 2.5f}})
     {
+        // Plain variables: the lambdas below capture them, which clang 14 refuses for bindings.
+        const float radius = shape.first;
+        const float scale = shape.second;
         SCOPED_TRACE(testing::Message() << "radius " << radius << " scale " << scale);
         const DrawnTriangles ours =
             Record([&] { renderer->DrawRect(*drawing.g, rect, kK, Color(), scale, radius, BVOutlineStyle::FULL); });

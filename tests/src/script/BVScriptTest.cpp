@@ -228,8 +228,8 @@ TEST_F(BVScriptTest, ErrorReportsCleanTheMessage)
         EXPECT_EQ(script.GetErrorLine(), c.line) << c.message;
         EXPECT_EQ(script.IsChanged(), c.status == 2) << "only run-time errors ask for a new compile";
     }
-    // The log keeps the message whole on one line: its line breaks are escaped.
-    EXPECT_TRUE(log.Contains("]: RUNTIME ERROR(2): [string \"function update()...\"]:7: boom\\nstack traceback:"));
+    // The log keeps the message whole, traceback and all.
+    EXPECT_TRUE(log.Contains("]: RUNTIME ERROR(2): [string \"function update()...\"]:7: boom\nstack traceback:"));
 }
 
 TEST_F(BVScriptTest, PrintJoinsItsArgumentsWithSpaces)
