@@ -578,6 +578,13 @@ protected:
         return fader;
     }
 
+    // The inspector's control section, where a selected control's properties are edited.
+    static BVEditorPanelControl* ControlPanel()
+    {
+        return dynamic_cast<BVEditorPanelControl*>(
+            Brev::GetEditorView().GetEditorPanel()->GetSection(BVEditorPanel::CONTROL));
+    }
+
     // Opens the menu by a click on its title and clicks the named item, as a user does.
     ::testing::AssertionResult ChooseMenuItem(BVMenubar::Menu which, const std::string& name)
     {
@@ -629,8 +636,7 @@ TEST_F(BrevWindowFlow, RenamingAControlInTheInspectorIsOneStepThatUndoTakesBack)
     ASSERT_FALSE(fader.isNull());
     Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
 
-    auto* control =
-        dynamic_cast<BVEditorPanelControl*>(Brev::GetEditorView().GetEditorPanel()->GetSection(BVEditorPanel::CONTROL));
+    BVEditorPanelControl* control = ControlPanel();
     ASSERT_NE(control, nullptr);
     ASSERT_TRUE(control->nameField->IsShown());
     const std::size_t steps = document->undoManager.GetStack().GetCount();
@@ -653,8 +659,7 @@ TEST_F(BrevWindowFlow, NegativeNumbersTypedIntoXAndYMoveTheControlLeftAndAboveTh
     const Poco::AutoPtr<BVControl> fader = StartWithASelectedFader();
     ASSERT_FALSE(fader.isNull());
     Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
-    auto* control =
-        dynamic_cast<BVEditorPanelControl*>(Brev::GetEditorView().GetEditorPanel()->GetSection(BVEditorPanel::CONTROL));
+    BVEditorPanelControl* control = ControlPanel();
     ASSERT_NE(control, nullptr);
 
     const struct
@@ -687,8 +692,7 @@ TEST_F(BrevWindowFlow, UndoAndRedoReachTheEditorFromAFocusedFieldWithNothingOfIt
     const Poco::AutoPtr<BVControl> fader = StartWithASelectedFader();
     ASSERT_FALSE(fader.isNull());
     Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
-    auto* control =
-        dynamic_cast<BVEditorPanelControl*>(Brev::GetEditorView().GetEditorPanel()->GetSection(BVEditorPanel::CONTROL));
+    BVEditorPanelControl* control = ControlPanel();
     ASSERT_NE(control, nullptr);
     z::GUITextField* x = control->xStepper->textField;
     const z::GUI* gui = Brev::GetMainDisplay()->GetGUI();
