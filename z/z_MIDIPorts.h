@@ -63,7 +63,7 @@ public:
     virtual std::unique_ptr<MIDIOutputPort> CreateOutput(const std::string& name) = 0;
     // After CreateInput (input true) or CreateOutput came back null: why, as one or more
     // sentences in the system's words; empty when the system does not say.
-    virtual std::string DescribeCreateFailure(bool input) = 0;
+    virtual std::string DescribeCreateFailure(bool /*input*/) { return {}; }
 };
 
 }

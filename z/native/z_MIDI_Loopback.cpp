@@ -251,11 +251,6 @@ std::unique_ptr<MIDIOutputPort> PdrMIDIPortsLoopback::CreateOutput(const std::st
     return std::make_unique<OutputPort>(*this, name, mirror);
 }
 
-std::string PdrMIDIPortsLoopback::DescribeCreateFailure(bool /*input*/)
-{
-    return {};
-}
-
 std::unique_ptr<MIDIInputPort> PdrMIDIPortsLoopback::MakeInput(const std::string& name, const std::string& mirror,
                                                                MIDIInputReceiver& receiver)
 {

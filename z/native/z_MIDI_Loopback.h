@@ -52,8 +52,6 @@ public:
     std::unique_ptr<MIDIOutputPort> OpenOutput(const std::string& identifier) override;
     std::unique_ptr<MIDIInputPort> CreateInput(const std::string& name, MIDIInputReceiver& receiver) override;
     std::unique_ptr<MIDIOutputPort> CreateOutput(const std::string& name) override;
-    // The loopback has no reason to give.
-    std::string DescribeCreateFailure(bool input) override;
 
 private:
     class InputPort;

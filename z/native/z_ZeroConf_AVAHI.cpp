@@ -276,12 +276,10 @@ void PdrZeroConfBrowser::Release()
     resolving.clear();
 }
 
-void PdrZeroConfBrowser::CancelResolver(AvahiIfIndex interface, AvahiProtocol protocol, const char* name,
-                                        const char* type, const char* domain)
+void PdrZeroConfBrowser::CancelResolver(const ZeroConfServiceInfo& service, const ZeroConfOrigin& origin)
 {
     auto waiting = std::find_if(resolving.begin(), resolving.end(), [&](const Pending& pending) {
-        return pending.interface == interface && pending.protocol == protocol && pending.name == Text(name) &&
-               pending.type == Text(type) && pending.domain == Text(domain);
+        return pending.origin == origin && pending.service.IsSameService(service);
     });
     if (waiting == resolving.end())
         return;
@@ -294,7 +292,7 @@ ZeroConfOrigin PdrZeroConfBrowser::OriginOf(AvahiServiceResolver* resolver, cons
 {
     auto waiting = std::find_if(resolving.begin(), resolving.end(),
                                 [resolver](const Pending& pending) { return pending.resolver == resolver; });
-    return waiting == resolving.end() ? reported : ZeroConfOrigin{waiting->interface, waiting->protocol};
+    return waiting == resolving.end() ? reported : waiting->origin;
 }
 
 void PdrZeroConfBrowser::ForgetResolver(AvahiServiceResolver* resolver)
@@ -324,12 +322,14 @@ void PdrZeroConfBrowser::BrowseCallback(AvahiServiceBrowser* serviceBrowser, Ava
     try
     {
         AvahiClient* client = avahi.avahi_service_browser_get_client(serviceBrowser);
+        const ZeroConfServiceInfo service = Identity(name, type, domain);
+        const ZeroConfOrigin origin{interface, protocol};
         switch (event)
         {
         case AVAHI_BROWSER_NEW:
         {
             // A repeated announcement starts over: an old answer could carry stale addresses.
-            self->CancelResolver(interface, protocol, name, type, domain);
+            self->CancelResolver(service, origin);
             AvahiServiceResolver* resolver =
                 avahi.avahi_service_resolver_new(client, interface, protocol, name, type, domain, AVAHI_PROTO_UNSPEC,
                                                  static_cast<AvahiLookupFlags>(0), &ResolveCallback, self);
@@ -339,14 +339,14 @@ void PdrZeroConfBrowser::BrowseCallback(AvahiServiceBrowser* serviceBrowser, Ava
                          ErrorText(avahi.avahi_client_errno(client)));
                 break;
             }
-            self->resolving.push_back({Text(name), Text(type), Text(domain), interface, protocol, resolver});
-            self->owner.OnServiceAnnounced(Identity(name, type, domain), {interface, protocol});
+            self->resolving.push_back({service, origin, resolver});
+            self->owner.OnServiceAnnounced(service, origin);
             break;
         }
         case AVAHI_BROWSER_REMOVE:
             // An answer after the withdrawal would bring the announcement back.
-            self->CancelResolver(interface, protocol, name, type, domain);
-            self->owner.OnServiceRemoved(Identity(name, type, domain), {interface, protocol});
+            self->CancelResolver(service, origin);
+            self->owner.OnServiceRemoved(service, origin);
             break;
         case AVAHI_BROWSER_FAILURE:
             LogDebug(log, "(Browser) %s", ErrorText(avahi.avahi_client_errno(client)));

@@ -63,18 +63,14 @@ private:
     // A resolver that has not answered yet, for one announcement.
     struct Pending
     {
-        std::string name;
-        std::string type;
-        std::string domain;
-        AvahiIfIndex interface;
-        AvahiProtocol protocol;
+        ZeroConfServiceInfo service;
+        ZeroConfOrigin origin;
         AvahiServiceResolver* resolver;
     };
 
     void Release();
     // Frees the resolver still waiting for that announcement, if any (polling thread).
-    void CancelResolver(AvahiIfIndex interface, AvahiProtocol protocol, const char* name, const char* type,
-                        const char* domain);
+    void CancelResolver(const ZeroConfServiceInfo& service, const ZeroConfOrigin& origin);
     // The announcement a resolver was made for; reported when it is not known.
     ZeroConfOrigin OriginOf(AvahiServiceResolver* resolver, const ZeroConfOrigin& reported) const;
     void ForgetResolver(AvahiServiceResolver* resolver);

@@ -585,8 +585,8 @@ protected:
             Brev::GetEditorView().GetEditorPanel()->GetSection(BVEditorPanel::CONTROL));
     }
 
-    // Opens the menu by a click on its title and clicks the named item, as a user does.
-    ::testing::AssertionResult ChooseMenuItem(BVMenubar::Menu which, const std::string& name)
+    // Opens the menu bar's menu by a click on its title, as a user does.
+    ::testing::AssertionResult OpenMenu(BVMenubar::Menu which)
     {
         BVMenubar* bar = app->GetMenubarView();
         z::GUIMenu* menu = bar != nullptr ? bar->GetMenu(which) : nullptr;
@@ -601,15 +601,30 @@ protected:
         const ::testing::AssertionResult opened = ClickView(titles.GetTitle(title));
         if (!opened || menu->parent == nullptr)
             return ::testing::AssertionFailure() << "the menu did not open " << opened.message();
-        const int item = menu->IndexOfItem(name);
-        if (item < 0)
-            return ::testing::AssertionFailure() << "no item " << name;
+        return ::testing::AssertionSuccess();
+    }
+
+    // Clicks the open menu's item: an item with a submenu opens it, any other is chosen.
+    ::testing::AssertionResult ClickItem(z::GUIMenu* menu, int item)
+    {
+        if (menu == nullptr || menu->parent == nullptr)
+            return ::testing::AssertionFailure() << "the menu is not open for item " << item;
         float y = 0.0f;
         while (y < menu->frame.h && menu->ItemIndexAt(y) != item)
             y += 1.0f;
-        if (y >= menu->frame.h)
-            return ::testing::AssertionFailure() << "item " << name << " is not shown";
+        if (item < 0 || y >= menu->frame.h)
+            return ::testing::AssertionFailure() << "no row for item " << item;
         return ClickAt(menu->ConvertToRoot({menu->frame.x + menu->frame.w / 2.0f, menu->frame.y + y + 5.0f}));
+    }
+
+    // Opens the menu and clicks the named item.
+    ::testing::AssertionResult ChooseMenuItem(BVMenubar::Menu which, const std::string& name)
+    {
+        ::testing::AssertionResult done = OpenMenu(which);
+        z::GUIMenu* menu = app->GetMenubarView()->GetMenu(which);
+        if (done && menu->IndexOfItem(name) < 0)
+            return ::testing::AssertionFailure() << "no item " << name;
+        return done ? ClickItem(menu, menu->IndexOfItem(name)) : done;
     }
 
     ::testing::AssertionResult Keys(const std::string& keys) { return XDo({"key", "--clearmodifiers", keys}); }
@@ -816,29 +831,7 @@ TEST_F(BrevWindowFlow, ClipboardShortcutsAndEditMenuItemsCopyCutAndPasteControls
     EXPECT_EQ(children(), 1u);
 
     // The same three from the Edit menu, opened and chosen with the pointer.
-    BVMenubar* bar = app->GetMenubarView();
-    ASSERT_NE(bar, nullptr);
-    z::GUIMenu* edit = bar->GetMenu(BVMenubar::EDIT);
-    ASSERT_NE(edit, nullptr);
-    const z::GUIMenubar& titles = *bar;
-    std::size_t title = 0;
-    while (title < titles.GetMenuCount() && titles.GetMenu(title) != edit)
-        ++title;
-    ASSERT_LT(title, titles.GetMenuCount());
-    const auto choose = [&](const std::string& itemName) -> ::testing::AssertionResult {
-        ::testing::AssertionResult opened = ClickView(titles.GetTitle(title));
-        if (!opened)
-            return opened;
-        if (edit->parent == nullptr)
-            return ::testing::AssertionFailure() << "the Edit menu did not open";
-        const int item = edit->IndexOfItem(itemName);
-        float y = 0.0f;
-        while (y < edit->frame.h && edit->ItemIndexAt(y) != item)
-            y += 1.0f;
-        if (item < 0 || y >= edit->frame.h)
-            return ::testing::AssertionFailure() << "no item " << itemName;
-        return ClickAt(edit->ConvertToRoot({edit->frame.x + edit->frame.w / 2.0f, edit->frame.y + y + 5.0f}));
-    };
+    const auto choose = [&](const std::string& itemName) { return ChooseMenuItem(BVMenubar::EDIT, itemName); };
     ASSERT_TRUE(choose("paste"));
     EXPECT_EQ(children(), 2u);
     ASSERT_EQ(document->selection.GetControls().size(), 1u);
@@ -868,20 +861,7 @@ TEST_F(BrevWindowFlow, EscapeClosesMenusSubmenuFirstAndShortcutsLeaveTheDocument
     z::GUIMenu* arrange = bar->GetMenu(BVMenubar::ARRANGE);
     ASSERT_NE(edit, nullptr);
     ASSERT_NE(arrange, nullptr);
-    const z::GUIMenubar& titles = *bar;
-    std::size_t title = 0;
-    while (title < titles.GetMenuCount() && titles.GetMenu(title) != edit)
-        ++title;
-    ASSERT_LT(title, titles.GetMenuCount());
-    ASSERT_TRUE(ClickView(titles.GetTitle(title)));
-    ASSERT_NE(edit->parent, nullptr) << "the Edit menu did not open";
-    const int item = edit->IndexOfItem("arrange");
-    ASSERT_GE(item, 0);
-    float y = 0.0f;
-    while (y < edit->frame.h && edit->ItemIndexAt(y) != item)
-        y += 1.0f;
-    ASSERT_LT(y, edit->frame.h);
-    ASSERT_TRUE(ClickAt(edit->ConvertToRoot({edit->frame.x + edit->frame.w / 2.0f, edit->frame.y + y + 5.0f})));
+    ASSERT_TRUE(ChooseMenuItem(BVMenubar::EDIT, "arrange"));
     ASSERT_NE(arrange->parent, nullptr) << "the Arrange submenu did not open";
 
     ASSERT_TRUE(Keys("ctrl+z"));
@@ -1251,20 +1231,6 @@ namespace
 class BrevStockLayoutPlay : public BrevWindowFlow, public ::testing::WithParamInterface<std::string>
 {
 protected:
-    // Clicks the open menu's item, or only moves onto it, which opens its submenu.
-    ::testing::AssertionResult ChooseItem(z::GUIMenu* menu, int item, bool click)
-    {
-        if (menu == nullptr || menu->parent == nullptr)
-            return ::testing::AssertionFailure() << "the menu is not open for item " << item;
-        float y = 0.0f;
-        while (y < menu->frame.h && menu->ItemIndexAt(y) != item)
-            y += 1.0f;
-        if (item < 0 || y >= menu->frame.h)
-            return ::testing::AssertionFailure() << "no row for item " << item;
-        const glm::vec2 p = menu->ConvertToRoot({menu->frame.x + menu->frame.w / 2.0f, menu->frame.y + y + 5.0f});
-        return click ? ClickAt(p) : MoveTo(p);
-    }
-
     // In window pixels from the root; the button stays as it is.
     ::testing::AssertionResult MoveTo(const glm::vec2& p)
     {
@@ -1279,21 +1245,15 @@ protected:
         BVMenubar* bar = app->GetMenubarView();
         z::GUIMenu* help = bar->GetMenu(BVMenubar::HELP);
         z::GUIMenu* examples = bar->GetMenu(BVMenubar::EXAMPLES);
-        const z::GUIMenubar& titles = *bar;
-        std::size_t title = 0;
-        while (title < titles.GetMenuCount() && titles.GetMenu(title) != help)
-            ++title;
-        if (title == titles.GetMenuCount())
-            return ::testing::AssertionFailure() << "no Help menu";
-        ::testing::AssertionResult done = ClickView(titles.GetTitle(title));
         int examplesRow = -1;
         for (std::size_t i = 0; i < help->GetItemCount(); ++i)
             if (help->GetItemSubmenu(i) == examples)
                 examplesRow = int(i);
+        ::testing::AssertionResult done = OpenMenu(BVMenubar::HELP);
         if (done)
-            done = ChooseItem(help, examplesRow, true);
+            done = ClickItem(help, examplesRow);
         if (done)
-            done = ChooseItem(examples, examples->IndexOfItem(fileName), true);
+            done = ClickItem(examples, examples->IndexOfItem(fileName));
         return done;
     }
 
