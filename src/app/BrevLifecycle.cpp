@@ -87,6 +87,14 @@ public:
     BVRootView() { backgroundColor = z::ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f); }
 };
 
+// The framework's and the application's loggers with all their descendants: a child logger keeps
+// the level it was made with until it is set by name.
+void SetLogLevel(Poco::Logger& framework, Poco::Logger& application, int level)
+{
+    Poco::Logger::setLevel(framework.name(), level);
+    Poco::Logger::setLevel(application.name(), level);
+}
+
 }
 
 Brev::Brev()
@@ -137,8 +145,7 @@ void Brev::OnInit()
 
     if (config.Get<bool>(GeneralDebug, false))
     {
-        z::GetFrameworkLogger().setLevel(Poco::Message::PRIO_DEBUG);
-        logger->setLevel(Poco::Message::PRIO_DEBUG);
+        SetLogLevel(z::GetFrameworkLogger(), *logger, Poco::Message::PRIO_DEBUG);
         logger->debug("Enabled debug logging.");
     }
     BVSetLanguage(config.Get<int>(GeneralLang, 0));
@@ -512,8 +519,7 @@ void Brev::OnConfig(z::ConfigNotification* notification)
     {
         const bool on = config.Get<bool>(GeneralDebug, false);
         const int level = on ? Poco::Message::PRIO_DEBUG : Poco::Message::PRIO_INFORMATION;
-        z::GetFrameworkLogger().setLevel(level);
-        logger->setLevel(level);
+        SetLogLevel(z::GetFrameworkLogger(), *logger, level);
         if (on)
             logger->debug("Enabled debug logging.");
         else

@@ -35,6 +35,7 @@
 #include "BVUpdater.h"
 #include "Brev.h"
 #include "BrevTestInstance.h"
+#include "LogCapture.h"
 #include "LogViewLines.h"
 #include "NotificationHelperImpl.h"
 #include "Picture.h"
@@ -223,6 +224,31 @@ TEST_F(BrevApp, ToggleEditorSwitchesThePlayerAndStoresTheMode)
     EXPECT_FALSE(Brev::GetPlayerView()->GetFlag(0));
     EXPECT_TRUE(app->GetMenubar()->GetFlag(0));
     EXPECT_TRUE(app->GetConfig().Get<bool>("general.ui.editor", false));
+}
+
+// Loggers made before the switch (the connections' and discovery's children of "bv" and "z")
+// follow it both ways.
+TEST_F(BrevApp, DebugLoggingSwitchedAtRunTimeReachesEveryDescendantLogger)
+{
+    Start({"--general.debug=false"});
+    Frame(2);
+    LogCapture framework("z.DebugSwitchProbe.Child");
+    LogCapture application("bv.DebugSwitchProbe");
+    const auto debugAndCount = [&](const std::string& text) {
+        Poco::Logger::get("z.DebugSwitchProbe.Child").debug(text);
+        Poco::Logger::get("bv.DebugSwitchProbe").debug(text);
+        return std::make_pair(framework.Lines().size(), application.Lines().size());
+    };
+    ASSERT_EQ(debugAndCount("before"), std::make_pair(std::size_t(0), std::size_t(0)));
+
+    app->GetConfig().Set<bool>("general.debug", true);
+    Frame(2);
+    EXPECT_EQ(debugAndCount("on"), std::make_pair(std::size_t(1), std::size_t(1)));
+
+    app->GetConfig().Set<bool>("general.debug", false);
+    Frame(2);
+    EXPECT_EQ(debugAndCount("off"), std::make_pair(std::size_t(1), std::size_t(1)));
+    EXPECT_EQ(Poco::Logger::get("z.DebugSwitchProbe.Child").getLevel(), Poco::Message::PRIO_INFORMATION);
 }
 
 TEST_F(BrevApp, EditingRequestsActOnTheCurrentTabOnlyInEditorMode)
