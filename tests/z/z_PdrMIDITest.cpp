@@ -392,13 +392,22 @@ TEST_F(PdrMIDITest, VirtualPortThatCannotBeCreated)
     midi->CreateInput("Odd ]]> & \"name\" \xC3\xA9");
     midi->CreateOutput("Out");
     Dispatch();
-    // The input is not registered; the output is, without a port, and sends to it vanish.
-    EXPECT_EQ(Strings{"added out Out"}, recorder->Take());
+    // Neither is registered or announced: no list offers a port that does not exist.
+    EXPECT_EQ(Strings{}, recorder->Take());
     EXPECT_EQ(nullptr, midi->FindVirtualInput("Odd ]]> & \"name\" \xC3\xA9"));
+    EXPECT_EQ(nullptr, midi->FindVirtualOutput("Out"));
+    EXPECT_EQ(nullptr, midi->GetOutput("Out"));
     EXPECT_EQ(1u, log->Count(kChannel, "CreateInput: 'Odd ]]> & \"name\" \xC3\xA9'... FAILED! The virtual port cannot be created."));
     EXPECT_EQ(1u, log->Count(kChannel, "CreateOutput: 'Out'... FAILED! The virtual port cannot be created."));
+    EXPECT_EQ(0u, log->Count(kChannel, "CreateOutput: 'Out'... DONE!"));
+
+    // Once creation works again, the next call makes the port.
+    loopback->SetVirtualPortsFail(false);
+    midi->CreateOutput("Out");
+    Dispatch();
+    EXPECT_EQ(Strings{"added out Out"}, recorder->Take());
     midi->Send(midi->GetOutput("Out"), z::MIDIMessage(0, z::MIDIMessageType::CLOCK, 0, 0));
-    EXPECT_TRUE(loopback->TakeSent("Out").empty());
+    EXPECT_FALSE(loopback->TakeSent("Out").empty());
 }
 
 TEST_F(PdrMIDITest, WatchThreadFindsNewPorts)
@@ -492,9 +501,7 @@ TEST(PdrMIDIJUCE, NoSoundSystemMeansNoPortsAndVirtualPortsFailWithTheReasonOnce)
     EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(),
                                [&](const std::string& line) { return line.find(reason) != std::string::npos; }));
     EXPECT_EQ(nullptr, midi.GetInput("Quorbel In"));
-    // The output is listed all the same; sending to it does nothing.
-    ASSERT_NE(nullptr, midi.GetOutput("Quorbel Out"));
-    midi.Send(midi.GetOutput("Quorbel Out"), z::MIDIMessage(0, z::MIDIMessageType::CLOCK, 0, 0));
+    EXPECT_EQ(nullptr, midi.GetOutput("Quorbel Out"));
 }
 
 }

@@ -296,11 +296,14 @@ void PdrMIDI::CreateOutput(const std::string& name)
     Poco::Mutex::ScopedLock lock(mutex);
     LogDebug(logger, "CreateOutput: '%s'...", name);
     std::unique_ptr<MIDIOutputPort> port = ports->CreateOutput(name);
-    if (port)
-        reportedCreateFailure.clear();
-    else
+    if (!port)
+    {
+        // Like an input: a port that does not exist is offered nowhere, and a later call may try
+        // again.
         LogError(logger, "CreateOutput: '%s'... FAILED! %s", name, CreateFailureText(false));
-    // Registered even without a port: it is listed and what is sent to it is dropped.
+        return;
+    }
+    reportedCreateFailure.clear();
     auto* endpoint = new MIDIEndpoint(MIDIEndpoint::Direction::OUTPUT, name, kVirtualIdentifier, true);
     openOutputs[endpoint] = std::move(port);
     outputs.push_back(endpoint);

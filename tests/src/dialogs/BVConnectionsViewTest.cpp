@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace quorbel::test;
 
 namespace
@@ -305,6 +307,37 @@ TEST(BVConnectionsMIDIView, NoneStandsAloneUntilAPortIsPluggedIn)
     unplugged.PlugOutput("Lights");
     ASSERT_TRUE(PumpUntil(Queue(), [&] { return midi->GetSendMenu()->HasItemText("Lights"); }));
     EXPECT_EQ(Items(midi->GetSendMenu()), std::vector<std::string>{"Lights"});
+    host.Close(z::GUIDialogButton::CANCEL);
+}
+
+// A virtual output that the system refused is no port to send to: the send menu leaves it out
+// (a port plugged in after it shows that its turn has passed), and offers it once it is made.
+TEST(BVConnectionsMIDIView, AVirtualOutputThatCouldNotBeCreatedIsNotOffered)
+{
+    ConnectionsScope scope;
+    RoutingApp().GetConfig().Set("general.midi.enable", true);
+    UnpluggedPorts unplugged;
+    auto& layer = dynamic_cast<z::PdrMIDI&>(*z::MIDI::GetInstance());
+    auto& loopback = dynamic_cast<z::PdrMIDIPortsLoopback&>(layer.GetPorts());
+    const std::shared_ptr<void> restore(nullptr, [&](void*) {
+        loopback.SetVirtualPortsFail(false);
+        layer.DestroyOutput("Quorbel");
+    });
+    Poco::AutoPtr<BVConnectionsView> dialog(new BVConnectionsView());
+    Host host(*dialog);
+    host.Show();
+    const z::GUIMenu* send = dialog->GetMIDIPage()->GetSendMenu();
+
+    loopback.SetVirtualPortsFail(true);
+    layer.CreateOutput("Quorbel");
+    unplugged.PlugOutput("Lights");
+    ASSERT_TRUE(PumpUntil(Queue(), [&] { return send->HasItemText("Lights"); }));
+    EXPECT_EQ(Items(send), std::vector<std::string>{"Lights"});
+
+    loopback.SetVirtualPortsFail(false);
+    layer.CreateOutput("Quorbel");
+    ASSERT_TRUE(PumpUntil(Queue(), [&] { return send->HasItemText("Quorbel"); }));
+    EXPECT_EQ(Items(send), (std::vector<std::string>{"Lights", "Quorbel"}));
     host.Close(z::GUIDialogButton::CANCEL);
 }
 
