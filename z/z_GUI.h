@@ -70,7 +70,8 @@ public:
     void FocusNext(bool forward);
     // Enabled, shown views with the text flag, depth first, the view itself included.
     static void CollectTabTargets(GUIView* view, std::vector<GUIView*>& targets);
-    // True when the focused text view took the command.
+    // True when the focused text view took the command. While a modal view is shown only a
+    // focus inside it (or in a popup above it) takes keys, text and edit commands.
     bool HandleEditNotification(Notification* notification);
 
     // ---- Popups and modal views ----
@@ -123,6 +124,9 @@ private:
     void DropHiddenFocus();
     // Drops the focus when it lies in the subtree of that view.
     void DropFocusInside(GUIView* view);
+    // A focus left behind a modal view (the canvas the user clicked before the dialog came)
+    // keeps its place for later but takes no input meanwhile.
+    bool FocusIsBehindModal() const;
     void PlaceModal();
 
     Display* display;

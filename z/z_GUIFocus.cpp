@@ -89,6 +89,17 @@ void GUI::DropFocusInside(GUIView* view)
     }
 }
 
+bool GUI::FocusIsBehindModal() const
+{
+    if (!modal || !focus)
+        return false;
+    // The modal and the overlay are never children: each is the top of its own tree.
+    const GUIView* top = focus.get();
+    while (top->parent != nullptr)
+        top = top->parent;
+    return top != modal.get() && top != overlay;
+}
+
 bool GUI::HasMarkedText() const
 {
     if (!focus || !focusTakesText)
@@ -147,7 +158,7 @@ bool GUI::HandleKeyEvent(const void*, const Display::KeyEventData& key)
             CloseModal();
         return true;
     }
-    if (!focus)
+    if (!focus || FocusIsBehindModal())
         return false;
     if (!focus->IsShown())
     {
@@ -184,7 +195,7 @@ bool GUI::RouteToTextFocus(const char* what, const std::function<void(GUIView&)>
 {
     if (!flags.test(GUIViewFlag::VISIBLE))
         return true;
-    if (!focus || !focusTakesText)
+    if (!focus || !focusTakesText || FocusIsBehindModal())
         return false;
     if (!focus->IsShown())
     {
@@ -199,7 +210,7 @@ bool GUI::RouteToTextFocus(const char* what, const std::function<void(GUIView&)>
 bool GUI::HandleEditNotification(Notification* notification)
 {
     auto* responder = dynamic_cast<GUITextResponder*>(focus.get());
-    if (responder == nullptr || notification == nullptr)
+    if (responder == nullptr || notification == nullptr || FocusIsBehindModal())
         return false;
     ViewRef keep = focus;
     const auto postCopy = [](const std::string& text) {

@@ -559,10 +559,17 @@ void Brev::OnNew(z::NewNotification*)
         NewDocument();
 }
 
+bool Brev::EditCommandEndsInGUI(z::Display* display, z::Notification* notification) const
+{
+    if (display != nullptr && display->GetGUI()->HandleEditNotification(notification))
+        return true;
+    return mainDisplay != nullptr && mainDisplay->GetGUI()->GetModal() != nullptr;
+}
+
 // A focused text view takes these edit commands first; otherwise they are the editor's.
 void Brev::OnUndo(z::UndoNotification* notification)
 {
-    if (mainDisplay != nullptr && mainDisplay->GetGUI()->HandleEditNotification(notification))
+    if (EditCommandEndsInGUI(mainDisplay, notification))
         return;
     if (editorMode)
         GetEditorView().Undo();
@@ -570,7 +577,7 @@ void Brev::OnUndo(z::UndoNotification* notification)
 
 void Brev::OnRedo(z::RedoNotification* notification)
 {
-    if (mainDisplay != nullptr && mainDisplay->GetGUI()->HandleEditNotification(notification))
+    if (EditCommandEndsInGUI(mainDisplay, notification))
         return;
     if (editorMode)
         GetEditorView().Redo();
@@ -578,7 +585,7 @@ void Brev::OnRedo(z::RedoNotification* notification)
 
 void Brev::OnSelectAll(z::SelectAllNotification* notification)
 {
-    if (mainDisplay != nullptr && mainDisplay->GetGUI()->HandleEditNotification(notification))
+    if (EditCommandEndsInGUI(mainDisplay, notification))
         return;
     if (editorMode)
         GetEditorView().SelectAll();
@@ -586,7 +593,7 @@ void Brev::OnSelectAll(z::SelectAllNotification* notification)
 
 void Brev::OnDelete(z::DeleteNotification* notification)
 {
-    if (mainDisplay != nullptr && mainDisplay->GetGUI()->HandleEditNotification(notification))
+    if (EditCommandEndsInGUI(mainDisplay, notification))
         return;
     if (editorMode)
         GetEditorView().DeleteSelection();
@@ -599,9 +606,8 @@ void Brev::OnHelp(z::HelpNotification*)
 
 void Brev::OnClipboard(z::ClipboardNotification* notification)
 {
-    if (z::Display* display = z::Display::GetCurrent())
-        if (display->GetGUI()->HandleEditNotification(notification))
-            return;
+    if (EditCommandEndsInGUI(z::Display::GetCurrent(), notification))
+        return;
     if (!editorMode || notification == nullptr)
         return;
     switch (notification->GetOperation())

@@ -27,6 +27,7 @@
 #include "z_Config.h"
 #include "z_Display.h"
 #include "z_EventHandler.h"
+#include "z_GUI.h"
 #include "z_GUIButton.h"
 #include "z_GUILabel.h"
 #include "z_GUIMenu.h"
@@ -64,15 +65,30 @@ struct ShortcutAction
 {
     BVMenubar::Menu menu;
     const char* name;
+    // A text edit command: the only kind that acts while a modal view is shown, and there only
+    // on the modal's focused text field (the application's edit handlers see to that).
+    bool editsText = false;
 };
 
 const std::array<ShortcutAction, 19> ShortcutActions = {{
-    {BVMenubar::FILE, "new"},         {BVMenubar::FILE, "open"},    {BVMenubar::MENU_COUNT, "close"},
-    {BVMenubar::FILE, "save"},        {BVMenubar::FILE, "save_as"}, {BVMenubar::EXPORT, "export_img"},
-    {BVMenubar::FILE, "quit"},        {BVMenubar::EDIT, "undo"},    {BVMenubar::EDIT, "redo"},
-    {BVMenubar::EDIT, "cut"},         {BVMenubar::EDIT, "copy"},    {BVMenubar::EDIT, "paste"},
-    {BVMenubar::EDIT, "select_all"},  {BVMenubar::EDIT, "group"},   {BVMenubar::EDIT, "ungroup"},
-    {BVMenubar::EDIT, "preferences"}, {BVMenubar::VIEW, "editor"},  {BVMenubar::VIEW, "log"},
+    {BVMenubar::FILE, "new"},
+    {BVMenubar::FILE, "open"},
+    {BVMenubar::MENU_COUNT, "close"},
+    {BVMenubar::FILE, "save"},
+    {BVMenubar::FILE, "save_as"},
+    {BVMenubar::EXPORT, "export_img"},
+    {BVMenubar::FILE, "quit"},
+    {BVMenubar::EDIT, "undo", true},
+    {BVMenubar::EDIT, "redo", true},
+    {BVMenubar::EDIT, "cut", true},
+    {BVMenubar::EDIT, "copy", true},
+    {BVMenubar::EDIT, "paste", true},
+    {BVMenubar::EDIT, "select_all", true},
+    {BVMenubar::EDIT, "group"},
+    {BVMenubar::EDIT, "ungroup"},
+    {BVMenubar::EDIT, "preferences"},
+    {BVMenubar::VIEW, "editor"},
+    {BVMenubar::VIEW, "log"},
     {BVMenubar::VIEW, "fullscreen"},
 }};
 
@@ -379,6 +395,10 @@ bool BVMenubar::OnShortcut(const void*, const z::Shortcut& shortcut)
     if (found == shortcuts.end())
         return true;
     const ShortcutAction& action = ShortcutActions[static_cast<std::size_t>(found - shortcuts.begin())];
+    // A modal view (a question, an alert, a dialog) holds the keyboard: what lies behind it must
+    // not change while the user answers it.
+    if (!action.editsText && display != nullptr && display->GetGUI()->GetModal() != nullptr)
+        return true;
     if (action.menu == MENU_COUNT)
         Post(new z::FileNotification(1, ""));
     else

@@ -97,7 +97,8 @@ public:
 
     // ---- Handlers ----
 
-    // Acts like the shortcut's item, whatever the item's enabled state; always consumed.
+    // Acts like the shortcut's item, whatever the item's enabled state; always consumed. While
+    // the main display shows a modal view only the text edit shortcuts act.
     bool OnShortcut(const void* sender, const z::Shortcut& shortcut);
     // Acts on the sending menu's highlighted item; always consumed.
     bool OnMenuItem(const void* sender, const z::VoidEventArg& arg);

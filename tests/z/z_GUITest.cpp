@@ -609,6 +609,58 @@ TEST_F(GUITest, EditCommandsGoToTheFocusedTextView)
     EXPECT_EQ(Take(), (Lines{"field:undo", "field:selectAll", "field:text pasted", "field:delete"}));
 }
 
+// A focus left behind a modal (the canvas clicked before the question came) takes no key, text
+// or edit command while the modal is shown, and takes them again once it closes; a field of the
+// modal, or of a popup above it, takes them meanwhile.
+TEST_F(GUITest, WhileAModalIsShownOnlyItsOwnFocusTakesInput)
+{
+    auto* behind = new Responder(journal, "behind", {0, 0, 10, 10});
+    gui->AddView(behind);
+    behind->release();
+    auto dialog = Own(new Probe(journal, "dialog", {0, 0, 100, 50}));
+    auto* field = new Responder(journal, "field", {0, 0, 10, 10});
+    dialog->AddView(field);
+    field->release();
+    auto popup = Own(new Probe(journal, "popup", {0, 0, 80, 60}));
+    auto* popupField = new Responder(journal, "popupField", {0, 0, 10, 10});
+    popup->AddView(popupField);
+    popupField->release();
+    z::UndoNotification undo;
+    z::DeleteNotification erase;
+    const auto input = [&] {
+        Key(261, 2);
+        display.textEvent.Notify(&display, std::string("a"));
+        display.textEditEvent.Notify(&display, z::Display::TextEditEventData{"k", 1, 0});
+        const bool undone = gui->HandleEditNotification(&undo);
+        return std::make_pair(undone, gui->HandleEditNotification(&erase));
+    };
+
+    gui->SetFocus(behind);
+    gui->ShowModal(dialog, false, true);
+    Take();
+    EXPECT_EQ(input(), std::make_pair(false, false));
+    Key(258, 2); // Tab moves nothing behind the modal either
+    EXPECT_EQ(gui->GetFocus(), behind);
+    EXPECT_EQ(Take(), Lines{});
+
+    gui->SetFocus(field);
+    EXPECT_EQ(input(), std::make_pair(true, true));
+    gui->ShowPopup(popup, dialog, {0, 0, 0, 0}, 2, false);
+    gui->SetFocus(popupField);
+    EXPECT_EQ(input(), std::make_pair(true, true));
+    // The marked text is committed as the focus moves on.
+    EXPECT_EQ(Take(), (Lines{"behind:lost", "field:key261", "field:text a", "field:edit 'k' 1 0", "field:undo",
+                             "field:delete", "popup:cancel", "field:text k", "field:edit '' 0 0", "field:lost",
+                             "popupField:key261", "popupField:text a", "popupField:edit 'k' 1 0", "popupField:undo",
+                             "popupField:delete"}));
+
+    gui->CloseModal();
+    gui->SetFocus(behind);
+    Take();
+    EXPECT_EQ(input(), std::make_pair(true, true));
+    EXPECT_EQ(Take(), (Lines{"behind:key261", "behind:text a", "behind:edit 'k' 1 0", "behind:undo", "behind:delete"}));
+}
+
 // A focused text view that does not take an undo or redo leaves it to the application.
 TEST_F(GUITest, UndoAndRedoThatTheFocusedViewDoesNotTakeGoToTheApplication)
 {

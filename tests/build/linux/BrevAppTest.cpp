@@ -3,6 +3,8 @@
 // the program's loop drives it. One application object per process: every test runs alone.
 #include "../../z/z_FakeHelperProgram.h"
 #include "BVAboutView.h"
+#include "BVConnectionsOSCView.h"
+#include "BVConnectionsView.h"
 #include "BVControl.h"
 #include "BVControlSurfaceView.h"
 #include "BVDialogComments.h"
@@ -23,6 +25,7 @@
 #include "BVMappingOverviewDialogNotification.h"
 #include "BVMenubar.h"
 #include "BVMessageClipboardNotification.h"
+#include "BVOSCConnectionView.h"
 #include "BVOSCMessageDesc.h"
 #include "BVOpenDocuments.h"
 #include "BVOptionsGeneralView.h"
@@ -48,6 +51,7 @@
 #include "z_GUI.h"
 #include "z_GUIButton.h"
 #include "z_GUICheckbox.h"
+#include "z_GUIDialog.h"
 #include "z_GUIDialogAlert.h"
 #include "z_GUIDialogPreferences.h"
 #include "z_GUIHyperlink.h"
@@ -553,9 +557,12 @@ protected:
         return found.output.substr(0, found.output.find('\n'));
     }
 
-    // Clicks the middle of the view, in window pixels from its root position.
+    // Clicks the middle of the view, in window pixels from its root position, once a frame has
+    // laid it out on screen (a tab's page, a dialog's button).
     ::testing::AssertionResult ClickView(const z::GUIView* view)
     {
+        if (!FramesUntil([view] { return view->IsShown() && view->frame.w > 0.0f && view->frame.h > 0.0f; }))
+            return ::testing::AssertionFailure() << "'" << view->name << "' never showed";
         const glm::vec2 p =
             view->ConvertToRoot({view->frame.x + view->frame.w / 2.0f, view->frame.y + view->frame.h / 2.0f});
         return ClickAt(p);
@@ -901,6 +908,90 @@ TEST_F(BrevWindowFlow, EscapeClosesMenusSubmenuFirstAndShortcutsLeaveTheDocument
     EXPECT_EQ(edit->parent, nullptr);
     ASSERT_TRUE(Keys("ctrl+z"));
     EXPECT_EQ(fader->GetFrame().x, 60.0f);
+}
+
+// While a question, an alert or a dialog is shown the editing keys change nothing behind it;
+// a dialog's own text field takes them; once the dialog is answered they act on the document
+// again.
+TEST_F(BrevWindowFlow, EditingKeysUnderAModalViewLeaveTheDocumentAlone)
+{
+    const Poco::AutoPtr<BVControl> fader = StartWithASelectedFader();
+    ASSERT_FALSE(fader.isNull());
+    Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+    // Something for every key to change: a step to undo and one to redo, a selected control
+    // for Ctrl+X and Delete, a full clipboard for Ctrl+V, and the canvas holding the focus.
+    for (const char* key : {"ctrl+c", "ctrl+v", "ctrl+v", "ctrl+z"})
+        ASSERT_TRUE(Keys(key));
+    ASSERT_EQ(document->root->GetChildren().size(), 2u);
+    ASSERT_EQ(document->selection.GetControls().size(), 1u);
+    const int index = document->undoManager.GetStack().GetIndex();
+    ASSERT_EQ(document->undoManager.GetStack().GetCount(), std::size_t(index + 2));
+    z::GUI* gui = Brev::GetMainDisplay()->GetGUI();
+    const std::string probe = home.File("probe.qrbl");
+    const auto saved = [&] {
+        EXPECT_TRUE(BVDocumentLoader::Instance()->SaveToXML(document, probe, false));
+        std::ifstream in(probe, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string before = saved();
+    const auto answer = [&](z::GUIDialog* dialog) {
+        return ClickView(dialog->cancelButton->IsShown() ? dialog->cancelButton : dialog->okButton);
+    };
+
+    const struct
+    {
+        const char* modal;
+        std::function<::testing::AssertionResult()> open;
+    } cases[] = {
+        {"the save question of Ctrl+W", [&] { return Keys("ctrl+w"); }},
+        {"the save question of Ctrl+Q", [&] { return Keys("ctrl+q"); }},
+        {"Preferences", [&] { return Keys("ctrl+comma"); }},
+        {"the alert of Check for Updates", [&] { return ChooseMenuItem(BVMenubar::HELP, "update"); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.modal);
+        ASSERT_TRUE(c.open());
+        auto* dialog = dynamic_cast<z::GUIDialog*>(gui->GetModal());
+        ASSERT_NE(dialog, nullptr);
+        for (const char* key : {"ctrl+z", "ctrl+y", "ctrl+x", "ctrl+v", "Delete"})
+        {
+            SCOPED_TRACE(key);
+            ASSERT_TRUE(Keys(key));
+            EXPECT_EQ(gui->GetModal(), dialog);
+            EXPECT_EQ(saved(), before);
+            EXPECT_EQ(document->undoManager.GetStack().GetIndex(), index);
+        }
+        ASSERT_TRUE(answer(dialog));
+        ASSERT_EQ(gui->GetModal(), nullptr);
+        ASSERT_EQ(Brev::GetDocument(), document);
+    }
+
+    // In Connections the host field's typing is what Ctrl+Z and Ctrl+Y take back and forth.
+    ASSERT_TRUE(ChooseMenuItem(BVMenubar::EDIT, "connections"));
+    auto* connections = dynamic_cast<BVConnectionsView*>(gui->GetModal());
+    ASSERT_NE(connections, nullptr);
+    int tab = 0;
+    while (tab < int(connections->tabPanel->GetTabCount()) && connections->GetPage(tab) != connections->GetOSCPage())
+        ++tab;
+    ASSERT_TRUE(ClickView(connections->tabPanel->GetTabBar()->GetTabButton(std::size_t(tab))));
+    z::GUITextField* host = connections->GetOSCPage()->GetRow(0)->GetHostField();
+    ASSERT_TRUE(ClickView(host));
+    ASSERT_TRUE(Keys("ctrl+a"));
+    ASSERT_TRUE(Text("studio"));
+    ASSERT_EQ(host->GetText(), "studio");
+    ASSERT_TRUE(Keys("ctrl+z"));
+    EXPECT_NE(host->GetText(), "studio");
+    ASSERT_TRUE(Keys("ctrl+y"));
+    EXPECT_EQ(host->GetText(), "studio");
+    EXPECT_EQ(saved(), before);
+    ASSERT_TRUE(answer(connections));
+    ASSERT_EQ(gui->GetModal(), nullptr);
+
+    // Answered: Ctrl+Z undoes the document's last step again.
+    ASSERT_TRUE(Keys("ctrl+z"));
+    EXPECT_EQ(document->undoManager.GetStack().GetIndex(), index - 1);
+    EXPECT_EQ(document->root->GetChildren().size(), 1u);
 }
 
 // The save dialog is the desktop's: a fake zenity first on PATH records its arguments one per
