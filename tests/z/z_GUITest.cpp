@@ -649,10 +649,10 @@ TEST_F(GUITest, WhileAModalIsShownOnlyItsOwnFocusTakesInput)
     gui->SetFocus(popupField);
     EXPECT_EQ(input(), std::make_pair(true, true));
     // The marked text is committed as the focus moves on.
-    EXPECT_EQ(Take(), (Lines{"behind:lost", "field:key261", "field:text a", "field:edit 'k' 1 0", "field:undo",
-                             "field:delete", "popup:cancel", "field:text k", "field:edit '' 0 0", "field:lost",
-                             "popupField:key261", "popupField:text a", "popupField:edit 'k' 1 0", "popupField:undo",
-                             "popupField:delete"}));
+    EXPECT_EQ(Take(),
+              (Lines{"behind:lost", "field:key261", "field:text a", "field:edit 'k' 1 0", "field:undo", "field:delete",
+                     "popup:cancel", "field:text k", "field:edit '' 0 0", "field:lost", "popupField:key261",
+                     "popupField:text a", "popupField:edit 'k' 1 0", "popupField:undo", "popupField:delete"}));
 
     gui->CloseModal();
     gui->SetFocus(behind);
