@@ -20,7 +20,7 @@ using ConnectionsOSCViewServiceHandler = z::EventHandler<BVConnectionsOSCView, z
 
 void DescribeAddress(z::GUIMenu::UserData& data, const Poco::Net::SocketAddress& address)
 {
-    data["host"] = address.host().toString();
+    data["host"] = z::ZeroConfHostText(address.host());
     data["port"] = static_cast<Poco::UInt16>(address.port());
 }
 } // namespace

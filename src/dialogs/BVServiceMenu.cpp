@@ -70,7 +70,7 @@ void AddServices(z::GUIMenu* menu, std::vector<z::GUIMenu*>& submenus,
             menu->AddItem(service.name, submenu, "");
             for (const Poco::Net::SocketAddress& address : service.addresses)
             {
-                submenu->AddItemWithShortcut(address.toString(), "", "");
+                submenu->AddItemWithShortcut(z::ZeroConfAddressText(address), "", "");
                 if (z::GUIMenu::UserData* data = submenu->GetItemUserData(submenu->GetItemCount() - 1))
                     describe(*data, address);
             }

@@ -9,9 +9,11 @@
 #include "z_GUITextField.h"
 
 #include <Poco/AutoPtr.h>
+#include <Poco/Net/DatagramSocket.h>
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -206,5 +208,77 @@ TEST(BVConnectionsOSCView, ServiceGoneFromOneInterfaceIsStillOffered)
     tablet.Withdraw();
     ASSERT_TRUE(PumpUntil(
         Queue(), [&] { return page->GetUDPMenu()->GetItemCount() == 1; }, 20000));
+    page->StopBrowsing();
+}
+
+// Another host announces a service over IPv6 only, on two links: each link gives a link-local
+// address, usable only through that link. Every address the page offers fills a row that sends
+// to the host's socket, also once the settings were stored and read back.
+TEST(BVConnectionsOSCView, OffersLinkLocalAddressesWithTheirLinkAndTheyReachTheHost)
+{
+    RoutingApp();
+    PrivateAvahi daemon("zqR,zqS", true);
+    ASSERT_TRUE(daemon.IsReady()) << daemon.ReadLog();
+    // This process runs on the daemon's host.
+    PrivateAvahi::NetworkScope onDaemonHost(daemon);
+    ASSERT_TRUE(onDaemonHost.IsInside());
+    ASSERT_TRUE(daemon.StartRemoteHost("Other Tablet", "_osc._udp", 7777)) << daemon.ReadFile("remote.log");
+    std::unique_ptr<Poco::Net::DatagramSocket> tablet;
+    daemon.RunOnRemoteHost([&] {
+        tablet = std::make_unique<Poco::Net::DatagramSocket>(Poco::Net::SocketAddress::IPv6);
+        tablet->bind(Poco::Net::SocketAddress("[::]:7777"));
+        tablet->setReceiveTimeout(Poco::Timespan(0, 20000));
+    });
+
+    Poco::AutoPtr<BVConnectionsOSCView> page(new BVConnectionsOSCView());
+    page->StartBrowsing();
+    ASSERT_TRUE(PumpUntil(
+        Queue(), [&] { return SubmenuItems(page->GetUDPMenu(), 1) == 2; }, 30000))
+        << daemon.ReadLog() << daemon.ReadFile("remote.log");
+    z::GUIMenu* addresses = page->GetUDPMenu()->GetItemSubmenu(1);
+
+    BVConnections& connections = BVConnections::GetInstance();
+    BVOSCConnectionView* row = page->GetRow(0);
+    row->connection.enabled = true;
+    row->GetBrowseButton()->pressedEvent.Notify(row->GetBrowseButton(), true);
+    std::set<std::string> links;
+    for (int item = 0; item < 2; ++item)
+    {
+        Pick(addresses, item);
+        const std::string host = row->connection.host;
+        SCOPED_TRACE(host);
+        ASSERT_EQ(host.rfind("fe80::", 0), 0u);
+        links.insert(host.substr(host.find('%') + 1));
+        EXPECT_EQ(addresses->GetItemText(std::size_t(item)), "[" + host + "]:7777");
+        EXPECT_EQ(row->GetHostField()->GetText(), host);
+
+        connections.Stop();
+        connections.ApplyOSCConnections(page->GetConnections());
+        connections.SaveSettings();
+        connections.ApplyOSCConnections(std::vector<BVOSCConnection>(5));
+        connections.LoadSettings();
+        ASSERT_EQ(connections.GetOSCConnections()[0].host, host);
+        connections.Start();
+        z::OSCOutboundPacket packet(64);
+        packet.stream << osc::BeginMessage("/tablet") << osc::EndMessage;
+        Poco::Net::SocketAddress from;
+        char datagram[64] = {};
+        EXPECT_TRUE(PumpUntil(Queue(), [&] {
+            connections.SendOSC(packet, BVConnectionBits<5>::FromString("00001"));
+            try
+            {
+                return tablet->receiveFrom(datagram, sizeof(datagram), from) > 0;
+            }
+            catch (const Poco::TimeoutException&)
+            {
+                return false;
+            }
+        }));
+        EXPECT_STREQ(datagram, "/tablet");
+    }
+    // Each link's address names that link.
+    EXPECT_EQ(links, (std::set<std::string>{"zqR", "zqS"}));
+    connections.Stop();
+    connections.ApplyOSCConnections(std::vector<BVOSCConnection>(5));
     page->StopBrowsing();
 }
