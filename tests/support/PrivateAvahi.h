@@ -6,13 +6,11 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -140,38 +138,17 @@ public:
         remote.reset();
     }
 
-    // Runs the job on a thread inside the remote host's network namespace and waits for it: the
-    // sockets it opens live on that host. What the job throws is thrown here.
-    void RunOnRemoteHost(const std::function<void()>& job) const
-    {
-        std::exception_ptr failure;
-        std::thread worker([&] {
-            try
-            {
-                if (!remote || !EnterNetworkOf(remote->id()))
-                    throw std::runtime_error("cannot enter the remote host's network");
-                job();
-            }
-            catch (...)
-            {
-                failure = std::current_exception();
-            }
-        });
-        worker.join();
-        if (failure)
-            std::rethrow_exception(failure);
-    }
-
     // While it lives, the calling thread works in the daemon's network namespace, as a program on
     // the daemon's host does: the sockets it opens and the threads it starts live there, and
     // interface names and indices are the daemon's. Then the thread goes back where it was.
     class NetworkScope
     {
     public:
-        explicit NetworkScope(const PrivateAvahi& daemon)
-            : previous(open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC))
+        explicit NetworkScope(const PrivateAvahi& daemon) : NetworkScope(daemon.avahi ? daemon.avahi->id() : 0) {}
+        // In the network namespace of that process instead.
+        explicit NetworkScope(int pid) : previous(open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC))
         {
-            inside = previous >= 0 && daemon.avahi && EnterNetworkOf(daemon.avahi->id());
+            inside = previous >= 0 && pid > 0 && EnterNetworkOf(pid);
         }
         ~NetworkScope()
         {
@@ -189,6 +166,10 @@ public:
         int previous;
         bool inside = false;
     };
+
+    // The calling thread on the remote host while the scope lives: the sockets it opens there
+    // stay there.
+    NetworkScope OnRemoteHost() const { return NetworkScope(remote ? remote->id() : 0); }
 
     // Brings one of the namespace's links up or down, as pulling a cable would; false when ip
     // failed.

@@ -3,6 +3,7 @@
 #include "BVOSCConnectionView.h"
 #include "PrivateAvahi.h"
 #include "RoutingTestSupport.h"
+#include "ServiceMenuTestSupport.h"
 
 #include "z_GUIButton.h"
 #include "z_GUIMenu.h"
@@ -21,20 +22,6 @@ using namespace quorbel::test;
 
 namespace
 {
-
-// What the back end reports for a service another host announces.
-z::ZeroConfServiceInfo Service(const std::string& type, const std::string& name,
-                               const std::vector<std::string>& addresses)
-{
-    z::ZeroConfServiceInfo info;
-    info.type = type;
-    info.name = name;
-    info.domain = "local";
-    for (const std::string& address : addresses)
-        info.addresses.emplace_back(address);
-    info.txt["IID"] = "another-host";
-    return info;
-}
 
 std::vector<std::string> MenuItems(const z::GUIMenu* menu)
 {
@@ -69,9 +56,9 @@ TEST(BVConnectionsOSCView, FoundServicesFillTheBrowsedRowsHostAndSendPort)
     EXPECT_TRUE(page->GetUDPMenu()->IsItemChecked(0));
 
     z::ZeroConfBrowser& udp = page->GetUDPBrowser();
-    udp.OnServiceResolved(Service("_osc._udp.", "Desk \x1b[31mA", {"10.0.0.7:8000"}));
-    udp.OnServiceResolved(Service("_osc._udp.", "Twice", {"10.0.0.8:9001", "[fd00::8]:9001"}));
-    page->GetTCPBrowser().OnServiceResolved(Service("_osc._tcp.", "Over TCP", {"10.0.0.9:7000"}));
+    udp.OnServiceResolved(DiscoveredService("_osc._udp.", "Desk \x1b[31mA", {"10.0.0.7:8000"}));
+    udp.OnServiceResolved(DiscoveredService("_osc._udp.", "Twice", {"10.0.0.8:9001", "[fd00::8]:9001"}));
+    page->GetTCPBrowser().OnServiceResolved(DiscoveredService("_osc._tcp.", "Over TCP", {"10.0.0.9:7000"}));
     ASSERT_TRUE(PumpUntil(Queue(), [&] { return page->GetUDPMenu()->GetItemCount() == 3; }));
     ASSERT_TRUE(PumpUntil(Queue(), [&] { return page->GetTCPMenu()->GetItemCount() == 2; }));
     // A control character from the network is never shown as is.
@@ -114,7 +101,7 @@ TEST(BVConnectionsOSCView, ListsAtMostSixtyFourServicesAndSubmenusOnlyGrow)
     page->StartBrowsing();
     for (int i = 0; i < 70; ++i)
         page->GetUDPBrowser().OnServiceResolved(
-            Service("_osc._udp.", "Flood " + std::to_string(i), {"10.0.1." + std::to_string(i) + ":9000"}));
+            DiscoveredService("_osc._udp.", "Flood " + std::to_string(i), {"10.0.1." + std::to_string(i) + ":9000"}));
     ASSERT_TRUE(PumpUntil(Queue(), [&] { return page->GetUDPBrowser().GetServices().size() == 70; }));
     PumpFor(Queue(), 100);
     EXPECT_EQ(page->GetUDPMenu()->GetItemCount(), 1u + BVServiceList::kMaxServices);
@@ -224,11 +211,12 @@ TEST(BVConnectionsOSCView, OffersLinkLocalAddressesWithTheirLinkAndTheyReachTheH
     ASSERT_TRUE(onDaemonHost.IsInside());
     ASSERT_TRUE(daemon.StartRemoteHost("Other Tablet", "_osc._udp", 7777)) << daemon.ReadFile("remote.log");
     std::unique_ptr<Poco::Net::DatagramSocket> tablet;
-    daemon.RunOnRemoteHost([&] {
-        tablet = std::make_unique<Poco::Net::DatagramSocket>(Poco::Net::SocketAddress::IPv6);
-        tablet->bind(Poco::Net::SocketAddress("[::]:7777"));
-        tablet->setReceiveTimeout(Poco::Timespan(0, 20000));
-    });
+    {
+        const PrivateAvahi::NetworkScope onRemoteHost = daemon.OnRemoteHost();
+        ASSERT_TRUE(onRemoteHost.IsInside());
+        tablet = std::make_unique<Poco::Net::DatagramSocket>(Poco::Net::SocketAddress("[::]:7777"));
+    }
+    tablet->setReceiveTimeout(Poco::Timespan(0, 20000));
 
     Poco::AutoPtr<BVConnectionsOSCView> page(new BVConnectionsOSCView());
     page->StartBrowsing();

@@ -1,6 +1,7 @@
 #include "BVServiceSubmenus.h"
 
 #include "RoutingTestSupport.h"
+#include "ServiceMenuTestSupport.h"
 
 #include "z_GUIMenu.h"
 
@@ -17,17 +18,6 @@ using namespace quorbel::test;
 namespace
 {
 
-z::ZeroConfServiceInfo ListedService(const std::string& name, const std::vector<std::string>& addresses)
-{
-    z::ZeroConfServiceInfo info;
-    info.type = "_osc._udp.";
-    info.name = name;
-    info.domain = "local";
-    for (const std::string& address : addresses)
-        info.addresses.emplace_back(address);
-    return info;
-}
-
 void DescribeItemPort(z::GUIMenu::UserData& data, const Poco::Net::SocketAddress& address)
 {
     data["port"] = int(address.port());
@@ -42,11 +32,11 @@ TEST(BVServiceSubmenus, SubmenuStaysWithItsServiceWhereverTheServiceIsListed)
     RoutingApp();
     BVServiceSubmenus submenus(2, [] { return new z::GUIMenu(); });
     Poco::AutoPtr<z::GUIMenu> menu(new z::GUIMenu());
-    const auto alpha = ListedService("Alpha", {"10.0.0.1:7001", "10.0.1.1:7001"});
-    const auto beta = ListedService("Beta", {"10.0.0.2:7002", "10.0.1.2:7002"});
-    const auto gamma = ListedService("Gamma", {"10.0.0.3:7003", "10.0.1.3:7003", "10.0.2.3:7003"});
-    const auto single = ListedService("Gamma", {"10.0.0.3:7003"});
-    const auto delta = ListedService("Delta", {"10.0.0.4:7004", "10.0.1.4:7004"});
+    const auto alpha = DiscoveredService("_osc._udp.", "Alpha", {"10.0.0.1:7001", "10.0.1.1:7001"});
+    const auto beta = DiscoveredService("_osc._udp.", "Beta", {"10.0.0.2:7002", "10.0.1.2:7002"});
+    const auto gamma = DiscoveredService("_osc._udp.", "Gamma", {"10.0.0.3:7003", "10.0.1.3:7003", "10.0.2.3:7003"});
+    const auto single = DiscoveredService("_osc._udp.", "Gamma", {"10.0.0.3:7003"});
+    const auto delta = DiscoveredService("_osc._udp.", "Delta", {"10.0.0.4:7004", "10.0.1.4:7004"});
     const struct
     {
         const char* step;

@@ -166,8 +166,11 @@ TEST(BVEditorNetworkDiscovery, ConnectToALinkLocalAddressReachesTheServerThrough
     ASSERT_TRUE(onDaemonHost.IsInside());
     ASSERT_TRUE(avahi.StartRemoteHost("Remote Editor", "_bveditor._tcp", 6690)) << avahi.ReadFile("remote.log");
     std::unique_ptr<Poco::Net::ServerSocket> server;
-    avahi.RunOnRemoteHost(
-        [&] { server = std::make_unique<Poco::Net::ServerSocket>(Poco::Net::SocketAddress("[::]:6690")); });
+    {
+        const PrivateAvahi::NetworkScope onRemoteHost = avahi.OnRemoteHost();
+        ASSERT_TRUE(onRemoteHost.IsInside());
+        server = std::make_unique<Poco::Net::ServerSocket>(Poco::Net::SocketAddress("[::]:6690"));
+    }
 
     Poco::AutoPtr<BVEditorNetworkClientView> page(new BVEditorNetworkClientView());
     BVEditorNetwork& network = Brev::GetEditorNetwork();
