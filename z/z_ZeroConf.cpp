@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include <net/if.h>
+
 namespace z
 {
 namespace
@@ -45,6 +47,26 @@ void DeliverOnAppQueue(Event<Arg>& event)
 bool ZeroConfServiceInfo::IsSameService(const ZeroConfServiceInfo& other) const
 {
     return type == other.type && name == other.name && domain == other.domain;
+}
+
+std::string ZeroConfHostText(const Poco::Net::IPAddress& host)
+{
+    if (host.family() != Poco::Net::IPAddress::IPv6 || host.scope() == 0)
+        return host.toString();
+    // Poco writes the interface's name in lower case, which names no interface when the real
+    // name has capitals; its text of the bare address is safe.
+    const std::string bare = Poco::Net::IPAddress(host.addr(), host.length()).toString();
+    char interfaceName[IF_NAMESIZE] = {};
+    if (if_indextoname(host.scope(), interfaceName) == nullptr)
+        return bare + "%" + std::to_string(host.scope());
+    return bare + "%" + interfaceName;
+}
+
+std::string ZeroConfAddressText(const Poco::Net::SocketAddress& address)
+{
+    const std::string host = ZeroConfHostText(address.host());
+    const std::string port = std::to_string(address.port());
+    return address.family() == Poco::Net::SocketAddress::IPv6 ? "[" + host + "]:" + port : host + ":" + port;
 }
 
 // --- Browser ---

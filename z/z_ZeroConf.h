@@ -30,12 +30,20 @@ struct ZeroConfServiceInfo
     std::string type;
     std::string name;
     std::string domain;
-    // From the back end: the one address of a resolution. In the browser's list: every address
-    // resolved on the interfaces that still announce the service, without repeats. Empty in a
-    // removal record.
+    // From the back end: the one address of a resolution, a link-local one scoped to the
+    // interface it was resolved on. In the browser's list: every address resolved on the
+    // interfaces that still announce the service, without repeats, in the order they were first
+    // resolved. Empty in a removal record.
     std::vector<Poco::Net::SocketAddress> addresses;
     std::unordered_map<std::string, std::string> txt;
 };
+
+// The text of a discovered host that reads back to the same destination: a link-local IPv6
+// address keeps the interface it was found on, by the name the system gives it ("fe80::1%eth0"),
+// or by number when no interface has that number any more.
+std::string ZeroConfHostText(const Poco::Net::IPAddress& host);
+// The host's text and the port, an IPv6 host in brackets ("[fe80::1%eth0]:7777").
+std::string ZeroConfAddressText(const Poco::Net::SocketAddress& address);
 
 // Where one announcement of a service was heard: a network interface and the protocol it came
 // over, as the library numbers them; -1 for either means unspecified. The library announces

@@ -24,7 +24,8 @@ void DescribeBridgeAddress(z::GUIMenu::UserData& data, const Poco::Net::SocketAd
 } // namespace
 
 BVConnectionsBridgeView::BVConnectionsBridgeView()
-    : services("_quorbelbridge._udp.", ServiceHandler(this, &BVConnectionsBridgeView::OnServicesChanged))
+    : services("_quorbelbridge._udp.", ServiceHandler(this, &BVConnectionsBridgeView::OnServicesChanged)),
+      submenus(3, [this] { return NewSubmenu(); })
 {
     BVDialogLook::BuildConnectionsPage(this);
 
@@ -33,9 +34,6 @@ BVConnectionsBridgeView::BVConnectionsBridgeView()
         "Connections enabled here can be selected as send/receive ports in the MIDI connection section.");
     AddView(note);
     note->release();
-
-    for (int i = 0; i < 3; ++i)
-        submenus.push_back(NewSubmenu());
 
     const std::vector<BVBridgeConnection> connections = BVConnections::GetInstance().GetBridgeConnections();
     for (std::size_t i = 0; i < connections.size(); ++i)
@@ -50,9 +48,8 @@ BVConnectionsBridgeView::BVConnectionsBridgeView()
 
 BVConnectionsBridgeView::~BVConnectionsBridgeView()
 {
+    // Before the submenus, which go with the members.
     serviceMenu->release();
-    for (z::GUIMenu* menu : submenus)
-        menu->release();
 }
 
 z::GUIMenu* BVConnectionsBridgeView::NewSubmenu()
@@ -92,8 +89,7 @@ bool BVConnectionsBridgeView::OnServicesChanged(const void*, const z::ZeroConfSe
         std::erase_if(service.addresses, [](const Poco::Net::SocketAddress& address) {
             return address.family() != Poco::Net::SocketAddress::IPv4;
         });
-    BVServiceMenu::AddServices(
-        serviceMenu, submenus, listed, [this] { return NewSubmenu(); }, DescribeBridgeAddress);
+    submenus.List(serviceMenu, listed, DescribeBridgeAddress);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "BVBridgeConnection.h"
 #include "BVServiceList.h"
+#include "BVServiceSubmenus.h"
 
 #include "z_Event.h"
 #include "z_GUIView.h"
@@ -37,15 +38,16 @@ public:
     BVBridgeConnectionView* GetRow(std::size_t index) const { return index < rows.size() ? rows[index] : nullptr; }
     z::GUIMenu* GetServiceMenu() const { return serviceMenu; }
     z::ZeroConfBrowser& GetBrowser() { return services.GetBrowser(); }
-    std::size_t GetSubmenuCount() const { return submenus.size(); }
+    std::size_t GetSubmenuCount() const { return submenus.GetCount(); }
 
 private:
     z::GUIMenu* NewSubmenu();
 
     BVServiceList services;
-    // One reference each, kept for the page's life.
+    // They outlive the service menu, which points at them.
+    BVServiceSubmenus submenus;
+    // One reference, kept for the page's life.
     z::GUIMenu* serviceMenu = nullptr;
-    std::vector<z::GUIMenu*> submenus;
     std::vector<BVBridgeConnectionView*> rows;
     unsigned long currentRow = 0;
 };

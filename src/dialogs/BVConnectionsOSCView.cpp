@@ -20,22 +20,17 @@ using ConnectionsOSCViewServiceHandler = z::EventHandler<BVConnectionsOSCView, z
 
 void DescribeAddress(z::GUIMenu::UserData& data, const Poco::Net::SocketAddress& address)
 {
-    data["host"] = address.host().toString();
+    data["host"] = z::ZeroConfHostText(address.host());
     data["port"] = static_cast<Poco::UInt16>(address.port());
 }
 } // namespace
 
 BVConnectionsOSCView::BVConnectionsOSCView()
     : udpServices("_osc._udp.", ConnectionsOSCViewServiceHandler(this, &BVConnectionsOSCView::OnServicesChanged)),
-      tcpServices("_osc._tcp.", ConnectionsOSCViewServiceHandler(this, &BVConnectionsOSCView::OnServicesChanged))
+      tcpServices("_osc._tcp.", ConnectionsOSCViewServiceHandler(this, &BVConnectionsOSCView::OnServicesChanged)),
+      udpSubmenus(3, [this] { return NewSubmenu(); }), tcpSubmenus(3, [this] { return NewSubmenu(); })
 {
     BVDialogLook::BuildConnectionsPage(this);
-
-    for (int i = 0; i < 3; ++i)
-    {
-        udpSubmenus.push_back(NewSubmenu());
-        tcpSubmenus.push_back(NewSubmenu());
-    }
 
     const std::vector<BVOSCConnection> connections = BVConnections::GetInstance().GetOSCConnections();
     for (std::size_t i = 0; i < connections.size(); ++i)
@@ -53,13 +48,9 @@ BVConnectionsOSCView::BVConnectionsOSCView()
 
 BVConnectionsOSCView::~BVConnectionsOSCView()
 {
-    // The menus first: they point at the submenus.
+    // Before the submenus, which go with the members.
     udpMenu->release();
     tcpMenu->release();
-    for (z::GUIMenu* menu : udpSubmenus)
-        menu->release();
-    for (z::GUIMenu* menu : tcpSubmenus)
-        menu->release();
 }
 
 z::GUIMenu* BVConnectionsOSCView::NewSubmenu()
@@ -102,12 +93,10 @@ bool BVConnectionsOSCView::OnServicesChanged(const void* sender, const z::ZeroCo
     return true;
 }
 
-void BVConnectionsOSCView::RebuildMenu(const BVServiceList& services, z::GUIMenu* menu,
-                                       std::vector<z::GUIMenu*>& submenus)
+void BVConnectionsOSCView::RebuildMenu(const BVServiceList& services, z::GUIMenu* menu, BVServiceSubmenus& submenus)
 {
     BVServiceMenu::ResetWithBusyItem(menu, "Searching...");
-    BVServiceMenu::AddServices(
-        menu, submenus, services.GetServices(), [this] { return NewSubmenu(); }, DescribeAddress);
+    submenus.List(menu, services.GetServices(), DescribeAddress);
 }
 
 bool BVConnectionsOSCView::OnBrowse(const void* sender, const bool& pressed)

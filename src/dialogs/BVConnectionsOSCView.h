@@ -1,6 +1,7 @@
 #pragma once
 #include "BVOSCConnection.h"
 #include "BVServiceList.h"
+#include "BVServiceSubmenus.h"
 
 #include "z_Event.h"
 #include "z_GUIView.h"
@@ -46,21 +47,21 @@ public:
     z::GUIMenu* GetTCPMenu() const { return tcpMenu; }
     z::ZeroConfBrowser& GetUDPBrowser() { return udpServices.GetBrowser(); }
     z::ZeroConfBrowser& GetTCPBrowser() { return tcpServices.GetBrowser(); }
-    std::size_t GetSubmenuCount(bool udp) const { return udp ? udpSubmenus.size() : tcpSubmenus.size(); }
+    std::size_t GetSubmenuCount(bool udp) const { return udp ? udpSubmenus.GetCount() : tcpSubmenus.GetCount(); }
     unsigned long GetBrowseRow() const { return browseRow; }
 
 private:
     z::GUIMenu* NewSubmenu();
-    void RebuildMenu(const BVServiceList& services, z::GUIMenu* menu, std::vector<z::GUIMenu*>& submenus);
+    void RebuildMenu(const BVServiceList& services, z::GUIMenu* menu, BVServiceSubmenus& submenus);
 
     BVServiceList udpServices;
     BVServiceList tcpServices;
-    // One reference each; the submenus live as long as the page so that the menus never point
-    // at a freed submenu.
+    // They outlive the menus, which point at them.
+    BVServiceSubmenus udpSubmenus;
+    BVServiceSubmenus tcpSubmenus;
+    // One reference each.
     z::GUIMenu* udpMenu = nullptr;
     z::GUIMenu* tcpMenu = nullptr;
-    std::vector<z::GUIMenu*> udpSubmenus;
-    std::vector<z::GUIMenu*> tcpSubmenus;
     std::vector<BVOSCConnectionView*> rows;
     unsigned long browseRow = 0;
 };

@@ -1,7 +1,5 @@
 #include "BVServiceList.h"
 
-#include "BVDialogLook.h"
-
 BVServiceList::BVServiceList(const std::string& type, const z::AbstractEventHandler<z::ZeroConfServiceInfo>& handler)
     : browser(type), handler(handler.Clone())
 {
@@ -32,7 +30,5 @@ std::vector<z::ZeroConfServiceInfo> BVServiceList::GetServices() const
     std::vector<z::ZeroConfServiceInfo> services = browser.GetServices();
     if (services.size() > kMaxServices)
         services.resize(kMaxServices);
-    for (z::ZeroConfServiceInfo& service : services)
-        service.name = BVDialogLook::PrintableName(service.name);
     return services;
 }

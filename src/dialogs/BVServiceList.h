@@ -31,8 +31,8 @@ public:
 
     // ---- Reading ----
 
-    // The first kMaxServices services in order of discovery, their names with control
-    // characters replaced (an ESC would start colour markup).
+    // The first kMaxServices services in order of discovery, as the network names them: shown,
+    // a name needs BVDialogLook::PrintableName (an ESC would start colour markup).
     std::vector<z::ZeroConfServiceInfo> GetServices() const;
     bool IsSender(const void* sender) const { return sender == &browser; }
     z::ZeroConfBrowser& GetBrowser() { return browser; }

@@ -45,40 +45,6 @@ z::GUIView* PressedBrowseButton(const void* sender, bool pressed, unsigned long&
     return button;
 }
 
-void AddServices(z::GUIMenu* menu, std::vector<z::GUIMenu*>& submenus,
-                 const std::vector<z::ZeroConfServiceInfo>& services, const std::function<z::GUIMenu*()>& newSubmenu,
-                 const DescribeAddress& describe)
-{
-    while (submenus.size() < services.size())
-        submenus.push_back(newSubmenu());
-    std::size_t listed = 0;
-    for (const z::ZeroConfServiceInfo& service : services)
-    {
-        if (service.addresses.empty())
-            continue;
-        if (service.addresses.size() == 1)
-        {
-            menu->AddItemWithShortcut(service.name, "", "");
-            if (z::GUIMenu::UserData* data = menu->GetItemUserData(menu->GetItemCount() - 1))
-                describe(*data, service.addresses.front());
-        }
-        else
-        {
-            z::GUIMenu* submenu = submenus[listed];
-            submenu->RemoveAllItems();
-            submenu->SetWidth(250.0f);
-            menu->AddItem(service.name, submenu, "");
-            for (const Poco::Net::SocketAddress& address : service.addresses)
-            {
-                submenu->AddItemWithShortcut(address.toString(), "", "");
-                if (z::GUIMenu::UserData* data = submenu->GetItemUserData(submenu->GetItemCount() - 1))
-                    describe(*data, address);
-            }
-        }
-        ++listed;
-    }
-}
-
 const z::GUIMenu::UserData* ChosenItemData(const void* sender)
 {
     auto* menu = static_cast<z::GUIMenu*>(const_cast<void*>(sender));

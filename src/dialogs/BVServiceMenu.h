@@ -1,12 +1,9 @@
 #pragma once
 #include "z_GUIMenu.h"
-#include "z_ZeroConf.h"
 
 #include <Poco/Exception.h>
 
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace z
 {
@@ -25,16 +22,6 @@ unsigned long ConnectionIndex(const z::GUIView* button);
 // A Browse button's press: the button, with its connection index in row; null for a release,
 // which leaves row alone.
 z::GUIView* PressedBrowseButton(const void* sender, bool pressed, unsigned long& row);
-
-// Sets an item's properties from the address it offers.
-using DescribeAddress = std::function<void(z::GUIMenu::UserData&, const Poco::Net::SocketAddress&)>;
-// Lists the services below the menu's first item: one address gives an item, several open a
-// submenu 250 wide listing them as host:port; a service without addresses is left out. Listed
-// service k uses submenu k; newSubmenu makes the missing ones, and the list never shrinks so
-// that no menu points at a freed submenu.
-void AddServices(z::GUIMenu* menu, std::vector<z::GUIMenu*>& submenus,
-                 const std::vector<z::ZeroConfServiceInfo>& services, const std::function<z::GUIMenu*()>& newSubmenu,
-                 const DescribeAddress& describe);
 
 // The properties of the sender menu's highlighted item, the one just chosen; null when none is.
 const z::GUIMenu::UserData* ChosenItemData(const void* menu);

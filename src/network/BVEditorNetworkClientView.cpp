@@ -68,7 +68,7 @@ z::GUIButton* AddConnectButton(z::GUIView* row, const std::string& name, BVEdito
 
 void SetAddress(z::GUIButton* button, const Poco::Net::SocketAddress& address)
 {
-    button->properties["host"] = address.host().toString();
+    button->properties["host"] = z::ZeroConfHostText(address.host());
     button->properties["port"] = static_cast<int>(address.port());
 }
 
@@ -229,7 +229,7 @@ void BVEditorNetworkClientView::RebuildServerList()
             for (const Poco::Net::SocketAddress& address : service.addresses)
             {
                 z::GUIView* addressRow = AddRow(list, 30.0f, true);
-                auto* text = new z::GUILabel(address.toString());
+                auto* text = new z::GUILabel(z::ZeroConfAddressText(address));
                 text->backgroundColor = BVDialogLook::kTransparent;
                 text->foregroundColor = BVDialogLook::kSecondaryText;
                 text->textAlignment = {3, 2};

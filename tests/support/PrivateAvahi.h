@@ -6,13 +6,19 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
 
 namespace quorbel::test
 {
@@ -24,8 +30,9 @@ class PrivateAvahi
 {
 public:
     // interfaces: those the daemon uses; on the veth pair it reports each service once more,
-    // at addresses that only the namespace reaches.
-    explicit PrivateAvahi(const std::string& interfaces = "lo,zqa,zqb")
+    // at addresses that only the namespace reaches. ipv6: the daemon also works over IPv6, as
+    // avahi does by default, and resolves link-local addresses.
+    explicit PrivateAvahi(const std::string& interfaces = "lo,zqa,zqb", bool ipv6 = false)
     {
         const std::string bus = dir.File("bus");
         WriteFile("bus.conf",
@@ -37,10 +44,11 @@ public:
                       "<policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/>"
                       "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow receive_sender=\"*\"/></policy>"
                       "</busconfig>\n");
-        WriteFile("avahi.conf", "[server]\nuse-ipv4=yes\nuse-ipv6=no\nallow-interfaces=" + interfaces +
+        WriteFile("avahi.conf", "[server]\nuse-ipv4=yes\nuse-ipv6=" + std::string(ipv6 ? "yes" : "no") +
+                                    "\nallow-interfaces=" + interfaces +
                                     "\nratelimit-interval-usec=1000000\nratelimit-burst=1000\n"
-                                "[wide-area]\nenable-wide-area=no\n"
-                                "[publish]\npublish-hinfo=no\npublish-workstation=no\n");
+                                    "[wide-area]\nenable-wide-area=no\n"
+                                    "[publish]\npublish-hinfo=no\npublish-workstation=no\n");
         setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + bus).c_str(), 1);
         dbus = Launch("/usr/bin/dbus-daemon", {"--config-file=" + dir.File("bus.conf"), "--nofork", "--nopidfile"});
         WaitFor([&] { return Poco::File(bus).exists(); });
@@ -80,14 +88,94 @@ public:
         return WaitFor([&] { return ReadFile("peer.log").find("successfully established") != std::string::npos; });
     }
 
+    // Another host on the daemon's network, in a network namespace of its own joined to the
+    // daemon's by two veth pairs: zqR and zqS on the daemon's side (capitals in their names, as
+    // some systems give theirs), zqd and zqe on its own. An avahi daemon of its own, over IPv6
+    // only, publishes one service from a service file with the addresses of its links, which
+    // are link-local: each is reached only through its own link. The daemon hears the service
+    // when its interfaces include zqR and zqS. False when the remote daemon did not start.
+    bool StartRemoteHost(const std::string& name, const std::string& type, int port)
+    {
+        WriteFile("remote.conf", "[server]\nhost-name=zqremote\nuse-ipv4=no\nuse-ipv6=yes\nallow-interfaces=zqd,zqe\n"
+                                 "enable-dbus=no\n[wide-area]\nenable-wide-area=no\n[publish]\npublish-hinfo=no\n"
+                                 "publish-workstation=no\n");
+        WriteFile("remote.service", "<?xml version=\"1.0\"?>\n<service-group><name>" + name + "</name><service><type>" +
+                                        type + "</type><port>" + std::to_string(port) +
+                                        "</port></service></service-group>\n");
+        // Its links come from the daemon's side; it waits for them, then becomes the daemon.
+        const std::string script =
+            "ip link set lo up"
+            " && for i in $(seq 200); do ip link show zqe >/dev/null 2>&1 && break; sleep 0.05; done"
+            " && ip link set zqd up && ip link set zqe up"
+            " && mount -t tmpfs tmpfs /run && mkdir -p /run/avahi-daemon"
+            " && mount -t tmpfs tmpfs /etc/avahi/services && cp " +
+            dir.File("remote.service") +
+            " /etc/avahi/services/ && exec /usr/sbin/avahi-daemon --no-drop-root --no-chroot"
+            " --no-rlimits --no-proc-title -f " +
+            dir.File("remote.conf") + " >" + dir.File("remote.log") + " 2>&1";
+        remote = Launch("/usr/bin/unshare", {"--net", "--mount", "--ipc", "/bin/sh", "-c", script});
+        // Links given to it before it left this network would stay here.
+        const std::string here = NetworkOf("thread-self");
+        if (!WaitFor([&] { return NetworkOf(std::to_string(remote->id())) != here; }))
+            return false;
+        for (const auto& [near, far] : {std::pair{"zqR", "zqd"}, std::pair{"zqS", "zqe"}})
+        {
+            if (!InDaemonNetwork({"link", "add", near, "type", "veth", "peer", "name", far, "netns",
+                                  std::to_string(remote->id())}) ||
+                !InDaemonNetwork({"link", "set", near, "up"}))
+                return false;
+        }
+        return WaitFor([&] { return ReadFile("remote.log").find("Server startup complete") != std::string::npos; });
+    }
+
+    // Ends the remote host's daemon, which withdraws its service.
+    void StopRemoteHost()
+    {
+        if (!remote)
+            return;
+        Poco::Process::kill(*remote);
+        remote->wait();
+        remote.reset();
+    }
+
+    // While it lives, the calling thread works in the daemon's network namespace, as a program on
+    // the daemon's host does: the sockets it opens and the threads it starts live there, and
+    // interface names and indices are the daemon's. Then the thread goes back where it was.
+    class NetworkScope
+    {
+    public:
+        explicit NetworkScope(const PrivateAvahi& daemon) : NetworkScope(daemon.avahi ? daemon.avahi->id() : 0) {}
+        // In the network namespace of that process instead.
+        explicit NetworkScope(int pid) : previous(open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC))
+        {
+            inside = previous >= 0 && pid > 0 && EnterNetworkOf(pid);
+        }
+        ~NetworkScope()
+        {
+            if (previous < 0)
+                return;
+            setns(previous, CLONE_NEWNET);
+            close(previous);
+        }
+        NetworkScope(const NetworkScope&) = delete;
+        NetworkScope& operator=(const NetworkScope&) = delete;
+
+        bool IsInside() const { return inside; }
+
+    private:
+        int previous;
+        bool inside = false;
+    };
+
+    // The calling thread on the remote host while the scope lives: the sockets it opens there
+    // stay there.
+    NetworkScope OnRemoteHost() const { return NetworkScope(remote ? remote->id() : 0); }
+
     // Brings one of the namespace's links up or down, as pulling a cable would; false when ip
     // failed.
     bool SetLink(const std::string& device, bool up) const
     {
-        Poco::ProcessHandle ip =
-            Poco::Process::launch("/usr/bin/nsenter", {"-t", std::to_string(avahi->id()), "-n", "/usr/sbin/ip", "link",
-                                                       "set", device, up ? "up" : "down"});
-        return ip.wait() == 0;
+        return InDaemonNetwork({"link", "set", device, up ? "up" : "down"});
     }
 
     // A service that another program on the host publishes through the daemon with
@@ -120,7 +208,7 @@ public:
 
     ~PrivateAvahi()
     {
-        for (auto* handle : {peer.get(), avahi.get(), dbus.get()})
+        for (auto* handle : {remote.get(), peer.get(), avahi.get(), dbus.get()})
         {
             if (!handle)
                 continue;
@@ -140,6 +228,32 @@ public:
     }
 
 private:
+    // Runs ip with the arguments in the daemon's network namespace; false when it failed.
+    bool InDaemonNetwork(std::vector<std::string> command) const
+    {
+        command.insert(command.begin(), {"-t", std::to_string(avahi->id()), "-n", "/usr/sbin/ip"});
+        Poco::ProcessHandle run = Poco::Process::launch("/usr/bin/nsenter", command);
+        return run.wait() == 0;
+    }
+
+    // Which network namespace the process is in ("thread-self" for the calling thread).
+    static std::string NetworkOf(const std::string& process)
+    {
+        std::error_code error;
+        return std::filesystem::read_symlink("/proc/" + process + "/ns/net", error).string();
+    }
+
+    // Moves the calling thread into the network namespace of that process.
+    static bool EnterNetworkOf(int pid)
+    {
+        const int fd = open(("/proc/" + std::to_string(pid) + "/ns/net").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool entered = setns(fd, CLONE_NEWNET) == 0;
+        close(fd);
+        return entered;
+    }
+
     void WriteFile(const std::string& name, const std::string& text) const
     {
         quorbel::test::WriteWholeFile(dir.File(name), text);
@@ -165,6 +279,7 @@ private:
     std::unique_ptr<Poco::ProcessHandle> dbus;
     std::unique_ptr<Poco::ProcessHandle> avahi;
     std::unique_ptr<Poco::ProcessHandle> peer;
+    std::unique_ptr<Poco::ProcessHandle> remote;
     bool ready = false;
 };
 

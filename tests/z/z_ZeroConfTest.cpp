@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 
+#include <net/if.h>
 #include <sys/utsname.h>
 
 #include <algorithm>
@@ -298,6 +299,47 @@ TEST_F(ZeroConfDaemonTest, StartAndStopAreIdempotentAndStopForgets)
     browser.Start();
     ASSERT_TRUE(PumpUntil([&] { return !events.found.empty(); }));
     EXPECT_EQ(browser.GetServices().size(), 1u);
+}
+
+// Another host announces a service over IPv6 only, on two links of this host: the address
+// resolved on each link is link-local, so it carries that link, and its text names the link as
+// the system does (capitals and all) and reads back to the same destination.
+TEST(ZeroConfLinkLocalTest, AddressesResolvedOnALinkCarryItAndTheirTextReadsBack)
+{
+    NetTestApp();
+    z::SetAvahiLibraryNames(kAvahiNames);
+    PrivateAvahi daemon("zqR,zqS", true);
+    ASSERT_TRUE(daemon.IsReady()) << daemon.ReadLog();
+    PrivateAvahi::NetworkScope onDaemonHost(daemon);
+    ASSERT_TRUE(onDaemonHost.IsInside());
+    ASSERT_TRUE(daemon.StartRemoteHost("Other Tablet", "_osc._udp", 7777)) << daemon.ReadFile("remote.log");
+    z::ZeroConfBrowser browser("_osc._udp");
+    browser.Start();
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const std::vector<ZeroConfServiceInfo> services = browser.GetServices();
+            return services.size() == 1 && services[0].addresses.size() == 2;
+        },
+        std::chrono::seconds(30)))
+        << daemon.ReadLog();
+
+    std::set<std::string> links;
+    const ZeroConfServiceInfo tablet = browser.GetServices().at(0);
+    for (const Poco::Net::SocketAddress& address : tablet.addresses)
+    {
+        const std::string text = z::ZeroConfAddressText(address);
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(address.host().isLinkLocal());
+        const std::string host = z::ZeroConfHostText(address.host());
+        const std::string link = host.substr(host.find('%') + 1);
+        links.insert(link);
+        EXPECT_EQ(address.host().scope(), if_nametoindex(link.c_str()));
+        EXPECT_EQ(text, "[" + host + "]:7777");
+        EXPECT_EQ(Poco::Net::SocketAddress(text), address);
+        EXPECT_EQ(Poco::Net::SocketAddress(host, 7777), address);
+    }
+    EXPECT_EQ(links, (std::set<std::string>{"zqR", "zqS"}));
+    browser.Stop();
 }
 
 // Reports as the back end makes them, without a daemon: the library is left unloaded so that

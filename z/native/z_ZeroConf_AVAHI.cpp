@@ -141,6 +141,18 @@ ZeroConfServiceInfo Identity(const char* name, const char* type, const char* dom
     return service;
 }
 
+// A link-local IPv6 address reaches its host only through the interface it was resolved on, so
+// it takes that interface as its scope; any other address goes as it is.
+Poco::Net::SocketAddress ResolvedAddress(const std::string& text, uint16_t port, AvahiIfIndex interface)
+{
+    const Poco::Net::SocketAddress address(text, port);
+    const Poco::Net::IPAddress host = address.host();
+    if (host.family() != Poco::Net::IPAddress::IPv6 || !host.isLinkLocal() || interface <= 0)
+        return address;
+    return Poco::Net::SocketAddress(
+        Poco::Net::IPAddress(host.addr(), host.length(), static_cast<Poco::UInt32>(interface)), port);
+}
+
 // The poll object and a client on it, as browser and advertiser both start; false after logging
 // what failed, with whatever was made left in place for the caller's clean-up.
 bool OpenClient(Poco::Logger& logger, AvahiSimplePoll*& poll, AvahiClient*& client)
@@ -376,7 +388,7 @@ void PdrZeroConfBrowser::ResolveCallback(AvahiServiceResolver* resolver, AvahiIf
             ZeroConfServiceInfo info;
             char text[AVAHI_ADDRESS_STR_MAX] = {};
             avahi.avahi_address_snprint(text, sizeof(text), address);
-            info.addresses.emplace_back(std::string(text), port);
+            info.addresses.push_back(ResolvedAddress(text, port, interface));
             info.type = type ? type : "";
             info.name = name ? name : "";
             info.domain = domain ? domain : "";

@@ -3,6 +3,7 @@
 #include "BVBridgeConnectionView.h"
 #include "PrivateAvahi.h"
 #include "RoutingTestSupport.h"
+#include "ServiceMenuTestSupport.h"
 
 #include "z_GUIButton.h"
 #include "z_GUICheckbox.h"
@@ -27,14 +28,7 @@ TEST(BVConnectionsBridgeView, OffersIPv4AddressesOnlyAndFillsTheHost)
     EXPECT_EQ(menu->GetItemText(0), "Searching...");
 
     const auto report = [&](const std::string& name, const std::vector<std::string>& addresses) {
-        z::ZeroConfServiceInfo info;
-        info.type = "_quorbelbridge._udp.";
-        info.name = name;
-        info.domain = "local";
-        info.txt["IID"] = "another-host";
-        for (const std::string& address : addresses)
-            info.addresses.emplace_back(address);
-        page->GetBrowser().OnServiceResolved(info);
+        page->GetBrowser().OnServiceResolved(DiscoveredService("_quorbelbridge._udp.", name, addresses));
     };
     report("Only v6", {"[fd00::1]:12101"});
     report("Bridge", {"10.0.0.5:12101"});

@@ -3,15 +3,18 @@
 #include "BVOSCConnectionView.h"
 #include "PrivateAvahi.h"
 #include "RoutingTestSupport.h"
+#include "ServiceMenuTestSupport.h"
 
 #include "z_GUIButton.h"
 #include "z_GUIMenu.h"
 #include "z_GUITextField.h"
 
 #include <Poco/AutoPtr.h>
+#include <Poco/Net/DatagramSocket.h>
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -19,20 +22,6 @@ using namespace quorbel::test;
 
 namespace
 {
-
-// What the back end reports for a service another host announces.
-z::ZeroConfServiceInfo Service(const std::string& type, const std::string& name,
-                               const std::vector<std::string>& addresses)
-{
-    z::ZeroConfServiceInfo info;
-    info.type = type;
-    info.name = name;
-    info.domain = "local";
-    for (const std::string& address : addresses)
-        info.addresses.emplace_back(address);
-    info.txt["IID"] = "another-host";
-    return info;
-}
 
 std::vector<std::string> MenuItems(const z::GUIMenu* menu)
 {
@@ -67,9 +56,9 @@ TEST(BVConnectionsOSCView, FoundServicesFillTheBrowsedRowsHostAndSendPort)
     EXPECT_TRUE(page->GetUDPMenu()->IsItemChecked(0));
 
     z::ZeroConfBrowser& udp = page->GetUDPBrowser();
-    udp.OnServiceResolved(Service("_osc._udp.", "Desk \x1b[31mA", {"10.0.0.7:8000"}));
-    udp.OnServiceResolved(Service("_osc._udp.", "Twice", {"10.0.0.8:9001", "[fd00::8]:9001"}));
-    page->GetTCPBrowser().OnServiceResolved(Service("_osc._tcp.", "Over TCP", {"10.0.0.9:7000"}));
+    udp.OnServiceResolved(DiscoveredService("_osc._udp.", "Desk \x1b[31mA", {"10.0.0.7:8000"}));
+    udp.OnServiceResolved(DiscoveredService("_osc._udp.", "Twice", {"10.0.0.8:9001", "[fd00::8]:9001"}));
+    page->GetTCPBrowser().OnServiceResolved(DiscoveredService("_osc._tcp.", "Over TCP", {"10.0.0.9:7000"}));
     ASSERT_TRUE(PumpUntil(Queue(), [&] { return page->GetUDPMenu()->GetItemCount() == 3; }));
     ASSERT_TRUE(PumpUntil(Queue(), [&] { return page->GetTCPMenu()->GetItemCount() == 2; }));
     // A control character from the network is never shown as is.
@@ -112,7 +101,7 @@ TEST(BVConnectionsOSCView, ListsAtMostSixtyFourServicesAndSubmenusOnlyGrow)
     page->StartBrowsing();
     for (int i = 0; i < 70; ++i)
         page->GetUDPBrowser().OnServiceResolved(
-            Service("_osc._udp.", "Flood " + std::to_string(i), {"10.0.1." + std::to_string(i) + ":9000"}));
+            DiscoveredService("_osc._udp.", "Flood " + std::to_string(i), {"10.0.1." + std::to_string(i) + ":9000"}));
     ASSERT_TRUE(PumpUntil(Queue(), [&] { return page->GetUDPBrowser().GetServices().size() == 70; }));
     PumpFor(Queue(), 100);
     EXPECT_EQ(page->GetUDPMenu()->GetItemCount(), 1u + BVServiceList::kMaxServices);
@@ -206,5 +195,78 @@ TEST(BVConnectionsOSCView, ServiceGoneFromOneInterfaceIsStillOffered)
     tablet.Withdraw();
     ASSERT_TRUE(PumpUntil(
         Queue(), [&] { return page->GetUDPMenu()->GetItemCount() == 1; }, 20000));
+    page->StopBrowsing();
+}
+
+// Another host announces a service over IPv6 only, on two links: each link gives a link-local
+// address, usable only through that link. Every address the page offers fills a row that sends
+// to the host's socket, also once the settings were stored and read back.
+TEST(BVConnectionsOSCView, OffersLinkLocalAddressesWithTheirLinkAndTheyReachTheHost)
+{
+    RoutingApp();
+    PrivateAvahi daemon("zqR,zqS", true);
+    ASSERT_TRUE(daemon.IsReady()) << daemon.ReadLog();
+    // This process runs on the daemon's host.
+    PrivateAvahi::NetworkScope onDaemonHost(daemon);
+    ASSERT_TRUE(onDaemonHost.IsInside());
+    ASSERT_TRUE(daemon.StartRemoteHost("Other Tablet", "_osc._udp", 7777)) << daemon.ReadFile("remote.log");
+    std::unique_ptr<Poco::Net::DatagramSocket> tablet;
+    {
+        const PrivateAvahi::NetworkScope onRemoteHost = daemon.OnRemoteHost();
+        ASSERT_TRUE(onRemoteHost.IsInside());
+        tablet = std::make_unique<Poco::Net::DatagramSocket>(Poco::Net::SocketAddress("[::]:7777"));
+    }
+    tablet->setReceiveTimeout(Poco::Timespan(0, 20000));
+
+    Poco::AutoPtr<BVConnectionsOSCView> page(new BVConnectionsOSCView());
+    page->StartBrowsing();
+    ASSERT_TRUE(PumpUntil(
+        Queue(), [&] { return SubmenuItems(page->GetUDPMenu(), 1) == 2; }, 30000))
+        << daemon.ReadLog() << daemon.ReadFile("remote.log");
+    z::GUIMenu* addresses = page->GetUDPMenu()->GetItemSubmenu(1);
+
+    BVConnections& connections = BVConnections::GetInstance();
+    BVOSCConnectionView* row = page->GetRow(0);
+    row->connection.enabled = true;
+    row->GetBrowseButton()->pressedEvent.Notify(row->GetBrowseButton(), true);
+    std::set<std::string> links;
+    for (int item = 0; item < 2; ++item)
+    {
+        Pick(addresses, item);
+        const std::string host = row->connection.host;
+        SCOPED_TRACE(host);
+        ASSERT_EQ(host.rfind("fe80::", 0), 0u);
+        links.insert(host.substr(host.find('%') + 1));
+        EXPECT_EQ(addresses->GetItemText(std::size_t(item)), "[" + host + "]:7777");
+        EXPECT_EQ(row->GetHostField()->GetText(), host);
+
+        connections.Stop();
+        connections.ApplyOSCConnections(page->GetConnections());
+        connections.SaveSettings();
+        connections.ApplyOSCConnections(std::vector<BVOSCConnection>(5));
+        connections.LoadSettings();
+        ASSERT_EQ(connections.GetOSCConnections()[0].host, host);
+        connections.Start();
+        z::OSCOutboundPacket packet(64);
+        packet.stream << osc::BeginMessage("/tablet") << osc::EndMessage;
+        Poco::Net::SocketAddress from;
+        char datagram[64] = {};
+        EXPECT_TRUE(PumpUntil(Queue(), [&] {
+            connections.SendOSC(packet, BVConnectionBits<5>::FromString("00001"));
+            try
+            {
+                return tablet->receiveFrom(datagram, sizeof(datagram), from) > 0;
+            }
+            catch (const Poco::TimeoutException&)
+            {
+                return false;
+            }
+        }));
+        EXPECT_STREQ(datagram, "/tablet");
+    }
+    // Each link's address names that link.
+    EXPECT_EQ(links, (std::set<std::string>{"zqR", "zqS"}));
+    connections.Stop();
+    connections.ApplyOSCConnections(std::vector<BVOSCConnection>(5));
     page->StopBrowsing();
 }

@@ -15,6 +15,7 @@
 #include "z_GUISection.h"
 
 #include <Poco/File.h>
+#include <Poco/Net/ServerSocket.h>
 #include <Poco/Process.h>
 #include <Poco/Thread.h>
 
@@ -23,6 +24,8 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <set>
 #include <sstream>
 
 using namespace quorbel::test;
@@ -148,4 +151,60 @@ TEST(BVEditorNetworkDiscovery, AvailableServersListsEachServerAndItsConnectMirro
     page->SetBrowsing(false);
     network.SetMode(BVEditorNetworkState::OFF);
     Brev::SetEditorActive(true);
+}
+
+// An editor server on another host that announces itself over IPv6 only, on two links: each
+// Connect of its expanded entry names a link-local address with its link, and the client's
+// ZeroMQ connection reaches the server through that link.
+TEST(BVEditorNetworkDiscovery, ConnectToALinkLocalAddressReachesTheServerThroughItsLink)
+{
+    RoutingApp();
+    PrivateAvahi avahi("zqR,zqS", true);
+    ASSERT_TRUE(avahi.IsReady()) << avahi.ReadLog();
+    // This process runs on the daemon's host.
+    PrivateAvahi::NetworkScope onDaemonHost(avahi);
+    ASSERT_TRUE(onDaemonHost.IsInside());
+    ASSERT_TRUE(avahi.StartRemoteHost("Remote Editor", "_bveditor._tcp", 6690)) << avahi.ReadFile("remote.log");
+    std::unique_ptr<Poco::Net::ServerSocket> server;
+    {
+        const PrivateAvahi::NetworkScope onRemoteHost = avahi.OnRemoteHost();
+        ASSERT_TRUE(onRemoteHost.IsInside());
+        server = std::make_unique<Poco::Net::ServerSocket>(Poco::Net::SocketAddress("[::]:6690"));
+    }
+
+    Poco::AutoPtr<BVEditorNetworkClientView> page(new BVEditorNetworkClientView());
+    BVEditorNetwork& network = Brev::GetEditorNetwork();
+    page->SetBrowsing(true);
+    ASSERT_TRUE(Until([&] {
+        Pump(network);
+        const std::vector<z::ZeroConfServiceInfo> services = page->GetBrowser().GetServices();
+        return services.size() == 1 && services[0].addresses.size() == 2;
+    })) << avahi.ReadLog();
+    std::vector<z::GUIView*> buttons;
+    page->FindViewsWithProperty(buttons, "name");
+    ASSERT_EQ(buttons.size(), 1u);
+    page->OnButton(buttons[0], false);
+    buttons.clear();
+    page->FindViewsWithProperty(buttons, "host");
+    ASSERT_EQ(buttons.size(), 2u);
+
+    std::set<std::string> links;
+    for (z::GUIView* connect : buttons)
+    {
+        const std::string host = connect->properties["host"].convert<std::string>();
+        SCOPED_TRACE(host);
+        links.insert(host.substr(host.find('%') + 1));
+        page->OnButton(connect, false);
+        EXPECT_EQ(network.GetMode(), BVEditorNetworkState::CLIENT);
+        EXPECT_TRUE(Until([&] {
+            Pump(network);
+            return server->poll(Poco::Timespan(0, 20000), Poco::Net::Socket::SELECT_READ);
+        }));
+        if (server->poll(Poco::Timespan(0, 0), Poco::Net::Socket::SELECT_READ))
+            server->acceptConnection().close();
+        network.SetMode(BVEditorNetworkState::OFF);
+        Brev::SetEditorActive(true);
+    }
+    EXPECT_EQ(links, (std::set<std::string>{"zqR", "zqS"}));
+    page->SetBrowsing(false);
 }
