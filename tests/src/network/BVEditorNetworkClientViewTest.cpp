@@ -143,6 +143,34 @@ TEST_F(BVEditorNetworkClientViewTest, ListShowsCollapsedAndExpandedServicesWithS
     EXPECT_FALSE(page->GetServerSection()->content->GetFlag(z::GUIViewFlag::VISIBLE));
 }
 
+// After every rebuild each row belongs to a listed server: an expanded server that leaves takes
+// its address rows along, and one that stays keeps its own addresses when a server above it
+// leaves.
+TEST_F(BVEditorNetworkClientViewTest, RowsFollowTheirServerWhenServersLeave)
+{
+    Poco::AutoPtr<BVEditorNetworkClientView> page(new BVEditorNetworkClientView());
+    z::ZeroConfBrowser& browser = page->GetBrowser();
+    page->SetBrowsing(true);
+    const z::ZeroConfServiceInfo alpha = Service("Alpha", {"10.0.0.1:6661", "10.0.1.1:6661"});
+    const z::ZeroConfServiceInfo beta = Service("Beta", {"10.0.0.2:6662", "10.0.1.2:6662"});
+    const z::ZeroConfServiceInfo gamma = Service("Gamma", {"10.0.0.3:6663", "10.0.1.3:6663"});
+    for (const z::ZeroConfServiceInfo& service : {alpha, beta, gamma})
+        browser.OnServiceResolved(service);
+    page->OnServicesChanged(&browser, z::ZeroConfServiceInfo());
+    Release(*page, Button(*page, 2, "expand"));
+    ASSERT_EQ(page->GetExpandedServer(), "Beta");
+
+    browser.OnServiceRemoved(alpha);
+    page->OnServicesChanged(&browser, z::ZeroConfServiceInfo());
+    EXPECT_EQ(Rows(*page), (std::vector<std::string>{"Beta [expand 33]", "10.0.0.2:6662 [connect 10.0.0.2:6662]",
+                                                     "10.0.1.2:6662 [connect 10.0.1.2:6662]", "---",
+                                                     "Gamma [connect 10.0.0.3:6663] [expand 32]"}));
+
+    browser.OnServiceRemoved(beta);
+    page->OnServicesChanged(&browser, z::ZeroConfServiceInfo());
+    EXPECT_EQ(Rows(*page), (std::vector<std::string>{"Gamma [connect 10.0.0.3:6663] [expand 32]"}));
+}
+
 TEST_F(BVEditorNetworkClientViewTest, ListStopsAtSixtyFourServices)
 {
     Poco::AutoPtr<BVEditorNetworkClientView> page(new BVEditorNetworkClientView());
