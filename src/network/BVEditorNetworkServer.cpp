@@ -421,14 +421,17 @@ void BVEditorServer::Poll()
     const Poco::Timestamp now;
     for (auto it = clients.begin(); it != clients.end();)
     {
-        if (now - it->second > BVEditorNetworkProtocol::kSilenceLimit)
-        {
-            z::LogNotice(logger, "Disconnect [%s]", z::HexEncode(it->first));
-            it = clients.erase(it);
-        }
+        if (now - it->second.heard > BVEditorNetworkProtocol::kSilenceLimit)
+            it = DropClient(it);
         else
             ++it;
     }
+}
+
+BVEditorServer::ClientMap::iterator BVEditorServer::DropClient(ClientMap::iterator client)
+{
+    z::LogNotice(logger, "Disconnect [%s]", z::HexEncode(client->first));
+    return clients.erase(client);
 }
 
 void BVEditorServer::TakeReports()
@@ -441,19 +444,27 @@ void BVEditorServer::TakeReports()
     for (const WorkerReport& report : taken)
     {
         auto known = clients.find(report.routingID);
-        if (report.unreachable)
+        if (report.type != WorkerReport::HEARD)
         {
-            if (known != clients.end())
-            {
-                z::LogNotice(logger, "Forgot [%s]: it does not take messages", z::HexEncode(report.routingID));
-                clients.erase(known);
-            }
+            // Reports on a client already dropped come from sends queued before it went.
+            if (known == clients.end())
+                continue;
+            if (report.type == WorkerReport::GONE)
+                DropClient(known);
+            else
+                known->second.missed = true;
             continue;
         }
         if (known != clients.end())
         {
-            if (report.heard > known->second)
-                known->second = report.heard;
+            Client& client = known->second;
+            if (report.heard > client.heard)
+                client.heard = report.heard;
+            if (client.missed)
+            {
+                z::LogDebug(logger, "Resync [%s]: a message did not reach it", z::HexEncode(report.routingID));
+                client.missed = !SendSnapshotTo(report.routingID);
+            }
             continue;
         }
         if (clients.size() >= kMaxClients)
@@ -465,19 +476,18 @@ void BVEditorServer::TakeReports()
             continue;
         }
         limitLogged = false;
-        try
-        {
-            SendSnapshot(report.routingID);
-        }
-        catch (const Poco::Exception& e)
-        {
-            // Not recorded: its next heartbeat tries again.
-            z::LogError(logger, "Snapshot for [%s] failed: %s", z::HexEncode(report.routingID), e.displayText());
+        // Not recorded when it fails: its next heartbeat tries again.
+        if (!SendSnapshotTo(report.routingID))
             continue;
-        }
         z::LogNotice(logger, "Connect [%s]", z::HexEncode(report.routingID));
-        clients[report.routingID] = report.heard;
+        clients[report.routingID].heard = report.heard;
     }
+}
+
+bool BVEditorServer::SendSnapshotTo(const std::string& routingID)
+{
+    return z::RunGuarded(logger, "Snapshot for [" + z::HexEncode(routingID) + "] failed",
+                         [&] { SendSnapshot(routingID); });
 }
 
 // ---- Worker thread ----
@@ -544,8 +554,9 @@ bool BVEditorServer::SendFromPipe()
             zmq_msg_t copy;
             zmq_msg_init(&copy);
             zmq_msg_copy(&copy, &payload);
-            if (!SendToClient(routingID, &copy))
-                PostReport(routingID, true);
+            // With ROUTER_MANDATORY a peer that closed its connection is unknown at once.
+            if (const int failure = SendToClient(routingID, &copy))
+                PostReport(routingID, failure == EHOSTUNREACH ? WorkerReport::GONE : WorkerReport::MISSED);
             zmq_msg_close(&copy);
             if (!more)
                 break;
@@ -555,15 +566,16 @@ bool BVEditorServer::SendFromPipe()
     return false;
 }
 
-bool BVEditorServer::SendToClient(const std::string& routingID, void* payload)
+int BVEditorServer::SendToClient(const std::string& routingID, void* payload)
 {
     // With ROUTER_MANDATORY the routing-id frame fails at once, EHOSTUNREACH for a peer that is
-    // gone and EAGAIN for one whose queue is full; after it the rest of the message goes in.
+    // gone and EAGAIN for one whose queue is full (or that is still leaving); after it the rest
+    // of the message goes in.
     if (zmq_send(router, routingID.data(), routingID.size(), ZMQ_SNDMORE | ZMQ_DONTWAIT) < 0)
-        return false;
+        return zmq_errno();
     zmq_send(router, BVEditorNetworkProtocol::kTag, 2, ZMQ_SNDMORE | ZMQ_DONTWAIT);
     zmq_send(router, BVEditorNetworkProtocol::kVersion, 2, ZMQ_SNDMORE | ZMQ_DONTWAIT);
-    return zmq_msg_send(static_cast<zmq_msg_t*>(payload), router, ZMQ_DONTWAIT) >= 0;
+    return zmq_msg_send(static_cast<zmq_msg_t*>(payload), router, ZMQ_DONTWAIT) >= 0 ? 0 : zmq_errno();
 }
 
 void BVEditorServer::ReceiveFromClients()
@@ -583,7 +595,7 @@ void BVEditorServer::ReceiveFromClients()
                     frames.bytes[1], frames.bytes[2]);
         if (frames.bytes[2] == BVEditorNetworkProtocol::kVersion)
         {
-            PostReport(routingID, false);
+            PostReport(routingID, WorkerReport::HEARD);
             continue;
         }
         // Another version learns ours from the reply and is never recorded.
@@ -595,13 +607,13 @@ void BVEditorServer::ReceiveFromClients()
     }
 }
 
-void BVEditorServer::PostReport(const std::string& routingID, bool unreachable)
+void BVEditorServer::PostReport(const std::string& routingID, WorkerReport::Type type)
 {
     Poco::FastMutex::ScopedLock lock(reportLock);
     if (reports.size() >= kMaxReports)
         return;
     WorkerReport report;
     report.routingID = routingID;
-    report.unreachable = unreachable;
+    report.type = type;
     reports.push_back(std::move(report));
 }

@@ -71,8 +71,8 @@ public:
     std::size_t GetClientCount() const;
 
     // --- Sending (main thread) ---
-    // An empty routing id sends to every client. A client that cannot take the message is
-    // forgotten, so its next heartbeat brings a fresh snapshot.
+    // An empty routing id sends to every client. A client that has gone is dropped; one whose
+    // queue is full misses the message and gets a fresh snapshot when it is heard again.
     void Send(const char* payload, std::size_t length, const std::string& routingID);
     void SendSnapshot(const std::string& routingID);
     // 'r', then a snapshot, to every client.
@@ -85,8 +85,8 @@ public:
     bool OnDocumentChanged(const void* sender, const z::VoidEventArg& arg);
 
     // --- Per frame (main thread) ---
-    // Takes on the clients the worker heard, forgets the ones it could not reach, sends
-    // heartbeats and drops clients silent for longer than the limit.
+    // Takes on the clients the worker heard, drops the ones that have gone, sends heartbeats
+    // and drops clients silent for longer than the limit.
     void Poll();
 
     // --- Worker thread ---
@@ -96,25 +96,46 @@ private:
     // What the worker tells the main thread, collected under reportLock.
     struct WorkerReport
     {
+        enum Type
+        {
+            HEARD,
+            // The peer closed its connection: its routing id is unknown to the socket.
+            GONE,
+            // A message did not go in (its queue was full); the peer may still be there.
+            MISSED
+        };
         std::string routingID;
         Poco::Timestamp heard;
-        bool unreachable = false;
+        Type type = HEARD;
     };
+
+    struct Client
+    {
+        Poco::Timestamp heard;
+        // A message did not reach it: the next heartbeat brings a fresh snapshot.
+        bool missed = false;
+    };
+    using ClientMap = std::unordered_map<std::string, Client>;
 
     void LinkDocument(BVDocument* next);
     void PostToWorker(const std::vector<std::string>& routingIDs, const char* payload, std::size_t length);
     void TakeReports();
+    // False, with an error line, when the document could not be sent.
+    bool SendSnapshotTo(const std::string& routingID);
+    // Every way a client leaves is logged in the one form.
+    ClientMap::iterator DropClient(ClientMap::iterator client);
     void CloseSockets();
 
     // Worker side. SendFromPipe is true when the pipe said quit.
     bool SendFromPipe();
-    bool SendToClient(const std::string& routingID, void* payload);
+    // 0 when the message went in, else the ZeroMQ error number.
+    int SendToClient(const std::string& routingID, void* payload);
     void ReceiveFromClients();
-    void PostReport(const std::string& routingID, bool unreachable);
+    void PostReport(const std::string& routingID, WorkerReport::Type type);
 
     z::Link<BVDocument> document;
-    // Routing id to the time the client was last heard; main thread only.
-    std::unordered_map<std::string, Poco::Timestamp> clients;
+    // By routing id; main thread only.
+    ClientMap clients;
     std::atomic<int> running{0};
     int firstPort;
     int lastPort;

@@ -28,9 +28,14 @@ const int kEditorNetworkItem[2] = {120, 393};
 const int kServerTab[2] = {292, 210};
 const int kHostField[2] = {475, 305};
 const int kPortField[2] = {605, 305};
+// On the fields' top edges, which light up while they have the focus.
+const int kHostFieldEdge[2] = {475, 294};
+const int kPortFieldEdge[2] = {605, 294};
 const int kConnect[2] = {681, 305};
 const int kEnabled[2] = {516, 279};
 const int kDialogTitle[2] = {420, 149};
+// In the tab bar, where a window with a document opened beside the new one shows a second tab.
+const int kSecondTab[2] = {200, 75};
 const int kWarningBody[2] = {450, 400};
 const int kWarningOK[2] = {659, 449};
 const int kDontSave[2] = {577, 449};
@@ -90,12 +95,7 @@ protected:
         });
     }
 
-    void Click(const int (&point)[2])
-    {
-        RunTool("xdotool",
-                {"mousemove", "--window", window, std::to_string(point[0]), std::to_string(point[1]), "click", "1"});
-        Poco::Thread::sleep(500);
-    }
+    void Click(const int (&point)[2]) { QuorbelProgramTest::Click(window, point); }
 
     void Type(const std::string& text)
     {
@@ -104,44 +104,36 @@ protected:
         RunTool("xdotool", {"type", "--delay", "50", "--", text});
     }
 
-    std::string At(const int (&point)[2]) { return Pixel(window, point[0], point[1]); }
-
-    // The point's colour once a page switch has been drawn: the same in three reads in a row.
-    std::string Settled(const int (&point)[2])
+    // Types into the text field once the click into it has given it the focus.
+    ::testing::AssertionResult TypeInto(const int (&field)[2], const int (&edge)[2], const std::string& text)
     {
-        std::string last = At(point);
-        int same = 0;
-        for (int i = 0; i < 40 && same < 2; ++i)
-        {
-            Poco::Thread::sleep(250);
-            const std::string now = At(point);
-            same = now == last ? same + 1 : 0;
-            last = now;
-        }
-        return last;
+        const ::testing::AssertionResult focused =
+            ClickToOpen(window, field, edge, "the focus of the field to type into");
+        if (focused)
+            Type(text);
+        return focused;
     }
 
-    // Starts the program on a new document and opens the Editor Network dialog.
-    std::unique_ptr<ProgramProcess> StartWithDialog()
+    std::string At(const int (&point)[2]) { return Pixel(window, point); }
+
+    // Starts the program on a new document and finds its window.
+    std::unique_ptr<ProgramProcess> StartOnANewDocument()
     {
         auto program = Start({});
         window = FindWindow("Quorbel - Untitled");
-        if (!window.empty())
-            OpenDialog();
         return program;
     }
 
     // Opens the Editor Network dialog of the window.
-    void OpenDialog()
+    ::testing::AssertionResult OpenDialog()
     {
-        // The menu bar is drawn: the window takes clicks.
-        WaitFor([&] { return Pixel(window, 600, 12) != "#000000"; }, 60.0);
-        const std::string canvas = At(at::kDialogTitle);
-        Click(at::kEditMenu);
-        Click(at::kEditorNetworkItem);
-        // The dialog opens on a later frame: a click before it shows would land on the canvas.
-        WaitFor([&] { return At(at::kDialogTitle) != canvas; }, 60.0);
-        Settled(at::kDialogTitle);
+        if (!WaitForMenuBar(window))
+            return ::testing::AssertionFailure() << "the menu bar never showed";
+        const ::testing::AssertionResult menu =
+            ClickToOpen(window, at::kEditMenu, at::kEditorNetworkItem, "the Edit menu");
+        if (!menu)
+            return menu;
+        return ClickToOpen(window, at::kEditorNetworkItem, at::kDialogTitle, "the Editor Network dialog");
     }
 
     std::string window;
@@ -259,14 +251,13 @@ TEST_F(EditorNetworkProgramTest, ConnectInTheManualRowPlaysAndTheNoticeClosesOnc
     Poco::PipeInputStream(output) >> port;
     ASSERT_GT(port, 0);
 
-    auto program = StartWithDialog();
+    auto program = StartOnANewDocument();
     ASSERT_FALSE(window.empty()) << "the window never showed";
     const auto shot = ShotOnFailure();
+    ASSERT_TRUE(OpenDialog());
     const std::string dialogTitle = At(at::kDialogTitle);
-    Click(at::kHostField);
-    Type("127.0.0.1");
-    Click(at::kPortField);
-    Type(std::to_string(port));
+    ASSERT_TRUE(TypeInto(at::kHostField, at::kHostFieldEdge, "127.0.0.1"));
+    ASSERT_TRUE(TypeInto(at::kPortField, at::kPortFieldEdge, std::to_string(port)));
     Click(at::kConnect);
 
     // Play mode at once, the notice over the document while the snapshot is on its way.
@@ -285,11 +276,12 @@ TEST_F(EditorNetworkProgramTest, ConnectInTheManualRowPlaysAndTheNoticeClosesOnc
 
 TEST_F(EditorNetworkProgramTest, UntickingEnabledWithAClientAsksAndOkReopensTheDialogUnticked)
 {
-    auto program = StartWithDialog();
+    auto program = StartOnANewDocument();
     ASSERT_FALSE(window.empty()) << "the window never showed";
     const auto shot = ShotOnFailure();
-    Click(at::kServerTab);
-    const std::string unticked = Settled(at::kEnabled);
+    ASSERT_TRUE(OpenDialog());
+    std::string unticked;
+    ASSERT_TRUE(ClickToOpen(window, at::kServerTab, at::kEnabled, "the Server page", &unticked));
     const std::string dialogTitle = At(at::kDialogTitle);
     Click(at::kEnabled);
     ASSERT_TRUE(WaitFor([&] { return LogHas("Starting... DONE!"); }, 60.0));
@@ -305,8 +297,7 @@ TEST_F(EditorNetworkProgramTest, UntickingEnabledWithAClientAsksAndOkReopensTheD
 
     // Unticked with a client: a question, and the server still runs.
     const std::string body = At(at::kWarningBody);
-    Click(at::kEnabled);
-    EXPECT_TRUE(WaitFor([&] { return At(at::kWarningBody) != body; }, 60.0)) << "no question came";
+    ASSERT_TRUE(ClickToOpen(window, at::kEnabled, at::kWarningBody, "the question"));
     EXPECT_FALSE(LogHas("bv.BVEditorServer] Stopped."));
 
     // OK: the server stops and the dialog comes back with the box unticked.
@@ -342,8 +333,8 @@ TEST_F(EditorNetworkProgramTest, AHostileDocumentOpenedPlayedServedAndSavedWrite
 
     // Served: the server starts from the dialog.
     const std::string canvas = At(at::kDialogTitle);
-    OpenDialog();
-    Click(at::kServerTab);
+    ASSERT_TRUE(OpenDialog());
+    ASSERT_TRUE(ClickToOpen(window, at::kServerTab, at::kEnabled, "the Server page"));
     Click(at::kEnabled);
     ASSERT_TRUE(WaitFor([&] { return LogHas("Started on port ["); }, 60.0));
     Poco::RegularExpression started(R"(Started on port \[(\d+)\])");
@@ -352,6 +343,7 @@ TEST_F(EditorNetworkProgramTest, AHostileDocumentOpenedPlayedServedAndSavedWrite
     // Closed again: the client's window opens over this one and must not be read as its dialog.
     Key(serverWindow, "Escape");
     ASSERT_TRUE(WaitFor([&] { return At(at::kDialogTitle) == canvas; }, 60.0)) << At(at::kDialogTitle);
+    const std::string serverTabs = At(at::kSecondTab);
 
     // A second instance mirrors it: a home of its own, and an IPC namespace of its own so it takes
     // its own instance lock rather than handing off to the server.
@@ -369,11 +361,13 @@ TEST_F(EditorNetworkProgramTest, AHostileDocumentOpenedPlayedServedAndSavedWrite
         clientHome.Path(), {}, Bin() + "/own-ipc");
     window = FindWindow("Quorbel - Untitled");
     ASSERT_FALSE(window.empty()) << "the client's window never showed";
-    OpenDialog();
-    Click(at::kHostField);
-    Type("127.0.0.1");
-    Click(at::kPortField);
-    Type(match[1]);
+    // Until its first frame the client's window shows the server's pixels beneath it, menu bar and
+    // all; its own tab bar has no second tab.
+    ASSERT_TRUE(WaitFor([&] { return At(at::kSecondTab) != serverTabs; }, 60.0))
+        << "the client's window never drew: " << At(at::kSecondTab);
+    ASSERT_TRUE(OpenDialog());
+    ASSERT_TRUE(TypeInto(at::kHostField, at::kHostFieldEdge, "127.0.0.1"));
+    ASSERT_TRUE(TypeInto(at::kPortField, at::kPortFieldEdge, match[1]));
     Click(at::kConnect);
     EXPECT_TRUE(WaitFor([&] { return LogHas("bv.BVEditorServer] Connect ["); }, 60.0));
     EXPECT_TRUE(

@@ -239,6 +239,72 @@ protected:
         return hash == std::string::npos ? result.output : result.output.substr(hash, 7);
     }
 
+    static std::string Pixel(const std::string& window, const int (&point)[2])
+    {
+        return Pixel(window, point[0], point[1]);
+    }
+
+    // The point's colour once it holds still: the same in three reads in a row.
+    static std::string Settled(const std::string& window, const int (&point)[2])
+    {
+        std::string last = Pixel(window, point);
+        int same = 0;
+        for (int i = 0; i < 40 && same < 2; ++i)
+        {
+            Poco::Thread::sleep(250);
+            const std::string now = Pixel(window, point);
+            same = now == last ? same + 1 : 0;
+            last = now;
+        }
+        return last;
+    }
+
+    // Waits until the editor's menu bar is drawn over what was black there (a new X server's
+    // screen, a black document in play mode): then the window takes clicks on it.
+    static bool WaitForMenuBar(const std::string& window)
+    {
+        return WaitFor([&] { return Pixel(window, 600, 12) != "#000000"; }, 60.0);
+    }
+
+    // Moves the pointer to the window's point and clicks there. The program takes the pointer's
+    // position when it handles the press, which may be later: the pointer moves on only once the
+    // click has shown its effect, and a click that opens something goes through ClickToOpen.
+    static void Click(const std::string& window, const int (&point)[2])
+    {
+        RunTool("xdotool",
+                {"mousemove", "--window", window, std::to_string(point[0]), std::to_string(point[1]), "click", "1"});
+    }
+
+    // Clicks what opens something (a menu, a dialog, a tab's page, a question, a text field for
+    // typing) and waits until it is drawn at `shows`, where the test looks or clicks next: until
+    // then a click there lands on whatever was drawn before. Drawn means that the pixel there
+    // turned from how it held still before the click, or shows `*look` when that is given (what
+    // opens may show already), and holds still again; `*look` then receives it. For ASSERT_TRUE:
+    // a failure names what never showed.
+    static ::testing::AssertionResult ClickToOpen(const std::string& window, const int (&point)[2],
+                                                  const int (&shows)[2], const std::string& what,
+                                                  std::string* look = nullptr)
+    {
+        // Settled first: a frame still drawing what came before must not pass for the opening.
+        const std::string before = Settled(window, shows);
+        const std::string expected = look ? *look : std::string();
+        Click(window, point);
+        std::string now;
+        if (!WaitFor(
+                [&] {
+                    now = Pixel(window, shows);
+                    return expected.empty() ? now != before : now == expected;
+                },
+                60.0))
+            return ::testing::AssertionFailure()
+                   << what << " never showed: " << now << " at (" << shows[0] << ", " << shows[1] << ")"
+                   << (expected.empty() ? " as before the click" : ", not " + expected);
+        const std::string settled = Settled(window, shows);
+        if (look)
+            *look = settled;
+        return ::testing::AssertionSuccess();
+    }
+
     bool LogHas(const std::string& text) const { return Log().find(text) != std::string::npos; }
 
     std::size_t LogCount(const std::string& text) const

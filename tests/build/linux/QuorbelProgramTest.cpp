@@ -441,9 +441,14 @@ namespace connections_dialog
 {
 const int kEditMenu[2] = {89, 12};
 const int kConnectionsItem[2] = {112, 418};
+const int kDialogTitle[2] = {420, 149};
 const int kOSCTab[2] = {292, 210};
 // Row 1 starts expanded, in UDP mode.
 const int kRow1ReceivePort[2] = {512, 295};
+// On the field's top edge, which lights up while it has the focus.
+const int kRow1ReceivePortEdge[2] = {512, 284};
+// In the information mark beside it, which only the OSC page has.
+const int kRow1ReceivePortInfo[2] = {550, 293};
 const int kDone[2] = {734, 606};
 }
 }
@@ -478,18 +483,21 @@ TEST_F(QuorbelProgramTest, AReceivePortTypedInTheConnectionsDialogLetsOSCMoveAFa
         if (HasFailure())
             windowShot();
     });
-    // The menu bar is drawn: the window takes clicks.
-    ASSERT_TRUE(WaitFor([&] { return Pixel(window, 600, 12) != "#000000"; }, 60.0));
-    const auto click = [&window](const int(&point)[2]) {
-        RunTool("xdotool",
-                {"mousemove", "--window", window, std::to_string(point[0]), std::to_string(point[1]), "click", "1"});
-        Poco::Thread::sleep(500);
-    };
+    ASSERT_TRUE(WaitForMenuBar(window));
+    // How the OSC page and the focused field look where they are recognised, once seen: the
+    // dialog keeps its tab and maybe the focus, so on the second opening they may show at once.
+    std::string oscPage;
+    std::string focusedField;
     const auto openOSCPage = [&] {
-        click(at::kEditMenu);
-        click(at::kConnectionsItem);
-        click(at::kOSCTab);
-        click(at::kRow1ReceivePort);
+        ::testing::AssertionResult shown = ClickToOpen(window, at::kEditMenu, at::kConnectionsItem, "the Edit menu");
+        if (shown)
+            shown = ClickToOpen(window, at::kConnectionsItem, at::kDialogTitle, "the Connections dialog");
+        if (shown)
+            shown = ClickToOpen(window, at::kOSCTab, at::kRow1ReceivePortInfo, "the OSC page", &oscPage);
+        if (shown)
+            shown = ClickToOpen(window, at::kRow1ReceivePort, at::kRow1ReceivePortEdge, "the receive port's focus",
+                                &focusedField);
+        return shown;
     };
     // Probes in the program's network.
     const auto isBound = [this](int port) {
@@ -513,9 +521,9 @@ TEST_F(QuorbelProgramTest, AReceivePortTypedInTheConnectionsDialogLetsOSCMoveAFa
     });
 
     // Typed into row 1, applied by Done: the program listens there.
-    openOSCPage();
+    ASSERT_TRUE(openOSCPage());
     RunTool("xdotool", {"type", "--delay", "50", std::to_string(port)});
-    click(at::kDone);
+    Click(window, at::kDone);
     ASSERT_TRUE(WaitFor([&] { return isBound(port); }, 20.0)) << "nothing listens on " << port;
 
     // In play mode a real peer moves the fader: its handle comes up to three quarters of its
@@ -537,14 +545,18 @@ TEST_F(QuorbelProgramTest, AReceivePortTypedInTheConnectionsDialogLetsOSCMoveAFa
         << before << " -> " << Pixel(window, handle[0], handle[1]);
     Key(window, "ctrl+e");
     ASSERT_TRUE(WaitFor([&] { return LogHas("Setting script timeout to: 'EDITOR'"); }));
+    ASSERT_TRUE(WaitForMenuBar(window));
 
     // The same edit with another port, closed with Escape, changes nothing.
     const int other = port == 65535 ? port - 1 : port + 1;
-    openOSCPage();
+    ASSERT_TRUE(openOSCPage());
+    const std::string dialogTitle = Pixel(window, at::kDialogTitle);
     RunTool("xdotool", {"key", "--clearmodifiers", "ctrl+a"});
     RunTool("xdotool", {"type", "--delay", "50", std::to_string(other)});
     Key(window, "Escape");
-    Poco::Thread::sleep(1000);
+    // Closed: the edit was either applied or dropped by now.
+    ASSERT_TRUE(WaitFor([&] { return Pixel(window, at::kDialogTitle) != dialogTitle; }, 60.0))
+        << "the dialog stayed open";
     EXPECT_TRUE(isBound(port));
     EXPECT_FALSE(isBound(other));
 

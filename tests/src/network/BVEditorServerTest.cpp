@@ -3,6 +3,8 @@
 #include "BVControl.h"
 #include "BVDocument.h"
 #include "BVEditorNetwork.h"
+#include "BVEditorNetworkClient.h"
+#include "BVPackControl.h"
 #include "BVUAControlDelete.h"
 #include "BVUAControlFrame.h"
 #include "BVUAControlGroup.h"
@@ -21,6 +23,7 @@
 #include "ToolRun.h"
 
 #include "z_App.h"
+#include "z_EventQueue.h"
 #include "z_Text.h"
 #include "z_ZeroConf_AVAHI.h"
 
@@ -177,6 +180,63 @@ bool Logged(const LogCapture& log, const std::string& part)
     return std::any_of(lines.begin(), lines.end(),
                        [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
+
+// The routing id of the first client the server took on, as logged.
+std::string FirstClientID(const LogCapture& log)
+{
+    for (const std::string& line : log.Lines())
+        if (line.rfind("Connect [", 0) == 0)
+            return line.substr(9, line.size() - 10);
+    return {};
+}
+
+// Polls the server until it logs a client going, then on past the silence limit, so that a
+// second account of the same leaving would show; every line that tells of a client going.
+std::vector<std::string> LeavingLines(BVEditorServer& server, const LogCapture& log,
+                                      const std::function<void()>& eachFrame = {})
+{
+    const auto leaving = [&] {
+        std::vector<std::string> found;
+        for (const std::string& line : log.Lines())
+            if (line.rfind("Disconnect [", 0) == 0 || line.find("Forgot") != std::string::npos ||
+                line.find("does not take") != std::string::npos)
+                found.push_back(line);
+        return found;
+    };
+    const auto pollUntil = [&](Clock::time_point end, bool untilLeft) {
+        while (Clock::now() < end && !(untilLeft && !leaving().empty()))
+        {
+            server.Poll();
+            if (eachFrame)
+                eachFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    pollUntil(Clock::now() + std::chrono::seconds(30), true);
+    pollUntil(Clock::now() + BVEditorNetworkProtocol::kSilenceLimit * std::chrono::microseconds(1) +
+                  std::chrono::milliseconds(500),
+              false);
+    return leaving();
+}
+
+// Puts back the packed-control reader's flag, which a real client sets while it mirrors.
+struct CarryFlagGuard
+{
+    bool saved = UnpackCurrentValues;
+    ~CarryFlagGuard() { UnpackCurrentValues = saved; }
+};
+
+// Keeps what a real client installs away from the application's document, which the server
+// follows.
+class MirrorHost : public BVEditorClient::Host
+{
+public:
+    Poco::AutoPtr<BVDocument> GetCurrentDocument() override { return current; }
+    void InstallDocument(const Poco::AutoPtr<BVDocument>& document) override { current = document; }
+
+private:
+    Poco::AutoPtr<BVDocument> current{new BVDocument};
+};
 
 }
 
@@ -497,17 +557,69 @@ print('late', m is not None and kinds([m[2]]))
     EXPECT_LT(run.longestFrame, std::chrono::seconds(1));
 }
 
-TEST(BVEditorServerTest, ClientThatNeverReadsIsForgottenAndTheLoopGoesOn)
+TEST(BVEditorServerTest, ClientThatLeavesIsLoggedOnceAsDisconnected)
 {
     CurrentDocument current(SmallDocument());
     const int port = FreeServerPort();
     BVEditorServer server(port, port + 20);
     ASSERT_TRUE(server.Start()) << server.GetError();
-    LogCapture log("bv.BVEditorServer");
+    {
+        SCOPED_TRACE("a python3-zmq peer that closes its socket");
+        LogCapture log("bv.BVEditorServer");
+        const std::string script = R"(
+s = dealer()
+beat(s)
+print('served', kinds([recv(s, 5)[2]]))
+s.close()
+)";
+        EXPECT_EQ(RunPeer(server, script, PortArgs(port)).output, "served s\n");
+        const std::string id = FirstClientID(log);
+        ASSERT_FALSE(id.empty());
+        EXPECT_EQ(LeavingLines(server, log), std::vector<std::string>{"Disconnect [" + id + "]"});
+        EXPECT_FALSE(server.HasClients());
+    }
+    {
+        SCOPED_TRACE("this program's client disconnecting");
+        LogCapture log("bv.BVEditorServer");
+        const CarryFlagGuard carry;
+        z::EventQueue queue;
+        z::Event<bool> connected;
+        z::Event<std::string> failed;
+        connected.SetQueue(&queue);
+        failed.SetQueue(&queue);
+        MirrorHost host;
+        BVEditorClient client(connected, failed, host, &queue);
+        client.SetAddress("127.0.0.1", port);
+        client.Connect();
+        const Clock::time_point end = Clock::now() + std::chrono::seconds(30);
+        while (Clock::now() < end && !(server.HasClients() && client.IsConnected()))
+        {
+            server.Poll();
+            queue.DispatchAll();
+            client.CheckTimeout();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_TRUE(server.HasClients() && client.IsConnected());
+        client.Disconnect();
+        const std::string id = FirstClientID(log);
+        ASSERT_FALSE(id.empty());
+        EXPECT_EQ(LeavingLines(server, log, [&] { queue.DispatchAll(); }),
+                  std::vector<std::string>{"Disconnect [" + id + "]"});
+        EXPECT_FALSE(server.HasClients());
+    }
+}
+
+TEST(BVEditorServerTest, ClientThatNeverReadsGetsTheDocumentAgainWhenHeardAndTheLoopGoesOn)
+{
+    CurrentDocument current(SmallDocument());
+    const int port = FreeServerPort();
+    BVEditorServer server(port, port + 20);
+    ASSERT_TRUE(server.Start()) << server.GetError();
+    LogCapture log("bv.BVEditorServer", Poco::Message::PRIO_DEBUG);
 
     const std::string payload(16384, 'v');
     int sent = 0;
-    bool forgotten = false;
+    bool resynced = false;
     const std::string script = R"(
 s = dealer(options=[(zmq.RCVHWM, 1), (zmq.RCVBUF, 4096)])
 end = time.time() + 6
@@ -517,14 +629,22 @@ while time.time() < end:
 print('done')
 )";
     const PeerRun run = RunPeer(server, script, PortArgs(port), [&] {
-        forgotten = forgotten || Logged(log, "does not take messages");
-        // Bounded: the flood stops once the server gave up on the reader, or after 64 MB.
-        for (int i = 0; i < 20 && !forgotten && sent < 4096 && server.HasClients(); ++i, ++sent)
+        resynced = resynced || Logged(log, "Resync [");
+        // Bounded: the flood stops once a message did not go in, or after 64 MB.
+        for (int i = 0; i < 20 && !resynced && sent < 4096 && server.HasClients(); ++i, ++sent)
             server.Send(payload.data(), payload.size(), std::string());
     });
     EXPECT_EQ(run.output, "done\n");
-    EXPECT_TRUE(forgotten) << sent << " messages sent";
+    EXPECT_TRUE(resynced) << sent << " messages sent";
     EXPECT_LT(run.longestFrame, std::chrono::seconds(1));
+    // Heard all along, it stayed the one client; gone, it is told as any client that leaves.
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Connect [", 0) == 0; }),
+        1);
+    const std::string id = FirstClientID(log);
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(LeavingLines(server, log), std::vector<std::string>{"Disconnect [" + id + "]"});
 }
 
 TEST(BVEditorServerTest, RunningServerIsAdvertisedWithItsProtocolVersion)
