@@ -71,6 +71,9 @@ App::App(const AppIdentity& identity)
     if (!InitWindowSystem())
     {
         LogFatal(logger, "ERROR: glfwInit() failed!");
+        const std::string reason = DescribeWindowSystemFailure();
+        if (!reason.empty())
+            LogFatal(logger, "%s", reason);
         ShowMessageBox("Error", "Failed to initialize application!\nPlease contact us at " + GetContactURL());
         std::exit(1);
     }

@@ -8,6 +8,9 @@ namespace z
 
 // False when no window system can be reached (no display).
 bool InitWindowSystem();
+// The window system's own words for the last failure, such as a failed InitWindowSystem; empty
+// when it gave none.
+std::string DescribeWindowSystemFailure();
 void TerminateWindowSystem();
 // Delivers the queued input and window events to the displays' callbacks.
 void PollWindowSystemEvents();

@@ -10,6 +10,13 @@ bool InitWindowSystem()
     return glfwInit() == GLFW_TRUE;
 }
 
+std::string DescribeWindowSystemFailure()
+{
+    const char* description = nullptr;
+    glfwGetError(&description);
+    return description != nullptr ? description : "";
+}
+
 void TerminateWindowSystem()
 {
     glfwTerminate();
