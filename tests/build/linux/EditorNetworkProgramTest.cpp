@@ -307,6 +307,8 @@ TEST_F(EditorNetworkProgramTest, UntickingEnabledWithAClientAsksAndOkReopensTheD
         << At(at::kEnabled) << " " << At(at::kDialogTitle);
     EXPECT_EQ(At(at::kWarningBody), body);
 
+    // The dialog first: Ctrl+Q waits while it is shown.
+    Key(window, "Escape");
     Key(window, "ctrl+q");
     EXPECT_EQ(program->Wait(60.0), 0);
 }

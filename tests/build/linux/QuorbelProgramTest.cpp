@@ -202,7 +202,9 @@ TEST_F(QuorbelProgramTest, HostileHandOffsAreDroppedAndValidOnesStillOpen)
     }
     for (const std::string& line : Lines(Log()))
         EXPECT_NE(line.rfind("[07:00:00.000][E][bv] forged", 0), 0u) << line;
-    Key(window, "Escape");
+    // One Escape per alert: each shows in turn, and none lets a shortcut through while it stands.
+    for (std::size_t i = 0; i < refused; ++i)
+        Key(window, "Escape");
     EXPECT_EQ(FindWindow("Quorbel - long", 5.0), window);
 
     // Still running and answering.
@@ -225,7 +227,9 @@ TEST_F(QuorbelProgramTest, StartUpGoesOnPastBadOptionsAndShowsTheOpenErrorForBad
     ASSERT_FALSE(window.empty());
     EXPECT_TRUE(WaitFor([&] { return LogHas("Failed command line argument processing"); }, 10.0));
     EXPECT_TRUE(WaitFor([&] { return LogCount("Error dialog: Error opening document.") == 4u; }));
-    Key(window, "Escape");
+    // One Escape per alert: Ctrl+Q waits while any of them is shown.
+    for (int i = 0; i < 4; ++i)
+        Key(window, "Escape");
     Key(window, "ctrl+q");
     EXPECT_EQ(program->Wait(30.0), 0);
 }
