@@ -3,7 +3,7 @@
 #include "BVBridgeConnectionView.h"
 #include "PrivateAvahi.h"
 #include "RoutingTestSupport.h"
-#include "ServiceMenuTestSupport.h"
+#include "DiscoveredService.h"
 
 #include "z_GUIButton.h"
 #include "z_GUICheckbox.h"

@@ -3,7 +3,7 @@
 #include "BVOSCConnectionView.h"
 #include "PrivateAvahi.h"
 #include "RoutingTestSupport.h"
-#include "ServiceMenuTestSupport.h"
+#include "DiscoveredService.h"
 
 #include "z_GUIButton.h"
 #include "z_GUIMenu.h"

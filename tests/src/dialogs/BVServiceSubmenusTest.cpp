@@ -1,7 +1,7 @@
 #include "BVServiceSubmenus.h"
 
 #include "RoutingTestSupport.h"
-#include "ServiceMenuTestSupport.h"
+#include "DiscoveredService.h"
 
 #include "z_GUIMenu.h"
 

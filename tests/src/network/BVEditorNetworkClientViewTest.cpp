@@ -9,6 +9,7 @@
 #include "BVEditorNetworkServerView.h"
 #include "BVEditorNetworkView.h"
 #include "Brev.h"
+#include "DiscoveredService.h"
 #include "EditorNetworkPageTestSupport.h"
 #include "RoutingTestSupport.h"
 
@@ -34,12 +35,7 @@ namespace
 
 z::ZeroConfServiceInfo Service(const std::string& name, const std::vector<std::string>& addresses)
 {
-    z::ZeroConfServiceInfo info;
-    info.type = "_bveditor._tcp";
-    info.name = name;
-    info.domain = "local";
-    for (const std::string& address : addresses)
-        info.addresses.emplace_back(address);
+    z::ZeroConfServiceInfo info = DiscoveredService("_bveditor._tcp", name, addresses);
     info.txt["NPV"] = "15";
     return info;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Shared by the tests of the service menus and the pages that show them.
+// Shared by the tests of the service menus, the pages that show them and the editor network list.
 #include "z_ZeroConf.h"
 
 #include <string>
