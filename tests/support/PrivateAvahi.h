@@ -2,6 +2,7 @@
 #include "TemporaryDirectory.h"
 
 #include <Poco/File.h>
+#include <Poco/Net/SocketAddress.h>
 #include <Poco/Process.h>
 
 #include <chrono>
@@ -74,15 +75,7 @@ public:
         WriteFile("peer.conf", "[server]\nhost-name=zqpeer\nuse-ipv4=yes\nuse-ipv6=no\nallow-interfaces=lo,zqa,zqb\n"
                                "enable-dbus=no\n[wide-area]\nenable-wide-area=no\n[publish]\npublish-hinfo=no\n"
                                "publish-workstation=no\npublish-addresses=no\n");
-        WriteFile("peer.service", "<?xml version=\"1.0\"?>\n<service-group><name>" + name + "</name><service><type>" +
-                                      type + "</type><port>" + std::to_string(port) +
-                                      "</port></service></service-group>\n");
-        const std::string script = "mount -t tmpfs tmpfs /run && mkdir -p /run/avahi-daemon"
-                                   " && mount -t tmpfs tmpfs /etc/avahi/services && cp " +
-                                   dir.File("peer.service") +
-                                   " /etc/avahi/services/ && exec /usr/sbin/avahi-daemon --no-drop-root --no-chroot"
-                                   " --no-rlimits --no-proc-title -f " +
-                                   dir.File("peer.conf") + " >" + dir.File("peer.log") + " 2>&1";
+        const std::string script = ServiceDaemonScript("peer", name, type, port);
         peer = Launch("/usr/bin/nsenter", {"-t", std::to_string(avahi->id()), "-n", "/usr/bin/unshare", "--mount",
                                            "/bin/sh", "-c", script});
         return WaitFor([&] { return ReadFile("peer.log").find("successfully established") != std::string::npos; });
@@ -99,20 +92,12 @@ public:
         WriteFile("remote.conf", "[server]\nhost-name=zqremote\nuse-ipv4=no\nuse-ipv6=yes\nallow-interfaces=zqd,zqe\n"
                                  "enable-dbus=no\n[wide-area]\nenable-wide-area=no\n[publish]\npublish-hinfo=no\n"
                                  "publish-workstation=no\n");
-        WriteFile("remote.service", "<?xml version=\"1.0\"?>\n<service-group><name>" + name + "</name><service><type>" +
-                                        type + "</type><port>" + std::to_string(port) +
-                                        "</port></service></service-group>\n");
         // Its links come from the daemon's side; it waits for them, then becomes the daemon.
         const std::string script =
             "ip link set lo up"
             " && for i in $(seq 200); do ip link show zqe >/dev/null 2>&1 && break; sleep 0.05; done"
-            " && ip link set zqd up && ip link set zqe up"
-            " && mount -t tmpfs tmpfs /run && mkdir -p /run/avahi-daemon"
-            " && mount -t tmpfs tmpfs /etc/avahi/services && cp " +
-            dir.File("remote.service") +
-            " /etc/avahi/services/ && exec /usr/sbin/avahi-daemon --no-drop-root --no-chroot"
-            " --no-rlimits --no-proc-title -f " +
-            dir.File("remote.conf") + " >" + dir.File("remote.log") + " 2>&1";
+            " && ip link set zqd up && ip link set zqe up && " +
+            ServiceDaemonScript("remote", name, type, port);
         remote = Launch("/usr/bin/unshare", {"--net", "--mount", "--ipc", "/bin/sh", "-c", script});
         // Links given to it before it left this network would stay here.
         const std::string here = NetworkOf("thread-self");
@@ -170,6 +155,17 @@ public:
     // The calling thread on the remote host while the scope lives: the sockets it opens there
     // stay there.
     NetworkScope OnRemoteHost() const { return NetworkScope(remote ? remote->id() : 0); }
+
+    // A socket of that kind bound to the address on the remote host, where it stays; null when
+    // the remote host is not there.
+    template <class Socket>
+    std::unique_ptr<Socket> OpenOnRemoteHost(const std::string& address) const
+    {
+        const NetworkScope onRemoteHost = OnRemoteHost();
+        if (!onRemoteHost.IsInside())
+            return nullptr;
+        return std::make_unique<Socket>(Poco::Net::SocketAddress(address));
+    }
 
     // Brings one of the namespace's links up or down, as pulling a cable would; false when ip
     // failed.
@@ -252,6 +248,23 @@ private:
         const bool entered = setns(fd, CLONE_NEWNET) == 0;
         close(fd);
         return entered;
+    }
+
+    // Writes <stem>.service publishing the one service, and gives the shell commands that run,
+    // in a mount namespace of their own, an avahi daemon with <stem>.conf that publishes it and
+    // logs to <stem>.log.
+    std::string ServiceDaemonScript(const std::string& stem, const std::string& name, const std::string& type,
+                                    int port) const
+    {
+        WriteFile(stem + ".service", "<?xml version=\"1.0\"?>\n<service-group><name>" + name +
+                                         "</name><service><type>" + type + "</type><port>" + std::to_string(port) +
+                                         "</port></service></service-group>\n");
+        return "mount -t tmpfs tmpfs /run && mkdir -p /run/avahi-daemon"
+               " && mount -t tmpfs tmpfs /etc/avahi/services && cp " +
+               dir.File(stem + ".service") +
+               " /etc/avahi/services/ && exec /usr/sbin/avahi-daemon --no-drop-root --no-chroot"
+               " --no-rlimits --no-proc-title -f " +
+               dir.File(stem + ".conf") + " >" + dir.File(stem + ".log") + " 2>&1";
     }
 
     void WriteFile(const std::string& name, const std::string& text) const

@@ -210,12 +210,8 @@ TEST(BVConnectionsOSCView, OffersLinkLocalAddressesWithTheirLinkAndTheyReachTheH
     PrivateAvahi::NetworkScope onDaemonHost(daemon);
     ASSERT_TRUE(onDaemonHost.IsInside());
     ASSERT_TRUE(daemon.StartRemoteHost("Other Tablet", "_osc._udp", 7777)) << daemon.ReadFile("remote.log");
-    std::unique_ptr<Poco::Net::DatagramSocket> tablet;
-    {
-        const PrivateAvahi::NetworkScope onRemoteHost = daemon.OnRemoteHost();
-        ASSERT_TRUE(onRemoteHost.IsInside());
-        tablet = std::make_unique<Poco::Net::DatagramSocket>(Poco::Net::SocketAddress("[::]:7777"));
-    }
+    const auto tablet = daemon.OpenOnRemoteHost<Poco::Net::DatagramSocket>("[::]:7777");
+    ASSERT_TRUE(tablet);
     tablet->setReceiveTimeout(Poco::Timespan(0, 20000));
 
     Poco::AutoPtr<BVConnectionsOSCView> page(new BVConnectionsOSCView());

@@ -165,12 +165,8 @@ TEST(BVEditorNetworkDiscovery, ConnectToALinkLocalAddressReachesTheServerThrough
     PrivateAvahi::NetworkScope onDaemonHost(avahi);
     ASSERT_TRUE(onDaemonHost.IsInside());
     ASSERT_TRUE(avahi.StartRemoteHost("Remote Editor", "_bveditor._tcp", 6690)) << avahi.ReadFile("remote.log");
-    std::unique_ptr<Poco::Net::ServerSocket> server;
-    {
-        const PrivateAvahi::NetworkScope onRemoteHost = avahi.OnRemoteHost();
-        ASSERT_TRUE(onRemoteHost.IsInside());
-        server = std::make_unique<Poco::Net::ServerSocket>(Poco::Net::SocketAddress("[::]:6690"));
-    }
+    const auto server = avahi.OpenOnRemoteHost<Poco::Net::ServerSocket>("[::]:6690");
+    ASSERT_TRUE(server);
 
     Poco::AutoPtr<BVEditorNetworkClientView> page(new BVEditorNetworkClientView());
     BVEditorNetwork& network = Brev::GetEditorNetwork();
