@@ -12,7 +12,6 @@
 
 #include <Poco/Exception.h>
 #include <Poco/File.h>
-#include <Poco/FileStream.h>
 #include <Poco/Format.h>
 #include <Poco/Path.h>
 #include <Poco/String.h>
@@ -465,11 +464,8 @@ std::string BVOpenDocuments::ExportImage()
         std::unique_ptr<Poco::Buffer<unsigned char>> png = z::EncodePNG(pixels->begin(), width, height, 4);
         if (!png || png->size() == 0)
             throw Poco::DataFormatException("the image could not be encoded");
-        Poco::FileOutputStream stream(path);
-        stream.write(reinterpret_cast<const char*>(png->begin()), static_cast<std::streamsize>(png->size()));
-        stream.close();
-        if (!stream.good())
-            throw Poco::WriteFileException(path);
+        // Whole or not at all: a watcher of the folder never sees half an image.
+        z::WriteFile(reinterpret_cast<const char*>(png->begin()), png->size(), path);
     }
     catch (const Poco::Exception& e)
     {
