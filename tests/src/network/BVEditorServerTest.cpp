@@ -307,10 +307,15 @@ print('after 2.5 s', kinds(collect(s, 0.4, every=None)))
 )";
     const PeerRun run = RunPeer(server, script, PortArgs(port));
     EXPECT_EQ(run.output, "first s\nafter 1.9 s \nafter 2.5 s s\n");
-    const std::vector<std::string> lines = log.Lines();
-    EXPECT_EQ(
-        std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Disconnect [", 0) == 0; }),
-        1);
+    std::vector<std::string> visits;
+    for (const std::string& line : log.Lines())
+        for (const char* word : {"Connect", "Disconnect"})
+            if (line.rfind(std::string(word) + " [", 0) == 0)
+                visits.push_back(word);
+    // Dropped once for its silence and served anew; the peer's exit may end its second visit.
+    if (visits.size() == 4 && visits.back() == "Disconnect")
+        visits.pop_back();
+    EXPECT_EQ(visits, (std::vector<std::string>{"Connect", "Disconnect", "Connect"}));
 }
 
 // The protocol's fixed ports are free only in a network of the test's own.
