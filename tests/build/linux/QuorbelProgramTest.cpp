@@ -3,14 +3,15 @@
 #include "BVLocalMessageDesc.h"
 #include "BVOSCMessageDesc.h"
 #include "Picture.h"
+#include "XServerProcess.h"
 
 #include <Poco/DirectoryIterator.h>
-#include <Poco/Pipe.h>
-#include <Poco/PipeStream.h>
-#include <Poco/URI.h>
 #include <Poco/Net/DatagramSocket.h>
 #include <Poco/Net/SocketAddress.h>
+#include <Poco/Pipe.h>
+#include <Poco/PipeStream.h>
 #include <Poco/StringTokenizer.h>
+#include <Poco/URI.h>
 
 #include <msgpack.hpp>
 
@@ -218,7 +219,8 @@ TEST_F(QuorbelProgramTest, StartUpGoesOnPastBadOptionsAndShowsTheOpenErrorForBad
 {
     WriteText(Documents() + "/notes.txt", "not a document");
     WriteText(Documents() + "/empty.qrbl", "");
-    WriteText(Documents() + "/truncated.qrbl", ReadText(WriteDocument(Documents() + "/whole.qrbl", kBlue)).substr(0, 40));
+    WriteText(Documents() + "/truncated.qrbl",
+              ReadText(WriteDocument(Documents() + "/whole.qrbl", kBlue)).substr(0, 40));
     Poco::File(Documents() + "/x.qrbl").createDirectories();
     // The unknown option drops what follows it, so it comes last.
     auto program = Start({Documents() + "/notes.txt", Documents() + "/empty.qrbl", Documents() + "/truncated.qrbl",
@@ -344,8 +346,7 @@ TEST_F(QuorbelProgramTest, UsageStatisticsGoOutOnlyWhenTurnedOnWithAStableDevice
          at = received.find("device_id=" + id + "&", at + 1))
         ++requestsWithID;
     EXPECT_FALSE(id.empty());
-    EXPECT_EQ(requestsWithID, static_cast<std::size_t>(std::count(received.begin(), received.end(), '\n')))
-        << received;
+    EXPECT_EQ(requestsWithID, static_cast<std::size_t>(std::count(received.begin(), received.end(), '\n'))) << received;
     EXPECT_GE(requestsWithID, 4u) << received;
     EXPECT_NE(received.find("\"_app_version\":\"1.2.8.194\""), std::string::npos);
     EXPECT_NE(received.find("end_session=1"), std::string::npos);
@@ -356,7 +357,8 @@ TEST_F(QuorbelProgramTest, ASoftwareRendererOnTheBoardsSystemGetsTheWarning)
 {
     // The system description comes from lsb_release, else os-release: in a mount namespace of the
     // program's own, an lsb_release the system may have answers nothing and os-release is ours.
-    WriteText(Home() + "/os-release", "PRETTY_NAME=\"Raspbian GNU/Linux 11 (bullseye)\"\nNAME=\"Raspbian GNU/Linux\"\n");
+    WriteText(Home() + "/os-release",
+              "PRETTY_NAME=\"Raspbian GNU/Linux 11 (bullseye)\"\nNAME=\"Raspbian GNU/Linux\"\n");
     if (RunTool("unshare", {"-m", "true"}).status != 0)
         GTEST_SKIP() << "no mount namespaces here";
     WriteScript("quorbel-raspbian", "exec unshare -m sh -c '{ [ ! -e /usr/bin/lsb_release ] || "
@@ -374,21 +376,10 @@ TEST_F(QuorbelProgramTest, ASoftwareRendererOnTheBoardsSystemGetsTheWarning)
 
 TEST_F(QuorbelProgramTest, NoUsableRendererShowsTheMessageAndEndsWithStatusOne)
 {
-    // An X server without GLX: every back end's probe fails for real. It picks a free display
-    // and writes its number once it is ready, so a display left behind by anything else cannot
-    // stand in for it.
-    Poco::Pipe ready;
-    Poco::ProcessHandle server = Poco::Process::launch(
-        "/usr/bin/Xvfb", {"-displayfd", "1", "-extension", "GLX", "-nolisten", "tcp", "-screen", "0", "800x600x24"},
-        nullptr, &ready, nullptr);
-    int number = -1;
-    Poco::PipeInputStream(ready) >> number;
-    ASSERT_GE(number, 0) << "Xvfb did not report its display";
-    const std::string display = ":" + std::to_string(number);
-    auto program = StartWithEnvironment({}, {{"DISPLAY", display}});
+    // An X server without GLX: every back end's probe fails for real.
+    const XServerProcess server({"-extension", "GLX", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
+    auto program = StartWithEnvironment({}, {{"DISPLAY", server.GetDisplay()}});
     const int status = program->Wait(60.0);
-    Poco::Process::kill(server);
-    server.wait();
     EXPECT_EQ(status, 1);
     const std::string shown = ReadText(Home() + "/zenity.args");
     EXPECT_NE(shown.find("--info"), std::string::npos) << shown;
@@ -401,8 +392,8 @@ TEST_F(QuorbelProgramTest, AnotherUsersInstanceRunsWithoutHandOffAndNeverReaches
     if (getuid() != 0 || RunTool("setpriv", {"--version"}).status != 0)
         GTEST_SKIP() << "needs root and setpriv to run as another user";
     // A checkout in root's private home (mode 700) cannot be run by anyone else.
-    if (RunTool("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "test", "-x", ProgramPath()})
-            .status != 0)
+    if (RunTool("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "test", "-x", ProgramPath()}).status !=
+        0)
         GTEST_SKIP() << "the other user cannot run " << ProgramPath();
     const std::string a = WriteDocument(Documents() + "/a.qrbl", kRed);
     auto mine = Start({a});
@@ -414,8 +405,7 @@ TEST_F(QuorbelProgramTest, AnotherUsersInstanceRunsWithoutHandOffAndNeverReaches
     Poco::File(other + "/Documents").createDirectories();
     const std::string c = WriteDocument(other + "/Documents/c.qrbl", kBlue);
     RunTool("chown", {"-R", "65534:65534", other});
-    WriteScript("as-other", "exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=" + other +
-                                " \"$@\"\n");
+    WriteScript("as-other", "exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=" + other + " \"$@\"\n");
     ProgramProcess theirs(network, Home(), Bin(), {ProgramPath(), "--general.update=false", c}, Home(),
                           {{"HOME", other}}, Bin() + "/as-other");
     EXPECT_FALSE(FindWindow("Quorbel - c").empty()) << "the other user's instance did not start";
