@@ -76,6 +76,13 @@ public:
     int port = 0;
 };
 
+std::vector<z::GUIView*> ViewsWithProperty(z::GUIView& root, const std::string& key)
+{
+    std::vector<z::GUIView*> views;
+    root.FindViewsWithProperty(views, key);
+    return views;
+}
+
 void Pump(BVEditorNetwork& network)
 {
     Queue().DispatchAll();
@@ -180,16 +187,22 @@ TEST(BVEditorNetworkDiscovery, ConnectToALinkLocalAddressReachesTheServerThrough
     page->FindViewsWithProperty(buttons, "name");
     ASSERT_EQ(buttons.size(), 1u);
     page->OnButton(buttons[0], false);
-    buttons.clear();
-    page->FindViewsWithProperty(buttons, "host");
-    ASSERT_EQ(buttons.size(), 2u);
+    std::vector<std::string> hosts;
+    for (z::GUIView* connect : ViewsWithProperty(*page, "host"))
+        hosts.push_back(connect->properties["host"].convert<std::string>());
+    ASSERT_EQ(hosts.size(), 2u);
 
     std::set<std::string> links;
-    for (z::GUIView* connect : buttons)
+    for (const std::string& host : hosts)
     {
-        const std::string host = connect->properties["host"].convert<std::string>();
         SCOPED_TRACE(host);
         links.insert(host.substr(host.find('%') + 1));
+        // Found again each time: a late update of the service rebuilds the list while it is pumped.
+        z::GUIView* connect = nullptr;
+        for (z::GUIView* button : ViewsWithProperty(*page, "host"))
+            if (button->properties["host"].convert<std::string>() == host)
+                connect = button;
+        ASSERT_NE(connect, nullptr);
         page->OnButton(connect, false);
         EXPECT_EQ(network.GetMode(), BVEditorNetworkState::CLIENT);
         EXPECT_TRUE(Until([&] {
