@@ -143,7 +143,17 @@ XServerProcess::XServerProcess(const std::vector<std::string>& options)
         if (!TakeLock(number))
             continue;
         lockPath = LockPath(number);
-        if (Launch(number, options))
+        bool started = false;
+        try
+        {
+            started = Launch(number, options);
+        }
+        catch (...)
+        {
+            Stop();
+            throw;
+        }
+        if (started)
         {
             display = number;
             return;

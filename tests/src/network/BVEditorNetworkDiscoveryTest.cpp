@@ -130,9 +130,7 @@ TEST(BVEditorNetworkDiscovery, AvailableServersListsEachServerAndItsConnectMirro
         if (service.addresses.front().port() == first.port)
             name = service.name;
     ASSERT_FALSE(name.empty());
-    std::vector<z::GUIView*> buttons;
-    page->FindViewsWithProperty(buttons, "name");
-    for (z::GUIView* button : buttons)
+    for (z::GUIView* button : ViewsWithProperty(*page, "name"))
         if (button->properties["name"].convert<std::string>() == name)
         {
             // The press rebuilds the list: the other buttons are gone.
@@ -141,9 +139,7 @@ TEST(BVEditorNetworkDiscovery, AvailableServersListsEachServerAndItsConnectMirro
         }
     ASSERT_EQ(page->GetExpandedServer(), name);
     z::GUIView* connect = nullptr;
-    buttons.clear();
-    page->FindViewsWithProperty(buttons, "host");
-    for (z::GUIView* button : buttons)
+    for (z::GUIView* button : ViewsWithProperty(*page, "host"))
         if (button->properties["host"].convert<std::string>() == "127.0.0.1" &&
             button->properties["port"].convert<int>() == first.port)
             connect = button;
@@ -183,10 +179,9 @@ TEST(BVEditorNetworkDiscovery, ConnectToALinkLocalAddressReachesTheServerThrough
         const std::vector<z::ZeroConfServiceInfo> services = page->GetBrowser().GetServices();
         return services.size() == 1 && services[0].addresses.size() == 2;
     })) << avahi.ReadLog();
-    std::vector<z::GUIView*> buttons;
-    page->FindViewsWithProperty(buttons, "name");
-    ASSERT_EQ(buttons.size(), 1u);
-    page->OnButton(buttons[0], false);
+    const std::vector<z::GUIView*> servers = ViewsWithProperty(*page, "name");
+    ASSERT_EQ(servers.size(), 1u);
+    page->OnButton(servers[0], false);
     std::vector<std::string> hosts;
     for (z::GUIView* connect : ViewsWithProperty(*page, "host"))
         hosts.push_back(connect->properties["host"].convert<std::string>());
