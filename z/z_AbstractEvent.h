@@ -18,10 +18,10 @@ class AbstractEvent : public LinkTarget<AbstractEvent>
 public:
     ~AbstractEvent() override;
 
-    // Delivers what was raised since the last delivery; called by the queue on the main thread.
+    // Delivers everything raised since the last delivery, on the main thread.
     virtual void DispatchPending() = 0;
-    // Delivers at most limit of the oldest items; an event with more left registers with its
-    // queue again. Returns how many were delivered.
+    // Delivers at most limit of the oldest items: the queue calls it once per run it registered,
+    // and the items after them wait for their own runs. Returns how many were delivered.
     virtual std::size_t DispatchPendingUpTo(std::size_t limit) = 0;
 
 protected:

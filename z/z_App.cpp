@@ -230,8 +230,8 @@ void App::Update()
     RunMessageLoop(1);
     RunUpdateables(now);
     DispatchNotifications();
-    // What an event posts is handled before the next event: text typed in the same frame as a
-    // select-all shortcut must land after the selection, not be selected and then replaced.
+    // Items come in the order they were raised, and what one run of them posts is handled before
+    // the next run: text typed right after a select-all shortcut lands after the selection.
     RunGuarded(logger, "Pending events failed", [this] {
         eventQueue->DispatchAll([this] {
             if (!GetQueue()->IsEmpty())

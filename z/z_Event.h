@@ -27,16 +27,15 @@ struct VoidEventArg
 
 // A typed event, a member of the object that raises it. Unbound, Notify runs the handlers at once
 // on the raising thread and an exception from a handler reaches the raiser. Bound to a queue
-// (SetQueue), Notify stores a copy of the argument and the main thread delivers it later through
-// EventQueue::DispatchAll; a handler that throws there is logged and the delivery goes on.
-// Handlers run in the order they were added until one returns true (consumed).
+// (SetQueue), Notify stores a copy of the argument and registers it with the queue, and the main
+// thread delivers it later through EventQueue::DispatchAll, in the order items of all the queue's
+// events were raised; a handler that throws there is logged and the delivery goes on. Handlers
+// run in the order they were added until one returns true (consumed).
 template <class Arg>
 class Event : public AbstractEvent
 {
 public:
-    Event() : queue(nullptr), queued(false), enabled(true), delivering(0)
-    {
-    }
+    Event() : queue(nullptr), registered(0), enabled(true), delivering(0) {}
 
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
@@ -111,11 +110,8 @@ public:
         {
             Poco::Mutex::ScopedLock pendingLock(pendingMutex);
             pending.emplace_back(sender, arg);
-            if (!queued.load())
-            {
-                queued.store(true);
-                queue->Add(this);
-            }
+            ++registered;
+            queue->Add(this);
             return;
         }
         Poco::Mutex::ScopedLock handlerLock(handlerMutex);
@@ -130,8 +126,8 @@ public:
 
     void DispatchPending() override { Deliver(static_cast<std::size_t>(-1)); }
 
-    // As DispatchPending, for the oldest limit items only; the rest stay pending and the event
-    // registers with its queue again. Returns how many were delivered.
+    // As DispatchPending, for the oldest limit items only; the rest stay pending for the runs
+    // that registered them. Returns how many were delivered.
     std::size_t DispatchPendingUpTo(std::size_t limit) override { return Deliver(limit); }
 
     // --- Binding ---
@@ -150,7 +146,7 @@ public:
     }
 
     // While disabled, Notify and DispatchPending do nothing; items raised before stay pending
-    // and are delivered after the event is enabled again.
+    // and are delivered after the event is enabled again, at the place of their new registration.
     void SetEnabled(bool on)
     {
         Poco::Mutex::ScopedLock notifyLock(notifyMutex);
@@ -158,24 +154,19 @@ public:
         if (!on || !queue)
             return;
         Poco::Mutex::ScopedLock pendingLock(pendingMutex);
-        if (!pending.empty() && !queued.load())
+        if (pending.size() > registered)
         {
-            queued.store(true);
-            queue->Add(this);
+            queue->Add(this, pending.size() - registered);
+            registered = pending.size();
         }
     }
 
-    bool IsEnabled() const
-    {
-        return enabled.load();
-    }
+    bool IsEnabled() const { return enabled.load(); }
 
 protected:
     // Called under the pending lock with the number of items a delivery has just taken, so a
     // subclass can keep an exact count of what still waits.
-    virtual void OnPendingTaken(std::size_t count)
-    {
-    }
+    virtual void OnPendingTaken(std::size_t count) {}
 
 private:
     // Deliveries copy at most this many handlers without allocating.
@@ -185,10 +176,7 @@ private:
     class DeliveryScope
     {
     public:
-        explicit DeliveryScope(Event& event) : event(event)
-        {
-            ++event.delivering;
-        }
+        explicit DeliveryScope(Event& event) : event(event) { ++event.delivering; }
 
         ~DeliveryScope()
         {
@@ -229,33 +217,24 @@ private:
         std::vector<std::pair<const void*, Arg>> items;
         {
             Poco::Mutex::ScopedLock pendingLock(pendingMutex);
-            if (!enabled.load())
-            {
-                // The items wait; SetEnabled registers the event again.
-                queued.store(false);
+            // The queue's runs for this event shrink by what this call stands for, delivered or not.
+            registered -= std::min(registered, limit);
+            // Disabled: the items wait, unregistered, until SetEnabled registers them again.
+            if (!enabled.load() || pending.empty())
                 return 0;
-            }
-            if (pending.empty())
-            {
-                queued.store(false);
-                return 0;
-            }
             if (pending.size() <= limit)
             {
                 items.swap(pending);
                 // Raising goes on into storage an earlier delivery grew, so it seldom allocates.
                 pending.swap(spare);
-                queued.store(false);
             }
             else
             {
-                // The oldest first; the event stays queued and comes back for the rest.
+                // The oldest first; the rest wait for their own runs in the queue.
                 items.swap(spare);
                 const auto end = pending.begin() + static_cast<std::ptrdiff_t>(limit);
                 items.assign(std::make_move_iterator(pending.begin()), std::make_move_iterator(end));
                 pending.erase(pending.begin(), end);
-                if (queue)
-                    queue->Add(this);
             }
             OnPendingTaken(items.size());
         }
@@ -288,7 +267,8 @@ private:
     mutable Poco::Mutex handlerMutex;
     Poco::Mutex pendingMutex;
     mutable Poco::Mutex notifyMutex;
-    std::atomic<bool> queued;
+    // How many pending items the queue's runs stand for; guarded by pendingMutex.
+    std::size_t registered;
     std::atomic<bool> enabled;
     // Guarded by handlerMutex.
     int delivering;

@@ -29,11 +29,16 @@ EventQueue::~EventQueue()
     close(wakeFd);
 }
 
-void EventQueue::Add(AbstractEvent* event)
+void EventQueue::Add(AbstractEvent* event, std::size_t items)
 {
     Poco::Mutex::ScopedLock lock(mutex);
+    if (!registrations.empty() && registrations.back().event.Get() == event)
+    {
+        registrations.back().items += items;
+        return;
+    }
     const bool wasEmpty = registrations.empty();
-    registrations.emplace_back(event);
+    registrations.emplace_back(event, items);
     // Only the first registration wakes: the queue is drained as a whole.
     if (wasEmpty)
         GiveWakeUp();
@@ -81,7 +86,7 @@ void EventQueue::DispatchAll(const std::function<void()>& afterEach)
 
 std::size_t EventQueue::DispatchSome(std::size_t maxItems, const std::function<void()>& afterEach)
 {
-    std::list<Link<AbstractEvent>> taken;
+    std::list<Run> taken;
     {
         Poco::Mutex::ScopedLock lock(mutex);
         // Taken before the registrations: one that comes after them wakes the next wait.
@@ -89,21 +94,30 @@ std::size_t EventQueue::DispatchSome(std::size_t maxItems, const std::function<v
         // Splicing moves the nodes, so the links stay where they are in their events' lists.
         taken.splice(taken.end(), registrations);
     }
+    std::size_t budget = maxItems;
     std::size_t delivered = 0;
     {
         // What the round's handlers send over UDP leaves together when the round ends.
         UDPSendBatch batch;
         auto it = taken.begin();
-        for (; it != taken.end() && delivered < maxItems; ++it)
+        while (it != taken.end() && budget > 0)
         {
-            // Null once the event is gone, also when an earlier handler of this run destroyed it.
-            if (AbstractEvent* event = it->Get())
+            // Null once the event is gone, also when an earlier handler of this round destroyed it.
+            AbstractEvent* event = it->event.Get();
+            if (event == nullptr)
             {
-                // An event with more than the budget registers again for the rest.
-                delivered += event->DispatchPendingUpTo(maxItems - delivered);
-                if (afterEach)
-                    afterEach();
+                ++it;
+                continue;
             }
+            const std::size_t share = std::min(it->items, budget);
+            it->items -= share;
+            budget -= share;
+            delivered += event->DispatchPendingUpTo(share);
+            if (afterEach)
+                afterEach();
+            // A run the budget cut keeps its place for the rest.
+            if (it->items == 0)
+                ++it;
         }
         if (it != taken.end())
         {

@@ -10,10 +10,13 @@
 namespace z
 {
 
-// The pending-event queue: bound events register here once per batch of raised items, from any
-// thread; the main loop delivers them with DispatchAll once per frame, and between frames with
-// DispatchSome as soon as WaitForEvents tells that something arrived. Registrations are links,
-// so an event destroyed before delivery is skipped. Owned by the application.
+// The pending-event queue: bound events register every item they raise here, from any thread,
+// and the queue keeps the order in which items of all its events were raised. Consecutive items
+// of one event share one registration (a run), so a busy socket registers once per batch while
+// keys, text and pointers typed in one frame keep their interleaving. The main loop delivers
+// with DispatchAll once per frame, and between frames with DispatchSome as soon as
+// WaitForEvents tells that something arrived. Registrations are links, so an event destroyed
+// before delivery is skipped. Owned by the application.
 class EventQueue
 {
 public:
@@ -22,16 +25,17 @@ public:
     EventQueue& operator=(const EventQueue&) = delete;
     ~EventQueue();
 
-    // Called by a bound event's Notify when its first pending item arrives.
-    void Add(AbstractEvent* event);
+    // Called by a bound event for items it has just added to its pending list, under its pending
+    // lock, so that the event's items and its registrations stay in the same order.
+    void Add(AbstractEvent* event, std::size_t items = 1);
 
-    // Delivers every event registered so far; events that register meanwhile wait for the
-    // next call. afterEach, when given, runs after each event's delivery. UDP sends made
-    // meanwhile on this thread are held and leave together at the end (UDPSendBatch).
+    // Delivers every item registered so far, in the order raised; items raised meanwhile wait
+    // for the next call. afterEach, when given, runs after each run of one event's items. UDP
+    // sends made meanwhile on this thread are held and leave together at the end (UDPSendBatch).
     void DispatchAll(const std::function<void()>& afterEach = {});
 
-    // Delivers at most maxItems of what waits, oldest events first, in one round as DispatchAll
-    // does; what is left stays registered ahead of later arrivals. Returns how many items were
+    // Delivers at most maxItems of what waits, oldest first, in one round as DispatchAll does;
+    // what is left stays registered ahead of later arrivals. Returns how many items were
     // delivered.
     std::size_t DispatchSome(std::size_t maxItems, const std::function<void()>& afterEach = {});
 
@@ -39,16 +43,26 @@ public:
     // Any thread may register meanwhile: the first registration into an empty queue wakes it.
     bool WaitForEvents(double timeoutMs);
 
+    // The number of runs waiting: consecutive items of one event count once.
     size_t GetCount() const;
 
 private:
+    // Consecutive items of one event, delivered together at their place in the order.
+    struct Run
+    {
+        Run(AbstractEvent* event, std::size_t items) : event(event), items(items) {}
+
+        Link<AbstractEvent> event;
+        std::size_t items;
+    };
+
     // Makes the next wait return; any thread.
     void GiveWakeUp();
     // Takes a wake-up that has been given, so that the next wait blocks again.
     void TakeWakeUp();
 
     mutable Poco::Mutex mutex;
-    std::list<Link<AbstractEvent>> registrations;
+    std::list<Run> registrations;
     // An eventfd, readable while a wake-up waits.
     int wakeFd;
 };

@@ -1,6 +1,8 @@
 #pragma once
 #include "z_List.h"
 
+#include <atomic>
+
 namespace z
 {
 
@@ -9,25 +11,18 @@ class LinkTarget;
 
 // A non-owning pointer to a T that reads null once the T is destroyed. While it points at an
 // object it sits in that object's link list (T derives from LinkTarget<T>). A link and its
-// target are never destroyed at the same time on different threads.
+// target are never destroyed at the same time on different threads; reading a link while its
+// target dies on another thread gives either the target or null.
 template <class T>
 class Link : public ListElement<Link<T>>
 {
 public:
-    Link() : target(nullptr)
-    {
-    }
+    Link() : target(nullptr) {}
 
-    explicit Link(T* t) : target(nullptr)
-    {
-        Set(t);
-    }
+    explicit Link(T* t) : target(nullptr) { Set(t); }
 
     // A new link to the same target, after the target's existing links.
-    Link(const Link& other) : target(nullptr)
-    {
-        Set(other.Get());
-    }
+    Link(const Link& other) : target(nullptr) { Set(other.Get()); }
 
     Link& operator=(const Link& other)
     {
@@ -40,25 +35,20 @@ public:
 
     void Set(T* t)
     {
-        if (t == target)
+        T* const old = Get();
+        if (t == old)
             return;
-        if (target)
-            ListOf(target).Remove(this);
+        if (old)
+            ListOf(old).Remove(this);
         if (t)
             ListOf(t).Append(this);
-        target = t;
+        target.store(t, std::memory_order_release);
     }
 
-    T* Get() const
-    {
-        return target;
-    }
+    T* Get() const { return target.load(std::memory_order_acquire); }
 
     // Links are equal when they point at the same object (or both at none).
-    bool operator==(const Link& other) const
-    {
-        return target == other.target;
-    }
+    bool operator==(const Link& other) const { return Get() == other.Get(); }
 
 private:
     friend class LinkTarget<T>;
@@ -69,7 +59,7 @@ private:
         return base->links;
     }
 
-    T* target;
+    std::atomic<T*> target;
 };
 
 // Base of objects that links may point at. The links are owned by whoever holds them; when the
@@ -81,24 +71,13 @@ class LinkTarget
 public:
     LinkTarget() = default;
 
-    LinkTarget(const LinkTarget&)
-    {
-    }
+    LinkTarget(const LinkTarget&) {}
 
-    LinkTarget& operator=(const LinkTarget&)
-    {
-        return *this;
-    }
+    LinkTarget& operator=(const LinkTarget&) { return *this; }
 
-    virtual ~LinkTarget()
-    {
-        DetachLinks();
-    }
+    virtual ~LinkTarget() { DetachLinks(); }
 
-    unsigned GetLinkCount() const
-    {
-        return links.GetCount();
-    }
+    unsigned GetLinkCount() const { return links.GetCount(); }
 
 protected:
     // Empties every link to this object. Derived classes whose links are read from other
@@ -112,7 +91,7 @@ protected:
                 return;
             Link<T>* link = static_cast<Link<T>*>(element);
             links.Remove(link);
-            link->target = nullptr;
+            link->target.store(nullptr, std::memory_order_release);
         }
     }
 

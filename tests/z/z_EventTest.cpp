@@ -18,9 +18,7 @@ namespace
 class Listener
 {
 public:
-    explicit Listener(std::string name, bool consume = false) : name(std::move(name)), consume(consume)
-    {
-    }
+    explicit Listener(std::string name, bool consume = false) : name(std::move(name)), consume(consume) {}
 
     bool OnInt(const void* sender, const int& value)
     {
@@ -35,15 +33,9 @@ public:
         throw Poco::InvalidArgumentException("bad value");
     }
 
-    bool OnThrowStd(const void*, const int&)
-    {
-        throw std::runtime_error("std failure");
-    }
+    bool OnThrowStd(const void*, const int&) { throw std::runtime_error("std failure"); }
 
-    bool OnThrowOther(const void*, const int&)
-    {
-        throw 42;
-    }
+    bool OnThrowOther(const void*, const int&) { throw 42; }
 
     std::string name;
     bool consume;
@@ -156,11 +148,11 @@ TEST(Event, DispatchSomeTakesTheOldestWithinItsBudgetAndWakesForTheRest)
 
     EXPECT_EQ(queue.DispatchSome(2), 2u);
     EXPECT_EQ(f.calls, (Calls{"a:1", "a:2"}));
-    // What was left still waits, and an item raised now comes after the first event's rest.
+    // What was left still waits in its place, and an item raised now comes after all of it.
     EXPECT_TRUE(queue.WaitForEvents(0));
     first.Notify(nullptr, 5);
     EXPECT_EQ(queue.DispatchSome(10), 3u);
-    EXPECT_EQ(f.calls, (Calls{"a:1", "a:2", "c:4", "a:3", "a:5"}));
+    EXPECT_EQ(f.calls, (Calls{"a:1", "a:2", "a:3", "c:4", "a:5"}));
     EXPECT_EQ(queue.GetCount(), 0u);
     EXPECT_FALSE(queue.WaitForEvents(0));
 
@@ -187,7 +179,9 @@ TEST(Event, ConsumedItemStopsOnlyItself)
     EXPECT_EQ(f.calls, (Calls{"a:1", "b:1", "a:2", "b:2"}));
 }
 
-TEST(Event, EventsDeliverInRegistrationOrder)
+// Whatever events carry them, items reach their handlers in the order they were raised, and what
+// a run of one event's items posts is handled before the next run.
+TEST(Event, ItemsOfAllEventsDeliverInTheOrderRaised)
 {
     EventFixture f;
     z::EventQueue queue;
@@ -197,10 +191,17 @@ TEST(Event, EventsDeliverInRegistrationOrder)
     first.AddHandler(IntHandler(&f.a, &Listener::OnInt));
     second.AddHandler(IntHandler(&f.c, &Listener::OnInt));
     second.Notify(nullptr, 1);
-    first.Notify(nullptr, 2);
-    second.Notify(nullptr, 3);
-    queue.DispatchAll();
-    EXPECT_EQ(f.calls, (Calls{"c:1", "c:3", "a:2"}));
+    second.Notify(nullptr, 2);
+    first.Notify(nullptr, 3);
+    second.Notify(nullptr, 4);
+    first.Notify(nullptr, 5);
+    first.Notify(nullptr, 6);
+    // Consecutive items of one event share a registration.
+    EXPECT_EQ(queue.GetCount(), 4u);
+    std::vector<std::size_t> runEnds;
+    queue.DispatchAll([&] { runEnds.push_back(f.calls.size()); });
+    EXPECT_EQ(f.calls, (Calls{"c:1", "c:2", "a:3", "c:4", "a:5", "a:6"}));
+    EXPECT_EQ(runEnds, (std::vector<std::size_t>{2, 3, 4, 6}));
 }
 
 TEST(Event, DestroyedEventIsSkipped)
@@ -215,9 +216,11 @@ TEST(Event, DestroyedEventIsSkipped)
     survivor.AddHandler(IntHandler(&f.c, &Listener::OnInt));
     doomed->Notify(nullptr, 1);
     survivor.Notify(nullptr, 2);
+    doomed->Notify(nullptr, 3);
+    survivor.Notify(nullptr, 4);
     doomed.reset();
     queue.DispatchAll();
-    EXPECT_EQ(f.calls, (Calls{"c:2"}));
+    EXPECT_EQ(f.calls, (Calls{"c:2", "c:4"}));
 }
 
 // Destroys another event from inside a delivery.

@@ -560,9 +560,85 @@ TEST_F(PdrDisplayTest, ControlSGivesTheKeyThenTheShortcutAndNoText)
     z::PdrDisplay::KeyCallback(window, GLFW_KEY_UNKNOWN, 200, GLFW_PRESS, 0); // no entry
     z::PdrDisplay::KeyCallback(window, GLFW_KEY_A, 0, GLFW_PRESS, 0);         // no scancode
     app.DispatchPendingEvents();
-    EXPECT_EQ(journal.lines, (std::vector<std::string>{"key 341 2 2", "key 83 2 2", "key 83 0 0", "key 341 0 0",
-                                                       "shortcut " + std::to_string(save.GetValue())}));
+    EXPECT_EQ(journal.lines,
+              (std::vector<std::string>{"key 341 2 2", "key 83 2 2", "shortcut " + std::to_string(save.GetValue()),
+                                        "key 83 0 0", "key 341 0 0"}));
     EXPECT_EQ(display->IsKeyDown(GLFW_KEY_A), 0);
+}
+
+// Writes what the GUI root hands it into a journal shared with the shortcut handler.
+class InputView : public z::GUIView
+{
+public:
+    explicit InputView(std::vector<std::string>& journal) : journal(journal)
+    {
+        frame = z::Rectangle<float>(0, 0, 300, 200);
+        for (z::GUIViewFlag::Type flag :
+             {z::GUIViewFlag::POINTER, z::GUIViewFlag::SCROLL, z::GUIViewFlag::FOCUSABLE, z::GUIViewFlag::TEXT_INPUT})
+            SetFlag(flag, true);
+    }
+
+    bool OnKey(const z::Display::KeyEventData& key) override
+    {
+        if (key.action == 2)
+            journal.push_back("key " + std::to_string(key.key));
+        return true;
+    }
+    void OnTextInput(const std::string& text) override { journal.push_back("text " + text); }
+    void OnPointerDown(int, float, float, int) override { journal.push_back("down"); }
+    void OnPointerUp(int, float, float, int) override { journal.push_back("up"); }
+    void OnScroll(float, float, float, float) override { journal.push_back("scroll"); }
+    bool OnShortcut(const void*, const z::Shortcut&)
+    {
+        journal.push_back("select all");
+        return true;
+    }
+
+private:
+    std::vector<std::string>& journal;
+};
+
+// However much input lands in one poll, the views get it in the order the user made it: keys,
+// text, a shortcut between them, pointers and scrolling, never grouped by kind.
+TEST_F(PdrDisplayTest, InputOfOneFrameReachesTheViewsInTheOrderItWasMade)
+{
+    z::PdrDisplay* display = Make();
+    GLFWwindow* window = display->GetWindow();
+    std::vector<std::string> journal;
+    Poco::AutoPtr<InputView> view(new InputView(journal));
+    z::GUI* gui = display->GetGUI();
+    gui->AddView(view);
+    gui->SetFocus(view);
+    const z::Shortcut selectAll(true, false, false, GLFW_KEY_A);
+    const z::EventHandler<InputView, z::Shortcut> onShortcut(view, &InputView::OnShortcut);
+    display->AddShortcutHandler(selectAll, onShortcut);
+    calls.keys.emplace();
+    calls.cursor = {20.0, 20.0};
+    const auto type = [&](int key, unsigned codepoint) {
+        z::PdrDisplay::KeyCallback(window, key, 30, GLFW_PRESS, 0);
+        z::PdrDisplay::CharModsCallback(window, codepoint, 0);
+        z::PdrDisplay::KeyCallback(window, key, 30, GLFW_RELEASE, 0);
+    };
+
+    type(GLFW_KEY_A, 'a');
+    type(GLFW_KEY_B, 'b');
+    z::PdrDisplay::KeyCallback(window, GLFW_KEY_HOME, 110, GLFW_PRESS, 0);
+    type(GLFW_KEY_X, 'X');
+    (*calls.keys)[GLFW_KEY_LEFT_CONTROL] = GLFW_PRESS;
+    z::PdrDisplay::KeyCallback(window, GLFW_KEY_A, 38, GLFW_PRESS, GLFW_MOD_CONTROL);
+    calls.keys->clear();
+    z::PdrDisplay::MouseButtonCallback(window, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+    type(GLFW_KEY_C, 'c');
+    z::PdrDisplay::ScrollCallback(window, 0.0, 1.0);
+    z::PdrDisplay::MouseButtonCallback(window, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+    z::PdrDisplay::KeyCallback(window, GLFW_KEY_BACKSPACE, 22, GLFW_PRESS, 0);
+    z::PdrDisplay::CharModsCallback(window, 'd', 0);
+    EXPECT_TRUE(journal.empty());
+    app.DispatchPendingEvents();
+    EXPECT_EQ(journal, (std::vector<std::string>{"key 65", "text a", "key 66", "text b", "key 268", "key 88", "text X",
+                                                 "key 65", "select all", "down", "key 67", "text c", "scroll", "up",
+                                                 "key 259", "text d"}));
+    display->RemoveShortcutHandler(selectAll, onShortcut);
 }
 
 TEST_F(PdrDisplayTest, KeypadNavigatesWithoutNumLock)

@@ -1,9 +1,9 @@
+#include "z_PdrMIDI.h"
+#include "z_Audio.h"
 #include "z_Link.h"
 #include "z_MIDITestSupport.h"
-#include "z_Audio.h"
 #include "z_MIDI_JUCE.h"
 #include "z_MIDI_Loopback.h"
-#include "z_PdrMIDI.h"
 
 #include <gtest/gtest.h>
 
@@ -86,15 +86,16 @@ TEST_F(PdrMIDITest, FirstScanAnnouncesOpensAndReportsEachPort)
     loopback->SetOpenFails("hw:3", true);
     Start();
     Dispatch();
-    // Each event delivers its items together, in the order they were raised.
-    EXPECT_EQ((Strings{"added in Loop", "added in Broken", "added out Loop", "changed+ in Loop", "changed- in Broken",
+    // Items of all events are delivered in the order they were raised: the inputs are listed, then
+    // opened, then the outputs.
+    EXPECT_EQ((Strings{"added in Loop", "added in Broken", "changed+ in Loop", "changed- in Broken", "added out Loop",
                        "changed+ out Loop"}),
               recorder->Take());
     const Strings lines = log->From(kChannel);
     ASSERT_EQ(8u, lines.size());
     EXPECT_EQ(std::string(80, '/'), lines.front());
-    EXPECT_EQ((Strings{"Trying to open input port: 'Loop'", "SUCCESS!", "Trying to open input port: 'Broken'", "FAILED!",
-                       "Trying to open output port: 'Loop'", "SUCCESS!"}),
+    EXPECT_EQ((Strings{"Trying to open input port: 'Loop'", "SUCCESS!", "Trying to open input port: 'Broken'",
+                       "FAILED!", "Trying to open output port: 'Loop'", "SUCCESS!"}),
               Strings(lines.begin() + 1, lines.end() - 1));
 
     ASSERT_EQ(2u, midi->GetInputs().size());
@@ -122,8 +123,7 @@ TEST_F(PdrMIDITest, UnpluggedPortIsRemovedThenDeletedAndFailedPortStaysDisabled)
     z::MIDIEndpoint* loop = midi->GetInput("Loop");
     z::Link<z::AbstractEvent> alive(&loop->messageEvent);
     bool aliveDuringRemoved = false;
-    recorder->onRemoved = [&](z::MIDIEndpoint* e)
-    {
+    recorder->onRemoved = [&](z::MIDIEndpoint* e) {
         if (e == loop)
             aliveDuringRemoved = alive.Get() != nullptr && e->GetName() == "Loop";
     };
@@ -159,8 +159,7 @@ TEST_F(PdrMIDITest, PortsRemovedDuringRemovedDeliveryOutliveTheirOwnDelivery)
     bool secondSeenAlive = false;
     // While the first removal is delivered, a rescan on the main thread (as after an audio
     // device change) removes the second port: its dispose must not overtake its removal.
-    recorder->onRemoved = [&](z::MIDIEndpoint* e)
-    {
+    recorder->onRemoved = [&](z::MIDIEndpoint* e) {
         if (e->GetName() == "Loop")
         {
             loopback->RemoveInput("hw:5");
@@ -208,12 +207,10 @@ TEST_F(PdrMIDITest, InputKeepsFlowingWhileScansOpenAndClosePorts)
     z::MIDIEndpoint* loop = midi->GetInput("Loop");
     InputRecorder input(loop);
     std::atomic<bool> stop{false};
-    std::thread player(
-        [&]
-        {
-            while (!stop.load())
-                loopback->Play("Loop", MIDIBytes({0x90, 0x3C, 0x7F}));
-        });
+    std::thread player([&] {
+        while (!stop.load())
+            loopback->Play("Loop", MIDIBytes({0x90, 0x3C, 0x7F}));
+    });
     for (int i = 0; i < 200; ++i)
     {
         loop->SetEnabled(i % 2 == 1);
@@ -397,7 +394,9 @@ TEST_F(PdrMIDITest, VirtualPortThatCannotBeCreated)
     EXPECT_EQ(nullptr, midi->FindVirtualInput("Odd ]]> & \"name\" \xC3\xA9"));
     EXPECT_EQ(nullptr, midi->FindVirtualOutput("Out"));
     EXPECT_EQ(nullptr, midi->GetOutput("Out"));
-    EXPECT_EQ(1u, log->Count(kChannel, "CreateInput: 'Odd ]]> & \"name\" \xC3\xA9'... FAILED! The virtual port cannot be created."));
+    EXPECT_EQ(1u,
+              log->Count(kChannel,
+                         "CreateInput: 'Odd ]]> & \"name\" \xC3\xA9'... FAILED! The virtual port cannot be created."));
     EXPECT_EQ(1u, log->Count(kChannel, "CreateOutput: 'Out'... FAILED! The virtual port cannot be created."));
     EXPECT_EQ(0u, log->Count(kChannel, "CreateOutput: 'Out'... DONE!"));
 
@@ -417,13 +416,11 @@ TEST_F(PdrMIDITest, WatchThreadFindsNewPorts)
     recorder->Take();
     loopback->AddOutput("Late", "hw:7");
     std::vector<std::string> seen;
-    ASSERT_TRUE(DispatchUntil(
-        [&]
-        {
-            for (const std::string& s : recorder->Take())
-                seen.push_back(s);
-            return seen.size() >= 2;
-        }));
+    ASSERT_TRUE(DispatchUntil([&] {
+        for (const std::string& s : recorder->Take())
+            seen.push_back(s);
+        return seen.size() >= 2;
+    }));
     EXPECT_EQ((Strings{"added out Late", "changed+ out Late"}), seen);
 }
 

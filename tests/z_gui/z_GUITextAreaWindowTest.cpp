@@ -282,3 +282,32 @@ TEST_F(GUITextAreaWindow, TypingSelectingUndoClipboardFocusAndWheel)
     Frame(2);
     EXPECT_LT(area->scrollOffset.y, 0.0f);
 }
+
+// A fast typist's keys and characters land in one poll: each view applies them in the order typed.
+TEST_F(GUITextAreaWindow, KeysAndTextOfOneFrameEditInTheOrderTyped)
+{
+    struct Case
+    {
+        z::GUIView* view;
+        std::string expected;
+    };
+    // The area ends every line it holds with a line break.
+    const Case cases[] = {{fields[0], "Xabcdefgy"}, {area, "Xabcdefg\ny\n"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.view->name);
+        gui->SetFocus(c.view);
+        Frame();
+        for (const char letter : std::string("abcdefgh"))
+            Type(static_cast<unsigned char>(letter));
+        KeyPress(GLFW_KEY_HOME);
+        Type('X');
+        for (int key : {GLFW_KEY_END, GLFW_KEY_BACKSPACE, GLFW_KEY_ENTER})
+            KeyPress(key);
+        Type('y');
+        Frame();
+        EXPECT_EQ(dynamic_cast<z::GUITextResponder*>(c.view)->GetText(), c.expected);
+    }
+    // Return committed the field's text at its place; the focus moving on committed the rest.
+    EXPECT_EQ(changes, (std::vector<std::string>{"A:Xabcdefg", "A:Xabcdefgy"}));
+}
