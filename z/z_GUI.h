@@ -70,9 +70,12 @@ public:
     void FocusNext(bool forward);
     // Enabled, shown views with the text flag, depth first, the view itself included.
     static void CollectTabTargets(GUIView* view, std::vector<GUIView*>& targets);
-    // True when the focused text view took the command. While a modal view is shown only a
-    // focus inside it (or in a popup above it) takes keys, text and edit commands.
+    // True when the focused text view took the command. While a modal view or open popups hold
+    // the keyboard, only a focus inside them takes keys, text and edit commands.
     bool HandleEditNotification(Notification* notification);
+    // A modal view is shown or popups are open: what lies behind them takes no keyboard input
+    // (the newest of them, popups over a modal, has it), and the application's shortcuts wait.
+    bool HoldsKeyboard() const { return modal || !popups.empty(); }
 
     // ---- Popups and modal views ----
 
@@ -124,9 +127,10 @@ private:
     void DropHiddenFocus();
     // Drops the focus when it lies in the subtree of that view.
     void DropFocusInside(GUIView* view);
-    // A focus left behind a modal view (the canvas the user clicked before the dialog came)
-    // keeps its place for later but takes no input meanwhile.
-    bool FocusIsBehindModal() const;
+    // A focus left behind a modal view or open popups (the canvas the user clicked before the
+    // dialog came, or that opened its context menu) keeps its place for later but takes no
+    // input meanwhile.
+    bool FocusIsHeldBack() const;
     void PlaceModal();
 
     Display* display;

@@ -89,15 +89,16 @@ void GUI::DropFocusInside(GUIView* view)
     }
 }
 
-bool GUI::FocusIsBehindModal() const
+bool GUI::FocusIsHeldBack() const
 {
-    if (!modal || !focus)
+    if (!focus || !HoldsKeyboard())
         return false;
     // The modal and the overlay are never children: each is the top of its own tree.
     const GUIView* top = focus.get();
     while (top->parent != nullptr)
         top = top->parent;
-    return top != modal.get() && top != overlay;
+    // Open popups lie above everything, a modal view included.
+    return top != (popups.empty() ? modal.get() : overlay);
 }
 
 bool GUI::HasMarkedText() const
@@ -158,7 +159,7 @@ bool GUI::HandleKeyEvent(const void*, const Display::KeyEventData& key)
             CloseModal();
         return true;
     }
-    if (!focus || FocusIsBehindModal())
+    if (!focus || FocusIsHeldBack())
         return false;
     if (!focus->IsShown())
     {
@@ -195,7 +196,7 @@ bool GUI::RouteToTextFocus(const char* what, const std::function<void(GUIView&)>
 {
     if (!flags.test(GUIViewFlag::VISIBLE))
         return true;
-    if (!focus || !focusTakesText || FocusIsBehindModal())
+    if (!focus || !focusTakesText || FocusIsHeldBack())
         return false;
     if (!focus->IsShown())
     {
@@ -210,7 +211,7 @@ bool GUI::RouteToTextFocus(const char* what, const std::function<void(GUIView&)>
 bool GUI::HandleEditNotification(Notification* notification)
 {
     auto* responder = dynamic_cast<GUITextResponder*>(focus.get());
-    if (responder == nullptr || notification == nullptr || FocusIsBehindModal())
+    if (responder == nullptr || notification == nullptr || FocusIsHeldBack())
         return false;
     ViewRef keep = focus;
     const auto postCopy = [](const std::string& text) {

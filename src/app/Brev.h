@@ -280,7 +280,7 @@ private:
     bool OnDisplayDrop(const void* sender, const std::vector<std::string>& paths);
     bool OnDisplayKey(const void* sender, const z::Display::KeyEventData& key);
     // True when the edit command ends in the display's GUI: its focused text view took it, or
-    // the main display shows a modal view, which nothing behind it may change.
+    // the main display shows a modal view or open popups, which nothing behind them may change.
     bool EditCommandEndsInGUI(z::Display* display, z::Notification* notification) const;
     bool OnSaveChangesButton(const void* sender, const z::GUIDialogButton::Type& button);
     bool OnConnectingButton(const void* sender, const z::GUIDialogButton::Type& button);

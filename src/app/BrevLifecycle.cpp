@@ -563,7 +563,7 @@ bool Brev::EditCommandEndsInGUI(z::Display* display, z::Notification* notificati
 {
     if (display != nullptr && display->GetGUI()->HandleEditNotification(notification))
         return true;
-    return mainDisplay != nullptr && mainDisplay->GetGUI()->GetModal() != nullptr;
+    return mainDisplay != nullptr && mainDisplay->GetGUI()->HoldsKeyboard();
 }
 
 // A focused text view takes these edit commands first; otherwise they are the editor's.

@@ -395,9 +395,10 @@ bool BVMenubar::OnShortcut(const void*, const z::Shortcut& shortcut)
     if (found == shortcuts.end())
         return true;
     const ShortcutAction& action = ShortcutActions[static_cast<std::size_t>(found - shortcuts.begin())];
-    // A modal view (a question, an alert, a dialog) holds the keyboard: what lies behind it must
-    // not change while the user answers it.
-    if (!action.editsText && display != nullptr && display->GetGUI()->GetModal() != nullptr)
+    // A modal view (a question, an alert, a dialog) or an open popup (a context menu, a list, a
+    // colour panel) holds the keyboard: what lies behind it must not change meanwhile. The edit
+    // shortcuts go on to a text view inside it.
+    if (!action.editsText && display != nullptr && display->GetGUI()->HoldsKeyboard())
         return true;
     if (action.menu == MENU_COUNT)
         Post(new z::FileNotification(1, ""));

@@ -568,9 +568,9 @@ TEST_F(GUITest, EscapeClosesTheNewestPopupBeforeTheModalUnderIt)
     Key(256, 0);
     Key(256, 2);
     EXPECT_EQ(gui->GetModal(), nullptr);
-    // Releases go their usual way, to the focus; the presses that closed something do not.
-    EXPECT_EQ(Take(), (Lines{"submenu:removed", "field:key256", "menu:removed", "field:key256", "field:lost",
-                             "dialog:removed"}));
+    // The presses that closed something reach no view; a release reaches the focus once no popup
+    // above the dialog holds the keyboard.
+    EXPECT_EQ(Take(), (Lines{"submenu:removed", "menu:removed", "field:key256", "field:lost", "dialog:removed"}));
 }
 
 TEST_F(GUITest, ClosingAPopupDropsTheFocusInsideIt)
@@ -659,6 +659,52 @@ TEST_F(GUITest, WhileAModalIsShownOnlyItsOwnFocusTakesInput)
     Take();
     EXPECT_EQ(input(), std::make_pair(true, true));
     EXPECT_EQ(Take(), (Lines{"behind:key261", "behind:text a", "behind:edit 'k' 1 0", "behind:undo", "behind:delete"}));
+}
+
+// A context menu opened from a focused view holds the keyboard: the view behind it gets no keys,
+// text or edit commands until the menu closes, while a focus inside a popup gets them all.
+TEST_F(GUITest, WhileAPopupIsOpenOnlyAFocusInsideItTakesInput)
+{
+    auto* canvas = new Responder(journal, "canvas", {0, 0, 100, 100});
+    gui->AddView(canvas);
+    canvas->release();
+    auto menu = Own(new Probe(journal, "menu", {0, 0, 80, 60}));
+    auto panel = Own(new Probe(journal, "panel", {0, 0, 80, 60}));
+    auto* panelField = new Responder(journal, "panelField", {0, 0, 10, 10});
+    panel->AddView(panelField);
+    panelField->release();
+    z::DeleteNotification erase;
+    const auto input = [&] {
+        for (int key : {261, 259, 262})
+        {
+            Key(key, 2);
+            Key(key, 0);
+        }
+        display.textEvent.Notify(&display, std::string("a"));
+        return gui->HandleEditNotification(&erase);
+    };
+
+    gui->SetFocus(canvas);
+    EXPECT_FALSE(gui->HoldsKeyboard());
+    gui->ShowPopup(menu, canvas, {0, 0, 0, 0}, 2, false);
+    EXPECT_TRUE(gui->HoldsKeyboard());
+    Take();
+    EXPECT_FALSE(input());
+    EXPECT_EQ(Take(), Lines{});
+    Key(256, 2); // Escape closes the menu and reaches nothing else
+    EXPECT_TRUE(gui->GetPopups().empty());
+    EXPECT_EQ(gui->GetFocus(), canvas);
+    EXPECT_EQ(Take(), (Lines{"menu:removed"}));
+    EXPECT_TRUE(input());
+    EXPECT_EQ(Take(), (Lines{"canvas:key261", "canvas:key261", "canvas:key259", "canvas:key259", "canvas:key262",
+                             "canvas:key262", "canvas:text a", "canvas:delete"}));
+
+    gui->ShowPopup(panel, canvas, {0, 0, 0, 0}, 2, false);
+    gui->SetFocus(panelField);
+    Take();
+    EXPECT_TRUE(input());
+    EXPECT_EQ(Take(), (Lines{"panelField:key261", "panelField:key261", "panelField:key259", "panelField:key259",
+                             "panelField:key262", "panelField:key262", "panelField:text a", "panelField:delete"}));
 }
 
 // A focused text view that does not take an undo or redo leaves it to the application.
