@@ -569,19 +569,19 @@ protected:
     }
 
     // On the screen: without a window manager the window stays where the application put it.
-    ::testing::AssertionResult ClickAt(const glm::vec2& p)
+    ::testing::AssertionResult ClickAt(const glm::vec2& p, int button = 1)
     {
         const z::PdrDisplay* display = Brev::GetMainDisplay();
         return XDo({"mousemove", "--sync", std::to_string(int(float(display->position.x) + p.x)),
-                    std::to_string(int(float(display->position.y) + p.y)), "click", "1"});
+                    std::to_string(int(float(display->position.y) + p.y)), "click", std::to_string(button)});
     }
 
     // Clicks the middle of the fader that StartWithASelectedFader puts on the editor's canvas.
-    ::testing::AssertionResult ClickTheFader()
+    ::testing::AssertionResult ClickTheFader(int button = 1)
     {
         BVEditorControlSurfaceView* canvas = Brev::GetEditorView().GetDocumentView()->GetCanvas();
         const glm::vec2 onFader = canvas->ToView({100.0f, 160.0f});
-        return ClickAt(canvas->ConvertToRoot({canvas->frame.x + onFader.x, canvas->frame.y + onFader.y}));
+        return ClickAt(canvas->ConvertToRoot({canvas->frame.x + onFader.x, canvas->frame.y + onFader.y}), button);
     }
 
     // The editor with one fader on its canvas, selected by a real click; null, with the failure
@@ -661,6 +661,32 @@ protected:
     }
 
     ::testing::AssertionResult Keys(const std::string& keys) { return XDo({"key", "--clearmodifiers", keys}); }
+    // Key names (and chords such as ctrl+a) pressed in one go 4 ms apart, as a fast typist's
+    // keys arrive: several of them within one frame.
+    ::testing::AssertionResult FastKeys(const std::vector<std::string>& keys)
+    {
+        std::vector<std::string> arguments = {"key", "--delay", "4"};
+        arguments.insert(arguments.end(), keys.begin(), keys.end());
+        return XDo(arguments);
+    }
+
+    // The host field of the first OSC connection in the Connections dialog, clicked into.
+    z::GUITextField* ClickConnectionsHostField()
+    {
+        if (!ChooseMenuItem(BVMenubar::EDIT, "connections"))
+            return nullptr;
+        auto* connections = dynamic_cast<BVConnectionsView*>(Brev::GetMainDisplay()->GetGUI()->GetModal());
+        if (connections == nullptr)
+            return nullptr;
+        int tab = 0;
+        while (tab < int(connections->tabPanel->GetTabCount()) &&
+               connections->GetPage(tab) != connections->GetOSCPage())
+            ++tab;
+        z::GUITextField* host = connections->GetOSCPage()->GetRow(0)->GetHostField();
+        if (!ClickView(connections->tabPanel->GetTabBar()->GetTabButton(std::size_t(tab))) || !ClickView(host))
+            return nullptr;
+        return host;
+    }
     // "--" ends xdotool's options: a text such as "-5" is typed, not read as one.
     ::testing::AssertionResult Text(const std::string& text) { return XDo({"type", "--delay", "30", "--", text}); }
 
@@ -968,15 +994,9 @@ TEST_F(BrevWindowFlow, EditingKeysUnderAModalViewLeaveTheDocumentAlone)
     }
 
     // In Connections the host field's typing is what Ctrl+Z and Ctrl+Y take back and forth.
-    ASSERT_TRUE(ChooseMenuItem(BVMenubar::EDIT, "connections"));
+    z::GUITextField* host = ClickConnectionsHostField();
+    ASSERT_NE(host, nullptr);
     auto* connections = dynamic_cast<BVConnectionsView*>(gui->GetModal());
-    ASSERT_NE(connections, nullptr);
-    int tab = 0;
-    while (tab < int(connections->tabPanel->GetTabCount()) && connections->GetPage(tab) != connections->GetOSCPage())
-        ++tab;
-    ASSERT_TRUE(ClickView(connections->tabPanel->GetTabBar()->GetTabButton(std::size_t(tab))));
-    z::GUITextField* host = connections->GetOSCPage()->GetRow(0)->GetHostField();
-    ASSERT_TRUE(ClickView(host));
     ASSERT_TRUE(Keys("ctrl+a"));
     ASSERT_TRUE(Text("studio"));
     ASSERT_EQ(host->GetText(), "studio");
@@ -992,6 +1012,67 @@ TEST_F(BrevWindowFlow, EditingKeysUnderAModalViewLeaveTheDocumentAlone)
     ASSERT_TRUE(Keys("ctrl+z"));
     EXPECT_EQ(document->undoManager.GetStack().GetIndex(), index - 1);
     EXPECT_EQ(document->root->GetChildren().size(), 1u);
+}
+
+// A context menu holds the keyboard: nothing typed while it is open reaches the canvas behind it.
+TEST_F(BrevWindowFlow, KeysUnderAnOpenContextMenuLeaveTheDocumentAlone)
+{
+    const Poco::AutoPtr<BVControl> fader = StartWithASelectedFader();
+    ASSERT_FALSE(fader.isNull());
+    Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+    z::GUI* gui = Brev::GetMainDisplay()->GetGUI();
+    const std::string before = BVDocumentLoader::Instance()->WriteDocumentNode(*document, true);
+    const int index = document->undoManager.GetStack().GetIndex();
+
+    ASSERT_TRUE(ClickTheFader(3));
+    ASSERT_TRUE(FramesUntil([&] { return gui->HasOpenMenu(); }));
+    for (const char* key : {"Delete", "BackSpace", "Right", "shift+Left", "Down", "ctrl+x", "a"})
+    {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(Keys(key));
+        EXPECT_TRUE(gui->HasOpenMenu());
+    }
+    ASSERT_TRUE(Keys("Escape"));
+    EXPECT_TRUE(gui->GetPopups().empty());
+    EXPECT_EQ(BVDocumentLoader::Instance()->WriteDocumentNode(*document, true), before);
+    EXPECT_EQ(document->undoManager.GetStack().GetIndex(), index);
+    ASSERT_EQ(document->selection.GetControls().size(), 1u);
+
+    // With the menu closed the same key deletes the selected control.
+    ASSERT_TRUE(Keys("Delete"));
+    EXPECT_TRUE(document->root->GetChildren().empty());
+}
+
+// Keys typed 4 ms apart into a dialog's field: however they fall into frames, the field's text
+// is what was typed, shortcuts and editing keys acting at their place.
+TEST_F(BrevWindowFlow, FastTypingIntoADialogFieldKeepsTheOrderTyped)
+{
+    Start({"--general.ui.editor=true", "--general.ui.scale=1"});
+    Frame(3);
+    ASSERT_FALSE(Window().empty());
+    z::GUITextField* host = ClickConnectionsHostField();
+    ASSERT_NE(host, nullptr);
+    const struct
+    {
+        std::vector<std::string> keys;
+        const char* text;
+    } cases[] = {
+        {{"a", "b", "c", "d", "e", "f", "g", "h", "Home", "X"}, "Xabcdefgh"},
+        {{"q", "w", "e", "r", "t", "y", "BackSpace", "BackSpace", "z"}, "qwerz"},
+        {{"m", "n", "o", "p", "Left", "Left", "k"}, "mnkop"},
+        {{"s", "t", "u", "v", "w", "ctrl+a", "x"}, "x"},
+        {{"h", "e", "l", "l", "o", "Home", "Delete", "j", "End", "period", "n", "e", "t"}, "jello.net"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(Keys("ctrl+a"));
+        ASSERT_TRUE(Keys("Delete"));
+        ASSERT_EQ(host->GetText(), "");
+        ASSERT_TRUE(FastKeys(c.keys));
+        EXPECT_EQ(host->GetText(), c.text);
+    }
+    ASSERT_TRUE(Keys("Escape"));
 }
 
 // The save dialog is the desktop's: a fake zenity first on PATH records its arguments one per
