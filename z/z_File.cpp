@@ -6,6 +6,7 @@
 #include <Poco/Path.h>
 #include <Poco/StreamCopier.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -66,16 +67,33 @@ std::string ResolveTarget(const std::string& path)
     return path;
 }
 
+bool IsUTF8Continuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// ".<name>.tmp<pid>-<n>", with the name cut short so that the whole stays a legal file name even
+// beside a target whose name takes all of NAME_MAX bytes.
+std::string TemporaryNameFor(const std::string& name, unsigned number)
+{
+    const std::string suffix = ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(number);
+    std::size_t kept = std::min(name.size(), static_cast<std::size_t>(NAME_MAX) - 1 - suffix.size());
+    // A cut inside a UTF-8 sequence moves to the sequence's start. Sequences are at most four
+    // bytes long, so a name that is not UTF-8 loses at most three bytes more.
+    for (int back = 0; back < 3 && kept > 0 && kept < name.size() && IsUTF8Continuation(name[kept]); ++back)
+        --kept;
+    return "." + name.substr(0, kept) + suffix;
+}
+
 // Creates a new, empty file beside target; the kernel applies the umask to mode 0666.
 int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath)
 {
     static std::atomic<unsigned> counter{0};
     const Poco::Path targetPath(target);
-    const std::string stem = "." + targetPath.getFileName() + ".tmp" + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         Poco::Path candidate(targetPath);
-        candidate.setFileName(stem + std::to_string(counter++));
+        candidate.setFileName(TemporaryNameFor(targetPath.getFileName(), counter++));
         temporaryPath = candidate.toString();
         const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)

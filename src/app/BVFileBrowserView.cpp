@@ -4,6 +4,7 @@
 #include "BVDocument.h"
 #include "BVFileImportNotification.h"
 #include "BVFileTypes.h"
+#include "BVOpenDocuments.h"
 #include "Brev.h"
 
 #include "z_App.h"
@@ -316,13 +317,17 @@ bool BVFileBrowserView::OnButton(const void* sender, const bool& pressed)
     return true;
 }
 
+std::string BVFileBrowserView::SavePath() const
+{
+    const std::string path = z::JoinPath(GetFolder(), selectedName);
+    return BVOpenDocuments::HasDocumentExtension(path) ? path : path + ".qrbl";
+}
+
 void BVFileBrowserView::Save()
 {
     if (selectedName.empty())
         return;
-    std::string path = z::JoinPath(GetFolder(), selectedName);
-    if (path.size() < 5 || path.compare(path.size() - 5, 5, ".qrbl") != 0)
-        path += ".qrbl";
+    const std::string path = SavePath();
     if (!Poco::File(path).exists())
     {
         Post(2, path, 2);
@@ -348,7 +353,8 @@ bool BVFileBrowserView::OnDialogButton(const void*, const z::GUIDialogButton::Ty
 {
     if (button == z::GUIDialogButton::OK)
     {
-        Post(2, z::JoinPath(GetFolder(), selectedName), 2);
+        // The name the question showed, extension included: the save must not ask again.
+        Post(2, SavePath(), 2);
         Hide();
     }
     return true;
@@ -384,7 +390,7 @@ void BVFileBrowserView::DrawContent(z::Graphics2D&)
     if (z::GetMilliseconds() - pressTime <= kLongPressMs)
         return;
     const std::string& name = pressedButton->name;
-    actionsMenu->SetItemVisible("export_xml", name.size() > 4 && name.compare(name.size() - 5, 5, ".qrbl") == 0);
+    actionsMenu->SetItemVisible("export_xml", BVOpenDocuments::HasDocumentExtension(name));
     const glm::vec2 origin = pressedButton->ConvertToRoot(glm::vec2(0.0f, 0.0f));
     if (z::GUI* gui = GetGUI())
         gui->ShowPopup(actionsMenu, this, z::Rectangle<float>(origin.x + 1.0f, origin.y, 0.0f, 0.0f), 1, true);

@@ -70,6 +70,8 @@ public:
 private:
     z::GUIButton* AddButton(z::GUIView* row, const std::string& text, const std::string& name, bool narrow);
     void Post(int kind, const std::string& path, int fileType);
+    // The selected name in the folder, with the document extension unless it has it.
+    std::string SavePath() const;
     void Hide();
 
     z::GUIView* listView = nullptr;

@@ -16,6 +16,7 @@
 #include <Poco/Path.h>
 #include <Poco/String.h>
 
+#include <algorithm>
 #include <exception>
 
 namespace
@@ -38,11 +39,6 @@ bool HasComments(const BVDocument& document)
         return false;
     return !document.root->GetPropertyString("metaCreator", "").empty() ||
            !document.root->GetPropertyString("metaComments", "").empty();
-}
-
-bool EndsWith(const std::string& text, const std::string& suffix)
-{
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 }
@@ -131,6 +127,11 @@ void BVOpenDocuments::UpdateTitle()
 
 // --- files
 
+bool BVOpenDocuments::HasDocumentExtension(const std::string& path)
+{
+    return Poco::toLower(Poco::Path(path).getExtension()) == "qrbl";
+}
+
 std::string BVOpenDocuments::GetAutosavePath() const
 {
     return z::JoinPath(host.GetConfPath(), "autosave.qrbl");
@@ -139,20 +140,20 @@ std::string BVOpenDocuments::GetAutosavePath() const
 void BVOpenDocuments::LoadDocument(const std::string& path)
 {
     z::LogDebug(logger, "LoadDocument: '%s'...", path);
-    const std::string extension = Poco::toLower(Poco::Path(path).getExtension());
+    const bool legacy = Poco::toLower(Poco::Path(path).getExtension()) == "quorbel";
     const bool autosave = path == GetAutosavePath();
 
     std::vector<Poco::AutoPtr<BVDocument>> loaded;
     // The loaders answer an empty result for what they cannot read; anything thrown past them
     // (a folder, a vanished file) counts the same.
     const bool read = z::RunGuarded(logger, "LoadDocument", [&] {
-        if (extension == "quorbel")
+        if (legacy)
         {
             Poco::AutoPtr<BVDocument> document = BVDocumentLoaderLegacy::Instance().LoadFromZipFile(path);
             if (document)
                 loaded.push_back(document);
         }
-        else if (extension == "qrbl" && Poco::File(path).isFile())
+        else if (HasDocumentExtension(path) && Poco::File(path).isFile())
         {
             loaded = BVDocumentLoader::Instance()->LoadFromXMLFile(path);
         }
@@ -168,7 +169,7 @@ void BVOpenDocuments::LoadDocument(const std::string& path)
     {
         if (!autosave)
             host.AddRecentFile(path);
-        AddLoaded(loaded, path, extension == "quorbel", autosave);
+        AddLoaded(loaded, path, legacy, autosave);
         AfterLoad(loaded.size() == 1);
     }
     UpdateTitle();
@@ -249,8 +250,39 @@ void BVOpenDocuments::AfterLoad(bool showComments)
 bool BVOpenDocuments::SaveDocument(const std::string& requested)
 {
     z::LogDebug(logger, "SaveDocument: '%s'...", requested);
-    const std::string path = EndsWith(requested, ".qrbl") ? requested : requested + ".qrbl";
+    const bool extended = !HasDocumentExtension(requested);
+    const std::string path = extended ? requested + ".qrbl" : requested;
     Poco::AutoPtr<BVDocument> document = GetDocument();
+    // The file dialog asked about the name the user gave, not about the one made from it.
+    if (document && extended && Poco::File(path).exists())
+    {
+        replacingDocument = document;
+        replacingPath = path;
+        host.ShowReplacePrompt(Poco::format(std::string(kReplaceText), Poco::Path(path).getFileName()));
+        return false;
+    }
+    return WriteDocument(document, path);
+}
+
+void BVOpenDocuments::OnReplaceButton(int button)
+{
+    const Poco::AutoPtr<BVDocument> document = replacingDocument;
+    const std::string path = replacingPath;
+    replacingDocument.reset();
+    replacingPath.clear();
+    // The document may have been closed or replaced while the question was shown.
+    const bool open = document && std::find(documents.begin(), documents.end(), document) != documents.end();
+    if (button == PromptButton::SAVE && open)
+    {
+        WriteDocument(document, path);
+        return;
+    }
+    z::LogDebug(logger, "SaveDocument: ... CANCEL");
+    CancelPendingQuit();
+}
+
+bool BVOpenDocuments::WriteDocument(Poco::AutoPtr<BVDocument> document, const std::string& path)
+{
     // The loader shows its own error dialog when the file cannot be written.
     if (!document || !BVDocumentLoader::Instance()->SaveToXML(document, path, true))
     {

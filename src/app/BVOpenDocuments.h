@@ -40,6 +40,9 @@ public:
         virtual void ShowErrorDialog(const std::string& text) = 0;
         // The "Warning" alert naming the document; its buttons answer OnSaveChangesButton.
         virtual void ShowSaveChangesPrompt(const std::string& text) = 0;
+        // The "Warning" alert asking before a save replaces a file the user did not name (Cancel,
+        // Replace); its buttons answer OnReplaceButton.
+        virtual void ShowReplacePrompt(const std::string& text) = 0;
         // The comments dialog, through the application's own queue.
         virtual void RequestCommentsDialog() = 0;
 
@@ -94,7 +97,7 @@ public:
         };
     };
 
-    // The prompt's buttons as the alert reports them.
+    // The prompts' buttons as the alerts report them; the replace question's OK is SAVE.
     struct PromptButton
     {
         enum Type
@@ -109,6 +112,7 @@ public:
         "Error opening document.\nThe file might be corrupted or can't be accessed.";
     static constexpr const char* kSaveChangesText =
         "The document '%s' has been modified!\nDo you want to save your changes?";
+    static constexpr const char* kReplaceText = "'%s' already exists. Replace it?";
 
     explicit BVOpenDocuments(Host& host);
     BVOpenDocuments(const BVOpenDocuments&) = delete;
@@ -131,8 +135,13 @@ public:
     void LoadDocument(const std::string& path);
     // A layout that is already text (a stock layout); path becomes its file path.
     void LoadDocumentText(const std::string& xml, const std::string& path);
-    // False when nothing was written; the document then stays modified.
+    // False when nothing was written; the document then stays modified. A path without the
+    // document extension gets it; when the file so named exists, the replace question comes
+    // first and its answer writes or abandons the save.
     bool SaveDocument(const std::string& path);
+    void OnReplaceButton(int button);
+    // The extension "qrbl" in any letter case: a document file of the current format.
+    static bool HasDocumentExtension(const std::string& path);
     std::string GetAutosavePath() const;
 
     // --- closing and quitting
@@ -160,6 +169,7 @@ public:
 
 private:
     void CancelPendingQuit();
+    bool WriteDocument(Poco::AutoPtr<BVDocument> document, const std::string& path);
     void AddLoaded(const std::vector<Poco::AutoPtr<BVDocument>>& loaded, const std::string& path, bool legacy,
                    bool autosave);
     void AfterLoad(bool showComments);
@@ -169,6 +179,9 @@ private:
     std::size_t current = 0;
     int pendingMode = CloseMode::NONE;
     std::size_t pendingIndex = 0;
+    // The save that waits for the replace question's answer.
+    Poco::AutoPtr<BVDocument> replacingDocument;
+    std::string replacingPath;
     bool imageExportRequested = false;
     std::function<std::time_t()> clock;
     Poco::Logger& logger;

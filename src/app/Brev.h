@@ -206,6 +206,7 @@ public:
     z::GUIView* GetAboutView() const { return aboutView; }
     z::GUIDialogAlert* GetErrorAlert() const { return errorAlert; }
     z::GUIDialogAlert* GetSaveChangesAlert() const { return saveChangesAlert; }
+    z::GUIDialogAlert* GetReplaceAlert() const { return replaceAlert; }
     z::GUIView* GetLogView() const { return logView; }
     // The document list, the save-changes walk and the mode switch behind the operations above.
     BVOpenDocuments& GetOpenDocuments();
@@ -283,6 +284,7 @@ private:
     // the main display shows a modal view or open popups, which nothing behind them may change.
     bool EditCommandEndsInGUI(z::Display* display, z::Notification* notification) const;
     bool OnSaveChangesButton(const void* sender, const z::GUIDialogButton::Type& button);
+    bool OnReplaceButton(const void* sender, const z::GUIDialogButton::Type& button);
     bool OnConnectingButton(const void* sender, const z::GUIDialogButton::Type& button);
     bool OnDisconnectButton(const void* sender, const z::GUIDialogButton::Type& button);
     bool OnEditorNetworkConnected(const void* sender, const bool& connected);
@@ -319,6 +321,7 @@ private:
     z::GUIView* aboutView = nullptr;
     z::GUIDialogAlert* errorAlert = nullptr;
     z::GUIDialogAlert* saveChangesAlert = nullptr;
+    z::GUIDialogAlert* replaceAlert = nullptr;
     z::GUIDialogAlert* disconnectAlert = nullptr;
     z::GUIDialogAlert* connectingAlert = nullptr;
     z::GUIView* dialogRouting = nullptr;

@@ -134,3 +134,10 @@ bool Brev::OnSaveChangesButton(const void*, const z::GUIDialogButton::Type& butt
     host->GetDocuments().OnSaveChangesButton(static_cast<int>(button));
     return true;
 }
+
+bool Brev::OnReplaceButton(const void*, const z::GUIDialogButton::Type& button)
+{
+    // OK replaces; Cancel and Escape keep the file.
+    host->GetDocuments().OnReplaceButton(static_cast<int>(button));
+    return true;
+}

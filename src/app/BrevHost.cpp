@@ -14,8 +14,8 @@
 #include "Brev.h"
 
 #include "z_Config.h"
-#include "z_GUI.h"
 #include "z_EventHandler.h"
+#include "z_GUI.h"
 #include "z_GUIButton.h"
 #include "z_GUIDialogAlert.h"
 #include "z_GUILabel.h"
@@ -102,21 +102,44 @@ void BrevHost::ShowErrorDialog(const std::string& text)
     app.ShowErrorDialog(text);
 }
 
+void BrevHost::ShowKeptAlert(z::GUIDialogAlert*& alert, AlertAnswer answer, void (*prepare)(z::GUIDialogAlert&),
+                             const std::string& text)
+{
+    if (alert == nullptr)
+    {
+        alert = new z::GUIDialogAlert();
+        prepare(*alert);
+        alert->buttonEvent.AddHandler(z::EventHandler<Brev, z::GUIDialogButton::Type>(&app, answer));
+    }
+    alert->textArea->SetText(text);
+    app.ShowModalView(alert);
+}
+
 void BrevHost::ShowSaveChangesPrompt(const std::string& text)
 {
-    if (app.saveChangesAlert == nullptr)
-    {
-        app.saveChangesAlert = new z::GUIDialogAlert();
-        app.saveChangesAlert->SetTitle("Warning");
-        app.saveChangesAlert->cancelButton->label->SetText("Cancel");
-        app.saveChangesAlert->otherButton->label->SetText("Don't Save");
-        app.saveChangesAlert->otherButton->SetWidth(80.0f);
-        app.saveChangesAlert->okButton->label->SetText("Save");
-        app.saveChangesAlert->buttonEvent.AddHandler(
-            z::EventHandler<Brev, z::GUIDialogButton::Type>(&app, &Brev::OnSaveChangesButton));
-    }
-    app.saveChangesAlert->textArea->SetText(text);
-    app.ShowModalView(app.saveChangesAlert);
+    ShowKeptAlert(
+        app.saveChangesAlert, &Brev::OnSaveChangesButton,
+        [](z::GUIDialogAlert& alert) {
+            alert.SetTitle("Warning");
+            alert.cancelButton->label->SetText("Cancel");
+            alert.otherButton->label->SetText("Don't Save");
+            alert.otherButton->SetWidth(80.0f);
+            alert.okButton->label->SetText("Save");
+        },
+        text);
+}
+
+void BrevHost::ShowReplacePrompt(const std::string& text)
+{
+    ShowKeptAlert(
+        app.replaceAlert, &Brev::OnReplaceButton,
+        [](z::GUIDialogAlert& alert) {
+            alert.SetTitle("Warning");
+            alert.cancelButton->label->SetText("Cancel");
+            alert.otherButton->SetVisible(false);
+            alert.okButton->label->SetText("Replace");
+        },
+        text);
 }
 
 void BrevHost::RequestCommentsDialog()
@@ -241,18 +264,15 @@ void BrevHost::SetNetworkMode(BVEditorNetworkState::Type mode)
 
 void BrevHost::ShowConnectingAlert(const std::string& text)
 {
-    if (app.connectingAlert == nullptr)
-    {
-        app.connectingAlert = new z::GUIDialogAlert();
-        app.connectingAlert->SetTitle("Connecting...");
-        app.connectingAlert->okButton->SetVisible(false);
-        app.connectingAlert->otherButton->SetVisible(false);
-        app.connectingAlert->warningIcon->type = 23;
-        app.connectingAlert->buttonEvent.AddHandler(
-            z::EventHandler<Brev, z::GUIDialogButton::Type>(&app, &Brev::OnConnectingButton));
-    }
-    app.connectingAlert->textArea->SetText(text);
-    app.ShowModalView(app.connectingAlert);
+    ShowKeptAlert(
+        app.connectingAlert, &Brev::OnConnectingButton,
+        [](z::GUIDialogAlert& alert) {
+            alert.SetTitle("Connecting...");
+            alert.okButton->SetVisible(false);
+            alert.otherButton->SetVisible(false);
+            alert.warningIcon->type = 23;
+        },
+        text);
 }
 
 bool BrevHost::SetConnectingAlertText(const std::string& text)
@@ -271,14 +291,11 @@ void BrevHost::CloseConnectingAlert()
 
 void BrevHost::ShowDisconnectQuestion(const std::string& text)
 {
-    if (app.disconnectAlert == nullptr)
-    {
-        app.disconnectAlert = new z::GUIDialogAlert();
-        app.disconnectAlert->SetTitle("Warning");
-        app.disconnectAlert->otherButton->SetVisible(false);
-        app.disconnectAlert->buttonEvent.AddHandler(
-            z::EventHandler<Brev, z::GUIDialogButton::Type>(&app, &Brev::OnDisconnectButton));
-    }
-    app.disconnectAlert->textArea->SetText(text);
-    app.ShowModalView(app.disconnectAlert);
+    ShowKeptAlert(
+        app.disconnectAlert, &Brev::OnDisconnectButton,
+        [](z::GUIDialogAlert& alert) {
+            alert.SetTitle("Warning");
+            alert.otherButton->SetVisible(false);
+        },
+        text);
 }

@@ -2,6 +2,8 @@
 #include "BVApplicationModes.h"
 #include "BVOpenDocuments.h"
 
+#include "z_GUIDialog.h"
+
 #include <Poco/AutoPtr.h>
 
 #include <memory>
@@ -9,6 +11,11 @@
 
 class Brev;
 class BVEditorDocumentView;
+
+namespace z
+{
+class GUIDialogAlert;
+}
 
 // What the open documents and the modes ask of the application, answered with the application
 // object's windows, views, alerts and queues. Owned by the application object; main thread only.
@@ -36,6 +43,7 @@ public:
     void DocumentChanged() override;
     void ShowErrorDialog(const std::string& text) override;
     void ShowSaveChangesPrompt(const std::string& text) override;
+    void ShowReplacePrompt(const std::string& text) override;
     void RequestCommentsDialog() override;
     void RequestSaveDialog(const std::string& suggestedName, int fileType, const std::string& flag) override;
     void RequestSave() override;
@@ -61,6 +69,12 @@ public:
     void ShowDisconnectQuestion(const std::string& text) override;
 
 private:
+    using AlertAnswer = bool (Brev::*)(const void*, const z::GUIDialogButton::Type&);
+    // The alert is made on first use, prepared once and answered by answer; every call shows it
+    // modal with text.
+    void ShowKeptAlert(z::GUIDialogAlert*& alert, AlertAnswer answer, void (*prepare)(z::GUIDialogAlert&),
+                       const std::string& text);
+
     Brev& app;
     BVOpenDocuments documents;
     BVApplicationModes modes;

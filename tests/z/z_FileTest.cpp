@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <vector>
 
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +28,47 @@ std::vector<std::string> FolderEntries(const std::string& path)
     Poco::File(path).list(names);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The names of the files created in a folder since the last Take. The kernel queues an event
+// before the creating call returns, so nothing needs waiting for.
+class CreatedFiles
+{
+public:
+    explicit CreatedFiles(const std::string& folder) : fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(fd, 0);
+        EXPECT_GE(::inotify_add_watch(fd, folder.c_str(), IN_CREATE), 0);
+    }
+    ~CreatedFiles() { ::close(fd); }
+    CreatedFiles(const CreatedFiles&) = delete;
+    CreatedFiles& operator=(const CreatedFiles&) = delete;
+
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> names;
+        alignas(inotify_event) char buffer[16 * (sizeof(inotify_event) + NAME_MAX + 1)];
+        ssize_t length = 0;
+        while ((length = ::read(fd, buffer, sizeof(buffer))) > 0)
+            for (ssize_t at = 0; at < length;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                names.emplace_back(event->len > 0 ? event->name : "");
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        return names;
+    }
+
+private:
+    int fd;
+};
+
+std::string Repeated(const std::string& piece, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
 }
 
 TEST(File, JoinPath)
@@ -120,6 +163,51 @@ TEST(File, MissingFilesAndFoldersRaiseFileExceptions)
     EXPECT_THROW(z::WriteFile("x", dir.File("no/such/folder.txt")), Poco::FileNotFoundException);
     // A folder must not read as an empty file.
     EXPECT_THROW(z::ReadFile(dir.Path()), Poco::FileException);
+}
+
+// The temporary file is a legal name beside any legal target: a long name keeps as much of its
+// start as fits, cut where a UTF-8 sequence begins.
+TEST(File, TemporaryNameFitsBesideTheLongestTargetName)
+{
+    TemporaryDirectory dir;
+    CreatedFiles created(dir.Path());
+    const struct
+    {
+        const char* label;
+        std::string name;
+    } cases[] = {
+        {"short", "short.txt"},
+        {"250 ASCII bytes", std::string(250, 'a')},
+        {"255 ASCII bytes", std::string(255, 'b')},
+        {"255 bytes of two-byte letters", Repeated("\xC3\xBC", 127) + "c"},
+        {"255 bytes of three-byte letters", Repeated("\xE2\x82\xAC", 85)},
+        {"255 bytes of four-byte letters", Repeated("\xF0\x9F\x8E\xB9", 63) + "abc"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ASSERT_LE(c.name.size(), std::size_t(NAME_MAX));
+        const std::string path = dir.File(c.name);
+        z::WriteFile(c.name, path);
+        EXPECT_EQ(quorbel::test::ReadWholeFile(path), c.name);
+
+        const std::vector<std::string> names = created.Take();
+        ASSERT_EQ(names.size(), 1u);
+        const std::string& temporary = names[0];
+        EXPECT_LE(temporary.size(), std::size_t(NAME_MAX));
+        const std::size_t suffix = temporary.rfind(".tmp");
+        ASSERT_NE(suffix, std::string::npos);
+        ASSERT_EQ(temporary[0], '.');
+        const std::string kept = temporary.substr(1, suffix - 1);
+        EXPECT_EQ(c.name.substr(0, kept.size()), kept);
+        EXPECT_GE(kept.size(), std::min(c.name.size(), std::size_t(220)));
+        // The first byte left out starts a letter: no letter is cut in two.
+        const unsigned char next = kept.size() < c.name.size() ? static_cast<unsigned char>(c.name[kept.size()]) : 0;
+        EXPECT_NE(next & 0xC0, 0x80) << "cut inside a letter";
+
+        EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{c.name});
+        Poco::File(path).remove();
+    }
 }
 
 TEST(File, FailedWriteLeavesOldFileAndNoTemporary)

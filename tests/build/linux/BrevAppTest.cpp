@@ -1075,6 +1075,51 @@ TEST_F(BrevWindowFlow, FastTypingIntoADialogFieldKeepsTheOrderTyped)
     ASSERT_TRUE(Keys("Escape"));
 }
 
+// Save As answered with "victim" where victim.qrbl exists: the save dialog asked about a name
+// that is free, so the program asks before it replaces the file it made of it.
+TEST_F(BrevWindowFlow, SaveAsToANameWithoutItsExtensionAsksBeforeReplacingTheFileWithIt)
+{
+    const std::string victim = home.File("Documents/victim.qrbl");
+    Poco::AutoPtr<BVDocument> kept(new BVDocument());
+    kept->root->SetProperty("metaComments", std::string("the big one"));
+    ASSERT_TRUE(BVDocumentLoader::Instance()->SaveToXML(kept, victim, true));
+    const std::string original = ReadWholeFile(victim);
+
+    Start({"--general.ui.editor=true", "--general.ui.scale=1"});
+    Frame(3);
+    ASSERT_FALSE(Window().empty());
+    Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+    document->root->AddChild(
+        new BVControl(BVControlType::FADER, z::Rectangle<float>(60, 60, 80, 200), z::ColorRGBA(1, 0, 0, 1)));
+    ASSERT_TRUE(document->IsModified());
+    const z::GUI* gui = Brev::GetMainDisplay()->GetGUI();
+    const auto asked = [&] { return app->GetReplaceAlert() != nullptr && gui->GetModal() == app->GetReplaceAlert(); };
+
+    saveAnswers.push_back(home.File("Documents/victim"));
+    ASSERT_TRUE(ChooseMenuItem(BVMenubar::FILE, "save_as"));
+    ASSERT_TRUE(FramesUntil(asked));
+    z::GUIDialogAlert* question = app->GetReplaceAlert();
+    // The text area ends its text with a line break of its own.
+    EXPECT_EQ(question->textArea->GetText(), "'victim.qrbl' already exists. Replace it?\n");
+    ASSERT_TRUE(ClickView(question->cancelButton));
+    EXPECT_EQ(gui->GetModal(), nullptr);
+    EXPECT_EQ(ReadWholeFile(victim), original);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_TRUE(document->path.empty());
+
+    saveAnswers.push_back(home.File("Documents/victim"));
+    ASSERT_TRUE(ChooseMenuItem(BVMenubar::FILE, "save_as"));
+    ASSERT_TRUE(FramesUntil(asked));
+    ASSERT_TRUE(ClickView(question->okButton));
+    EXPECT_EQ(gui->GetModal(), nullptr);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(document->path, victim);
+    const std::vector<Poco::AutoPtr<BVDocument>> reread = BVDocumentLoader::Instance()->LoadFromXMLFile(victim);
+    ASSERT_EQ(reread.size(), 1u);
+    EXPECT_EQ(reread[0]->root->GetChildren().size(), 1u);
+    EXPECT_EQ(saveDialogs, 2);
+}
+
 // The save dialog is the desktop's: a fake zenity first on PATH records its arguments one per
 // line and answers a file name that a shell would take apart. Nothing here goes through a shell.
 TEST_F(BrevApp, MappingExportWritesTheTableToTheFileTheSaveDialogNames)

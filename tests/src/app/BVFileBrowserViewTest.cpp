@@ -186,7 +186,8 @@ TEST_F(BVFileBrowserViewTest, SaveAddsTheExtensionAndAsksBeforeReplacing)
     EXPECT_TRUE(posted.Take().empty());
     EXPECT_TRUE(browser->GetFlag(z::GUIViewFlag::VISIBLE));
 
-    // A taken name asks; only Overwrite saves, under the name as typed.
+    // A taken name asks; only Overwrite saves, under the name it asked about, so the save itself
+    // does not ask again.
     browser->GetNameField()->SetText("foo");
     Click(saveButton);
     EXPECT_TRUE(posted.Take().empty());
@@ -197,13 +198,23 @@ TEST_F(BVFileBrowserViewTest, SaveAddsTheExtensionAndAsksBeforeReplacing)
     browser->OnDialogButton(browser->GetOverwriteDialog(), z::GUIDialogButton::OK);
     results = posted.Take();
     ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].path, folder.File("foo"));
+    EXPECT_EQ(results[0].path, folder.File("foo.qrbl"));
 
-    // In save mode a listed file is a name to save over: it asks too.
-    browser->ShowForSave(2, "", Request(2, 2).get());
-    Click(Row("foo.qrbl"));
-    EXPECT_EQ(browser->GetSelectedName(), "foo.qrbl");
-    EXPECT_TRUE(posted.Take().empty());
+    // In save mode a listed file is a name to save over: it asks too, whatever the case of its
+    // extension, and Overwrite saves over that very file.
+    Touch("Up.QRBL");
+    for (const std::string name : {"foo.qrbl", "Up.QRBL"})
+    {
+        SCOPED_TRACE(name);
+        browser->ShowForSave(2, "", Request(2, 2).get());
+        Click(Row(name));
+        EXPECT_EQ(browser->GetSelectedName(), name);
+        EXPECT_TRUE(posted.Take().empty());
+        browser->OnDialogButton(browser->GetOverwriteDialog(), z::GUIDialogButton::OK);
+        results = posted.Take();
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].path, folder.File(name));
+    }
 }
 
 TEST_F(BVFileBrowserViewTest, ImportRefreshesTheListAndNewAndCancelHide)

@@ -40,6 +40,7 @@ public:
     void DocumentChanged() override { ++documentChanges; }
     void ShowErrorDialog(const std::string& text) override { errors.push_back(text); }
     void ShowSaveChangesPrompt(const std::string& text) override { prompts.push_back(text); }
+    void ShowReplacePrompt(const std::string& text) override { replacePrompts.push_back(text); }
     void RequestCommentsDialog() override { ++commentRequests; }
     void RequestSaveDialog(const std::string& name, int fileType, const std::string& flag) override
     {
@@ -70,6 +71,7 @@ public:
     int documentChanges = 0;
     std::vector<std::string> errors;
     std::vector<std::string> prompts;
+    std::vector<std::string> replacePrompts;
     int commentRequests = 0;
     std::vector<std::string> saveDialogs;
     int saveRequests = 0;
@@ -260,7 +262,7 @@ TEST_F(BVOpenDocumentsTest, ExtensionsChooseTheLoaderWhateverTheirCase)
     EXPECT_FALSE(Poco::File(folder.File("old.qrbl")).exists());
 }
 
-TEST_F(BVOpenDocumentsTest, SavingAddsTheExtensionOnlyWhenItIsNotExactlyThere)
+TEST_F(BVOpenDocumentsTest, SavingAddsTheExtensionOnlyWhenItIsMissing)
 {
     struct Case
     {
@@ -269,8 +271,8 @@ TEST_F(BVOpenDocumentsTest, SavingAddsTheExtensionOnlyWhenItIsNotExactlyThere)
     };
     documents.NewDocument();
     float red = 0.0f;
-    for (const Case& c : {Case{"mylayout", "mylayout.qrbl"}, Case{"second.qrbl", "second.qrbl"},
-                          Case{"third.QRBL", "third.QRBL.qrbl"}})
+    for (const Case& c :
+         {Case{"mylayout", "mylayout.qrbl"}, Case{"second.qrbl", "second.qrbl"}, Case{"third.QRBL", "third.QRBL"}})
     {
         SCOPED_TRACE(c.requested);
         red += 0.25f;
@@ -288,11 +290,103 @@ TEST_F(BVOpenDocumentsTest, SavingAddsTheExtensionOnlyWhenItIsNotExactlyThere)
         EXPECT_EQ(BVDocumentLoader::Instance()->LoadFromXMLFile(written).size(), 1u);
     }
     EXPECT_FALSE(Poco::File(folder.File("second.qrbl.qrbl")).exists());
+    EXPECT_FALSE(Poco::File(folder.File("third.QRBL.qrbl")).exists());
+    // No file stood in the way of a name made with the extension: nothing was asked.
+    EXPECT_TRUE(host.replacePrompts.empty());
     // Save of a document saved before goes to its file without a dialog.
     documents.OnFileMenu(BVOpenDocuments::FileKind::SAVE);
     EXPECT_TRUE(host.saveDialogs.empty());
     documents.OnFileMenu(BVOpenDocuments::FileKind::SAVE_AS);
-    EXPECT_EQ(host.saveDialogs, std::vector<std::string>{"third.QRBL.qrbl|2|"});
+    EXPECT_EQ(host.saveDialogs, std::vector<std::string>{"third.qrbl|2|"});
+}
+
+// The file dialog asked about "victim"; "victim.qrbl" is another file, which only the replace
+// question may give up.
+TEST_F(BVOpenDocumentsTest, SavingToANameWithoutTheExtensionAsksBeforeReplacingTheFileItBecomes)
+{
+    const std::string victim = WriteDocuments("victim.qrbl", {{{"metaComments", "the big one"}}});
+    const std::string original = ReadWholeFile(victim);
+    documents.NewDocument();
+    documents.GetDocument()->root->SetProperty("color", z::ColorRGBA(0.5f, 0.25f, 0.0f, 1.0f));
+    using B = BVOpenDocuments::PromptButton;
+    const auto saveAsVictimWhileQuitting = [&] {
+        documents.OnQuit();
+        documents.OnSaveChangesButton(B::SAVE);
+        documents.OnFileMenu(BVOpenDocuments::FileKind::SAVE);
+        documents.OnFile(BVOpenDocuments::FileKind::SAVE, folder.File("victim"), "");
+    };
+
+    // Cancel keeps the file and the document as they were and ends the quit.
+    saveAsVictimWhileQuitting();
+    EXPECT_EQ(host.replacePrompts, std::vector<std::string>{"'victim.qrbl' already exists. Replace it?"});
+    EXPECT_EQ(ReadWholeFile(victim), original);
+    documents.OnReplaceButton(B::CANCEL);
+    EXPECT_EQ(ReadWholeFile(victim), original);
+    EXPECT_TRUE(documents.GetDocument()->IsModified());
+    EXPECT_TRUE(documents.GetDocument()->path.empty());
+    EXPECT_EQ(documents.GetPendingCloseMode(), BVOpenDocuments::CloseMode::NONE);
+    EXPECT_EQ(host.quits, std::vector<int>{0});
+    EXPECT_EQ(documents.GetDocuments().size(), 1u);
+
+    // Replace writes the document there and carries the quit on.
+    saveAsVictimWhileQuitting();
+    ASSERT_EQ(host.replacePrompts.size(), 2u);
+    documents.OnReplaceButton(B::SAVE);
+    EXPECT_FALSE(documents.GetDocument()->IsModified());
+    EXPECT_EQ(documents.GetDocument()->path, victim);
+    std::vector<Poco::AutoPtr<BVDocument>> reread = BVDocumentLoader::Instance()->LoadFromXMLFile(victim);
+    ASSERT_EQ(reread.size(), 1u);
+    EXPECT_EQ(reread[0]->root->GetPropertyString("metaComments", ""), "");
+    EXPECT_EQ(host.quits, (std::vector<int>{0, 1}));
+
+    // A name that has the extension is the one the dialog asked about: written without a question.
+    documents.GetDocument()->root->SetProperty("color", z::ColorRGBA(0.0f, 0.25f, 0.5f, 1.0f));
+    documents.OnFile(BVOpenDocuments::FileKind::SAVE, victim, "");
+    EXPECT_FALSE(documents.GetDocument()->IsModified());
+    EXPECT_EQ(host.replacePrompts.size(), 2u);
+}
+
+// The document's own file is saved over, whatever the case of its extension; the file with a
+// second extension is somebody else's.
+TEST_F(BVOpenDocumentsTest, ADocumentOpenedFromAnUpperCaseExtensionSavesOverItsOwnFile)
+{
+    const std::string opened = WriteDocuments("Up2.QRBL", {{}});
+    const std::string bystander = WriteDocuments("Up2.QRBL.qrbl", {{{"metaComments", "other"}}});
+    const std::string other = ReadWholeFile(bystander);
+    documents.LoadDocument(opened);
+    ASSERT_EQ(documents.GetDocuments().size(), 1u);
+    documents.GetDocument()->root->SetProperty("metaCreator", std::string("Ana"));
+
+    documents.OnFileMenu(BVOpenDocuments::FileKind::SAVE);
+    EXPECT_TRUE(host.saveDialogs.empty());
+    EXPECT_TRUE(host.replacePrompts.empty());
+    EXPECT_FALSE(documents.GetDocument()->IsModified());
+    EXPECT_EQ(documents.GetDocument()->path, opened);
+    std::vector<Poco::AutoPtr<BVDocument>> reread = BVDocumentLoader::Instance()->LoadFromXMLFile(opened);
+    ASSERT_EQ(reread.size(), 1u);
+    EXPECT_EQ(reread[0]->root->GetPropertyString("metaCreator", ""), "Ana");
+    EXPECT_EQ(ReadWholeFile(bystander), other);
+}
+
+// 250 bytes: the temporary file beside it needs a shortened name.
+TEST_F(BVOpenDocumentsTest, ADocumentWithALongFileNameSavesAndReloads)
+{
+    std::string name;
+    for (int i = 0; i < 122; ++i)
+        name += "\xC3\xBC";
+    name += "x.qrbl";
+    ASSERT_EQ(name.size(), 250u);
+    const std::string path = WriteDocuments(name, {{}});
+    documents.LoadDocument(path);
+    ASSERT_EQ(documents.GetDocuments().size(), 1u);
+    documents.GetDocument()->root->SetProperty("metaCreator", std::string("Ana"));
+
+    documents.OnFileMenu(BVOpenDocuments::FileKind::SAVE);
+    EXPECT_TRUE(loaderDialogs.saveErrors.empty());
+    EXPECT_FALSE(documents.GetDocument()->IsModified());
+    documents.LoadDocument(path);
+    ASSERT_EQ(documents.GetDocuments().size(), 2u);
+    EXPECT_EQ(documents.GetDocument()->root->GetPropertyString("metaCreator", ""), "Ana");
 }
 
 TEST_F(BVOpenDocumentsTest, FailedSaveShowsTheErrorStaysModifiedAndCancelsTheQuit)
