@@ -97,6 +97,7 @@ public:
     bool TakesRedo() const override { return takesRedo; }
     void SelectAll() override { Note("selectAll"); }
     bool WantsTab() override { return wantsTab; }
+    void CommitText() override { Note("commit"); }
 
     std::string marked;
     std::string selected;
@@ -461,6 +462,30 @@ TEST_F(GUITest, FocusChangesCallTheViewsOnceAndCommitMarkedText)
     EXPECT_EQ(gui->GetFocus(), nullptr);
     EXPECT_EQ(display.textEditsEnded, 1);
     EXPECT_EQ(Take(), (Lines{"field:text ka", "field:edit '' 0 0", "field:lost", "readOnly:lost"}));
+}
+
+TEST_F(GUITest, CommittingTheFocusedTextEndsTheCompositionAndKeepsTheFocus)
+{
+    auto* field = new Responder(journal, "field", {0, 0, 10, 10});
+    gui->AddView(field);
+    field->release();
+    auto* readOnly = new Responder(journal, "readOnly", {0, 0, 10, 10});
+    readOnly->editable = false;
+    gui->AddView(readOnly);
+    readOnly->release();
+
+    gui->CommitFocusedText(); // no focus: nothing
+    gui->SetFocus(field);
+    field->marked = "ka";
+    gui->CommitFocusedText();
+    EXPECT_EQ(gui->GetFocus(), field);
+    EXPECT_EQ(display.textEditsEnded, 1);
+    gui->CommitFocusedText(); // nothing composed any more: only the view's own commit
+    gui->SetFocus(readOnly);
+    readOnly->marked = "x";
+    gui->CommitFocusedText();
+    EXPECT_EQ(display.textEditsEnded, 1);
+    EXPECT_EQ(Take(), (Lines{"field:text ka", "field:edit '' 0 0", "field:commit", "field:commit", "field:lost"}));
 }
 
 TEST_F(GUITest, TextAndKeysReachOnlyTheShownFocus)

@@ -297,6 +297,37 @@ TEST(GUITextArea, FocusLossReportsAnEditedText)
     f.area->changedEvent.RemoveHandler(z::EventHandler<Counter, z::VoidEventArg>(&counter, &Counter::On));
 }
 
+// Unlike focus loss, which reports any text ever modified, a commit reports each change once.
+TEST(GUITextArea, CommitReportsEachChangeOnceAndKeepsTheCaret)
+{
+    InputFixture f("ab");
+    int changed = 0;
+    struct Counter
+    {
+        int& count;
+        bool On(const void*, const z::VoidEventArg&)
+        {
+            ++count;
+            return false;
+        }
+    } counter{changed};
+    f.area->changedEvent.AddHandler(z::EventHandler<Counter, z::VoidEventArg>(&counter, &Counter::On));
+    f.area->OnFocusGained();
+    f.area->CommitText(); // SetText counts as a change of the area
+    f.area->CommitText();
+    EXPECT_EQ(changed, 1);
+    f.area->SetCaretIndex(1, false);
+    f.area->OnTextInput("x");
+    f.area->CommitText();
+    f.area->CommitText();
+    EXPECT_EQ(changed, 2);
+    EXPECT_EQ(ShowInput(*f.area), "ax|b\n");
+    EXPECT_TRUE(f.area->focused);
+    f.area->OnFocusLost();
+    EXPECT_EQ(changed, 3);
+    f.area->changedEvent.RemoveHandler(z::EventHandler<Counter, z::VoidEventArg>(&counter, &Counter::On));
+}
+
 TEST(GUITextArea, AnEmptyInsertionLeavesNothingToUndo)
 {
     // An empty paste or typed text changes nothing: undoing it must not delete a character.
