@@ -134,6 +134,15 @@ protected:
         return probe;
     }
 
+    Responder* AddResponder(const std::string& label, bool editable = true)
+    {
+        auto* responder = new Responder(journal, label, {0, 0, 10, 10});
+        responder->editable = editable;
+        gui->AddView(responder);
+        responder->release();
+        return responder;
+    }
+
     void Pointer(int state, float x, float y, int id = 0)
     {
         z::Pointer record;
@@ -442,13 +451,8 @@ TEST_F(GUITest, FocusChangesCallTheViewsOnceAndCommitMarkedText)
 {
     Probe* plain = AddProbe("plain", {0, 0, 10, 10});
     plain->SetFlag(GUIViewFlag::FOCUSABLE, false);
-    auto* field = new Responder(journal, "field", {0, 0, 10, 10});
-    gui->AddView(field);
-    field->release();
-    auto* readOnly = new Responder(journal, "readOnly", {0, 0, 10, 10});
-    readOnly->editable = false;
-    gui->AddView(readOnly);
-    readOnly->release();
+    Responder* field = AddResponder("field");
+    Responder* readOnly = AddResponder("readOnly", false);
 
     gui->SetFocus(field);
     gui->SetFocus(plain); // not focusable: ignored
@@ -466,13 +470,8 @@ TEST_F(GUITest, FocusChangesCallTheViewsOnceAndCommitMarkedText)
 
 TEST_F(GUITest, CommittingTheFocusedTextEndsTheCompositionAndKeepsTheFocus)
 {
-    auto* field = new Responder(journal, "field", {0, 0, 10, 10});
-    gui->AddView(field);
-    field->release();
-    auto* readOnly = new Responder(journal, "readOnly", {0, 0, 10, 10});
-    readOnly->editable = false;
-    gui->AddView(readOnly);
-    readOnly->release();
+    Responder* field = AddResponder("field");
+    Responder* readOnly = AddResponder("readOnly", false);
 
     gui->CommitFocusedText(); // no focus: nothing
     gui->SetFocus(field);
