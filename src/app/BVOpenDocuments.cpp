@@ -63,7 +63,7 @@ Poco::AutoPtr<BVDocument>& BVOpenDocuments::GetDocument()
 
 void BVOpenDocuments::SelectDocument(std::size_t index)
 {
-    // Still about the document being left.
+    // What the focused field holds belongs to the document being left.
     host.CommitTypedText();
     if (index < documents.size())
     {
