@@ -66,6 +66,9 @@ public:
     void ClearFocus();
     GUIView* GetFocus() const { return const_cast<GUIView*>(focus.get()); }
     bool HasMarkedText() const;
+    // The focused text view commits its composition and tells its owner about its edit, as if it
+    // lost the focus; the focus, caret and selection stay. Nothing for a read-only view.
+    void CommitFocusedText();
     // Moves the focus to the next (or previous) text view of the focus's Tab scope.
     void FocusNext(bool forward);
     // Enabled, shown views with the text flag, depth first, the view itself included.

@@ -37,6 +37,17 @@ void GUI::CommitMarkedText()
     display->EndTextEdit();
 }
 
+void GUI::CommitFocusedText()
+{
+    auto* responder = dynamic_cast<GUITextResponder*>(focus.get());
+    if (responder == nullptr || !responder->editable)
+        return;
+    // The owner's handler may move the focus or drop the view.
+    ViewRef keep = focus;
+    CommitMarkedText();
+    DeliverGuarded(responder, "z::GUI commit", [responder] { responder->CommitText(); });
+}
+
 void GUI::SetFocus(GUIView* view)
 {
     if (view != nullptr && !view->GetFlag(GUIViewFlag::FOCUSABLE))

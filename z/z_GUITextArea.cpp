@@ -197,6 +197,7 @@ void GUITextArea::SetText(const std::string& text)
     layoutDirty = true;
     caretMoved = true;
     modified = true;
+    changedSinceCommit = true;
     lastEdit.update();
 }
 
@@ -709,6 +710,7 @@ void GUITextArea::Finish(bool collapseSelection)
     layoutDirty = true;
     scrollbarsDirty = true;
     modified = true;
+    changedSinceCommit = true;
     searchResults.clear();
     lastEdit.update();
     CommitUndoGroup();

@@ -97,6 +97,9 @@ public:
     void OnTextEdit(const std::string& text, int cursor, int selectionLength) override;
     void OnFocusGained() override;
     void OnFocusLost() override;
+    // Fires changedEvent when the text changed since the event last fired; focus loss, by
+    // contrast, fires it whenever the text was ever modified.
+    void CommitText() override;
 
     // ---- Setters (each does nothing when the value is unchanged) ----
 
@@ -374,6 +377,8 @@ private:
     UndoStack undoStack;
     std::vector<Poco::AutoPtr<UndoableAction>> pendingUndo;
     bool undoing = false;
+    // Set with modified; cleared whenever changedEvent fires.
+    bool changedSinceCommit = false;
     GUITextMeasurer* measurer = nullptr;
 
     // Records [dirtyFirst, lines.size() - cleanTail) changed since the last flow (when

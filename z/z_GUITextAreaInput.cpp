@@ -258,8 +258,19 @@ void GUITextArea::OnFocusLost()
     HideCompletion();
     focused = false;
     if (modified)
+    {
+        changedSinceCommit = false;
         changedEvent.Notify(this, VoidEventArg());
+    }
     focusLostEvent.Notify(this, VoidEventArg());
+}
+
+void GUITextArea::CommitText()
+{
+    if (!changedSinceCommit)
+        return;
+    changedSinceCommit = false;
+    changedEvent.Notify(this, VoidEventArg());
 }
 
 // ---- Duplicate ----

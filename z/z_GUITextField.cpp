@@ -453,7 +453,7 @@ void GUITextField::EndCommand()
     undoStack.Add(group.cast<UndoableAction>());
 }
 
-void GUITextField::Commit()
+void GUITextField::CommitText()
 {
     if (text == committedText)
         return;
@@ -929,7 +929,7 @@ bool GUITextField::OnKey(const Display::KeyEventData& data)
         return true;
     const TextEditAction::Type action = TextEditKeyMap::Find(data.key, data.modifiers);
     if (action == TextEditAction::NEWLINE)
-        Commit();
+        CommitText();
     else
         RunTextEditCommand(*this, action);
     return true;
@@ -975,7 +975,7 @@ void GUITextField::OnFocusLost()
     caret = anchor = {0, 0};
     caretDirty = true;
     selectionEmpty = true;
-    Commit();
+    CommitText();
     focusLostEvent.Notify(this, VoidEventArg());
 }
 

@@ -143,6 +143,8 @@ public:
     // has committed is its owner's to take back, even while the field keeps the focus.
     bool TakesUndo() const override;
     bool TakesRedo() const override;
+    // Fires changedEvent when the text differs from the last committed text (as Enter does).
+    void CommitText() override;
 
     // ---- Owner's settings ----
 
@@ -174,7 +176,6 @@ private:
     std::size_t IndexAtLocalX(float x);
     void Record(UndoableAction* step);
     void EndCommand();
-    void Commit();
     void MarkAllDirty();
     void UpdateScroll();
     void UpdateCaret();

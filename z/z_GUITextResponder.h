@@ -136,6 +136,9 @@ public:
     // to the application otherwise. By default a view takes every one.
     virtual bool TakesUndo() const { return true; }
     virtual bool TakesRedo() const { return true; }
+    // Tells the owner about an edit not yet committed, as losing the focus does, while the view
+    // keeps the focus, caret and selection: for a command that reads what the view edits.
+    virtual void CommitText() {}
     virtual void ToggleComment() {}
     virtual void Comment() {}
     virtual void Uncomment() {}

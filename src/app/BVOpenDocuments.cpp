@@ -59,6 +59,8 @@ Poco::AutoPtr<BVDocument>& BVOpenDocuments::GetDocument()
 
 void BVOpenDocuments::SelectDocument(std::size_t index)
 {
+    // What the focused field holds belongs to the document being left.
+    host.CommitTypedText();
     if (index < documents.size())
     {
         current = index;
@@ -314,6 +316,8 @@ void BVOpenDocuments::CancelPendingQuit()
 
 void BVOpenDocuments::ConfirmSaveChanges(int mode, std::size_t index)
 {
+    // Text still being typed must count as a change, so that closing asks.
+    host.CommitTypedText();
     pendingMode = mode;
     pendingIndex = index;
     if (mode == CloseMode::QUIT)
@@ -371,6 +375,7 @@ void BVOpenDocuments::OnQuit()
 
 void BVOpenDocuments::OnFileMenu(int kind)
 {
+    host.CommitTypedText();
     Poco::AutoPtr<BVDocument> document = GetDocument();
     if (!document || (kind != FileKind::SAVE && kind != FileKind::SAVE_AS))
         return;
@@ -384,6 +389,7 @@ void BVOpenDocuments::OnFileMenu(int kind)
 
 void BVOpenDocuments::OnExport(int kind)
 {
+    host.CommitTypedText();
     Poco::AutoPtr<BVDocument> document = GetDocument();
     switch (kind)
     {

@@ -35,6 +35,9 @@ public:
         virtual void SetWindowTitle(const std::string& title) = 0;
         virtual void AddRecentFile(const std::string& path) = 0;
         virtual void DocumentChanged() = 0;
+        // What the user is still typing into a field goes into the current document, as if the
+        // field lost the focus (it keeps it): before a command reads the document or ends it.
+        virtual void CommitTypedText() = 0;
 
         // --- dialogs
         virtual void ShowErrorDialog(const std::string& text) = 0;

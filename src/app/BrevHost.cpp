@@ -12,6 +12,7 @@
 #include "BVFileNotification.h"
 #include "BVMenubar.h"
 #include "Brev.h"
+#include "BrevEditorShell.h"
 
 #include "z_Config.h"
 #include "z_EventHandler.h"
@@ -93,6 +94,11 @@ void BrevHost::DocumentChanged()
     if (app.editorView != nullptr)
         app.editorView->UpdatePanel();
     app.documentChangedEvent.Notify(nullptr, z::VoidEventArg());
+}
+
+void BrevHost::CommitTypedText()
+{
+    BrevEditorShell::Get().CommitTypedText();
 }
 
 // --- dialogs

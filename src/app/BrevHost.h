@@ -41,6 +41,7 @@ public:
     void SetWindowTitle(const std::string& title) override;
     void AddRecentFile(const std::string& path) override;
     void DocumentChanged() override;
+    void CommitTypedText() override;
     void ShowErrorDialog(const std::string& text) override;
     void ShowSaveChangesPrompt(const std::string& text) override;
     void ShowReplacePrompt(const std::string& text) override;

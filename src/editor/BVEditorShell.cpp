@@ -1,5 +1,8 @@
 #include "BVEditorShell.h"
 
+#include "z_GUI.h"
+#include "z_PdrDisplay.h"
+
 #include <Poco/Exception.h>
 
 namespace
@@ -29,4 +32,10 @@ BVEditorShell* BVEditorShell::Install(BVEditorShell* shell)
 void BVEditorShell::SetDefault(BVEditorShell* shell)
 {
     fallback = shell;
+}
+
+void BVEditorShell::CommitTypedText()
+{
+    if (z::PdrDisplay* display = GetMainDisplay())
+        display->GetGUI()->CommitFocusedText();
 }

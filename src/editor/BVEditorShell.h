@@ -55,6 +55,10 @@ public:
     // Ids of the fonts registered at start-up; -1 before registration.
     int GetDefaultFontId() { return GetServices().GetDefaultFontId(); }
     int GetMonospacedFontId() { return GetServices().GetMonospacedFontId(); }
+    // What is still being typed into the main window's focused text view reaches its owner, as
+    // if the view lost the focus, which it keeps: for every command that reads the document or
+    // ends it. Nothing without a main window.
+    void CommitTypedText();
 
     // ---- Documents and modes ----
 

@@ -486,8 +486,12 @@ void BVEditorServer::TakeReports()
 
 bool BVEditorServer::SendSnapshotTo(const std::string& routingID)
 {
-    return z::RunGuarded(logger, "Snapshot for [" + z::HexEncode(routingID) + "] failed",
-                         [&] { SendSnapshot(routingID); });
+    return z::RunGuarded(logger, "Snapshot for [" + z::HexEncode(routingID) + "] failed", [&] {
+        // A client must not start from a document without what is being typed; the edit itself
+        // goes to the clients already served as an undo step.
+        BVEditorShell::Get().CommitTypedText();
+        SendSnapshot(routingID);
+    });
 }
 
 // ---- Worker thread ----

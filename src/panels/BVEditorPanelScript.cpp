@@ -205,10 +205,15 @@ void BVEditorPanelScript::Refresh()
         errorLabel->SetText("");
         return;
     }
+    const Poco::AutoPtr<BVControl> shown = control;
     control = selected.empty() ? document->root : selected.front();
     if (!control)
         return;
-    editor->SetText(control->GetPropertyString("script", ""));
+    const std::string stored = control->GetPropertyString("script", "");
+    // A commit while the user goes on typing (a save, say) stored what the editor shows: setting
+    // it again would move the caret to the start and drop the editor's own undo history.
+    if (!(editor->focused && control == shown && TrimTrailingWhiteSpace(editor->GetText()) == stored))
+        editor->SetText(stored);
     const BVScript& script = control->GetScriptObject();
     const int line = script.GetErrorLine();
     editor->errorMarker = line >= 0;

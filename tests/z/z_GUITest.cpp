@@ -97,6 +97,7 @@ public:
     bool TakesRedo() const override { return takesRedo; }
     void SelectAll() override { Note("selectAll"); }
     bool WantsTab() override { return wantsTab; }
+    void CommitText() override { Note("commit"); }
 
     std::string marked;
     std::string selected;
@@ -131,6 +132,15 @@ protected:
         (parent ? parent : gui)->AddView(probe);
         probe->release();
         return probe;
+    }
+
+    Responder* AddResponder(const std::string& label, bool editable = true)
+    {
+        auto* responder = new Responder(journal, label, {0, 0, 10, 10});
+        responder->editable = editable;
+        gui->AddView(responder);
+        responder->release();
+        return responder;
     }
 
     void Pointer(int state, float x, float y, int id = 0)
@@ -441,13 +451,8 @@ TEST_F(GUITest, FocusChangesCallTheViewsOnceAndCommitMarkedText)
 {
     Probe* plain = AddProbe("plain", {0, 0, 10, 10});
     plain->SetFlag(GUIViewFlag::FOCUSABLE, false);
-    auto* field = new Responder(journal, "field", {0, 0, 10, 10});
-    gui->AddView(field);
-    field->release();
-    auto* readOnly = new Responder(journal, "readOnly", {0, 0, 10, 10});
-    readOnly->editable = false;
-    gui->AddView(readOnly);
-    readOnly->release();
+    Responder* field = AddResponder("field");
+    Responder* readOnly = AddResponder("readOnly", false);
 
     gui->SetFocus(field);
     gui->SetFocus(plain); // not focusable: ignored
@@ -461,6 +466,25 @@ TEST_F(GUITest, FocusChangesCallTheViewsOnceAndCommitMarkedText)
     EXPECT_EQ(gui->GetFocus(), nullptr);
     EXPECT_EQ(display.textEditsEnded, 1);
     EXPECT_EQ(Take(), (Lines{"field:text ka", "field:edit '' 0 0", "field:lost", "readOnly:lost"}));
+}
+
+TEST_F(GUITest, CommittingTheFocusedTextEndsTheCompositionAndKeepsTheFocus)
+{
+    Responder* field = AddResponder("field");
+    Responder* readOnly = AddResponder("readOnly", false);
+
+    gui->CommitFocusedText(); // no focus: nothing
+    gui->SetFocus(field);
+    field->marked = "ka";
+    gui->CommitFocusedText();
+    EXPECT_EQ(gui->GetFocus(), field);
+    EXPECT_EQ(display.textEditsEnded, 1);
+    gui->CommitFocusedText(); // nothing composed any more: only the view's own commit
+    gui->SetFocus(readOnly);
+    readOnly->marked = "x";
+    gui->CommitFocusedText();
+    EXPECT_EQ(display.textEditsEnded, 1);
+    EXPECT_EQ(Take(), (Lines{"field:text ka", "field:edit '' 0 0", "field:commit", "field:commit", "field:lost"}));
 }
 
 TEST_F(GUITest, TextAndKeysReachOnlyTheShownFocus)

@@ -116,6 +116,27 @@ struct InputFixture
     Poco::AutoPtr<InputArea> area{new InputArea};
 };
 
+// Counts the area's changed events while it lives.
+class ChangeCount
+{
+public:
+    explicit ChangeCount(z::GUITextArea& area) : area(area) { area.changedEvent.AddHandler(Handler()); }
+    ~ChangeCount() { area.changedEvent.RemoveHandler(Handler()); }
+    ChangeCount(const ChangeCount&) = delete;
+    ChangeCount& operator=(const ChangeCount&) = delete;
+
+    int count = 0;
+
+private:
+    z::EventHandler<ChangeCount, z::VoidEventArg> Handler() { return {this, &ChangeCount::On}; }
+    bool On(const void*, const z::VoidEventArg&)
+    {
+        ++count;
+        return false;
+    }
+
+    z::GUITextArea& area;
+};
 }
 
 TEST(GUITextArea, KeysRunTheirCommands)
@@ -274,27 +295,36 @@ TEST(GUITextArea, CompletionOffersWordsAndReplacesThePrefix)
 TEST(GUITextArea, FocusLossReportsAnEditedText)
 {
     InputFixture f("ab");
-    int changed = 0;
-    struct Counter
-    {
-        int& count;
-        bool On(const void*, const z::VoidEventArg&)
-        {
-            ++count;
-            return false;
-        }
-    } counter{changed};
-    f.area->changedEvent.AddHandler(z::EventHandler<Counter, z::VoidEventArg>(&counter, &Counter::On));
+    ChangeCount changed(*f.area);
     f.area->modified = false;
     f.area->OnFocusGained();
     f.area->OnFocusLost();
-    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(changed.count, 0);
     f.area->OnFocusGained();
     f.area->OnTextInput("x");
     f.area->OnFocusLost();
-    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(changed.count, 1);
     EXPECT_FALSE(f.area->focused);
-    f.area->changedEvent.RemoveHandler(z::EventHandler<Counter, z::VoidEventArg>(&counter, &Counter::On));
+}
+
+// Unlike focus loss, which reports any text ever modified, a commit reports each change once.
+TEST(GUITextArea, CommitReportsEachChangeOnceAndKeepsTheCaret)
+{
+    InputFixture f("ab");
+    ChangeCount changed(*f.area);
+    f.area->OnFocusGained();
+    f.area->CommitText(); // SetText counts as a change of the area
+    f.area->CommitText();
+    EXPECT_EQ(changed.count, 1);
+    f.area->SetCaretIndex(1, false);
+    f.area->OnTextInput("x");
+    f.area->CommitText();
+    f.area->CommitText();
+    EXPECT_EQ(changed.count, 2);
+    EXPECT_EQ(ShowInput(*f.area), "ax|b\n");
+    EXPECT_TRUE(f.area->focused);
+    f.area->OnFocusLost();
+    EXPECT_EQ(changed.count, 3);
 }
 
 TEST(GUITextArea, AnEmptyInsertionLeavesNothingToUndo)

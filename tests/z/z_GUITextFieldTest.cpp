@@ -595,6 +595,35 @@ TEST_F(GUITextFieldRouting, TabMovesTheFocusAndEnterCommitsOnce)
     EXPECT_EQ(fields[0]->GetSelectedText(), "hi"); // selected on focus
 }
 
+// A command that reads the field's text (a save, say) commits it without taking the focus: the
+// user goes on typing where the caret was.
+TEST_F(GUITextFieldRouting, CommitWithoutFocusLossFiresOnlyForANewTextAndKeepsCaretAndSelection)
+{
+    gui->SetFocus(fields[0]);
+    Type("h");
+    Type("i");
+    Press(263, 1); // Shift+Left selects the "i"
+    gui->CommitFocusedText();
+    gui->CommitFocusedText();
+    EXPECT_EQ(changes, (std::vector<std::string>{"A:hi"}));
+    EXPECT_EQ(gui->GetFocus(), fields[0]);
+    EXPECT_EQ(fields[0]->GetSelectedText(), "i");
+    EXPECT_EQ(fields[0]->GetCaretIndex(), 1u);
+
+    // A composition over the selection is committed as typed text.
+    display.textEditEvent.Notify(&display, z::Display::TextEditEventData{"x", 1, 0});
+    ASSERT_EQ(fields[0]->GetMarkedText(), "x");
+    gui->CommitFocusedText();
+    EXPECT_EQ(fields[0]->GetText(), "hx");
+    EXPECT_TRUE(fields[0]->GetMarkedText().empty());
+    EXPECT_EQ(fields[0]->GetCaretIndex(), 2u);
+    EXPECT_EQ(display.textEditsEnded, 1);
+    Type("y");
+    EXPECT_EQ(fields[0]->GetText(), "hxy");
+    gui->SetFocus(fields[1]);
+    EXPECT_EQ(changes, (std::vector<std::string>{"A:hi", "A:hx", "A:hxy"}));
+}
+
 TEST_F(GUITextFieldRouting, EditCommandsReachTheFocusedField)
 {
     gui->SetFocus(fields[0]);

@@ -62,7 +62,10 @@
 #include "z_GUIStepper.h"
 #include "z_GUITabBar.h"
 #include "z_GUITabPanel.h"
+#include "z_GUITextArea.h"
 #include "z_GUITextField.h"
+#include "z_Key.h"
+#include "z_KeyName.h"
 #include "z_MIDI.h"
 #include "z_NotificationHelper.h"
 #include "z_NotificationQueue.h"
@@ -197,6 +200,155 @@ TEST_F(BrevApp, QuitOverThreeAutosavedDocumentsWalksDontSaveCancelAndACancelledS
     // Autosaved documents never take the autosave file as their own.
     for (const auto& document : app->GetDocuments())
         EXPECT_NE(document->path, autosave);
+}
+
+// Text typed into the script editor or an inspector field, neither entered nor left: Save
+// stores it and Close and Quit ask about it, as after the field lost the focus. A focused field
+// that holds nothing new changes nothing.
+TEST_F(BrevApp, TextStillBeingTypedIsSavedAndMakesCloseAndQuitAsk)
+{
+    Start({"--general.ui.editor=true", "--general.ui.scale=1", "--editor.panel.expand.script=true"});
+    Frame(3);
+    z::PdrDisplay* display = Brev::GetMainDisplay();
+    ASSERT_NE(display, nullptr);
+    z::GUI* gui = display->GetGUI();
+    BVEditorPanel* panel = Brev::GetEditorView().GetEditorPanel();
+    auto* script = dynamic_cast<BVEditorPanelScript*>(panel->GetSection(BVEditorPanel::SCRIPT));
+    auto* inspector = dynamic_cast<BVEditorPanelControl*>(panel->GetSection(BVEditorPanel::CONTROL));
+    ASSERT_TRUE(script != nullptr && inspector != nullptr);
+
+    // As the window delivers them: one event per character, Return as a key.
+    const auto type = [&](const std::string& text) {
+        for (const char c : text)
+        {
+            if (c == '\n')
+            {
+                display->OnKeyDown(z::Key::ENTER, 0);
+                display->OnKeyUp(z::Key::ENTER);
+            }
+            else
+                display->textEvent.Notify(display, std::string(1, c));
+            Frame();
+        }
+    };
+    const auto press = [&](const char* name, int fallback) {
+        const int key = z::GetKeyFromName(name, fallback);
+        display->OnKeyDown(key, z::Modifier::CONTROL);
+        display->OnKeyUp(key);
+    };
+    const auto asked = [this] {
+        return app->GetSaveChangesAlert() != nullptr && app->GetSaveChangesAlert()->IsCurrentModal();
+    };
+    const auto savedProperty = [](const std::string& file, const std::string& key) {
+        const auto documents = BVDocumentLoader::Instance()->LoadFromXMLFile(file);
+        if (documents.size() != 1 || documents[0]->root->GetChildren().size() != 1)
+            return std::string("?");
+        return documents[0]->root->GetChildren()[0]->GetPropertyString(key, "");
+    };
+
+    struct Field
+    {
+        const char* name;
+        z::GUITextResponder* view;
+        const char* property;
+        std::string typed;
+        std::string stored;
+    };
+    const Field fields[] = {
+        {"script", script->GetEditor(), "script", "k = 1\nq = 2", "k = 1\nq = 2"},
+        {"name", inspector->nameField, "name", "lead", "lead"},
+    };
+    enum class Answer
+    {
+        NONE,
+        SAVE,
+        DONT_SAVE,
+        CANCEL
+    };
+    struct Command
+    {
+        const char* name;
+        const char* key;
+        int fallback;
+        bool typing;
+        Answer answer;
+        // What should come of it: a written file, a closed tab.
+        bool writes;
+        bool closes;
+    };
+    const Command commands[] = {
+        {"save", "s", z::Key::S, true, Answer::NONE, true, false},
+        {"close, don't save", "w", z::Key::W, true, Answer::DONT_SAVE, false, true},
+        {"close, save", "w", z::Key::W, true, Answer::SAVE, true, true},
+        {"quit, cancel", "q", z::Key::Q, true, Answer::CANCEL, false, false},
+        {"close untouched", "w", z::Key::W, false, Answer::NONE, false, true},
+    };
+
+    int files = 0;
+    for (const Field& f : fields)
+        for (const Command& c : commands)
+        {
+            SCOPED_TRACE(std::string(f.name) + ", " + c.name);
+            app->NewDocument();
+            Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+            Poco::AutoPtr<BVControl> fader =
+                new BVControl(BVControlType::FADER, z::Rectangle<float>(60, 60, 80, 200), z::ColorRGBA(1, 0, 0, 1));
+            document->root->AddChild(fader);
+            document->StoreSavedState(false);
+            document->selection.Add(fader);
+            Frame(2);
+            ASSERT_EQ(script->GetControl(), fader);
+            ASSERT_TRUE(FramesUntil([&] { return f.view->IsShown(); }));
+            gui->SetFocus(f.view);
+            if (c.typing)
+                type(f.typed);
+            // Nothing has reached the document yet.
+            const std::size_t steps = document->undoManager.GetStack().GetCount();
+            ASSERT_FALSE(document->IsModified());
+            const std::size_t caret = f.view->GetCaretIndex();
+            const std::string shown = f.view->GetText();
+            const std::size_t open = app->GetDocuments().size();
+            const std::string file = home.File("Documents/typed" + std::to_string(++files) + ".qrbl");
+            if (c.writes)
+                saveAnswers.push_back(file);
+
+            press(c.key, c.fallback);
+            if (c.answer != Answer::NONE)
+            {
+                ASSERT_TRUE(FramesUntil(asked));
+                EXPECT_EQ(fader->GetPropertyString(f.property, ""), f.stored);
+                EXPECT_EQ(document->undoManager.GetStack().GetCount(), steps + 1);
+                EXPECT_TRUE(document->IsModified());
+                z::GUIDialogAlert* alert = app->GetSaveChangesAlert();
+                Press(alert, c.answer == Answer::SAVE        ? alert->okButton
+                             : c.answer == Answer::DONT_SAVE ? alert->otherButton
+                                                             : alert->cancelButton);
+            }
+            ASSERT_TRUE(FramesUntil([&] {
+                return app->GetDocuments().size() == (c.closes ? open - 1 : open) &&
+                       Poco::File(file).exists() == c.writes;
+            }));
+            Frame(2);
+            EXPECT_FALSE(asked());
+            if (c.writes)
+                EXPECT_EQ(savedProperty(file, f.property), f.stored);
+            if (!c.closes && c.answer == Answer::NONE)
+            {
+                EXPECT_EQ(document->undoManager.GetStack().GetCount(), steps + 1);
+                EXPECT_FALSE(document->IsModified());
+                // The user goes on typing where they were.
+                EXPECT_EQ(gui->GetFocus(), f.view);
+                EXPECT_EQ(f.view->GetCaretIndex(), caret);
+                EXPECT_EQ(f.view->GetText(), shown);
+            }
+            if (c.answer == Answer::CANCEL)
+            {
+                EXPECT_FALSE(helper->IsQuitting());
+                EXPECT_EQ(app->GetOpenDocuments().GetPendingCloseMode(), BVOpenDocuments::CloseMode::NONE);
+                // Out of the way of the next quit.
+                document->StoreSavedState(false);
+            }
+        }
 }
 
 TEST_F(BrevApp, MidiInputCreateMakesAndRemovesTheVirtualPort)
@@ -586,9 +738,12 @@ protected:
 
     // The editor with one fader on its canvas, selected by a real click; null, with the failure
     // recorded, when that does not come about.
-    Poco::AutoPtr<BVControl> StartWithASelectedFader(const std::string& name = std::string())
+    Poco::AutoPtr<BVControl> StartWithASelectedFader(const std::string& name = std::string(),
+                                                     const std::vector<std::string>& more = {})
     {
-        Start({"--general.ui.editor=true", "--general.ui.scale=1"});
+        std::vector<std::string> arguments = {"--general.ui.editor=true", "--general.ui.scale=1"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        Start(arguments);
         Frame(3);
         if (Window().empty())
         {
@@ -726,6 +881,40 @@ TEST_F(BrevWindowFlow, RenamingAControlInTheInspectorIsOneStepThatUndoTakesBack)
     ASSERT_TRUE(Keys("ctrl+z"));
     EXPECT_EQ(fader->GetPropertyString("name", ""), "fader1");
     EXPECT_EQ(control->nameField->GetText(), "fader1");
+}
+
+// The user never leaves the script editor: Ctrl+S still saves the line just typed, and the
+// editor keeps the focus and the caret for the next one.
+TEST_F(BrevWindowFlow, ALineTypedIntoTheScriptEditorIsInTheFileThatCtrlSSaves)
+{
+    // The sections above the script folded, so that it shows in the window.
+    const Poco::AutoPtr<BVControl> fader = StartWithASelectedFader(
+        "fader1", {"--editor.panel.expand.script=true", "--editor.panel.expand.navigator=false",
+                   "--editor.panel.expand.document=false", "--editor.panel.tree=false",
+                   "--editor.panel.expand.properties=false", "--editor.panel.expand.properties.control=false",
+                   "--editor.panel.expand.values=false", "--editor.panel.expand.messages=false"});
+    ASSERT_FALSE(fader.isNull());
+    auto* script =
+        dynamic_cast<BVEditorPanelScript*>(Brev::GetEditorView().GetEditorPanel()->GetSection(BVEditorPanel::SCRIPT));
+    ASSERT_NE(script, nullptr);
+    z::GUITextArea* editor = script->GetEditor();
+    ASSERT_EQ(script->GetControl(), fader);
+
+    ASSERT_TRUE(ClickView(editor));
+    ASSERT_EQ(Brev::GetMainDisplay()->GetGUI()->GetFocus(), editor);
+    ASSERT_TRUE(Text("k = 1"));
+    const std::string saved = home.File("Documents/typed.qrbl");
+    saveAnswers.push_back(saved);
+    ASSERT_TRUE(Keys("ctrl+s"));
+    ASSERT_TRUE(FramesUntil([&] { return Poco::File(saved).exists(); }));
+
+    const auto documents = BVDocumentLoader::Instance()->LoadFromXMLFile(saved);
+    ASSERT_EQ(documents.size(), 1u);
+    ASSERT_EQ(documents[0]->root->GetChildren().size(), 1u);
+    EXPECT_EQ(documents[0]->root->GetChildren()[0]->GetPropertyString("script", ""), "k = 1");
+    EXPECT_FALSE(Brev::GetDocument()->IsModified());
+    EXPECT_EQ(Brev::GetMainDisplay()->GetGUI()->GetFocus(), editor);
+    EXPECT_EQ(editor->GetCaretIndex(), 5u);
 }
 
 TEST_F(BrevWindowFlow, NegativeNumbersTypedIntoXAndYMoveTheControlLeftAndAboveTheOrigin)

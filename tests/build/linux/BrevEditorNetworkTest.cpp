@@ -1,6 +1,7 @@
 // The real application object and its editor network in this process, against python3-zmq peers
 // on loopback: the dialog's Connect, the "Connecting..." notice, the error and disconnect
 // reactions of the mode switch, and the server page's confirmation. One application per process.
+#include "BVControl.h"
 #include "BVDocument.h"
 #include "BVEditorNetwork.h"
 #include "BVEditorNetworkClient.h"
@@ -9,6 +10,8 @@
 #include "BVEditorNetworkServer.h"
 #include "BVEditorNetworkServerView.h"
 #include "BVEditorNetworkView.h"
+#include "BVEditorPanel.h"
+#include "BVEditorPanelControl.h"
 #include "BVEditorToolbarView.h"
 #include "BVEditorView.h"
 #include "Brev.h"
@@ -16,6 +19,7 @@
 #include "EditorNetworkPeer.h"
 #include "NotificationHelperImpl.h"
 #include "PrivateXServer.h"
+#include "PythonRun.h"
 #include "RenderBackEnds.h"
 #include "TemporaryDirectory.h"
 
@@ -37,6 +41,7 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 
 using namespace quorbel::test;
 
@@ -223,4 +228,57 @@ TEST_F(BrevEditorNetwork, UntickingWithAClientAsksAndOkReopensTheDialogUnticked)
     EXPECT_FALSE(network.GetServer().IsRunning());
     EXPECT_FALSE(page->GetEnabledCheckbox()->checked);
     EXPECT_EQ(networkButton->backgroundOff, themed);
+}
+
+// A client that connects while the user is typing into an inspector field, without Return,
+// starts from a document that already holds what was typed.
+TEST_F(BrevEditorNetwork, ANewClientsDocumentHoldsTheTextBeingTyped)
+{
+    if (!Brev::IsEditorActive())
+        Brev::ToggleEditor();
+    Poco::AutoPtr<BVDocument> document = Brev::GetDocument();
+    Poco::AutoPtr<BVControl> fader =
+        new BVControl(BVControlType::FADER, z::Rectangle<float>(60, 60, 80, 200), z::ColorRGBA(1, 0, 0, 1));
+    fader->SetProperty("name", std::string("fader1"));
+    document->root->AddChild(fader);
+    document->selection.Add(fader);
+    Frame(2);
+    auto* inspector =
+        dynamic_cast<BVEditorPanelControl*>(Brev::GetEditorView().GetEditorPanel()->GetSection(BVEditorPanel::CONTROL));
+    ASSERT_NE(inspector, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return inspector->nameField->IsShown(); }));
+    GUI()->SetFocus(inspector->nameField);
+    z::PdrDisplay* display = Brev::GetMainDisplay();
+    for (const char c : std::string("lead"))
+        display->textEvent.Notify(display, std::string(1, c));
+    Frame();
+    ASSERT_EQ(inspector->nameField->GetText(), "lead");
+    ASSERT_EQ(fader->GetPropertyString("name", ""), "fader1");
+
+    BVEditorNetwork& network = Brev::GetEditorNetwork();
+    network.SetMode(State::SERVER);
+    ASSERT_EQ(network.GetMode(), State::SERVER) << network.GetStartError();
+    const std::string script = R"(
+import sys, time, zmq
+port = int(open(sys.argv[1]).read())
+context = zmq.Context()
+dealer = context.socket(zmq.DEALER)
+dealer.setsockopt(zmq.LINGER, 0)
+dealer.connect("tcp://127.0.0.1:%d" % port)
+snapshot, end = None, time.time() + 30
+while snapshot is None and time.time() < end:
+    dealer.send_multipart([b"bv", b"15"])
+    while snapshot is None and dealer.poll(300):
+        frames = dealer.recv_multipart()
+        if len(frames) == 3 and frames[2][:1] == b"s":
+            snapshot = frames[2]
+print(snapshot is not None, snapshot is not None and b"lead" in snapshot and b"fader1" not in snapshot)
+)";
+    const std::string port = std::to_string(network.GetServer().GetPort());
+    std::future<std::string> peer = std::async(std::launch::async, [&script, port] { return RunPython(script, port); });
+    ASSERT_TRUE(FramesUntil([&] { return peer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 40));
+    EXPECT_EQ(peer.get(), "True True\n");
+    EXPECT_EQ(fader->GetPropertyString("name", ""), "lead");
+    EXPECT_EQ(GUI()->GetFocus(), inspector->nameField);
+    network.SetMode(State::OFF);
 }

@@ -12,6 +12,7 @@
 
 #include <Poco/File.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ public:
     void SetWindowTitle(const std::string& text) override { title = text; }
     void AddRecentFile(const std::string& path) override { recent.push_back(path); }
     void DocumentChanged() override { ++documentChanges; }
+    void CommitTypedText() override
+    {
+        if (typing)
+            typing();
+    }
     void ShowErrorDialog(const std::string& text) override { errors.push_back(text); }
     void ShowSaveChangesPrompt(const std::string& text) override { prompts.push_back(text); }
     void ShowReplacePrompt(const std::string& text) override { replacePrompts.push_back(text); }
@@ -69,6 +75,8 @@ public:
     std::string title;
     std::vector<std::string> recent;
     int documentChanges = 0;
+    // What a focused field would do with its pending text when asked to commit it.
+    std::function<void()> typing;
     std::vector<std::string> errors;
     std::vector<std::string> prompts;
     std::vector<std::string> replacePrompts;
@@ -601,4 +609,62 @@ TEST_F(BVOpenDocumentsTest, ImageExportWritesADatedPNGAndNumbersATakenName)
     EXPECT_EQ(files.size(), 3u);
 }
 
+}
+
+// The text a focused field still holds goes into the current document whenever a command asks
+// for it: each command that reads the document or ends it finds the text already there.
+TEST_F(BVOpenDocumentsTest, CommandsCommitTheTextBeingTypedBeforeTheyReadOrEndTheDocument)
+{
+    using Kind = BVOpenDocuments::FileKind;
+    const std::string exported = folder.File("export.xml");
+    const auto savedText = [this] {
+        const auto saved = BVDocumentLoader::Instance()->LoadFromXMLFile(folder.File("Q.qrbl"));
+        return saved.size() == 1 ? saved[0]->root->GetPropertyString("metaComments", "") : std::string("?");
+    };
+    struct Case
+    {
+        const char* command;
+        std::function<void(BVOpenDocuments&)> run;
+        bool asks;
+        std::function<bool()> written;
+    };
+    const Case cases[] = {
+        {"save", [](BVOpenDocuments& list) { list.OnFileMenu(Kind::SAVE); }, false,
+         [&] { return savedText() == "typed text"; }},
+        {"close", [](BVOpenDocuments& list) { list.OnFile(Kind::CLOSE, "", ""); }, true, nullptr},
+        {"quit", [](BVOpenDocuments& list) { list.OnQuit(); }, true, nullptr},
+        {"export",
+         [&](BVOpenDocuments& list) {
+             list.OnExport(BVOpenDocuments::ExportKind::XML);
+             list.OnFile(Kind::SAVE, exported, "export_xml");
+         },
+         false, [&] { return ReadWholeFile(exported).find("typed text") != std::string::npos; }},
+        // The text belongs to the document being left.
+        {"switch", [](BVOpenDocuments& list) { list.SelectDocument(0); }, false, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.command);
+        host.tabs.clear();
+        host.prompts.clear();
+        BVOpenDocuments list(host);
+        for (const char* name : {"P", "Q"})
+            list.LoadDocument(WriteDocuments(std::string(name) + ".qrbl", {{}}));
+        const Poco::AutoPtr<BVDocument> typedInto = list.GetDocument();
+        std::string pending = "typed text";
+        host.typing = [&] {
+            if (!pending.empty())
+                list.GetDocument()->root->SetProperty("metaComments", pending);
+            pending.clear();
+        };
+        ASSERT_FALSE(typedInto->IsModified());
+
+        c.run(list);
+        host.typing = nullptr;
+        EXPECT_EQ(typedInto->root->GetPropertyString("metaComments", ""), "typed text");
+        EXPECT_EQ(list.GetDocuments()[0]->root->GetPropertyString("metaComments", ""), "");
+        EXPECT_EQ(host.prompts.size(), c.asks ? 1u : 0u);
+        if (c.written)
+            EXPECT_TRUE(c.written());
+    }
 }
