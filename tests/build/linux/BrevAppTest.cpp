@@ -93,6 +93,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <tuple>
 
 #include <sys/wait.h>
@@ -825,6 +826,22 @@ protected:
         return XDo(arguments);
     }
 
+    // The key names that type the text on a US keyboard: "\n" is Return and "\t" is Tab.
+    static std::vector<std::string> KeyNames(const std::string& text)
+    {
+        static const std::map<char, std::string> named = {
+            {' ', "space"},      {'\n', "Return"}, {'\t', "Tab"},    {'(', "parenleft"}, {')', "parenright"},
+            {'=', "equal"},      {'.', "period"},  {',', "comma"},   {'"', "quotedbl"},  {'-', "minus"},
+            {'_', "underscore"}, {':', "colon"},   {'+', "plus"},    {'[', "bracketleft"}, {']', "bracketright"}};
+        std::vector<std::string> keys;
+        for (const char c : text)
+        {
+            const auto it = named.find(c);
+            keys.push_back(it != named.end() ? it->second : std::string(1, c));
+        }
+        return keys;
+    }
+
     // The host field of the first OSC connection in the Connections dialog, clicked into.
     z::GUITextField* ClickConnectionsHostField()
     {
@@ -915,6 +932,42 @@ TEST_F(BrevWindowFlow, ALineTypedIntoTheScriptEditorIsInTheFileThatCtrlSSaves)
     EXPECT_FALSE(Brev::GetDocument()->IsModified());
     EXPECT_EQ(Brev::GetMainDisplay()->GetGUI()->GetFocus(), editor);
     EXPECT_EQ(editor->GetCaretIndex(), 5u);
+}
+
+// Code typed at a fast typist's pace, Return, Tab and BackSpace among the characters and Ctrl+S
+// right behind: the file holds the script exactly as typed.
+TEST_F(BrevWindowFlow, CodeTypedFastIntoTheScriptEditorIsSavedAsTyped)
+{
+    const Poco::AutoPtr<BVControl> fader = StartWithASelectedFader(
+        "fader1", {"--editor.panel.expand.script=true", "--editor.panel.expand.navigator=false",
+                   "--editor.panel.expand.document=false", "--editor.panel.tree=false",
+                   "--editor.panel.expand.properties=false", "--editor.panel.expand.properties.control=false",
+                   "--editor.panel.expand.values=false", "--editor.panel.expand.messages=false"});
+    ASSERT_FALSE(fader.isNull());
+    auto* script =
+        dynamic_cast<BVEditorPanelScript*>(Brev::GetEditorView().GetEditorPanel()->GetSection(BVEditorPanel::SCRIPT));
+    ASSERT_NE(script, nullptr);
+    ASSERT_TRUE(ClickView(script->GetEditor()));
+    const std::string saved = home.File("Documents/fast.qrbl");
+    saveAnswers.push_back(saved);
+
+    std::vector<std::string> keys = KeyNames("function init()\n\tx = 10");
+    keys.push_back("BackSpace");
+    for (const std::string& key : KeyNames("2\nprint(x)\n"))
+        keys.push_back(key);
+    // One BackSpace takes back the indent the new line got.
+    keys.push_back("BackSpace");
+    for (const std::string& key : KeyNames("end"))
+        keys.push_back(key);
+    keys.push_back("ctrl+s");
+    ASSERT_TRUE(FastKeys(keys));
+    ASSERT_TRUE(FramesUntil([&] { return Poco::File(saved).exists(); }));
+
+    const auto documents = BVDocumentLoader::Instance()->LoadFromXMLFile(saved);
+    ASSERT_EQ(documents.size(), 1u);
+    ASSERT_EQ(documents[0]->root->GetChildren().size(), 1u);
+    EXPECT_EQ(documents[0]->root->GetChildren()[0]->GetPropertyString("script", ""),
+              "function init()\n  x = 12\n  print(x)\nend");
 }
 
 TEST_F(BrevWindowFlow, NegativeNumbersTypedIntoXAndYMoveTheControlLeftAndAboveTheOrigin)
