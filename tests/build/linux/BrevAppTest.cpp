@@ -826,13 +826,15 @@ protected:
         return XDo(arguments);
     }
 
-    // The key names that type the text on a US keyboard: "\n" is Return and "\t" is Tab.
+    // The key names that type the text on a US keyboard: "\n" is Return, "\t" Tab and "\b"
+    // BackSpace.
     static std::vector<std::string> KeyNames(const std::string& text)
     {
         static const std::map<char, std::string> named = {
-            {' ', "space"},      {'\n', "Return"}, {'\t', "Tab"},    {'(', "parenleft"}, {')', "parenright"},
-            {'=', "equal"},      {'.', "period"},  {',', "comma"},   {'"', "quotedbl"},  {'-', "minus"},
-            {'_', "underscore"}, {':', "colon"},   {'+', "plus"},    {'[', "bracketleft"}, {']', "bracketright"}};
+            {' ', "space"},     {'\n', "Return"},    {'\t', "Tab"},        {'\b', "BackSpace"},
+            {'(', "parenleft"}, {')', "parenright"}, {'=', "equal"},       {'.', "period"},
+            {',', "comma"},     {'"', "quotedbl"},   {'-', "minus"},       {'_', "underscore"},
+            {':', "colon"},     {'+', "plus"},       {'[', "bracketleft"}, {']', "bracketright"}};
         std::vector<std::string> keys;
         for (const char c : text)
         {
@@ -840,6 +842,43 @@ protected:
             keys.push_back(it != named.end() ? it->second : std::string(1, c));
         }
         return keys;
+    }
+
+    // The script editor of a selected fader, clicked into, with the sections above it folded so
+    // that it shows in the window; null, with the failure recorded, when that does not come about.
+    z::GUITextArea* ClickIntoTheScriptEditorOfASelectedFader()
+    {
+        const Poco::AutoPtr<BVControl> fader = StartWithASelectedFader(
+            "fader1", {"--editor.panel.expand.script=true", "--editor.panel.expand.navigator=false",
+                       "--editor.panel.expand.document=false", "--editor.panel.tree=false",
+                       "--editor.panel.expand.properties=false", "--editor.panel.expand.properties.control=false",
+                       "--editor.panel.expand.values=false", "--editor.panel.expand.messages=false"});
+        auto* script = dynamic_cast<BVEditorPanelScript*>(
+            Brev::GetEditorView().GetEditorPanel()->GetSection(BVEditorPanel::SCRIPT));
+        if (fader.isNull() || script == nullptr || script->GetControl() != fader)
+        {
+            ADD_FAILURE() << "no script editor for the selected fader";
+            return nullptr;
+        }
+        z::GUITextArea* editor = script->GetEditor();
+        if (!ClickView(editor) || Brev::GetMainDisplay()->GetGUI()->GetFocus() != editor)
+        {
+            ADD_FAILURE() << "the script editor did not take the focus";
+            return nullptr;
+        }
+        return editor;
+    }
+
+    // The script of the one control of the document file once it is written ("<none>" when it
+    // is not, or holds something else).
+    std::string SavedScript(const std::string& path)
+    {
+        if (!FramesUntil([&] { return Poco::File(path).exists(); }))
+            return "<none>";
+        const auto documents = BVDocumentLoader::Instance()->LoadFromXMLFile(path);
+        if (documents.size() != 1u || documents[0]->root->GetChildren().size() != 1u)
+            return "<none>";
+        return documents[0]->root->GetChildren()[0]->GetPropertyString("script", "");
     }
 
     // The host field of the first OSC connection in the Connections dialog, clicked into.
@@ -904,31 +943,13 @@ TEST_F(BrevWindowFlow, RenamingAControlInTheInspectorIsOneStepThatUndoTakesBack)
 // editor keeps the focus and the caret for the next one.
 TEST_F(BrevWindowFlow, ALineTypedIntoTheScriptEditorIsInTheFileThatCtrlSSaves)
 {
-    // The sections above the script folded, so that it shows in the window.
-    const Poco::AutoPtr<BVControl> fader = StartWithASelectedFader(
-        "fader1", {"--editor.panel.expand.script=true", "--editor.panel.expand.navigator=false",
-                   "--editor.panel.expand.document=false", "--editor.panel.tree=false",
-                   "--editor.panel.expand.properties=false", "--editor.panel.expand.properties.control=false",
-                   "--editor.panel.expand.values=false", "--editor.panel.expand.messages=false"});
-    ASSERT_FALSE(fader.isNull());
-    auto* script =
-        dynamic_cast<BVEditorPanelScript*>(Brev::GetEditorView().GetEditorPanel()->GetSection(BVEditorPanel::SCRIPT));
-    ASSERT_NE(script, nullptr);
-    z::GUITextArea* editor = script->GetEditor();
-    ASSERT_EQ(script->GetControl(), fader);
-
-    ASSERT_TRUE(ClickView(editor));
-    ASSERT_EQ(Brev::GetMainDisplay()->GetGUI()->GetFocus(), editor);
+    z::GUITextArea* editor = ClickIntoTheScriptEditorOfASelectedFader();
+    ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(Text("k = 1"));
     const std::string saved = home.File("Documents/typed.qrbl");
     saveAnswers.push_back(saved);
     ASSERT_TRUE(Keys("ctrl+s"));
-    ASSERT_TRUE(FramesUntil([&] { return Poco::File(saved).exists(); }));
-
-    const auto documents = BVDocumentLoader::Instance()->LoadFromXMLFile(saved);
-    ASSERT_EQ(documents.size(), 1u);
-    ASSERT_EQ(documents[0]->root->GetChildren().size(), 1u);
-    EXPECT_EQ(documents[0]->root->GetChildren()[0]->GetPropertyString("script", ""), "k = 1");
+    EXPECT_EQ(SavedScript(saved), "k = 1");
     EXPECT_FALSE(Brev::GetDocument()->IsModified());
     EXPECT_EQ(Brev::GetMainDisplay()->GetGUI()->GetFocus(), editor);
     EXPECT_EQ(editor->GetCaretIndex(), 5u);
@@ -938,36 +959,14 @@ TEST_F(BrevWindowFlow, ALineTypedIntoTheScriptEditorIsInTheFileThatCtrlSSaves)
 // right behind: the file holds the script exactly as typed.
 TEST_F(BrevWindowFlow, CodeTypedFastIntoTheScriptEditorIsSavedAsTyped)
 {
-    const Poco::AutoPtr<BVControl> fader = StartWithASelectedFader(
-        "fader1", {"--editor.panel.expand.script=true", "--editor.panel.expand.navigator=false",
-                   "--editor.panel.expand.document=false", "--editor.panel.tree=false",
-                   "--editor.panel.expand.properties=false", "--editor.panel.expand.properties.control=false",
-                   "--editor.panel.expand.values=false", "--editor.panel.expand.messages=false"});
-    ASSERT_FALSE(fader.isNull());
-    auto* script =
-        dynamic_cast<BVEditorPanelScript*>(Brev::GetEditorView().GetEditorPanel()->GetSection(BVEditorPanel::SCRIPT));
-    ASSERT_NE(script, nullptr);
-    ASSERT_TRUE(ClickView(script->GetEditor()));
+    ASSERT_NE(ClickIntoTheScriptEditorOfASelectedFader(), nullptr);
     const std::string saved = home.File("Documents/fast.qrbl");
     saveAnswers.push_back(saved);
-
-    std::vector<std::string> keys = KeyNames("function init()\n\tx = 10");
-    keys.push_back("BackSpace");
-    for (const std::string& key : KeyNames("2\nprint(x)\n"))
-        keys.push_back(key);
-    // One BackSpace takes back the indent the new line got.
-    keys.push_back("BackSpace");
-    for (const std::string& key : KeyNames("end"))
-        keys.push_back(key);
+    // A new line takes the indent of the one before; one BackSpace takes it back.
+    std::vector<std::string> keys = KeyNames("function init()\n\tx = 10\b2\nprint(x)\n\bend");
     keys.push_back("ctrl+s");
     ASSERT_TRUE(FastKeys(keys));
-    ASSERT_TRUE(FramesUntil([&] { return Poco::File(saved).exists(); }));
-
-    const auto documents = BVDocumentLoader::Instance()->LoadFromXMLFile(saved);
-    ASSERT_EQ(documents.size(), 1u);
-    ASSERT_EQ(documents[0]->root->GetChildren().size(), 1u);
-    EXPECT_EQ(documents[0]->root->GetChildren()[0]->GetPropertyString("script", ""),
-              "function init()\n  x = 12\n  print(x)\nend");
+    EXPECT_EQ(SavedScript(saved), "function init()\n  x = 12\n  print(x)\nend");
 }
 
 TEST_F(BrevWindowFlow, NegativeNumbersTypedIntoXAndYMoveTheControlLeftAndAboveTheOrigin)
