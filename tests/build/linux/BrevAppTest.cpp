@@ -830,11 +830,9 @@ protected:
     // BackSpace.
     static std::vector<std::string> KeyNames(const std::string& text)
     {
-        static const std::map<char, std::string> named = {
-            {' ', "space"},     {'\n', "Return"},    {'\t', "Tab"},        {'\b', "BackSpace"},
-            {'(', "parenleft"}, {')', "parenright"}, {'=', "equal"},       {'.', "period"},
-            {',', "comma"},     {'"', "quotedbl"},   {'-', "minus"},       {'_', "underscore"},
-            {':', "colon"},     {'+', "plus"},       {'[', "bracketleft"}, {']', "bracketright"}};
+        static const std::map<char, std::string> named = {{' ', "space"},      {'\n', "Return"},   {'\t', "Tab"},
+                                                          {'\b', "BackSpace"}, {'(', "parenleft"}, {')', "parenright"},
+                                                          {'=', "equal"},      {'.', "period"}};
         std::vector<std::string> keys;
         for (const char c : text)
         {
