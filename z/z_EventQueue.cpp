@@ -38,7 +38,15 @@ void EventQueue::Add(AbstractEvent* event, std::size_t items)
         return;
     }
     const bool wasEmpty = registrations.empty();
-    registrations.emplace_back(event, items);
+    if (spare.empty())
+        registrations.emplace_back(event, items);
+    else
+    {
+        // A node an earlier round left: a steady stream of runs allocates nothing.
+        spare.front().event.Set(event);
+        spare.front().items = items;
+        registrations.splice(registrations.end(), spare, spare.begin());
+    }
     // Only the first registration wakes: the queue is drained as a whole.
     if (wasEmpty)
         GiveWakeUp();
@@ -119,10 +127,13 @@ std::size_t EventQueue::DispatchSome(std::size_t maxItems, const std::function<v
             if (it->items == 0)
                 ++it;
         }
+        for (auto done = taken.begin(); done != it; ++done)
+            done->event.Set(nullptr);
+        Poco::Mutex::ScopedLock lock(mutex);
+        spare.splice(spare.end(), taken, taken.begin(), it);
         if (it != taken.end())
         {
             // Events the budget did not reach keep their place ahead of everything newer.
-            Poco::Mutex::ScopedLock lock(mutex);
             registrations.splice(registrations.begin(), taken, it, taken.end());
             GiveWakeUp();
         }

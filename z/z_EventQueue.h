@@ -63,6 +63,8 @@ private:
 
     mutable Poco::Mutex mutex;
     std::list<Run> registrations;
+    // Delivered runs, their links empty, kept for the next registrations.
+    std::list<Run> spare;
     // An eventfd, readable while a wake-up waits.
     int wakeFd;
 };
