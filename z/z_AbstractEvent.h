@@ -1,6 +1,7 @@
 #pragma once
 #include "z_Link.h"
 
+#include <atomic>
 #include <cstddef>
 
 namespace Poco
@@ -27,6 +28,29 @@ public:
 protected:
     // Where a handler that throws during a queued delivery is logged ("z"); it is then skipped.
     static Poco::Logger& GetFailureLogger();
+
+    // Counts one more item into the queue's last run when that run is this event's and still
+    // open, without the queue's lock: a busy socket pays one atomic step per item. False when
+    // the item must be registered through EventQueue::Add.
+    bool ExtendOpenRun()
+    {
+        long items = openItems.load(std::memory_order_relaxed);
+        while (items >= 0)
+        {
+            if (openItems.compare_exchange_weak(items, items + 1, std::memory_order_relaxed))
+                return true;
+        }
+        return false;
+    }
+
+    bool HoldsOpenRun() const { return openItems.load(std::memory_order_relaxed) >= 0; }
+
+private:
+    friend class EventQueue;
+
+    // Items counted into the queue's open run since the queue opened it; -1 while this event holds
+    // no open run. The queue closes a run by exchanging -1 in, under its lock.
+    std::atomic<long> openItems{-1};
 };
 
 }

@@ -42,7 +42,10 @@ public:
 
     ~Event() override
     {
-        // Empty the queue's link first, so a registration never reaches a half-destroyed event.
+        // Out of the queue's open run and its links first, so that the queue never reaches a
+        // half-destroyed event.
+        if (HoldsOpenRun())
+            queue->Forget(this);
         DetachLinks();
         Poco::Mutex::ScopedLock lock(handlerMutex);
         for (AbstractEventHandler<Arg>* handler : handlers)
@@ -111,7 +114,8 @@ public:
             Poco::Mutex::ScopedLock pendingLock(pendingMutex);
             pending.emplace_back(sender, arg);
             ++registered;
-            queue->Add(this);
+            if (!ExtendOpenRun())
+                queue->Add(this);
             return;
         }
         Poco::Mutex::ScopedLock handlerLock(handlerMutex);
@@ -136,6 +140,8 @@ public:
     void SetQueue(EventQueue* eventQueue)
     {
         Poco::Mutex::ScopedLock notifyLock(notifyMutex);
+        if (queue != eventQueue && HoldsOpenRun())
+            queue->Forget(this);
         queue = eventQueue;
     }
 

@@ -26,7 +26,27 @@ EventQueue::EventQueue() : wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 
 EventQueue::~EventQueue()
 {
+    {
+        Poco::Mutex::ScopedLock lock(mutex);
+        CloseOpenRun();
+    }
     close(wakeFd);
+}
+
+void EventQueue::CloseOpenRun()
+{
+    if (open == nullptr)
+        return;
+    // The open run is always the last registration.
+    registrations.back().items += static_cast<std::size_t>(open->openItems.exchange(-1));
+    open = nullptr;
+}
+
+void EventQueue::Forget(AbstractEvent* event)
+{
+    Poco::Mutex::ScopedLock lock(mutex);
+    if (open == event)
+        CloseOpenRun();
 }
 
 void EventQueue::Add(AbstractEvent* event, std::size_t items)
@@ -35,8 +55,10 @@ void EventQueue::Add(AbstractEvent* event, std::size_t items)
     if (!registrations.empty() && registrations.back().event.Get() == event)
     {
         registrations.back().items += items;
+        OpenRunOf(event);
         return;
     }
+    CloseOpenRun();
     const bool wasEmpty = registrations.empty();
     if (spare.empty())
         registrations.emplace_back(event, items);
@@ -47,9 +69,18 @@ void EventQueue::Add(AbstractEvent* event, std::size_t items)
         spare.front().items = items;
         registrations.splice(registrations.end(), spare, spare.begin());
     }
+    OpenRunOf(event);
     // Only the first registration wakes: the queue is drained as a whole.
     if (wasEmpty)
         GiveWakeUp();
+}
+
+void EventQueue::OpenRunOf(AbstractEvent* event)
+{
+    if (open == event)
+        return;
+    open = event;
+    event->openItems.store(0);
 }
 
 void EventQueue::GiveWakeUp()
@@ -94,14 +125,19 @@ void EventQueue::DispatchAll(const std::function<void()>& afterEach)
 
 std::size_t EventQueue::DispatchSome(std::size_t maxItems, const std::function<void()>& afterEach)
 {
+    // Taken before the registrations: one that comes after them wakes the next wait. Outside the
+    // lock, which raising threads take for every item; one that registers in between only makes
+    // the next wait return at once.
+    TakeWakeUp();
     std::list<Run> taken;
     {
         Poco::Mutex::ScopedLock lock(mutex);
-        // Taken before the registrations: one that comes after them wakes the next wait.
-        TakeWakeUp();
+        CloseOpenRun();
         // Splicing moves the nodes, so the links stay where they are in their events' lists.
         taken.splice(taken.end(), registrations);
     }
+    if (taken.empty())
+        return 0;
     std::size_t budget = maxItems;
     std::size_t delivered = 0;
     {

@@ -217,10 +217,12 @@ TEST(Event, DestroyedEventIsSkipped)
     doomed->Notify(nullptr, 1);
     survivor.Notify(nullptr, 2);
     doomed->Notify(nullptr, 3);
-    survivor.Notify(nullptr, 4);
+    doomed->Notify(nullptr, 4);
+    // It goes while its run is still the last one, open for more.
     doomed.reset();
+    survivor.Notify(nullptr, 5);
     queue.DispatchAll();
-    EXPECT_EQ(f.calls, (Calls{"c:2", "c:4"}));
+    EXPECT_EQ(f.calls, (Calls{"c:2", "c:5"}));
 }
 
 // Destroys another event from inside a delivery.
@@ -440,6 +442,19 @@ TEST(Event, UnbindingMakesDeliveryImmediate)
     event.Notify(nullptr, 5);
     EXPECT_EQ(f.calls, (Calls{"a:5"}));
     EXPECT_EQ(queue.GetCount(), 0u);
+
+    // Moved to another queue with items waiting in its open run: they come from the first
+    // queue, the later ones from the second.
+    z::EventQueue other;
+    event.SetQueue(&queue);
+    event.Notify(nullptr, 6);
+    event.Notify(nullptr, 7);
+    event.SetQueue(&other);
+    event.Notify(nullptr, 8);
+    queue.DispatchAll();
+    EXPECT_EQ(f.calls, (Calls{"a:5", "a:6", "a:7"}));
+    other.DispatchAll();
+    EXPECT_EQ(f.calls, (Calls{"a:5", "a:6", "a:7", "a:8"}));
 }
 
 // Collects the values that reach the main thread.
@@ -455,22 +470,27 @@ public:
     std::map<std::uintptr_t, std::vector<int>> bySender;
 };
 
+// Two events, two threads each, raising while the main thread delivers: runs open and close
+// under them all the time, and every item still arrives once, in its thread's order.
 TEST(Event, WorkerThreadsHandOverToTheDispatchingThread)
 {
     z::EventQueue queue;
-    z::Event<int> event;
-    event.SetQueue(&queue);
+    z::Event<int> events[2];
     EventCollector collector;
-    event.AddHandler(z::EventHandler<EventCollector, int>(&collector, &EventCollector::OnInt));
+    for (z::Event<int>& event : events)
+    {
+        event.SetQueue(&queue);
+        event.AddHandler(z::EventHandler<EventCollector, int>(&collector, &EventCollector::OnInt));
+    }
 
     constexpr int kThreads = 4;
-    constexpr int kItems = 500;
+    constexpr int kItems = 2000;
     std::vector<std::thread> workers;
     for (std::uintptr_t t = 1; t <= kThreads; ++t)
     {
-        workers.emplace_back([&event, t] {
+        workers.emplace_back([&events, t] {
             for (int i = 0; i < kItems; ++i)
-                event.Notify(reinterpret_cast<const void*>(t), i);
+                events[t % 2].Notify(reinterpret_cast<const void*>(t), i);
         });
     }
     // Dispatch while the workers raise; each frame takes what has arrived so far.
