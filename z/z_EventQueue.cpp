@@ -126,8 +126,8 @@ void EventQueue::DispatchAll(const std::function<void()>& afterEach)
 std::size_t EventQueue::DispatchSome(std::size_t maxItems, const std::function<void()>& afterEach)
 {
     // Taken before the registrations: one that comes after them wakes the next wait. Outside the
-    // lock, which raising threads take for every item; one that registers in between only makes
-    // the next wait return at once.
+    // lock, which raising threads take to register; one that registers in between only makes the
+    // next wait return at once.
     TakeWakeUp();
     std::list<Run> taken;
     {
